@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/calendar.h"
+
+namespace uchet {
+
+// Where the pass reads the local date and time of day. Each call is one reading of the clock,
+// so a test clock may move between calls.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalDateTime now() = 0;
+};
+
+// The machine's local wall clock, to the millisecond.
+class SystemClock final : public Clock {
+public:
+    LocalDateTime now() override;
+};
+
+// A clock stopped at one instant (audits, tests).
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(LocalDateTime instant) : instant_(instant) {}
+    LocalDateTime now() override { return instant_; }
+    void set(LocalDateTime instant) { instant_ = instant; }
+
+private:
+    LocalDateTime instant_;
+};
+
+}  // namespace uchet

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dbf {
+
+// What the layer keeps for the life of the program: where aliases point, and the index tags
+// added to table files (tags live here, never in files beside the tables).
+class Session {
+public:
+    // Alias files looked up in order: $XDG_CONFIG_HOME/uchet/aliases.ini (default
+    // ~/.config/uchet/aliases.ini), then /etc/uchet/aliases.ini.
+    Session();
+    explicit Session(std::vector<std::filesystem::path> aliasFiles);
+
+    const std::string& name() const { return name_; }
+
+    // Points an alias at a directory for this session only, ahead of the alias files.
+    void setAliasDirectory(const std::string& alias, std::filesystem::path directory);
+
+    // The directory of an alias; throws dbf::Error naming the alias and the files looked in
+    // when it is undefined or its directory does not exist.
+    std::filesystem::path resolveAlias(const std::string& alias) const;
+
+    // Index tags by table file (absolute, normalised path).
+    std::set<std::string>& tagsOf(const std::filesystem::path& tableFile);
+
+    static std::vector<std::filesystem::path> defaultAliasFiles();
+
+private:
+    std::string name_ = "Default";
+    std::vector<std::filesystem::path> aliasFiles_;
+    std::map<std::string, std::filesystem::path> aliasOverrides_;
+    std::map<std::string, std::set<std::string>> tags_;
+};
+
+// The session tables use unless given another.
+Session& defaultSession();
+
+}  // namespace dbf

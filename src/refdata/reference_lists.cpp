@@ -1,0 +1,1 @@
+#include "refdata/reference_lists.h"

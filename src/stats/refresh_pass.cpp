@@ -1,0 +1,1 @@
+#include "stats/refresh_pass.h"

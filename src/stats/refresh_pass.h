@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/clock.h"
+#include "core/formats.h"
+#include "refdata/reference_lists.h"
+
+namespace dbf { class Table; }
+
+namespace stats {
+
+// Where the pass reads the shift window's From and To texts (the time interval dialog).
+class WindowTexts {
+public:
+    virtual ~WindowTexts() = default;
+    virtual std::string fromText() const = 0;
+    virtual std::string toText() const = 0;
+};
+
+// Where the pass writes its texts: a label, by name.
+class LabelSink {
+public:
+    virtual ~LabelSink() = default;
+    virtual void setLabelText(std::string_view labelName, std::string_view text) = 0;
+};
+
+// Everything one refresh pass reads and writes. lineTables[i] is the table component of
+// LineSpecs()[i] (TableUchet, then TableUchet1).
+struct PassInputs {
+    uchet::Clock& clock;
+    const WindowTexts& windowTexts;
+    const refdata::ReferenceLists& lists;
+    std::array<dbf::Table*, 2> lineTables;
+    LabelSink& labels;
+    const uchet::Formats& formats = uchet::boardFormats();
+};
+
+// One refresh pass. Throws (dbf::Error, uchet::ConversionError) where it fails; what it wrote
+// before stays written.
+void TimerTimer(const PassInputs& inputs);
+
+}  // namespace stats
