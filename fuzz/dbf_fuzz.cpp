@@ -10,6 +10,7 @@
 #include "dbf/error.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
+#include "dbf/table_file.h"
 
 namespace {
 
@@ -59,19 +60,11 @@ std::vector<std::string> walk(dbf::Table& table, const std::vector<std::string>&
     return dates;
 }
 
-// The field names the input's header gives: the fuzzer cannot see them, so probe the usual
-// names and the single letters the seeds use.
-std::vector<std::string> presentFields(dbf::Table& table) {
-    static const char* const kNames[] = {"DATE", "TIME", "KOD", "COUNT", "VOLUM", "TARIF", "BEGDAT",
-                                         "C",    "D",    "N",   "F",     "L",     "M",     "X"};
+// The field names the input's header gives, read by the layer's own file reader.
+std::vector<std::string> fieldNames(const std::filesystem::path& path) {
     std::vector<std::string> out;
-    for (const char* name : kNames) {
-        try {
-            table.fieldByName(name);
-            out.emplace_back(name);
-        } catch (const dbf::Error&) {
-        }
-    }
+    const dbf::TableFile file(path);
+    for (const auto& field : file.fields()) out.push_back(field.name);
     return out;
 }
 
@@ -91,17 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         check(table.indexNames().empty());
         table.open();
-        const auto names = presentFields(table);
+        const auto names = fieldNames(path);
         std::string dateField;
-        for (const auto& n : names)
-            if (n == "DATE" || n == "D" || n == "BEGDAT") {
-                try {
-                    table.fieldByName(n).asInteger();
-                } catch (const dbf::Error& e) {
-                    if (std::string(e.what()).find("is a date field") != std::string::npos && dateField.empty())
-                        dateField = n;
-                }
-            }
+        const dbf::TableFile header(path);
+        for (const auto& field : header.fields())
+            if (field.type == 'D' && dateField.empty()) dateField = field.name;
         const auto inRecordOrder = walk(table, names, dateField);
         table.close();
         if (dateField.empty()) return 0;

@@ -50,10 +50,8 @@ std::uint32_t nextInSpan(const char* keys, std::uint32_t i, std::uint32_t n, std
     const char* at = keys + std::size_t{i} * recordLength;
     // Four records a step, one branch for all four: most steps find nothing.
     for (; i + 4 <= n; i += 4, at += 4 * recordLength) {
-        const bool any = (keyOrder(at) - low <= span) | (keyOrder(at + recordLength) - low <= span) |
-                         (keyOrder(at + 2 * recordLength) - low <= span) |
-                         (keyOrder(at + 3 * recordLength) - low <= span);
-        if (any) break;
+        const auto in = [&](const char* p) { return static_cast<unsigned>(keyOrder(p) - low <= span); };
+        if (in(at) | in(at + recordLength) | in(at + 2 * recordLength) | in(at + 3 * recordLength)) break;
     }
     for (; i < n; ++i, at += recordLength)
         if (keyOrder(at) - low <= span) break;

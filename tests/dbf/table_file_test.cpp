@@ -68,6 +68,16 @@ TEST_F(TableTest, ReadsEveryHeaderFlavour) {
     }
 }
 
+TEST_F(TableTest, Level7KeepsLongFieldNames) {
+    write("t.dbf", encodeTable({{"PRODUCT_VOLUME_LITRES", 'N', 8, 3}, {"PRODUCT_VOLUME_LITRES_2", 'N', 8, 3}},
+                               {{{"0.500", "1.5"}}}, Flavour::dBase7));
+    auto& t = table("t.dbf");
+    t.open();
+    EXPECT_EQ(t.fieldByName("PRODUCT_VOLUME_LITRES").asFloat(), 0.5);
+    EXPECT_EQ(t.fieldByName("product_volume_litres_2").asFloat(), 1.5);
+    EXPECT_EQ(t.fieldByName("PRODUCT_VOLUME_LITRES_2").name(), "PRODUCT_VOLUME_LITRES_2");
+}
+
 TEST_F(TableTest, SkipsDeletedRecordsInRecordOrder) {
     write("t.dbf", encodeTable(lineFields(), {minute("20260315", "08:00", "3", "1", true), minute("20260315", "08:01"),
                                               minute("20260315", "08:02", "3", "1", true), minute("20260315", "08:03"),
