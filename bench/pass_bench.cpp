@@ -1,9 +1,9 @@
 // One whole refresh pass over two full-year line tables, against the floor of reading both
 // files' bytes. Prints per list size the ratio of a pass to the floor, and last the worst one.
 //
-// The tables are written to a temporary directory, or to $UCHET_BENCH_DATA when set (kept there,
-// so that uchet-pass can be timed on the same files; use --now "2011-12-31 19:00:00"
-// --from 20:00 --to 08:00).
+// The tables are written to a temporary directory, or to $UCHET_BENCH_DATA when set: kept there
+// with reference tables of 1,000 rows, so that uchet-pass can be timed on the same files
+// (uchet-pass --data DIR --now "2011-12-31 19:00:00" --from 20:00 --to 08:00).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,6 +78,20 @@ refdata::ReferenceLists ListsOf(int rows) {
         lists.tarifs.append({uchet::boardFormats().dateText({kYear, 1 + i % 12, 1}), kod, 2.5 + i % 5});
     }
     return lists;
+}
+
+// The reference tables of a list, for timing the whole uchet-pass process on the kept data.
+void WriteReferenceTables(const fs::path& directory, const refdata::ReferenceLists& lists) {
+    std::vector<dbfwrite::Record> volums, tarifs;
+    for (const auto& v : lists.volums.rows()) volums.push_back({{std::to_string(v.Kod), std::to_string(v.Volum)}});
+    for (const auto& t : lists.tarifs.rows()) {
+        const auto start = uchet::boardFormats().readDate(t.BegDat);
+        tarifs.push_back({{start ? dbfwrite::dateValue(*start) : "", std::to_string(t.Kod), std::to_string(t.Tarif)}});
+    }
+    dbfwrite::writeFile(directory / "Volum.dbf",
+                        dbfwrite::encodeTable({{"KOD", 'N', 6, 0}, {"VOLUM", 'N', 10, 3}}, volums));
+    dbfwrite::writeFile(directory / "Tarif.DBF",
+                        dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', 12, 4}}, tarifs));
 }
 
 struct BenchData {
@@ -160,6 +174,7 @@ int main(int argc, char** argv) {
         data.lineFiles[i] = data.directory / (std::string(lines[i].TablePrefix) + std::to_string(kYear) + ".dbf");
         if (!fs::exists(data.lineFiles[i])) WriteYearTable(data.lineFiles[i], static_cast<int>(i) * 3);
     }
+    if (!data.remove) WriteReferenceTables(data.directory, ListsOf(1000));
     gData = &data;
 
     RecordingReporter reporter;
