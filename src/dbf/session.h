@@ -8,6 +8,13 @@
 
 namespace dbf {
 
+// How a tag orders its table: by one date field, latest date first when descending. Records
+// of one date keep their file order.
+struct IndexTag {
+    std::string keyField;
+    bool descending = true;
+};
+
 // What the layer keeps for the life of the program: where aliases point, and the index tags
 // added to table files (tags live here, never in files beside the tables).
 class Session {
@@ -28,6 +35,15 @@ public:
 
     // Index tags by table file (absolute, normalised path).
     std::set<std::string>& tagsOf(const std::filesystem::path& tableFile);
+    // The key of a tag that tagsOf lists. A name listed without a definition (put there
+    // directly) is taken as a descending tag on the field of that name.
+    IndexTag tagDefinition(const std::filesystem::path& tableFile, const std::string& tagName) const;
+    void addTag(const std::filesystem::path& tableFile, const std::string& tagName, IndexTag tag);
+    // False when the file has no tag of that name.
+    bool removeTag(const std::filesystem::path& tableFile, const std::string& tagName);
+
+    // The key under which a table file's tags are kept.
+    static std::string fileKey(const std::filesystem::path& tableFile);
 
     static std::vector<std::filesystem::path> defaultAliasFiles();
 
@@ -36,6 +52,7 @@ private:
     std::vector<std::filesystem::path> aliasFiles_;
     std::map<std::string, std::filesystem::path> aliasOverrides_;
     std::map<std::string, std::set<std::string>> tags_;
+    std::map<std::string, std::map<std::string, IndexTag>> tagDefinitions_;
 };
 
 // The session tables use unless given another.

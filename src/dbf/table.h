@@ -28,8 +28,10 @@ public:
 
 private:
     friend class Table;
-    Field(const OpenTable* table, std::size_t index) : table_(table), index_(index) {}
-    const OpenTable* table_;
+    Field(OpenTable* table, std::size_t index) : table_(table), index_(index) {}
+    std::string_view currentBytes() const;
+    [[noreturn]] void failNumber(const std::string& problem) const;
+    OpenTable* table_;
     std::size_t index_;
 };
 

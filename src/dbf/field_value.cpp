@@ -1,0 +1,173 @@
+#include "dbf/field_value.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+#include "core/formats.h"
+
+namespace dbf {
+
+namespace {
+
+constexpr std::size_t kDateLength = 8;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isPad(char c) { return c == ' ' || c == '\0'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isPad(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isPad(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string_view withoutTrailingPad(std::string_view text) {
+    while (!text.empty() && isPad(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool allDigits(std::string_view text) {
+    for (char c : text)
+        if (!isDigit(c)) return false;
+    return true;
+}
+
+// An optional sign, then at least one digit: the integer the text holds, as text.
+bool isIntegerText(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    return !text.empty() && allDigits(text);
+}
+
+// "+0012" -> "12", "-0" -> "0".
+std::string canonicalInteger(std::string_view text) {
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+    if (text == "0") negative = false;
+    return (negative ? "-" : "") + std::string(text);
+}
+
+bool numericType(char type) { return type != 'D' && type != 'L'; }
+
+NumberResult notNumeric(const FieldInfo& field) {
+    return {false, field.type == 'D' ? "is a date field, not a number" : "is a logical field, not a number"};
+}
+
+NumberResult bad(std::string_view text, const char* what) {
+    return {false, "holds '" + std::string(text) + "', " + what};
+}
+
+}  // namespace
+
+std::optional<std::int32_t> storedDateKey(std::string_view bytes) {
+    if (bytes.size() != kDateLength || !allDigits(bytes)) return std::nullopt;
+    auto number = [&](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (bytes[i] - '0');
+        return v;
+    };
+    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    if (!uchet::CalendarDate::isValid(year, month, day)) return std::nullopt;
+    return year * 10000 + month * 100 + day;
+}
+
+std::optional<uchet::CalendarDate> storedDate(std::string_view bytes) {
+    const auto key = storedDateKey(bytes);
+    if (!key) return std::nullopt;
+    return uchet::CalendarDate{*key / 10000, *key / 100 % 100, *key % 100};
+}
+
+std::string fieldText(const FieldInfo& field, std::string_view bytes) {
+    switch (field.type) {
+        case 'D': {
+            const auto date = storedDate(bytes);
+            return date ? uchet::boardFormats().dateText(*date) : std::string();
+        }
+        case 'N':
+        case 'F': {
+            const auto text = trimmed(bytes);
+            if (field.decimals == 0 && isIntegerText(text)) return canonicalInteger(text);
+            return std::string(text);
+        }
+        case 'L': {
+            const char c = bytes.empty() ? ' ' : bytes.front();
+            if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return "T";
+            if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return "F";
+            return {};
+        }
+        default:  // C, and any other type, as the text it stores
+            return std::string(withoutTrailingPad(bytes));
+    }
+}
+
+NumberResult fieldInteger(const FieldInfo& field, std::string_view bytes, std::int32_t& out) {
+    if (!numericType(field.type)) return notNumeric(field);
+    const auto text = trimmed(bytes);
+    out = 0;
+    if (text.empty()) return {true, {}};
+    std::string_view rest = text;
+    bool negative = false;
+    if (rest.front() == '+' || rest.front() == '-') {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    const auto point = rest.find('.');
+    const std::string_view whole = rest.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return bad(text, "which is not a number");
+    if (!allDigits(whole) || !allDigits(fraction)) return bad(text, "which is not a whole number");
+    for (char c : fraction)
+        if (c != '0') return bad(text, "which is not a whole number");
+    std::int64_t value = 0;
+    for (char c : whole) {
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+            return bad(text, "which is outside the 32-bit integer range");
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min())
+        return bad(text, "which is outside the 32-bit integer range");
+    out = static_cast<std::int32_t>(value);
+    return {true, {}};
+}
+
+NumberResult fieldFloat(const FieldInfo& field, std::string_view bytes, double& out) {
+    if (!numericType(field.type)) return notNumeric(field);
+    const auto text = trimmed(bytes);
+    out = 0;
+    if (text.empty()) return {true, {}};
+    // Decimal notation only: from_chars would also take "inf" and "nan".
+    std::string_view number = text;
+    if (number.front() == '+') number.remove_prefix(1);
+    std::size_t i = number.empty() || number.front() != '-' ? 0 : 1;
+    std::size_t mantissaDigits = 0;
+    while (i < number.size() && isDigit(number[i])) ++i, ++mantissaDigits;
+    if (i < number.size() && number[i] == '.') {
+        ++i;
+        while (i < number.size() && isDigit(number[i])) ++i, ++mantissaDigits;
+    }
+    if (mantissaDigits == 0) return bad(text, "which is not a number");
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+        const std::size_t start = i;
+        while (i < number.size() && isDigit(number[i])) ++i;
+        if (i == start) return bad(text, "which is not a number");
+    }
+    if (i != number.size()) return bad(text, "which is not a number");
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), out);
+    if (ec == std::errc::result_out_of_range) {
+        out = 0;
+        return bad(text, "which is outside the range of a floating-point number");
+    }
+    if (ec != std::errc() || end != number.data() + number.size()) {
+        out = 0;
+        return bad(text, "which is not a number");
+    }
+    return {true, {}};
+}
+
+}  // namespace dbf

@@ -1,0 +1,165 @@
+#include "dbf/table_file.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "dbf/error.h"
+
+namespace dbf {
+
+namespace {
+
+// The format's facts.
+constexpr std::uint32_t kPrefixSize = 32;            // version, last update, count, lengths, ...
+constexpr std::uint32_t kLevel7PreambleSize = 68;    // prefix + language driver name + reserved
+constexpr std::uint32_t kDescriptorSize = 32;        // dBASE III/IV/5, FoxPro
+constexpr std::uint32_t kLevel7DescriptorSize = 48;  // dBASE level 7
+constexpr std::uint8_t kVersionLevelMask = 0x07;
+constexpr std::uint8_t kLevel7 = 0x04;
+constexpr std::uint8_t kDBase2 = 0x02;  // a different header layout altogether
+constexpr char kTerminator = 0x0D;
+constexpr std::size_t kCountAt = 4;
+constexpr std::size_t kHeaderLengthAt = 8;
+constexpr std::size_t kRecordLengthAt = 10;
+constexpr char kDateType = 'D';
+constexpr std::uint32_t kDateLength = 8;
+
+std::uint32_t le16(const unsigned char* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
+std::uint32_t le32(const unsigned char* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// A descriptor's name: up to the first NUL, trailing blanks dropped.
+std::string nameFrom(const unsigned char* p, std::size_t maxLength) {
+    std::size_t n = 0;
+    while (n < maxLength && p[n] != 0) ++n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+std::string printable(std::string_view name) {
+    std::string out;
+    for (unsigned char c : name) out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+    return out;
+}
+
+}  // namespace
+
+TableFile::TableFile(std::filesystem::path path) : path_(std::move(path)) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path_, ec);
+    if (!std::filesystem::exists(status)) throw Error("Table does not exist.\nFile: " + path_.string());
+    if (!std::filesystem::is_regular_file(status))
+        throw Error("Cannot open table file.\nFile: " + path_.string() + "\nIt is not a regular file.");
+    // Unbuffered: records are read in large blocks straight into our own buffers.
+    file_.rdbuf()->pubsetbuf(nullptr, 0);
+    file_.open(path_, std::ios::binary | std::ios::in);
+    if (!file_) throw Error("Cannot open table file.\nFile: " + path_.string());
+    file_.seekg(0, std::ios::end);
+    const auto end = file_.tellg();
+    if (!file_ || end < 0) throw Error("Cannot read table file.\nFile: " + path_.string());
+    fileSize_ = static_cast<std::uint64_t>(end);
+    readHeader();
+}
+
+void TableFile::corrupt(std::uint64_t offset, const std::string& what) const {
+    throw Error("Corrupt table header.\nFile: " + path_.string() + "\nByte " + std::to_string(offset) +
+                ": " + what);
+}
+
+void TableFile::readHeader() {
+    if (fileSize_ < kPrefixSize)
+        corrupt(0, "the file is " + std::to_string(fileSize_) + " bytes long, shorter than a table header (" +
+                       std::to_string(kPrefixSize) + " bytes)");
+    unsigned char prefix[kPrefixSize];
+    file_.seekg(0);
+    if (!file_.read(reinterpret_cast<char*>(prefix), kPrefixSize))
+        throw Error("Cannot read table file.\nFile: " + path_.string());
+
+    version_ = prefix[0];
+    if (version_ == kDBase2) corrupt(0, "dBASE II tables (version byte 0x02) are not supported");
+    const bool level7 = (version_ & kVersionLevelMask) == kLevel7;
+    const std::uint32_t preamble = level7 ? kLevel7PreambleSize : kPrefixSize;
+    const std::uint32_t descriptorSize = level7 ? kLevel7DescriptorSize : kDescriptorSize;
+    const std::uint32_t headerCount = le32(prefix + kCountAt);
+    headerLength_ = le16(prefix + kHeaderLengthAt);
+    recordLength_ = le16(prefix + kRecordLengthAt);
+
+    if (headerLength_ < preamble + 1)
+        corrupt(kHeaderLengthAt, "header length " + std::to_string(headerLength_) +
+                                     " leaves no room for field descriptors");
+    if (headerLength_ > fileSize_)
+        corrupt(kHeaderLengthAt, "header length " + std::to_string(headerLength_) + " runs past the end of the " +
+                                     std::to_string(fileSize_) + "-byte file");
+
+    std::vector<unsigned char> header(headerLength_);
+    file_.seekg(0);
+    if (!file_.read(reinterpret_cast<char*>(header.data()), headerLength_))
+        throw Error("Cannot read table file.\nFile: " + path_.string());
+
+    // Descriptors follow the preamble up to the terminator; the header may hold more after it
+    // (field properties, a FoxPro backlink), which we do not need.
+    std::uint32_t at = preamble;
+    std::uint32_t offset = 1;  // byte 0 of a record is its deletion flag
+    while (true) {
+        if (at >= headerLength_)
+            corrupt(at, "the field descriptors have no terminator (0x0D) within the header length " +
+                            std::to_string(headerLength_));
+        if (header[at] == kTerminator) break;
+        if (at + descriptorSize > headerLength_)
+            corrupt(at, "field descriptor " + std::to_string(fields_.size() + 1) + " runs past the header length " +
+                            std::to_string(headerLength_));
+        const unsigned char* d = header.data() + at;
+        FieldInfo field;
+        if (level7) {
+            field.name = nameFrom(d, 32);
+            field.type = static_cast<char>(d[32]);
+            field.length = d[33];
+            field.decimals = d[34];
+        } else {
+            field.name = nameFrom(d, 11);
+            field.type = static_cast<char>(d[11]);
+            field.length = d[16];
+            field.decimals = d[17];
+        }
+        const std::string label = "field " + std::to_string(fields_.size() + 1);
+        if (field.name.empty()) corrupt(at, label + " has no name");
+        if (field.length == 0) corrupt(at, label + " '" + printable(field.name) + "' has length 0");
+        if (field.type == kDateType && field.length != kDateLength)
+            corrupt(at, label + " '" + printable(field.name) + "' is a date field of length " +
+                            std::to_string(field.length) + " (dates take 8 bytes)");
+        field.offset = offset;
+        offset += field.length;
+        if (offset > recordLength_)
+            corrupt(at, label + " '" + printable(field.name) + "' runs past the " + std::to_string(recordLength_) +
+                            "-byte record (record length at byte " + std::to_string(kRecordLengthAt) + ")");
+        fields_.push_back(std::move(field));
+        at += descriptorSize;
+    }
+    if (fields_.empty()) corrupt(at, "the table has no fields");
+    if (offset != recordLength_)
+        corrupt(kRecordLengthAt, "record length " + std::to_string(recordLength_) + " does not match its fields (" +
+                                     std::to_string(offset) + " bytes with the deletion flag)");
+
+    // 64-bit arithmetic: a 32-bit count times a 16-bit length cannot overflow it.
+    const std::uint64_t wholeRecords = (fileSize_ - headerLength_) / recordLength_;
+    recordCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(headerCount, wholeRecords));
+}
+
+void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out) {
+    if (count == 0) return;
+    const std::uint64_t offset = headerLength_ + std::uint64_t{first} * recordLength_;
+    const std::uint64_t bytes = std::uint64_t{count} * recordLength_;
+    if (std::uint64_t{first} + count > recordCount_)
+        throw Error("Record out of range.\nFile: " + path_.string() + "\nRecord: " + std::to_string(first + 1));
+    file_.clear();
+    file_.seekg(static_cast<std::streamoff>(offset));
+    file_.read(out, static_cast<std::streamsize>(bytes));
+    const auto got = file_.gcount();
+    if (!file_ || static_cast<std::uint64_t>(got) != bytes)
+        throw Error("Table file ended early; it was cut short while open.\nFile: " + path_.string() + "\nByte " +
+                    std::to_string(offset) + ": read " + std::to_string(got) + " of " + std::to_string(bytes) +
+                    " bytes");
+}
+
+}  // namespace dbf

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace dbf {
+
+// One field as its descriptor states it, with its place in the record.
+struct FieldInfo {
+    std::string name;
+    char type = 'C';
+    std::uint32_t offset = 0;  // from the start of the record (byte 0 is the deletion flag)
+    std::uint32_t length = 0;
+    std::uint32_t decimals = 0;
+};
+
+// A dBASE table file opened for reading: its header checked against the file, its field
+// descriptors, and bounds-checked reads of whole records. Never writes.
+class TableFile {
+public:
+    // Throws dbf::Error ("Table does not exist.", "Cannot open table file.", "Corrupt table
+    // header.") naming the file, and the byte where it helps.
+    explicit TableFile(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return path_; }
+    std::uint8_t version() const { return version_; }
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    std::uint32_t headerLength() const { return headerLength_; }
+    std::uint32_t recordLength() const { return recordLength_; }
+    // The smaller of the header's count and the whole records the file holds.
+    std::uint32_t recordCount() const { return recordCount_; }
+
+    // Reads `count` whole records from record `first` on into out (count * recordLength
+    // bytes). A short read (the file shrank) throws.
+    void readRecords(std::uint32_t first, std::uint32_t count, char* out);
+
+private:
+    [[noreturn]] void corrupt(std::uint64_t offset, const std::string& what) const;
+    void readHeader();
+
+    std::filesystem::path path_;
+    std::ifstream file_;
+    std::uint64_t fileSize_ = 0;
+    std::uint8_t version_ = 0;
+    std::uint32_t headerLength_ = 0;
+    std::uint32_t recordLength_ = 0;
+    std::uint32_t recordCount_ = 0;
+    std::vector<FieldInfo> fields_;
+};
+
+// Deletion flag of a record: '*' marks it deleted; an end-of-file mark is no record either.
+inline bool isLiveRecord(const char* record) { return record[0] != '*' && record[0] != 0x1A; }
+
+}  // namespace dbf

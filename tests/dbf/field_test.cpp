@@ -1,0 +1,98 @@
+// Typed reads of one field: texts, integers and floats from each field type.
+#include <limits>
+#include <optional>
+
+#include "dbf_fixture.h"
+
+namespace dbftest {
+namespace {
+
+struct ReadCase {
+    char type;
+    std::uint8_t length;
+    std::uint8_t decimals;
+    std::string stored;  // as it stands in the record (padded by the writer)
+    std::string text;
+    std::optional<std::int32_t> integer;  // nullopt: asInteger fails
+    std::optional<double> number;         // nullopt: asFloat fails
+};
+
+TEST_F(TableTest, ReadsFieldsAsTextIntegerAndFloat) {
+    constexpr auto intMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto intMax = std::numeric_limits<std::int32_t>::max();
+    const ReadCase cases[] = {
+        {'C', 8, 0, "abc", "abc", std::nullopt, std::nullopt},
+        {'C', 8, 0, "  x", "  x", std::nullopt, std::nullopt},
+        {'C', 8, 0, "", "", 0, 0.0},
+        {'C', 8, 0, " 42", " 42", 42, 42.0},
+        {'N', 6, 0, "0012", "12", 12, 12.0},
+        {'N', 6, 0, "", "", 0, 0.0},
+        {'N', 6, 0, "-5", "-5", -5, -5.0},
+        {'N', 6, 0, "-000", "0", 0, 0.0},
+        {'N', 6, 0, "+7", "7", 7, 7.0},
+        {'N', 11, 0, "-2147483648", "-2147483648", intMin, -2147483648.0},
+        {'N', 11, 0, "2147483647", "2147483647", intMax, 2147483647.0},
+        {'N', 11, 0, "2147483648", "2147483648", std::nullopt, 2147483648.0},
+        {'N', 20, 0, "99999999999999999999", "99999999999999999999", std::nullopt, 1e20},
+        {'N', 8, 2, "12.50", "12.50", std::nullopt, 12.5},
+        {'N', 8, 2, "12.00", "12.00", 12, 12.0},
+        {'N', 8, 2, "-.50", "-.50", std::nullopt, -0.5},
+        {'F', 20, 10, "0.1", "0.1", std::nullopt, 0.1},
+        {'F', 20, 3, "1.5e3", "1.5e3", std::nullopt, 1500.0},
+        {'N', 8, 2, "0.33", "0.33", std::nullopt, 0.33},
+        {'N', 6, 0, "******", "******", std::nullopt, std::nullopt},
+        {'N', 6, 0, "1 2", "1 2", std::nullopt, std::nullopt},
+        {'N', 6, 0, "inf", "inf", std::nullopt, std::nullopt},
+        {'N', 6, 0, ".", ".", std::nullopt, std::nullopt},
+        {'D', 8, 0, "20260315", "15.03.2026", std::nullopt, std::nullopt},
+        {'D', 8, 0, "20260230", "", std::nullopt, std::nullopt},
+        {'D', 8, 0, "", "", std::nullopt, std::nullopt},
+        {'D', 8, 0, "2026-3-1", "", std::nullopt, std::nullopt},
+        {'L', 1, 0, "T", "T", std::nullopt, std::nullopt},
+        {'L', 1, 0, "n", "F", std::nullopt, std::nullopt},
+        {'L', 1, 0, "?", "", std::nullopt, std::nullopt},
+        {'M', 10, 0, "0000000012", "0000000012", 12, 12.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + " '" + c.stored + "'");
+        write("v.dbf", dbfwrite::encodeTable({{"V", c.type, c.length, c.decimals}}, {{{c.stored}}}));
+        auto& t = table("v.dbf");
+        t.open();
+        const dbf::Field v = t.fieldByName("V");
+        EXPECT_EQ(v.asString(), c.text);
+        if (c.integer) {
+            EXPECT_EQ(v.asInteger(), *c.integer);
+        } else {
+            EXPECT_THROW(v.asInteger(), dbf::Error);
+        }
+        if (c.number) {
+            EXPECT_EQ(v.asFloat(), *c.number);
+        } else {
+            EXPECT_THROW(v.asFloat(), dbf::Error);
+        }
+    }
+}
+
+TEST_F(TableTest, FieldErrorsNameComponentFieldRecordAndFile) {
+    const auto path = write("t.dbf", dbfwrite::encodeTable(lineFields(), {minute("20260315", "08:00", "12.5"),
+                                                                           minute("20260315", "08:01", "x")}));
+    auto& t = table("t.dbf", "TableUchet1");
+    t.open();
+    EXPECT_EQ(errorOf([&] { t.fieldByName("WEIGHT"); }), "TableUchet1: Field 'WEIGHT' not found");
+    EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asInteger(); }),
+              "TableUchet1: Field 'KOD' holds '12.5', which is not a whole number (record 1 of " + path.string() + ")");
+    t.next();
+    EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asFloat(); }),
+              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + path.string() + ")");
+    EXPECT_EQ(errorOf([&] { t.fieldByName("DATE").asInteger(); }),
+              "TableUchet1: Field 'DATE' is a date field, not a number (record 2 of " + path.string() + ")");
+    t.next();
+    EXPECT_EQ(errorOf([&] { t.fieldByName("TIME").asString(); }),
+              "TableUchet1: No current record (the table is at its end)");
+    t.close();
+    EXPECT_EQ(errorOf([&] { t.fieldByName("TIME"); }),
+              "TableUchet1: Cannot perform this operation on a closed dataset");
+}
+
+}  // namespace
+}  // namespace dbftest

@@ -1,0 +1,77 @@
+// Resolving the alias through the alias files.
+#include <cstdlib>
+#include <fstream>
+
+#include "dbf_fixture.h"
+
+namespace dbftest {
+namespace {
+
+class AliasTest : public TableTest {
+protected:
+    std::filesystem::path ini(const std::string& name, const std::string& text) {
+        const auto path = dir / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+TEST_F(AliasTest, TheFirstFileThatDefinesTheAliasWins) {
+    std::filesystem::create_directories(dir / "data" / "a");
+    std::filesystem::create_directories(dir / "data" / "b");
+    const auto user = ini("user/aliases.ini", "\xEF\xBB\xBF; board data\r\n[Other]\npath=/nowhere\n\n[ tolm ]\r\n PATH = \"" +
+                                                  (dir / "data" / "a").string() + "\"\r\n");
+    const auto system = ini("etc/aliases.ini", "[Tolm]\npath=" + (dir / "data" / "b").string() + "\n");
+    const auto absent = dir / "absent.ini";
+
+    EXPECT_EQ(dbf::Session({absent, user, system}).resolveAlias("Tolm"), dir / "data" / "a");
+    EXPECT_EQ(dbf::Session({system, user}).resolveAlias("Tolm"), dir / "data" / "b");
+    // A relative path is taken from the alias file's directory.
+    const auto relative = ini("rel/aliases.ini", "[Tolm]\npath=../data/b\n");
+    EXPECT_EQ(dbf::Session({relative}).resolveAlias("Tolm"), dir / "rel" / "../data/b");
+    // The program's own setting comes first.
+    dbf::Session overridden({user});
+    overridden.setAliasDirectory("Tolm", dir / "data" / "b");
+    EXPECT_EQ(overridden.resolveAlias("Tolm"), dir / "data" / "b");
+}
+
+TEST_F(AliasTest, UndefinedAliasesAndMissingDirectoriesNameWhatWasTried) {
+    const auto empty = ini("empty.ini", "[Tolm]\n");
+    const auto gone = ini("gone.ini", "[Tolm]\npath=" + (dir / "gone").string() + "\n");
+    const auto absent = dir / "absent.ini";
+    EXPECT_EQ(errorOf([&] { dbf::Session({absent, empty}).resolveAlias("Tolm"); }),
+              "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string() + "\nLooked in: " + empty.string());
+    EXPECT_EQ(errorOf([&] { dbf::Session({gone}).resolveAlias("Tolm"); }),
+              "Alias directory does not exist.\nAlias: Tolm\nPath: " + (dir / "gone").string() +
+                  "\nDefined in: " + gone.string());
+    dbf::Session overridden(std::vector<std::filesystem::path>{});
+    overridden.setAliasDirectory("Tolm", dir / "gone");
+    EXPECT_EQ(errorOf([&] { overridden.resolveAlias("Tolm"); }),
+              "Alias directory does not exist.\nAlias: Tolm\nPath: " + (dir / "gone").string());
+
+    // A table on an unresolvable alias fails at its first touch of the file.
+    dbf::Session nothing({absent});
+    dbf::Table t("TableUchet", nothing);
+    t.setDatabaseName("Tolm");
+    t.setTableName("41272026.dbf");
+    EXPECT_EQ(errorOf([&] { t.indexNames(); }), "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string());
+}
+
+#ifndef _WIN32
+TEST_F(AliasTest, DefaultFilesFollowTheEnvironment) {
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string xdg = savedXdg ? savedXdg : "";
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(dbf::Session::defaultAliasFiles(),
+              (std::vector<std::filesystem::path>{"/cfg/uchet/aliases.ini", "/etc/uchet/aliases.ini"}));
+    setenv("XDG_CONFIG_HOME", "", 1);
+    setenv("HOME", "/home/op", 1);
+    EXPECT_EQ(dbf::Session::defaultAliasFiles(),
+              (std::vector<std::filesystem::path>{"/home/op/.config/uchet/aliases.ini", "/etc/uchet/aliases.ini"}));
+    if (savedXdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+}
+#endif
+
+}  // namespace
+}  // namespace dbftest
