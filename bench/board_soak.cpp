@@ -33,14 +33,19 @@ struct Memory {
 Memory memoryNow() {
     Memory m;
     std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    std::string unit;
-    while (status >> key >> value >> unit) {
-        if (key == "VmRSS:") m.rssKiB = value;
-        if (key == "VmHWM:") m.peakKiB = value;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) m.rssKiB = std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) m.peakKiB = std::atol(line.c_str() + 6);
     }
     return m;
+}
+
+// The offscreen platform says at every error box that it cannot size windows; that is no news.
+QtMessageHandler previousHandler = nullptr;
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains("propagateSizeHints")) return;
+    if (previousHandler) previousHandler(type, context, message);
+    else std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 class SteppedClock final : public uchet::Clock {
@@ -69,6 +74,7 @@ std::string instantText(logger::MinuteIndex m) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    previousHandler = qInstallMessageHandler(quietOffscreenNotes);
     const long passes = argc > 1 ? std::atol(argv[1]) : 10000;
     if (passes < 1) {
         std::fprintf(stderr, "usage: board_soak [passes]\n");
