@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "stats/line_table.h"
 #include "stats/refresh_pass.h"
 #include "ui/board_label.h"
 #include "ui/board_panel.h"
@@ -71,6 +72,8 @@ TFormUchet::TFormUchet(uchet::Clock& clock, dbf::Session& session, QWidget* pare
     background.setColor(QPalette::Window, fillColour(layout::Fill::ButtonFace, palette()));
     setPalette(background);
     setAutoFillBackground(true);
+    stats::SetUpLineTable(TableUchet);
+    stats::SetUpLineTable(TableUchet1);
 
     buildLayout();
     buildMenu();
