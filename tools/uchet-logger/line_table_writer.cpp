@@ -32,7 +32,7 @@ std::optional<MinuteIndex> minuteOfRecord(const std::string& date, const std::st
 }
 
 std::string timeText(MinuteIndex m) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d", minuteOfDay(m) / 60, minuteOfDay(m) % 60);
     return buf;
 }
