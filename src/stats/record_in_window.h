@@ -15,12 +15,12 @@ template <std::invocable DateText, std::invocable TimeText>
 bool RecordInWindow(const ShiftWindow& window, std::string_view todayText,
                     std::string_view yesterdayText, DateText&& dateText, TimeText&& timeText) {
     if (!window.Overnight) {
-        const auto time = timeText();
+        const auto& time = timeText();
         return AtOrAfter(time, window.FromText) && AtOrBefore(time, window.ToText);
     }
     if (window.EveningPart) return AtOrAfter(timeText(), window.FromText);
     // Morning part: yesterday's records from From on, today's up to To.
-    const auto date = dateText();
+    const auto& date = dateText();
     if (date == yesterdayText) return AtOrAfter(timeText(), window.FromText);
     if (date == todayText) return AtOrBefore(timeText(), window.ToText);
     return false;

@@ -1,5 +1,7 @@
 #include "stats/refresh_pass.h"
 
+#include <optional>
+
 #include "dbf/table.h"
 #include "stats/add_record.h"
 #include "stats/hour_minute_text.h"
@@ -26,20 +28,23 @@ bool InDailyPause(uchet::Clock& clock, const uchet::Formats& formats) {
 }
 
 // Walks the opened line table and adds the records of the window. Fields are read by name
-// where the tests need them, so a missing field fails at its first read.
+// where the tests need them, so a missing field fails at its first read; the DATE text read
+// for the window test is the one the figures then take.
 void AddWindowRecords(dbf::Table& table, const ShiftWindow& window, const std::string& todayText,
                       const std::string& yesterdayText, const LineSpec& line,
                       const PassInputs& inputs, LineTotals& totals) {
     const auto readText = [&table](const char* name) { return table.fieldByName(name).asString(); };
     while (!table.eof()) {
-        const bool inWindow = RecordInWindow(
-            window, todayText, yesterdayText, [&] { return readText("DATE"); },
-            [&] { return readText("TIME"); });
-        if (inWindow) {
+        std::optional<std::string> dateText;
+        const auto recordDate = [&]() -> const std::string& {
+            if (!dateText) dateText = readText("DATE");
+            return *dateText;
+        };
+        if (RecordInWindow(window, todayText, yesterdayText, recordDate, [&] { return readText("TIME"); })) {
             MinuteRecord record;
             record.Count = table.fieldByName("COUNT").asInteger();
             record.Kod = table.fieldByName("KOD").asInteger();
-            record.Date = inputs.formats.toDate(readText("DATE"));
+            record.Date = inputs.formats.toDate(recordDate());
             AddRecord(totals, record, line, inputs.lists, inputs.clock);
         }
         table.next();

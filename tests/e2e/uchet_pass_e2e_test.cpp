@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -34,7 +36,11 @@ Outcome RunPass(const std::vector<std::string>& arguments) {
     command += " >" + ShellQuoted((capture / "out").string()) + " 2>" + ShellQuoted((capture / "err").string());
     const int raw = std::system(command.c_str());
     Outcome outcome;
+#ifdef _WIN32
+    outcome.status = raw;
+#else
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
     outcome.out = FileText(capture / "out");
     outcome.err = FileText(capture / "err");
     return outcome;

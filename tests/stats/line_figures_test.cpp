@@ -104,6 +104,12 @@ TEST(LineFigures, WorkedRecords) {
                                 "7200", "2316"}));
 }
 
+TEST(LineFigures, DecalitresOnlyForProductsWithAVolume) {
+    Fixture f;
+    f.add(120).add(30, 9);  // 120 packs of 1.5 l; product 9 has no volume row
+    EXPECT_EQ(f.texts()[1], "18");
+}
+
 TEST(LineFigures, CurrentCountIsTheLastRecordOfTheLatestDate) {
     Fixture f;
     f.add(5, kKod, {2011, 6, 15}).add(7, kKod, {2011, 6, 15}).add(9, kKod, {2011, 6, 14});
