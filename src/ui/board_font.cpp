@@ -18,14 +18,11 @@ constexpr qsizetype kOs2WinAscentOffset = 74;
 constexpr qsizetype kOs2WinDescentOffset = 76;
 constexpr qsizetype kHeadUnitsPerEmOffset = 18;
 
-struct LoadedFamily {
-    QString family;
-    bool tahoma = false;
-};
+}  // namespace
 
-LoadedFamily loadFamily() {
+LoadedFamily loadBoardFaces(const char* regularFile, const char* boldFile) {
     QString family;
-    for (const char* file : {kTahomaRegularFile, kTahomaBoldFile}) {
+    for (const char* file : {regularFile, boldFile}) {
         const int id = QFile::exists(file) ? QFontDatabase::addApplicationFont(file) : -1;
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
         if (families.isEmpty()) {
@@ -40,8 +37,10 @@ LoadedFamily loadFamily() {
     return {family, true};
 }
 
+namespace {
+
 const LoadedFamily& loadedFamily() {
-    static const LoadedFamily loaded = loadFamily();
+    static const LoadedFamily loaded = loadBoardFaces(kTahomaRegularFile, kTahomaBoldFile);
     return loaded;
 }
 

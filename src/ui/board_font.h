@@ -14,7 +14,15 @@ inline constexpr const char* kTahomaRegularFile = "/usr/share/wine/fonts/tahoma.
 inline constexpr const char* kTahomaBoldFile = "/usr/share/wine/fonts/tahomabd.ttf";
 inline constexpr const char* kFallbackFamily = "DejaVu Sans";
 
-// The family the board draws with; loads the faces on first use (needs a QGuiApplication).
+// Loads the regular and bold faces from their files and gives their family; when either is
+// missing or unreadable, warns on stderr and gives kFallbackFamily. Needs a QGuiApplication.
+struct LoadedFamily {
+    QString family;
+    bool tahoma = false;
+};
+LoadedFamily loadBoardFaces(const char* regularFile, const char* boldFile);
+
+// The family the board draws with; loads the faces from the fonts-wine files on first use.
 QString boardFontFamily();
 // True when the Tahoma-metric faces were found.
 bool boardFontIsTahoma();

@@ -1,7 +1,11 @@
 // The monitor window as built: every panel and label where the layout puts it, with the box
 // the label's font gives its caption.
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -25,6 +29,12 @@ TEST_F(LayoutTest, WindowIsTheFramelessBoardSize) {
     EXPECT_TRUE(form().windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(form().windowTitle(), "Монитор");
     EXPECT_FALSE(form().windowIcon().isNull());
+}
+
+TEST_F(LayoutTest, IsPlacedInTheMiddleOfTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    form().centreOnScreen();
+    EXPECT_EQ(form().pos(), QPoint(std::max(0, (screen.width() - 800) / 2), std::max(0, (screen.height() - 527) / 2)));
 }
 
 TEST_F(LayoutTest, PanelsSitWhereTheLayoutPutsThem) {
