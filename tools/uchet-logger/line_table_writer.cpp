@@ -1,7 +1,6 @@
 #include "line_table_writer.h"
 
 #include <charconv>
-#include <cstdio>
 #include <stdexcept>
 
 #include "existing_table.h"
@@ -31,10 +30,11 @@ std::optional<MinuteIndex> minuteOfRecord(const std::string& date, const std::st
     return uchet::CalendarDate{y, mo, d}.dayNumber() * kMinutesPerDay + h * 60 + mi;
 }
 
+// "HH:MM", as the board compares TIME texts byte by byte.
 std::string timeText(MinuteIndex m) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minuteOfDay(m) / 60, minuteOfDay(m) % 60);
-    return buf;
+    const int hour = minuteOfDay(m) / 60, minute = minuteOfDay(m) % 60;
+    return {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+            static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
 }
 
 }  // namespace
