@@ -1,17 +1,20 @@
 #include "dbf/open_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
+#include "dbf/error.h"
 #include "dbf/field_value.h"
 
 namespace dbf {
 
 namespace {
 
-constexpr std::size_t kScanBytes = 1 << 20;   // one sequential read of the key scan
+constexpr std::size_t kScanBytes = 1 << 20;  // one read of the key scan (measured: larger reads copy faster)
 constexpr std::size_t kCacheBytes = 64 << 10; // records read ahead of the walk
 constexpr std::int32_t kNoDate = -1;          // below every real date: last in a descending tag
 
@@ -19,11 +22,42 @@ std::uint32_t recordsPer(std::size_t bytes, std::uint32_t recordLength) {
     return static_cast<std::uint32_t>(std::max<std::size_t>(1, bytes / recordLength));
 }
 
-// yyyymmdd as the 8 bytes a D field stores, for a quick byte comparison.
-std::string keyBytes(std::int32_t key) {
-    std::string out(8, '0');
-    for (int i = 7; i >= 0; --i, key /= 10) out[static_cast<std::size_t>(i)] = static_cast<char>('0' + key % 10);
-    return out;
+// The 8 bytes of a D field as one number whose order is their byte order (big-endian), so
+// that the scan compares a record's key with a bound in one step.
+inline std::uint64_t keyOrder(const char* bytes) {
+    std::uint64_t v;
+    std::memcpy(&v, bytes, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) {
+        // Written as shifts, which compilers turn into one byte-swap instruction.
+        v = (v >> 56) | ((v >> 40) & 0xFF00) | ((v >> 24) & 0xFF0000) | ((v >> 8) & 0xFF000000) |
+            ((v << 8) & 0xFF00000000) | ((v << 24) & 0xFF0000000000) | ((v << 40) & 0xFF000000000000) | (v << 56);
+    }
+    return v;
+}
+
+// yyyymmdd as the bytes a D field stores it in, in the same big-endian number.
+std::uint64_t keyOrder(std::int32_t key) {
+    char bytes[8];
+    for (int i = 7; i >= 0; --i, key /= 10) bytes[i] = static_cast<char>('0' + key % 10);
+    return keyOrder(bytes);
+}
+
+// The first of records [i, n) whose key bytes lie within [low, low + span] in byte order.
+// Byte order of YYYYMMDD is date order, so this one comparison drops nearly every record
+// outside a range before anything is parsed; it is the inner loop of every range.
+std::uint32_t nextInSpan(const char* keys, std::uint32_t i, std::uint32_t n, std::uint32_t recordLength,
+                         std::uint64_t low, std::uint64_t span) {
+    const char* at = keys + std::size_t{i} * recordLength;
+    // Four records a step, one branch for all four: most steps find nothing.
+    for (; i + 4 <= n; i += 4, at += 4 * recordLength) {
+        const bool any = (keyOrder(at) - low <= span) | (keyOrder(at + recordLength) - low <= span) |
+                         (keyOrder(at + 2 * recordLength) - low <= span) |
+                         (keyOrder(at + 3 * recordLength) - low <= span);
+        if (any) break;
+    }
+    for (; i < n; ++i, at += recordLength)
+        if (keyOrder(at) - low <= span) break;
+    return i;
 }
 
 }  // namespace
@@ -37,29 +71,27 @@ void OpenTable::buildOrder(std::optional<std::int32_t> low, std::optional<std::i
     const FieldInfo& key = file_.fields()[tagOrder_->keyField];
     const std::uint32_t recordLength = file_.recordLength();
     const std::uint32_t count = file_.recordCount();
-    const std::string lowBytes = keyBytes(low.value_or(0));
-    const std::string highBytes = keyBytes(high.value_or(99999999));
+    const std::uint64_t lowOrder = keyOrder(low.value_or(0));
+    const std::uint64_t span = keyOrder(high.value_or(99999999)) - lowOrder;  // low <= high
 
     std::vector<std::pair<std::int32_t, std::uint32_t>> keyed;
     const std::uint32_t perScan = std::min(count, recordsPer(kScanBytes, recordLength));
-    std::vector<char> scan(std::size_t{perScan} * recordLength);
+    // Not zeroed: every byte is read from the file before it is looked at.
+    const std::unique_ptr<char[]> scan(new char[std::size_t{perScan} * recordLength]);
     for (std::uint32_t first = 0; first < count;) {
         const std::uint32_t n = std::min(perScan, count - first);
-        file_.readRecords(first, n, scan.data());
-        const char* rec = scan.data();
-        for (std::uint32_t i = 0; i < n; ++i, rec += recordLength) {
+        file_.readRecords(first, n, scan.get());
+        const char* keys = scan.get() + key.offset;
+        for (std::uint32_t i = bounded ? nextInSpan(keys, 0, n, recordLength, lowOrder, span) : 0; i < n;
+             i = bounded ? nextInSpan(keys, i + 1, n, recordLength, lowOrder, span) : i + 1) {
+            const char* rec = scan.get() + std::size_t{i} * recordLength;
             if (!isLiveRecord(rec)) continue;
-            const char* bytes = rec + key.offset;
-            // Byte order of YYYYMMDD is date order; only records that pass it are parsed.
-            if (bounded && (std::memcmp(bytes, lowBytes.data(), 8) < 0 || std::memcmp(bytes, highBytes.data(), 8) > 0))
-                continue;
-            const auto date = storedDateKey(std::string_view(bytes, key.length));
+            const auto date = storedDateKey(std::string_view(rec + key.offset, key.length));
             if (bounded && !date) continue;  // a blank or impossible date is in no range
             keyed.emplace_back(date.value_or(kNoDate), first + i);
         }
         first += n;
     }
-    scan = {};
 
     const bool descending = tagOrder_->descending;
     std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
@@ -122,8 +154,21 @@ bool OpenTable::eof() {
 }
 
 std::string_view OpenTable::fieldBytes(std::size_t field) {
+    if (eof()) throw Error(componentName_ + ": No current record (the table is at its end)");
     const FieldInfo& info = file_.fields()[field];
     return std::string_view(record(current_) + info.offset, info.length);
+}
+
+std::string OpenTable::text(std::size_t field) {
+    const FieldInfo& info = file_.fields()[field];
+    const std::string_view bytes = fieldBytes(field);
+    if (info.type != 'D') return fieldText(info, bytes);
+    if (!lastDateKept_ || std::memcmp(lastDateBytes_, bytes.data(), sizeof lastDateBytes_) != 0) {
+        lastDateText_ = fieldText(info, bytes);
+        std::memcpy(lastDateBytes_, bytes.data(), sizeof lastDateBytes_);
+        lastDateKept_ = true;
+    }
+    return lastDateText_;
 }
 
 const char* OpenTable::record(std::uint32_t recordNumber) {

@@ -37,8 +37,11 @@ public:
     void next();
     bool eof();
 
-    // The bytes of a field of the current record; needs !eof().
+    // The bytes of a field of the current record; throws "No current record" at the end.
     std::string_view fieldBytes(std::size_t field);
+    // The field's text (see fieldText); the last date text made is kept, since the records
+    // of a walk share their few dates.
+    std::string text(std::size_t field);
     // 1-based, as dBASE counts records.
     std::uint32_t currentRecordNumber() const { return current_ + 1; }
 
@@ -58,6 +61,10 @@ private:
     std::size_t position_ = 0;  // in order_ (tag order) ...
     std::uint32_t current_ = 0;  // ... and the record it names; in record order the walk itself
     bool atEnd_ = false;
+
+    char lastDateBytes_[8] = {};
+    std::string lastDateText_;  // the text of lastDateBytes_, or empty when none is kept
+    bool lastDateKept_ = false;
 
     // Records read ahead of the walk.
     std::vector<char> cache_;

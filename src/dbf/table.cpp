@@ -16,6 +16,11 @@ namespace {
 constexpr char kDateType = 'D';
 
 std::optional<std::size_t> findField(const std::vector<FieldInfo>& fields, std::string_view name) {
+    // Found at every read of every record, so the usual case (the name as stored) goes first.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string& stored = fields[i].name;
+        if (stored.size() == name.size() && stored[0] == name[0] && stored == name) return i;
+    }
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (equalsIgnoringCase(fields[i].name, name)) return i;
     return std::nullopt;
@@ -34,10 +39,7 @@ std::optional<std::int32_t> rangeKey(std::string_view text) {
 
 // --- Field ---------------------------------------------------------------------------------
 
-std::string_view Field::currentBytes() const {
-    if (table_->eof()) throw Error(table_->componentName() + ": No current record (the table is at its end)");
-    return table_->fieldBytes(index_);
-}
+std::string_view Field::currentBytes() const { return table_->fieldBytes(index_); }
 
 const std::string& Field::name() const { return table_->file().fields()[index_].name; }
 
@@ -46,7 +48,7 @@ void Field::failNumber(const std::string& problem) const {
                 std::to_string(table_->currentRecordNumber()) + " of " + table_->file().path().string() + ")");
 }
 
-std::string Field::asString() const { return fieldText(table_->file().fields()[index_], currentBytes()); }
+std::string Field::asString() const { return table_->text(index_); }
 
 std::int32_t Field::asInteger() const {
     std::int32_t value = 0;

@@ -152,10 +152,14 @@ void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out)
     const std::uint64_t bytes = std::uint64_t{count} * recordLength_;
     if (std::uint64_t{first} + count > recordCount_)
         throw Error("Record out of range.\nFile: " + path_.string() + "\nRecord: " + std::to_string(first + 1));
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(offset));
+    // Sequential reads (the scan of a range) need no seek between them.
+    if (offset != position_) {
+        file_.clear();
+        file_.seekg(static_cast<std::streamoff>(offset));
+    }
     file_.read(out, static_cast<std::streamsize>(bytes));
     const auto got = file_.gcount();
+    position_ = file_ ? offset + bytes : kUnknownPosition;
     if (!file_ || static_cast<std::uint64_t>(got) != bytes)
         throw Error("Table file ended early; it was cut short while open.\nFile: " + path_.string() + "\nByte " +
                     std::to_string(offset) + ": read " + std::to_string(got) + " of " + std::to_string(bytes) +

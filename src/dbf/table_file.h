@@ -43,6 +43,8 @@ private:
 
     std::filesystem::path path_;
     std::ifstream file_;
+    static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
+    std::uint64_t position_ = kUnknownPosition;  // where the next read starts without a seek
     std::uint64_t fileSize_ = 0;
     std::uint8_t version_ = 0;
     std::uint32_t headerLength_ = 0;

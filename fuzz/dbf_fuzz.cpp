@@ -1,0 +1,136 @@
+// libFuzzer target over the table layer: the input is a table file. Every way the board reads a
+// table is exercised; any error must be a dbf::Error, and the walks must agree with each other.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dbf/error.h"
+#include "dbf/session.h"
+#include "dbf/table.h"
+
+namespace {
+
+const std::filesystem::path& workDirectory() {
+    static const std::filesystem::path dir = [] {
+        const std::filesystem::path shm = "/dev/shm";
+        std::error_code ec;
+        auto base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+        auto d = base / ("uchet-dbf-fuzz-" + std::to_string(reinterpret_cast<std::uintptr_t>(&ec)));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// Reads every field of the current record every way; errors of single reads are expected.
+void readRecord(dbf::Table& table, const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+        const dbf::Field field = table.fieldByName(name);
+        try {
+            const std::string text = field.asString();
+            check(text.size() <= 255);
+        } catch (const dbf::Error&) {
+        }
+        try {
+            (void)field.asInteger();
+        } catch (const dbf::Error&) {
+        }
+        try {
+            (void)field.asFloat();
+        } catch (const dbf::Error&) {
+        }
+    }
+}
+
+// Walks the open table, reading each record; returns the records walked and the DATE texts.
+std::vector<std::string> walk(dbf::Table& table, const std::vector<std::string>& names, const std::string& dateField) {
+    std::vector<std::string> dates;
+    for (table.first(); !table.eof(); table.next()) {
+        readRecord(table, names);
+        dates.push_back(dateField.empty() ? std::string() : table.fieldByName(dateField).asString());
+    }
+    return dates;
+}
+
+// The field names the input's header gives: the fuzzer cannot see them, so probe the usual
+// names and the single letters the seeds use.
+std::vector<std::string> presentFields(dbf::Table& table) {
+    static const char* const kNames[] = {"DATE", "TIME", "KOD", "COUNT", "VOLUM", "TARIF", "BEGDAT",
+                                         "C",    "D",    "N",   "F",     "L",     "M",     "X"};
+    std::vector<std::string> out;
+    for (const char* name : kNames) {
+        try {
+            table.fieldByName(name);
+            out.emplace_back(name);
+        } catch (const dbf::Error&) {
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto path = workDirectory() / "f.dbf";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    dbf::Session session(std::vector<std::filesystem::path>{});
+    session.setAliasDirectory("Tolm", workDirectory());
+    dbf::Table table("TableFuzz", session);
+    table.setDatabaseName("Tolm");
+    table.setTableName("F.DBF");  // found without regard to case
+    try {
+        check(table.indexNames().empty());
+        table.open();
+        const auto names = presentFields(table);
+        std::string dateField;
+        for (const auto& n : names)
+            if (n == "DATE" || n == "D" || n == "BEGDAT") {
+                try {
+                    table.fieldByName(n).asInteger();
+                } catch (const dbf::Error& e) {
+                    if (std::string(e.what()).find("is a date field") != std::string::npos && dateField.empty())
+                        dateField = n;
+                }
+            }
+        const auto inRecordOrder = walk(table, names, dateField);
+        table.close();
+        if (dateField.empty()) return 0;
+
+        // The descending tag walks the same records, the dated ones by date, the rest after.
+        table.addIndex("DATE", dateField, dateField);
+        check(table.indexNames() == std::vector<std::string>{"DATE"});
+        table.setIndexName("DATE");
+        table.open();
+        const auto inTagOrder = walk(table, names, dateField);
+        check(inTagOrder.size() == inRecordOrder.size());
+
+        // A range over every possible date holds exactly the dated records.
+        table.setRange("31.12.9999", "01.01.0001");
+        const auto everyDate = walk(table, names, dateField);
+        std::size_t dated = 0;
+        for (const auto& d : inRecordOrder) dated += !d.empty();
+        check(everyDate.size() == dated);
+        for (std::size_t i = 0; i < everyDate.size(); ++i) check(everyDate[i] == inTagOrder[i]);
+
+        // The range of the first dated record's day holds its records, and only them.
+        if (!everyDate.empty()) {
+            table.setRange(everyDate.front(), everyDate.front());
+            for (const auto& d : walk(table, names, dateField)) check(d == everyDate.front());
+        }
+        table.close();
+        table.deleteIndex("DATE");
+        check(table.indexNames().empty());
+    } catch (const dbf::Error&) {
+    }
+    return 0;
+}
