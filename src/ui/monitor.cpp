@@ -93,7 +93,7 @@ TFormUchet::~TFormUchet() { FormDestroy(); }
 
 void TFormUchet::buildLayout() {
     std::vector<const layout::LabelSpec*> labels;
-    for (const layout::LabelSpec& spec : layout::boardLabels()) labels.push_back(&spec);
+    for (const layout::LabelSpec& row : layout::boardLabels()) labels.push_back(&row);
     // Siblings made later are drawn over earlier ones: a label to the right covers a long text
     // of its left neighbour, and the sum payable the lowest rows of the caption above it.
     std::stable_sort(labels.begin(), labels.end(),
@@ -103,18 +103,18 @@ void TFormUchet::buildLayout() {
         const QColor fill = fillColour(panelSpec.fill, palette());
         auto* panel = new BoardPanel(panelSpec.name, fill, this);
         panel->setGeometry(panelSpec.left, panelSpec.top, panelSpec.width, panelSpec.height);
-        for (const layout::LabelSpec* spec : labels) {
-            if (qstrcmp(spec->panel, panelSpec.name) != 0) continue;
+        for (const layout::LabelSpec* row : labels) {
+            if (qstrcmp(row->panel, panelSpec.name) != 0) continue;
             BoardLabel::Style style;
-            style.fontPx = spec->fontPx;
-            style.bold = spec->bold;
-            style.centred = spec->centred;
-            style.wordWrap = spec->wordWrap;
-            style.wrapWidth = spec->width;
-            style.ink = inkColour(spec->ink, palette());
+            style.fontPx = row->fontPx;
+            style.bold = row->bold;
+            style.centred = row->centred;
+            style.wordWrap = row->wordWrap;
+            style.wrapWidth = row->width;
+            style.ink = inkColour(row->ink, palette());
             style.fill = fill;
-            auto* label = new BoardLabel(spec->name, QString::fromUtf8(spec->caption), style, panel);
-            label->move(spec->left, spec->top);
+            auto* label = new BoardLabel(row->name, QString::fromUtf8(row->caption), style, panel);
+            label->move(row->left, row->top);
             labels_.insert(label->objectName(), label);
         }
     }

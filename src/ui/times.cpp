@@ -24,20 +24,20 @@ TFormTimes::TFormTimes(QWidget* parent)
     // Closing the board ends the program even while the dialog is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    for (const layout::LabelSpec& spec : layout::timesLabels()) {
+    for (const layout::LabelSpec& row : layout::timesLabels()) {
         BoardLabel::Style style;
-        style.fontPx = spec.fontPx;
-        style.ink = inkColour(spec.ink, palette());
+        style.fontPx = row.fontPx;
+        style.ink = inkColour(row.ink, palette());
         style.fill = fillColour(layout::Fill::ButtonFace, palette());
-        auto* label = new BoardLabel(spec.name, QString::fromUtf8(spec.caption), style, this);
-        label->move(spec.left, spec.top);
+        auto* label = new BoardLabel(row.name, QString::fromUtf8(row.caption), style, this);
+        label->move(row.left, row.top);
     }
     QLineEdit* previous = nullptr;
-    for (const layout::EditSpec& spec : layout::timesEdits()) {
-        auto* edit = new QLineEdit(QString::fromUtf8(spec.text), this);
-        edit->setObjectName(spec.name);
-        edit->setMaxLength(spec.maxLength);  // applies to typing and pasting alike
-        edit->setGeometry(spec.left, spec.top, spec.width, spec.height);
+    for (const layout::EditSpec& row : layout::timesEdits()) {
+        auto* edit = new QLineEdit(QString::fromUtf8(row.text), this);
+        edit->setObjectName(row.name);
+        edit->setMaxLength(row.maxLength);  // applies to typing and pasting alike
+        edit->setGeometry(row.left, row.top, row.width, row.height);
         if (previous) setTabOrder(previous, edit);
         previous = edit;
     }

@@ -115,8 +115,14 @@ TEST(UchetPass, ALoadErrorIsShownAndThePassGoesOnWithoutTariffs) {
                             "08:00", "--to", "20:30"});
     EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "Tarif.DBF").string() + "\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("LabelPrice\t0\nLabelIdlePrice\t0\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("LabelL1Price\t0\n"), std::string::npos) << r.out;
+    // Without tariffs nothing is payable and no idle minute loses anything.
+    EXPECT_EQ(r.out,
+              "LabelDate\t15.06.2011\nLabelTime\t12:00\n"
+              "LabelAll\t63\nLabelAllDal\t1,59\nLabelWorkTime\t00:02\nLabelIdle\t00:01\nLabelPrice\t0\n"
+              "LabelIdlePrice\t0\nLabelCurrent\t3000\nLabelMin\t180\nLabelMax\t3000\nLabelAverage\t945\n"
+              "LabelL1All\t7\nLabelL1AllDal\t1,05\nLabelL1WorkTime\t00:01\nLabelL1Idle\t00:00\n"
+              "LabelL1Price\t0\nLabelL1IdlePrice\t0\nLabelL1Current\t420\nLabelL1Min\t420\n"
+              "LabelL1Max\t420\nLabelL1Average\t420\n");
 }
 
 TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {

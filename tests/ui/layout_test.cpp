@@ -67,16 +67,16 @@ TEST_F(LayoutTest, LabelsHaveTheBoxesOfTheirCaptions) {
     if (!ui::boardFontIsTahoma()) GTEST_SKIP() << "the Tahoma-metric font (fonts-wine) is not installed";
     constexpr int kWidthTolerance = 4;
     EXPECT_EQ(form().findChildren<ui::BoardLabel*>().size(), 53);
-    for (const ui::layout::LabelSpec& spec : ui::layout::boardLabels()) {
-        SCOPED_TRACE(spec.name);
-        ui::BoardLabel* label = form().label(spec.name);
+    for (const ui::layout::LabelSpec& row : ui::layout::boardLabels()) {
+        SCOPED_TRACE(row.name);
+        ui::BoardLabel* label = form().label(row.name);
         ASSERT_NE(label, nullptr);
         ASSERT_NE(label->parentWidget(), nullptr);
-        EXPECT_EQ(label->parentWidget()->objectName(), spec.panel);
-        EXPECT_EQ(label->text(), QString::fromUtf8(spec.caption));
-        EXPECT_EQ(label->pos(), QPoint(spec.left, spec.top));
-        EXPECT_EQ(label->height(), spec.height);
-        EXPECT_LE(std::abs(label->width() - spec.width), kWidthTolerance) << "width " << label->width();
+        EXPECT_EQ(label->parentWidget()->objectName(), row.panel);
+        EXPECT_EQ(label->text(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(label->pos(), QPoint(row.left, row.top));
+        EXPECT_EQ(label->height(), row.height);
+        EXPECT_LE(std::abs(label->width() - row.width), kWidthTolerance) << "width " << label->width();
     }
 }
 

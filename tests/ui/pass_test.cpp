@@ -34,8 +34,9 @@ TEST_F(PassTest, WritesTheHeaderAndBothLinesFigures) {
         {"LabelL1Price", "24"}, {"LabelL1IdlePrice", "0"},
         {"LabelL1Current", "720"}, {"LabelL1Min", "720"}, {"LabelL1Max", "720"}, {"LabelL1Average", "720"},
     });
-    // Three minutes share the latest date; which one the walk meets last is the table's order.
-    EXPECT_TRUE(QStringList({"1200", "600", "0"}).contains(text("LabelCurrent"))) << text("LabelCurrent").toStdString();
+    // Records of one date are walked in file order, so the current figure is the last minute
+    // the window took (09:02, idle), not the earlier 07:59 record stored after it.
+    EXPECT_EQ(text("LabelCurrent"), "0");
     // Labels resize to their new texts.
     EXPECT_GT(form().label("LabelIdlePrice")->width(), 3 * 20);
 }
