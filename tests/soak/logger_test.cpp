@@ -2,6 +2,11 @@
 // tables, and it must never damage what is already there.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -225,6 +230,42 @@ TEST(LoggerOptions, RejectsWhatItCannotActOn) {
         for (const auto& a : args) joined += a + " ";
         EXPECT_THROW(parseOptions(args, now), UsageError) << joined;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string stderrText;
+};
+
+RunResult runLogger(const std::string& args) {
+    const fs::path err = fs::temp_directory_path() / ("uchet-logger-test-stderr-" + std::to_string(::getpid()));
+    const std::string command = std::string("'") + UCHET_LOGGER_PATH + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(err)};
+    fs::remove(err);
+    return r;
+}
+
+TEST(LoggerProgram, BadArgumentsExitTwoWithOneLineAndHelpExitsZero) {
+    for (const char* args : {"", "--data", "--data /tmp/x --fast fast", "--data /tmp/x --from 31.12.2026"}) {
+        const RunResult r = runLogger(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << args << ": " << r.stderrText;
+        EXPECT_EQ(r.stderrText.rfind("uchet-logger: ", 0), 0u) << r.stderrText;
+    }
+    EXPECT_EQ(runLogger("--help").status, 0);
+}
+
+TEST_F(LoggerTest, ProgramFailsWithOneWhenATableCannotBeAppendedTo) {
+    dbfwrite::writeFile(dir_ / "41272026.dbf", "not a table");
+    const RunResult r = runLogger("--data '" + dir_.string() + "' --from '2026-05-04 08:00' --to '2026-05-04 09:00' --quiet");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.stderrText.find("41272026.dbf"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(slurp(dir_ / "41272026.dbf"), "not a table");
 }
 
 }  // namespace

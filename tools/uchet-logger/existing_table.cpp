@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 namespace logger {
@@ -37,11 +38,14 @@ std::uint32_t le(const std::string& bytes, std::size_t at, int width) {
 std::filesystem::path findTableFile(const std::filesystem::path& dir, const std::string& name) {
     std::error_code ec;
     if (std::filesystem::exists(dir / name, ec)) return dir / name;
+    // As the board chooses: the first match in name order.
     const std::string wanted = lowered(name);
+    std::optional<std::string> first;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (lowered(entry.path().filename().string()) == wanted) return entry.path();
+        const std::string candidate = entry.path().filename().string();
+        if (lowered(candidate) == wanted && (!first || candidate < *first)) first = candidate;
     }
-    return dir / name;
+    return dir / first.value_or(name);
 }
 
 TableTail readTableTail(const std::filesystem::path& path, const std::vector<dbfwrite::FieldSpec>& fields) {
