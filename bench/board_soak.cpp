@@ -61,14 +61,6 @@ private:
     uchet::LocalDateTime now_;
 };
 
-std::string instantText(logger::MinuteIndex m) {
-    const auto t = logger::dateTimeOf(m);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.date.year, t.date.month, t.date.day,
-                  t.time.hour, t.time.minute);
-    return buf;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,7 +109,7 @@ int main(int argc, char** argv) {
         if (done % (passes >= 10 ? passes / 10 : 1) == 0 || done == passes) {
             const Memory m = memoryNow();
             std::printf("board_soak: %6ld passes, clock %s, RSS %6.1f MiB, peak %6.1f MiB\n", done,
-                        instantText(minute).c_str(), m.rssKiB / 1024.0, m.peakKiB / 1024.0);
+                        logger::instantText(minute).c_str(), m.rssKiB / 1024.0, m.peakKiB / 1024.0);
             std::fflush(stdout);
         }
         if (done >= passes) {
@@ -134,7 +126,7 @@ int main(int argc, char** argv) {
 
     std::printf("board_soak: %ld passes over %s .. %s; RSS before %.1f MiB, after %ld passes %.1f MiB, "
                 "after %ld passes %.1f MiB, peak %.1f MiB; %ld error boxes\n",
-                done, instantText(start).c_str(), instantText(minute).c_str(), before.rssKiB / 1024.0,
+                done, logger::instantText(start).c_str(), logger::instantText(minute).c_str(), before.rssKiB / 1024.0,
                 passes / 10, atTenth.rssKiB / 1024.0, done, after.rssKiB / 1024.0, after.peakKiB / 1024.0, errors);
     if (errors) std::printf("board_soak: first error: %s\n", qPrintable(firstError));
     board = ui::Board();

@@ -28,14 +28,6 @@ void sleepUntil(std::chrono::steady_clock::time_point until) {
     }
 }
 
-std::string instantText(logger::MinuteIndex m) {
-    const auto t = logger::dateTimeOf(m);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.date.year, t.date.month, t.date.day,
-                  t.time.hour, t.time.minute);
-    return buf;
-}
-
 void printSummary(const logger::Simulation& sim, const char* what) {
     for (const auto& line : sim.summary())
         std::fprintf(stderr, "uchet-logger: %s %u records to %s\n", what, line.written, line.file.string().c_str());
@@ -87,7 +79,7 @@ int run(const logger::LoggerOptions& o) {
             }
             if (!o.quiet) {
                 printSummary(sim, "appended");
-                std::fprintf(stderr, "uchet-logger: simulated up to %s\n", instantText(next).c_str());
+                std::fprintf(stderr, "uchet-logger: simulated up to %s\n", logger::instantText(next).c_str());
             }
             break;
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "core/calendar.h"
 
@@ -25,6 +27,15 @@ inline int minuteOfDay(MinuteIndex m) { return static_cast<int>(m % kMinutesPerD
 inline uchet::LocalDateTime dateTimeOf(MinuteIndex m) {
     const int tod = minuteOfDay(m);
     return {dateOf(m), uchet::TimeOfDay{tod / 60, tod % 60, 0, 0}};
+}
+
+// "YYYY-MM-DD HH:MM", the form the logger's options take.
+inline std::string instantText(MinuteIndex m) {
+    const uchet::LocalDateTime t = dateTimeOf(m);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.date.year, t.date.month, t.date.day,
+                  t.time.hour, t.time.minute);
+    return buf;
 }
 
 }  // namespace logger
