@@ -14,7 +14,7 @@ namespace dbf {
 
 namespace {
 
-constexpr std::size_t kScanBytes = 1 << 20;  // one read of the key scan (measured: larger reads copy faster)
+constexpr std::size_t kScanBytes = 1024 << 10;  // one read of the key scan (measured: larger reads copy faster)
 constexpr std::size_t kCacheBytes = 64 << 10; // records read ahead of the walk
 constexpr std::int32_t kNoDate = -1;          // below every real date: last in a descending tag
 

@@ -70,11 +70,12 @@ std::filesystem::path Session::resolveAlias(const std::string& alias) const {
 }
 
 std::string Session::fileKey(const std::filesystem::path& tableFile) {
+    // Lexical, without asking the file system: tables reach a file through one alias
+    // directory and the file's own spelling (found when its letter case differs).
     std::error_code ec;
     auto absolute = std::filesystem::absolute(tableFile, ec);
     if (ec) absolute = tableFile;
-    auto canonical = std::filesystem::weakly_canonical(absolute, ec);
-    return (ec ? absolute.lexically_normal() : canonical).string();
+    return absolute.lexically_normal().string();
 }
 
 std::set<std::string>& Session::tagsOf(const std::filesystem::path& tableFile) {

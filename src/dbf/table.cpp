@@ -15,15 +15,19 @@ namespace {
 
 constexpr char kDateType = 'D';
 
-std::optional<std::size_t> findField(const std::vector<FieldInfo>& fields, std::string_view name) {
-    // Found at every read of every record, so the usual case (the name as stored) goes first.
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string& stored = fields[i].name;
-        if (stored.size() == name.size() && stored[0] == name[0] && stored == name) return i;
+constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+
+// Found at every read of every record. A plain index rather than an optional: the optional's
+// flag byte, stored and then loaded as part of a wider word, stalled this hot path.
+std::size_t findField(const std::vector<FieldInfo>& fields, std::string_view name) {
+    const std::uint64_t prefix = namePrefixOf(name);
+    for (std::size_t i = 0; i < fields.size(); ++i) {  // the name as stored: the usual case
+        const FieldInfo& f = fields[i];
+        if (f.namePrefix == prefix && f.name.size() == name.size() && (name.size() <= 8 || f.name == name)) return i;
     }
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (equalsIgnoringCase(fields[i].name, name)) return i;
-    return std::nullopt;
+    return kNoField;
 }
 
 // A range key from its Date text; an empty text leaves that end of the range open.
@@ -112,10 +116,10 @@ void Table::open() {
         if (!session_.tagsOf(path).contains(indexName_)) fail("Index does not exist. Index: " + indexName_);
         const IndexTag tag = session_.tagDefinition(path, indexName_);
         const auto key = findField(file.fields(), tag.keyField);
-        if (!key) fail("Field '" + tag.keyField + "' not found");
-        if (file.fields()[*key].type != kDateType)
+        if (key == kNoField) fail("Field '" + tag.keyField + "' not found");
+        if (file.fields()[key].type != kDateType)
             fail("Index '" + indexName_ + "' needs a date key field; '" + tag.keyField + "' is not one");
-        order = TagOrder{*key, tag.descending};
+        order = TagOrder{key, tag.descending};
     }
     open_ = std::make_unique<OpenTable>(componentName_, std::move(file), order);
 }
@@ -135,13 +139,13 @@ void Table::addIndex(const std::string& name, const std::string& fields, const s
     auto path = resolveFile();
     TableFile file(path);
     const auto key = findField(file.fields(), fields);
-    if (!key) fail("Field '" + fields + "' not found");
-    if (file.fields()[*key].type != kDateType)
+    if (key == kNoField) fail("Field '" + fields + "' not found");
+    if (file.fields()[key].type != kDateType)
         fail("Index '" + name + "' needs a date key field; '" + fields + "' is not one");
     if (!descFields.empty() && !equalsIgnoringCase(descFields, fields))
         fail("Descending field '" + descFields + "' is not the key field of index '" + name + "'");
     if (session_.tagsOf(path).contains(name)) fail("Index already exists. Index: " + name);
-    session_.addTag(path, name, IndexTag{file.fields()[*key].name, !descFields.empty()});
+    session_.addTag(path, name, IndexTag{file.fields()[key].name, !descFields.empty()});
 }
 
 void Table::deleteIndex(const std::string& name) {
@@ -174,8 +178,8 @@ bool Table::eof() const { return !open_ || open_->eof(); }
 Field Table::fieldByName(std::string_view name) const {
     if (!open_) fail("Cannot perform this operation on a closed dataset");
     const auto index = findField(open_->file().fields(), name);
-    if (!index) fail("Field '" + std::string(name) + "' not found");
-    return Field(open_.get(), *index);
+    if (index == kNoField) fail("Field '" + std::string(name) + "' not found");
+    return Field(open_.get(), index);
 }
 
 }  // namespace dbf

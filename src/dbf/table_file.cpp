@@ -128,6 +128,7 @@ void TableFile::readHeader() {
         if (field.type == kDateType && field.length != kDateLength)
             corrupt(at, label + " '" + printable(field.name) + "' is a date field of length " +
                             std::to_string(field.length) + " (dates take 8 bytes)");
+        field.namePrefix = namePrefixOf(field.name);
         field.offset = offset;
         offset += field.length;
         if (offset > recordLength_)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dbf {
@@ -15,7 +16,17 @@ struct FieldInfo {
     std::uint32_t offset = 0;  // from the start of the record (byte 0 is the deletion flag)
     std::uint32_t length = 0;
     std::uint32_t decimals = 0;
+    std::uint64_t namePrefix = 0;  // namePrefixOf(name): fields are found by name at every read
 };
+
+// The first 8 bytes of a name packed into one number (zero-padded), to compare names quickly.
+inline std::uint64_t namePrefixOf(std::string_view name) {
+    // Built in a register: bytes stored to memory and loaded back as one word would stall.
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8 && i < name.size(); ++i)
+        v |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    return v;
+}
 
 // A dBASE table file opened for reading: its header checked against the file, its field
 // descriptors, and bounds-checked reads of whole records. Never writes.
