@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/clock.h"
@@ -32,7 +33,11 @@ public:
     const std::vector<TVolum>& rows() const;
     // The Volum of the first row with this code; nullopt when there is none.
     std::optional<double> find(std::int32_t kod) const;
-    // (implementation-defined private members)
+
+private:
+    std::vector<TVolum> rows_;
+    // The first row's Volum per code, so a lookup costs the same however long the list is.
+    std::unordered_map<std::int32_t, double> firstVolum_;
 };
 
 // The rows of Tarif.DBF in record order, duplicates kept.
@@ -45,6 +50,19 @@ public:
     // The Tarif of the last row, in list order, with this code that has started on or before
     // today (a blank BegDat has always started); 0 when there is none.
     double find(std::int32_t kod, uchet::CalendarDate today) const;
+    // Whether any row of this code can ever apply (only then does the tariff depend on today).
+    bool hasCode(std::int32_t kod) const;
+
+private:
+    // One code's rows ordered by start day. bestTarif[i] is the Tarif of the row standing
+    // latest in the list among startDays[0..i]: the answer for a day on or after startDays[i]
+    // and before startDays[i + 1].
+    struct CodeTarifs {
+        std::vector<std::int64_t> startDays;
+        std::vector<double> bestTarif;
+    };
+    std::vector<TTarif> rows_;
+    std::unordered_map<std::int32_t, CodeTarifs> byCode_;
 };
 
 struct ReferenceLists {

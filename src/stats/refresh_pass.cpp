@@ -1,1 +1,87 @@
 #include "stats/refresh_pass.h"
+
+#include <optional>
+
+#include "dbf/table.h"
+#include "stats/add_record.h"
+#include "stats/hour_minute_text.h"
+#include "stats/line_table.h"
+#include "stats/line_totals.h"
+#include "stats/record_in_window.h"
+#include "stats/shift_window.h"
+#include "stats/show_line_figures.h"
+
+namespace stats {
+
+namespace {
+
+// The daily pause: strictly after the first bound and strictly before the second.
+constexpr const char* kPauseStart = "7:00:00";
+constexpr const char* kPauseEnd = "7:30:00";
+// Every line's latest date starts here.
+constexpr const char* kEarliestDateText = "01.01.1900";
+
+// The clock is read afresh for each comparison, as a moving clock would be.
+bool InDailyPause(uchet::Clock& clock, const uchet::Formats& formats) {
+    if (!(clock.now().time > formats.toTime(kPauseStart))) return false;
+    return clock.now().time < formats.toTime(kPauseEnd);
+}
+
+// Walks the opened line table and adds the records of the window. Fields are read by name
+// where the tests need them, so a missing field fails at its first read; the DATE text read
+// for the window test is the one the figures then take.
+void AddWindowRecords(dbf::Table& table, const ShiftWindow& window, const std::string& todayText,
+                      const std::string& yesterdayText, const LineSpec& line,
+                      const PassInputs& inputs, LineTotals& totals) {
+    const auto readText = [&table](const char* name) { return table.fieldByName(name).asString(); };
+    while (!table.eof()) {
+        std::optional<std::string> dateText;
+        const auto recordDate = [&]() -> const std::string& {
+            if (!dateText) dateText = readText("DATE");
+            return *dateText;
+        };
+        if (RecordInWindow(window, todayText, yesterdayText, recordDate, [&] { return readText("TIME"); })) {
+            MinuteRecord record;
+            record.Count = table.fieldByName("COUNT").asInteger();
+            record.Kod = table.fieldByName("KOD").asInteger();
+            record.Date = inputs.formats.toDate(recordDate());
+            AddRecord(totals, record, line, inputs.lists, inputs.clock);
+        }
+        table.next();
+    }
+}
+
+}  // namespace
+
+void TimerTimer(const PassInputs& inputs) {
+    uchet::Clock& clock = inputs.clock;
+    const uchet::Formats& formats = inputs.formats;
+
+    inputs.labels.setLabelText(kLabelDate, formats.dateText(clock.now().date));
+    inputs.labels.setLabelText(kLabelTime, HourMinuteText(formats.longTimeText(clock.now().time)));
+
+    if (InDailyPause(clock, formats)) return;
+
+    const auto& lines = LineSpecs();
+    std::array<LineTotals, 2> totals{};
+    const ShiftWindow window =
+        DeriveShiftWindow(inputs.windowTexts.fromText(), inputs.windowTexts.toText(), clock, formats);
+    const uchet::CalendarDate earliest = formats.toDate(kEarliestDateText);
+    for (auto& lineTotals : totals) lineTotals.LatestDate = earliest;
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        dbf::Table& table = *inputs.lineTables[i];
+        // One reading, so that yesterday is always the day before today even at midnight.
+        const uchet::CalendarDate today = clock.now().date;
+        const std::string todayText = formats.dateText(today);
+        const std::string yesterdayText = formats.dateText(today.addDays(-1));
+        const DateRange range = LineDateRange(window, todayText, yesterdayText);
+
+        OpenLineTable(table, lines[i].TablePrefix, range.Start, range.End);
+        AddWindowRecords(table, window, todayText, yesterdayText, lines[i], inputs, totals[i]);
+        CloseLineTable(table);
+        ShowLineFigures(totals[i], lines[i], inputs.labels, formats);
+    }
+}
+
+}  // namespace stats

@@ -38,6 +38,10 @@ struct PassInputs {
     const uchet::Formats& formats = uchet::boardFormats();
 };
 
+// The header labels every pass writes first, even during the daily pause.
+inline constexpr std::string_view kLabelDate = "LabelDate";
+inline constexpr std::string_view kLabelTime = "LabelTime";
+
 // One refresh pass. Throws (dbf::Error, uchet::ConversionError) where it fails; what it wrote
 // before stays written.
 void TimerTimer(const PassInputs& inputs);

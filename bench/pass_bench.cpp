@@ -1,0 +1,197 @@
+// One whole refresh pass over two full-year line tables, against the floor of reading both
+// files' bytes. Prints per list size the ratio of a pass to the floor, and last the worst one.
+//
+// The tables are written to a temporary directory, or to $UCHET_BENCH_DATA when set: kept there
+// with reference tables of 1,000 rows, so that uchet-pass can be timed on the same files
+// (uchet-pass --data DIR --now "2011-12-31 19:00:00" --from 20:00 --to 08:00).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "dbf/session.h"
+#include "dbf/table.h"
+#include "dbf_writer.h"
+#include "refdata/reference_lists.h"
+#include "stats/line_spec.h"
+#include "stats/line_table.h"
+#include "stats/refresh_pass.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kYear = 2011;
+constexpr int kMinutesPerDay = 24 * 60;
+// The last evening of the year before 20:00, with an overnight window: the morning part, so
+// the pass walks the last two days of the year.
+const uchet::LocalDateTime kNow{{kYear, 12, 31}, {19, 0, 0, 0}};
+constexpr const char* kFrom = "20:00";
+constexpr const char* kTo = "08:00";
+constexpr std::int32_t kFirstCode = 100;
+
+fs::path DataDirectory() {
+    if (const char* kept = std::getenv("UCHET_BENCH_DATA")) return kept;
+    return fs::temp_directory_path() / ("uchet-pass-bench-" + std::to_string(std::random_device{}()));
+}
+
+// A year of minute records, one per minute; the product changes every hour among ten codes
+// that both reference lists hold.
+void WriteYearTable(const fs::path& file, int seed) {
+    const std::vector<dbfwrite::FieldSpec> fields = {
+        {"DATE", 'D', 8, 0}, {"TIME", 'C', 5, 0}, {"KOD", 'N', 6, 0}, {"COUNT", 'N', 6, 0}};
+    std::string bytes = dbfwrite::encodeTable(fields, {});
+    bytes.pop_back();  // the end-of-file mark goes after the records
+    std::uint32_t count = 0;
+    const uchet::CalendarDate first{kYear, 1, 1};
+    for (uchet::CalendarDate day = first; day.year == kYear; day = day.addDays(1)) {
+        const std::string date = dbfwrite::dateValue(day);
+        for (int minute = 0; minute < kMinutesPerDay; ++minute, ++count) {
+            char time[8];
+            std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
+            const int hourOfYear = static_cast<int>(count / 60);
+            const std::string kod = std::to_string(kFirstCode + (hourOfYear * 7 + seed) % 10 * 100);
+            const std::string packs = std::to_string((count * 13 + static_cast<unsigned>(seed)) % 41);
+            bytes += dbfwrite::encodeRecord(fields, {{date, time, kod, packs}});
+        }
+    }
+    bytes.push_back(0x1A);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    dbfwrite::writeFile(file, bytes);
+}
+
+refdata::ReferenceLists ListsOf(int rows) {
+    refdata::ReferenceLists lists;
+    for (int i = 0; i < rows; ++i) {
+        // Ten rows: codes 100, 200, ... 1000; a thousand rows: every code from 100 to 1099.
+        const std::int32_t kod = kFirstCode + i * (1000 / rows);
+        lists.volums.append({kod, 0.5 + (i % 4) * 0.5});
+        lists.tarifs.append({"", kod, 1.25 + i % 3});
+        lists.tarifs.append({uchet::boardFormats().dateText({kYear, 1 + i % 12, 1}), kod, 2.5 + i % 5});
+    }
+    return lists;
+}
+
+// The reference tables of a list, for timing the whole uchet-pass process on the kept data.
+void WriteReferenceTables(const fs::path& directory, const refdata::ReferenceLists& lists) {
+    std::vector<dbfwrite::Record> volums, tarifs;
+    for (const auto& v : lists.volums.rows()) volums.push_back({{std::to_string(v.Kod), std::to_string(v.Volum)}});
+    for (const auto& t : lists.tarifs.rows()) {
+        const auto start = uchet::boardFormats().readDate(t.BegDat);
+        tarifs.push_back({{start ? dbfwrite::dateValue(*start) : "", std::to_string(t.Kod), std::to_string(t.Tarif)}});
+    }
+    dbfwrite::writeFile(directory / "Volum.dbf",
+                        dbfwrite::encodeTable({{"KOD", 'N', 6, 0}, {"VOLUM", 'N', 10, 3}}, volums));
+    dbfwrite::writeFile(directory / "Tarif.DBF",
+                        dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', 12, 4}}, tarifs));
+}
+
+struct BenchData {
+    fs::path directory;
+    bool remove = false;
+    std::array<fs::path, 2> lineFiles;
+};
+
+BenchData* gData = nullptr;
+
+class NoWindowTexts final : public stats::WindowTexts {
+public:
+    std::string fromText() const override { return kFrom; }
+    std::string toText() const override { return kTo; }
+};
+
+class DiscardLabels final : public stats::LabelSink {
+public:
+    void setLabelText(std::string_view, std::string_view text) override { written += text.size(); }
+    std::size_t written = 0;
+};
+
+void BM_ReadBothFiles(benchmark::State& state) {
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        std::size_t total = 0;
+        for (const auto& file : gData->lineFiles) {
+            std::ifstream in(file, std::ios::binary);
+            buffer.resize(fs::file_size(file));
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            total += static_cast<std::size_t>(in.gcount());
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_Pass(benchmark::State& state) {
+    const refdata::ReferenceLists lists = ListsOf(static_cast<int>(state.range(0)));
+    dbf::Session session{std::vector<fs::path>{}};
+    session.setAliasDirectory("Tolm", gData->directory);
+    const auto& lines = stats::LineSpecs();
+    dbf::Table pet{std::string(lines[0].LineTable), session};
+    dbf::Table line1{std::string(lines[1].LineTable), session};
+    stats::SetUpLineTable(pet);
+    stats::SetUpLineTable(line1);
+    uchet::FixedClock clock(kNow);
+    const NoWindowTexts texts;
+    DiscardLabels labels;
+    for (auto _ : state) {
+        stats::TimerTimer(stats::PassInputs{clock, texts, lists, {&pet, &line1}, labels});
+    }
+    benchmark::DoNotOptimize(labels.written);
+}
+
+BENCHMARK(BM_ReadBothFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pass)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each run's real time per iteration, by name.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchData data;
+    data.directory = DataDirectory();
+    data.remove = std::getenv("UCHET_BENCH_DATA") == nullptr;
+    fs::create_directories(data.directory);
+    const auto& lines = stats::LineSpecs();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        data.lineFiles[i] = data.directory / (std::string(lines[i].TablePrefix) + std::to_string(kYear) + ".dbf");
+        if (!fs::exists(data.lineFiles[i])) WriteYearTable(data.lineFiles[i], static_cast<int>(i) * 3);
+    }
+    if (!data.remove) WriteReferenceTables(data.directory, ListsOf(1000));
+    gData = &data;
+
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (data.remove) fs::remove_all(data.directory);
+
+    const auto floor = reporter.seconds.find("BM_ReadBothFiles/real_time");
+    if (floor == reporter.seconds.end()) return 0;
+    double worst = 0;
+    for (const int rows : {10, 1000}) {
+        const auto pass = reporter.seconds.find("BM_Pass/" + std::to_string(rows) + "/real_time");
+        if (pass == reporter.seconds.end()) continue;
+        const double ratio = pass->second / floor->second;
+        worst = std::max(worst, ratio);
+        std::printf("pass_ratio_to_floor_%d_rows: %.2f\n", rows, ratio);
+    }
+    std::printf("pass_ratio_to_floor: %.2f\n", worst);
+    return 0;
+}

@@ -1,0 +1,38 @@
+#include "stats/add_record.h"
+
+#include "stats/wrapping_int32.h"
+
+namespace stats {
+
+void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& line,
+               const refdata::ReferenceLists& lists, uchet::Clock& clock) {
+    using Extended = long double;
+    const std::int32_t count = record.Count;
+    const bool countsMinutes = record.Kod != kNoMinuteKod;
+
+    totals.Packs = WrappingAdd(totals.Packs, count);
+    if (const auto volum = refdata::FindVolum(lists, record.Kod)) {
+        totals.Decalitres = static_cast<double>(Extended(count) * Extended(*volum) / 10 +
+                                                Extended(totals.Decalitres));
+    }
+    if (count != 0 && countsMinutes) totals.WorkMinutes = WrappingAdd(totals.WorkMinutes, 1);
+    if (count == 0 && countsMinutes) totals.IdleMinutes = WrappingAdd(totals.IdleMinutes, 1);
+    const double tariff = refdata::FindTarif(lists, record.Kod, clock);
+    totals.PayableSum =
+        static_cast<double>(Extended(count) * Extended(tariff) + Extended(totals.PayableSum));
+    if (count == 0 && countsMinutes) {
+        totals.LostProfit = static_cast<double>(line.NominalRate * Extended(tariff) +
+                                                Extended(totals.LostProfit));
+    }
+    // Equal dates replace: the last record walked of the latest date is the current one.
+    if (record.Date >= totals.LatestDate) {
+        totals.CurrentCount = count;
+        totals.LatestDate = record.Date;
+    }
+    if (count < totals.MinCount && count != 0) totals.MinCount = count;
+    if (count > totals.MaxCount) totals.MaxCount = count;
+    totals.CountSum = static_cast<double>(Extended(count) + Extended(totals.CountSum));
+    totals.RecordCount = WrappingAdd(totals.RecordCount, 1);
+}
+
+}  // namespace stats

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/calendar.h"
+#include "core/clock.h"
+#include "refdata/reference_lists.h"
+#include "stats/line_spec.h"
+#include "stats/line_totals.h"
+
+namespace stats {
+
+// What the figures take from one selected minute record.
+struct MinuteRecord {
+    std::int32_t Count = 0;  // a blank COUNT reads as 0
+    std::int32_t Kod = 0;
+    uchet::CalendarDate Date;
+};
+
+// The product code that is neither a working nor an idle minute.
+inline constexpr std::int32_t kNoMinuteKod = 1;
+
+// Adds one selected record to its line's totals. Each float sum is formed in extended
+// precision, left to right, and stored back as a double, exactly once per record; the tariff
+// is looked up anew for every record (today is read from the clock for it).
+void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& line,
+               const refdata::ReferenceLists& lists, uchet::Clock& clock);
+
+}  // namespace stats

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "core/formats.h"
+
+namespace stats {
+
+// A number in the general format with 15 significant digits: fixed notation for magnitudes from
+// 0.0001 up to below 1E15 (judged after the rounding to 15 digits), otherwise one digit, the
+// decimal separator and the rest, "E" and the exponent ("1,5E-5", "1E15"). Trailing zero digits
+// are dropped, zero is "0", no thousands separators.
+std::string GeneralNumberText(long double value, const uchet::Formats& formats = uchet::boardFormats());
+
+}  // namespace stats

@@ -1,0 +1,31 @@
+#include "stats/shift_window.h"
+
+#include "stats/byte_string_order.h"
+
+namespace stats {
+
+ShiftWindow DeriveShiftWindow(std::string fromText, std::string toText, uchet::Clock& clock,
+                              const uchet::Formats& formats) {
+    ShiftWindow window;
+    window.FromText = std::move(fromText);
+    window.ToText = std::move(toText);
+    // Whether the window runs past midnight is a text comparison and needs no valid time...
+    if (!SortsAfter(window.FromText, window.ToText)) return window;
+    window.Overnight = true;
+    // ...which part of it we are in compares times of day, to the millisecond.
+    const uchet::TimeOfDay from = formats.toTime(window.FromText);
+    if (clock.now().time < from) {
+        window.MorningPart = true;
+    } else {
+        window.EveningPart = true;
+    }
+    return window;
+}
+
+DateRange LineDateRange(const ShiftWindow& window, std::string_view todayText,
+                        std::string_view yesterdayText) {
+    const bool spansTwoDays = window.Overnight && window.MorningPart;
+    return DateRange{std::string(todayText), std::string(spansTwoDays ? yesterdayText : todayText)};
+}
+
+}  // namespace stats

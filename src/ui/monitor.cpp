@@ -1,0 +1,207 @@
+#include "ui/monitor.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+#include "stats/line_table.h"
+#include "stats/refresh_pass.h"
+#include "ui/board_label.h"
+#include "ui/board_panel.h"
+#include "ui/colours.h"
+#include "ui/icon.h"
+#include "ui/layout.h"
+#include "ui/times.h"
+
+namespace ui {
+namespace {
+
+// The pass reads the dialog's texts as they stand, partial or empty.
+class DialogTexts final : public stats::WindowTexts {
+public:
+    explicit DialogTexts(const TFormTimes& times) : times_(times) {}
+    std::string fromText() const override { return times_.EditFrom->text().toStdString(); }
+    std::string toText() const override { return times_.EditTo->text().toStdString(); }
+
+private:
+    const TFormTimes& times_;
+};
+
+class LabelWriter final : public stats::LabelSink {
+public:
+    explicit LabelWriter(const TFormUchet& form) : form_(form) {}
+    void setLabelText(std::string_view labelName, std::string_view text) override {
+        const QString name = QString::fromUtf8(labelName.data(), static_cast<qsizetype>(labelName.size()));
+        BoardLabel* label = form_.label(name);
+        if (!label) throw std::invalid_argument("The board has no label " + std::string(labelName));
+        label->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+
+private:
+    const TFormUchet& form_;
+};
+
+}  // namespace
+
+refdata::ReferenceLists& MonitorLists() {
+    static refdata::ReferenceLists lists;
+    return lists;
+}
+
+TFormUchet::TFormUchet(uchet::Clock& clock, dbf::Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      TableUchet("TableUchet", session),
+      TableUchet1("TableUchet1", session),
+      TableVolum("TableVolum", session),
+      TableTarif("TableTarif", session),
+      clock_(clock) {
+    setObjectName("FormUchet");
+    setWindowTitle("Монитор");
+    setWindowIcon(boardIcon());
+    setFixedSize(layout::kBoardWidth, layout::kBoardHeight);
+    setFont(boardFont(layout::kFormFontPx, false));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, fillColour(layout::Fill::ButtonFace, palette()));
+    setPalette(background);
+    setAutoFillBackground(true);
+    stats::SetUpLineTable(TableUchet);
+    stats::SetUpLineTable(TableUchet1);
+
+    buildLayout();
+    buildMenu();
+
+    // Counts from the moment the window is built; nothing stops or re-times it. A precise
+    // timer that fell behind fires once and then goes on an interval later, so ticks missed
+    // during a long pass lead to one more pass, not to a burst.
+    timer_ = new QTimer(this);
+    timer_->setObjectName("Timer");
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(kTimerIntervalMs);
+    connect(timer_, &QTimer::timeout, this, &TFormUchet::TimerTimer);
+    timer_->start();
+}
+
+TFormUchet::~TFormUchet() { FormDestroy(); }
+
+void TFormUchet::buildLayout() {
+    std::vector<const layout::LabelSpec*> labels;
+    for (const layout::LabelSpec& row : layout::boardLabels()) labels.push_back(&row);
+    // Siblings made later are drawn over earlier ones: a label to the right covers a long text
+    // of its left neighbour, and the sum payable the lowest rows of the caption above it.
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const layout::LabelSpec* a, const layout::LabelSpec* b) { return a->left < b->left; });
+
+    for (const layout::PanelSpec& panelSpec : layout::boardPanels()) {
+        const QColor fill = fillColour(panelSpec.fill, palette());
+        auto* panel = new BoardPanel(panelSpec.name, fill, this);
+        panel->setGeometry(panelSpec.left, panelSpec.top, panelSpec.width, panelSpec.height);
+        for (const layout::LabelSpec* row : labels) {
+            if (qstrcmp(row->panel, panelSpec.name) != 0) continue;
+            BoardLabel::Style style;
+            style.fontPx = row->fontPx;
+            style.bold = row->bold;
+            style.centred = row->centred;
+            style.wordWrap = row->wordWrap;
+            style.wrapWidth = row->width;
+            style.ink = inkColour(row->ink, palette());
+            style.fill = fill;
+            auto* label = new BoardLabel(row->name, QString::fromUtf8(row->caption), style, panel);
+            label->move(row->left, row->top);
+            labels_.insert(label->objectName(), label);
+        }
+    }
+}
+
+void TFormUchet::buildMenu() {
+    popupMenu_ = new QMenu(this);
+    popupMenu_->setObjectName("PopupMenu");
+    QAction* refresh = popupMenu_->addAction("Обновить данные");
+    refresh->setObjectName("NRefresh");
+    connect(refresh, &QAction::triggered, this, &TFormUchet::TimerTimer);
+    QAction* time = popupMenu_->addAction("Временной интервал");
+    time->setObjectName("NTime");
+    connect(time, &QAction::triggered, this, &TFormUchet::NTimeClick);
+    popupMenu_->addSeparator()->setObjectName("NSep1");
+    QAction* exit = popupMenu_->addAction("Выход");
+    exit->setObjectName("NExit");
+    connect(exit, &QAction::triggered, this, &TFormUchet::NExitClick);
+}
+
+void TFormUchet::FormCreate() { refdata::LoadReferenceLists(TableVolum, TableTarif, MonitorLists()); }
+
+void TFormUchet::FormDestroy() {
+    MonitorLists().volums.clear();
+    MonitorLists().tarifs.clear();
+}
+
+void TFormUchet::attachTimes(TFormTimes* times) { times_ = times; }
+
+void TFormUchet::centreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    const QRect desktop = screen->virtualGeometry();
+    // Integer division rounds toward zero; an edge off the desktop goes to the desktop's edge.
+    const int left = std::max(area.left() + (area.width() - width()) / 2, desktop.left());
+    const int top = std::max(area.top() + (area.height() - height()) / 2, desktop.top());
+    move(left, top);
+}
+
+void TFormUchet::runPass() {
+    if (!times_) throw std::logic_error("The time interval dialog is not attached");
+    DialogTexts texts(*times_);
+    LabelWriter writer(*this);
+    stats::TimerTimer({clock_, texts, MonitorLists(), {&TableUchet, &TableUchet1}, writer});
+}
+
+void TFormUchet::TimerTimer() {
+    if (!startUpEnded()) return;
+    try {
+        runPass();
+    } catch (const std::exception& error) {
+        showError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        showError("Unknown error");
+    }
+}
+
+void TFormUchet::NTimeClick() {
+    if (times_) times_->showInFront();
+}
+
+void TFormUchet::NExitClick() { close(); }
+
+BoardLabel* TFormUchet::label(const QString& name) const { return labels_.value(name, nullptr); }
+
+QString TFormUchet::labelText(const QString& name) const {
+    const BoardLabel* found = label(name);
+    return found ? found->text() : QString();
+}
+
+QMessageBox* TFormUchet::errorBox() const { return errorBox_ && errorBox_->isVisible() ? errorBox_.data() : nullptr; }
+
+// A failing pass opens the box unless one is open already: passes go on every minute, but
+// unanswered boxes never pile up. The box does not block the program, so the timer runs on.
+void TFormUchet::showError(const QString& message) {
+    if (errorBox()) return;
+    auto* box = new QMessageBox(QMessageBox::Critical, kProgramName, message, QMessageBox::Ok, this);
+    box->setObjectName("ErrorBox");
+    connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    errorBox_ = box;
+    box->open();
+}
+
+void TFormUchet::contextMenuEvent(QContextMenuEvent* event) {
+    // Labels and panels have no menu of their own; their requests arrive here.
+    popupMenu_->popup(event->globalPos());
+}
+
+}  // namespace ui

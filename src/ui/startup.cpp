@@ -1,0 +1,40 @@
+#include "ui/startup.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+#include "ui/monitor.h"
+#include "ui/times.h"
+
+namespace ui {
+
+Board::Board() = default;
+Board::Board(Board&&) noexcept = default;
+Board& Board::operator=(Board&&) noexcept = default;
+
+Board::~Board() {
+    formTimes.reset();
+    formUchet.reset();
+}
+
+void showStartUpError(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, kProgramName, message, QMessageBox::Ok);
+    box.setObjectName("StartUpErrorBox");
+    box.exec();
+}
+
+Board startUp(uchet::Clock& clock, dbf::Session& session, const std::function<void(const QString&)>& showError) {
+    Board board;
+    board.formUchet = std::make_unique<TFormUchet>(clock, session);
+    try {
+        board.formUchet->FormCreate();
+    } catch (const std::exception& error) {
+        showError(QString::fromUtf8(error.what()));
+    }
+    board.formTimes = std::make_unique<TFormTimes>();
+    board.formUchet->attachTimes(board.formTimes.get());
+    return board;
+}
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+
+namespace ui {
+
+// The time interval dialog: the From and To texts of the shift window, typed by the operator
+// and read by every refresh pass whether the dialog is shown or not. Non-modal, fixed size,
+// no buttons; Enter and Escape do nothing and closing only hides it, keeping its texts.
+class TFormTimes : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormTimes(QWidget* parent = nullptr);
+
+    // Shows the dialog and brings it to the front: centred on the screen the first time,
+    // afterwards where it was left.
+    void showInFront();
+
+    QLineEdit* EditFrom = nullptr;
+    QLineEdit* EditTo = nullptr;
+
+private:
+    bool placed_ = false;
+};
+
+}  // namespace ui

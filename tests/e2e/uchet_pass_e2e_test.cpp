@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "fixture_tables.h"
+
+namespace {
+
+struct Outcome {
+    std::string out, err;
+    int status = -1;
+};
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Outcome RunPass(const std::vector<std::string>& arguments) {
+    fixture::TempDir capture("e2e-capture");
+    std::string command = ShellQuoted(UCHET_PASS_BINARY);
+    for (const auto& a : arguments) command += " " + ShellQuoted(a);
+    command += " >" + ShellQuoted((capture / "out").string()) + " 2>" + ShellQuoted((capture / "err").string());
+    const int raw = std::system(command.c_str());
+    Outcome outcome;
+#ifdef _WIN32
+    outcome.status = raw;
+#else
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+    outcome.out = FileText(capture / "out");
+    outcome.err = FileText(capture / "err");
+    return outcome;
+}
+
+constexpr uchet::CalendarDate kToday{2011, 6, 15};
+constexpr uchet::CalendarDate kYesterday{2011, 6, 14};
+
+// Product 7: 1.5 l, tariff 2.5 and from 01.06.2011 on 3; product 8: 0.33 l, its only tariff
+// starts tomorrow; product 1 is in no list.
+void WriteReferenceTables(const fixture::TempDir& dir, bool withTarif = true) {
+    fixture::WriteVolums(dir / "Volum.dbf", {{"7", "1.5"}, {"8", "0.33"}});
+    if (withTarif) {
+        fixture::WriteTarifs(dir / "Tarif.DBF",
+                             {{"", "7", "2.5"}, {"20110601", "7", "3"}, {"20110616", "8", "9.99"}});
+    }
+}
+
+void WriteLineTables(const fixture::TempDir& dir, bool withLine1 = true) {
+    fixture::WriteLineTable(dir / "41272011.dbf", {
+        {kToday, "07:59", "7", "5"},
+        {kToday, "08:00", "7", "10"},
+        {kToday, "08:01", "7", "0"},
+        {kToday, "08:02", "8", "3"},
+        {kToday, "08:03", "1", "50"},
+        {kToday, "21:00", "7", "99"},
+    });
+    if (withLine1) {
+        fixture::WriteLineTable(dir / "47052011.dbf", {
+            {kYesterday, "12:00", "7", "1"},
+            {kToday, "20:30", "7", "7"},
+            {kToday, "20:30:00", "7", "11"},
+        });
+    }
+}
+
+const char* const kHeader = "LabelDate\t15.06.2011\nLabelTime\t12:00\n";
+const char* const kPetFigures =
+    "LabelAll\t63\nLabelAllDal\t1,59\nLabelWorkTime\t00:02\nLabelIdle\t00:01\nLabelPrice\t30\n"
+    "LabelIdlePrice\t75,83\nLabelCurrent\t3000\nLabelMin\t180\nLabelMax\t3000\nLabelAverage\t945\n";
+const char* const kLine1Figures =
+    "LabelL1All\t7\nLabelL1AllDal\t1,05\nLabelL1WorkTime\t00:01\nLabelL1Idle\t00:00\n"
+    "LabelL1Price\t21\nLabelL1IdlePrice\t0\nLabelL1Current\t420\nLabelL1Min\t420\n"
+    "LabelL1Max\t420\nLabelL1Average\t420\n";
+
+}  // namespace
+
+TEST(UchetPass, WritesEveryLabelOfOnePass) {
+    fixture::TempDir dir("e2e-data");
+    WriteReferenceTables(dir);
+    WriteLineTables(dir);
+    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:30.250"});
+    EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures + kLine1Figures);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(UchetPass, DailyPauseWritesOnlyTheHeader) {
+    fixture::TempDir dir("e2e-data");
+    WriteReferenceTables(dir);
+    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 07:15:00"});
+    EXPECT_EQ(r.out, "LabelDate\t15.06.2011\nLabelTime\t7:15\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(UchetPass, ALoadErrorIsShownAndThePassGoesOnWithoutTariffs) {
+    fixture::TempDir dir("e2e-data");
+    WriteReferenceTables(dir, /*withTarif=*/false);
+    WriteLineTables(dir);
+    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from",
+                            "08:00", "--to", "20:30"});
+    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "Tarif.DBF").string() + "\n");
+    EXPECT_EQ(r.status, 0);
+    // Without tariffs nothing is payable and no idle minute loses anything.
+    EXPECT_EQ(r.out,
+              "LabelDate\t15.06.2011\nLabelTime\t12:00\n"
+              "LabelAll\t63\nLabelAllDal\t1,59\nLabelWorkTime\t00:02\nLabelIdle\t00:01\nLabelPrice\t0\n"
+              "LabelIdlePrice\t0\nLabelCurrent\t3000\nLabelMin\t180\nLabelMax\t3000\nLabelAverage\t945\n"
+              "LabelL1All\t7\nLabelL1AllDal\t1,05\nLabelL1WorkTime\t00:01\nLabelL1Idle\t00:00\n"
+              "LabelL1Price\t0\nLabelL1IdlePrice\t0\nLabelL1Current\t420\nLabelL1Min\t420\n"
+              "LabelL1Max\t420\nLabelL1Average\t420\n");
+}
+
+TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {
+    fixture::TempDir dir("e2e-data");
+    WriteReferenceTables(dir);
+    WriteLineTables(dir, /*withLine1=*/false);
+    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00"});
+    EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures);
+    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "47052011.dbf").string() + "\n");
+    EXPECT_EQ(r.status, 1);
+
+    const auto bad = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00",
+                              "--from", "ab", "--to", "08:00"});
+    EXPECT_EQ(bad.out, kHeader);
+    EXPECT_EQ(bad.err, "'ab' is not a valid time\n");
+    EXPECT_EQ(bad.status, 1);
+}
+
+TEST(UchetPass, ABadCommandLineIsOneLineAndStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"stray"},
+        {"--now"},
+        {"--now", "2011-06-15"},
+        {"--now", "2011-02-29 12:00:00"},
+        {"--now", "2011-06-15 24:00:00"},
+        {"--now", "2011-06-15 12:00:00.5"},
+        {"--from", "08:00:00"},
+        {"--to", "123456"},
+        {"--data", ""},
+    };
+    for (const auto& arguments : cases) {
+        const auto r = RunPass(arguments);
+        EXPECT_EQ(r.status, 2) << arguments[0];
+        EXPECT_EQ(r.out, "") << arguments[0];
+        EXPECT_TRUE(r.err.starts_with("uchet-pass: ")) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+    EXPECT_EQ(RunPass({"--bogus"}).err, "uchet-pass: unknown option '--bogus' (see uchet-pass --help)\n");
+}
+
+TEST(UchetPass, HelpExplainsEveryOption) {
+    const auto r = RunPass({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("Usage: uchet-pass [--data DIR] [--now \"YYYY-MM-DD HH:MM:SS.mmm\"]"));
+    for (const char* option : {"--data", "--now", "--from", "--to", "Exit status"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}

@@ -1,0 +1,271 @@
+// The simulated logger: what it writes must look to the board exactly like a real logger's
+// tables, and it must never damage what is already there.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "existing_table.h"
+#include "line_table_writer.h"
+#include "logger_options.h"
+#include "reference_tables.h"
+#include "simulation.h"
+
+namespace fs = std::filesystem;
+using namespace logger;
+
+namespace {
+
+struct Row {
+    std::string date, time;
+    int kod = 0, count = 0;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t le(const std::string& b, std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// Reads a line table as the logger lays it out; checks the header against the file's size.
+std::vector<Row> readLineTable(const fs::path& p) {
+    const std::string b = slurp(p);
+    const std::uint32_t count = le(b, 4, 4), headerLength = le(b, 8, 2), recordLength = le(b, 10, 2);
+    EXPECT_EQ(b.size(), headerLength + std::size_t{count} * recordLength + 1) << p;
+    EXPECT_EQ(b.back(), '\x1A');
+    std::vector<Row> rows;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string r = b.substr(headerLength + i * recordLength, recordLength);
+        rows.push_back({r.substr(1, 8), r.substr(9, 5), std::stoi(r.substr(14, 4)), std::stoi(r.substr(18, 5))});
+    }
+    return rows;
+}
+
+MinuteIndex at(int y, int mo, int d, int h, int mi) {
+    return uchet::CalendarDate{y, mo, d}.dayNumber() * kMinutesPerDay + h * 60 + mi;
+}
+
+void backfill(const fs::path& dir, MinuteIndex from, MinuteIndex to, std::uint64_t seed = 7) {
+    fs::create_directories(dir);
+    Simulation sim(dir, seed);
+    writeDemoReferenceTables(dir, dateOf(from));
+    for (MinuteIndex m = from; m < to; ++m) sim.writeMinute(m);
+}
+
+class LoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("uchet-logger-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(LoggerTest, TwoDaysLookLikeRealProduction) {
+    backfill(dir_, at(2026, 6, 15, 0, 0), at(2026, 6, 17, 0, 0));
+    for (const auto& line : plantLines()) {
+        const auto rows = readLineTable(dir_ / (line.tablePrefix + "2026.dbf"));
+        ASSERT_EQ(rows.size(), 2u * kMinutesPerDay) << "one record per minute";
+        EXPECT_EQ(rows.front().date + rows.front().time, "2026061500:00");
+        EXPECT_EQ(rows.back().date + rows.back().time, "2026061623:59");
+
+        long packs = 0;
+        int working = 0, idleInShift = 0, changeover = 0, nightPacks = 0;
+        std::set<int> products;
+        for (const auto& r : rows) {
+            const bool inShift = r.time >= "08:30" && r.time <= "20:00";
+            if (r.kod == kChangeoverCode) ++changeover;
+            else products.insert(r.kod);
+            if (r.count > 0 && r.kod != kChangeoverCode) { packs += r.count; ++working; }
+            if (r.count == 0 && r.kod != kChangeoverCode && inShift) ++idleInShift;
+            if (r.time < "07:00" || r.time > "21:30") nightPacks += r.count;
+        }
+        const double perMinute = static_cast<double>(packs) / working;
+        EXPECT_GT(perMinute, line.nominalRate * 0.8) << line.caption;
+        EXPECT_LT(perMinute, line.nominalRate * 1.05) << line.caption;
+        EXPECT_GT(working, 2 * 9 * 60) << "most of two day shifts is production";
+        EXPECT_GT(idleInShift, 20) << "stops during the shift";
+        EXPECT_GT(changeover, 10) << "at least one product change in two days";
+        EXPECT_GE(products.size(), 2u);
+        EXPECT_EQ(nightPacks, 0) << "the line stands at night";
+    }
+}
+
+TEST_F(LoggerTest, SameSeedSameFilesOtherSeedOtherFiles) {
+    const fs::path a = dir_ / "a", b = dir_ / "b", c = dir_ / "c";
+    backfill(a, at(2026, 3, 1, 6, 0), at(2026, 3, 1, 18, 0), 42);
+    backfill(b, at(2026, 3, 1, 6, 0), at(2026, 3, 1, 18, 0), 42);
+    backfill(c, at(2026, 3, 1, 6, 0), at(2026, 3, 1, 18, 0), 43);
+    for (const char* name : {"41272026.dbf", "47052026.dbf", "Volum.dbf", "Tarif.DBF"})
+        EXPECT_EQ(slurp(a / name), slurp(b / name)) << name;
+    EXPECT_NE(slurp(a / "41272026.dbf"), slurp(c / "41272026.dbf"));
+}
+
+TEST_F(LoggerTest, RestartAppendsOnlyNewMinutesAndKeepsOldBytes) {
+    backfill(dir_, at(2026, 5, 4, 8, 0), at(2026, 5, 4, 12, 0));
+    const std::string before = slurp(dir_ / "41272026.dbf");
+    // Overlapping history: the minutes already there are not written again.
+    backfill(dir_, at(2026, 5, 4, 10, 0), at(2026, 5, 4, 14, 0));
+    const std::string after = slurp(dir_ / "41272026.dbf");
+    const auto rows = readLineTable(dir_ / "41272026.dbf");
+    ASSERT_EQ(rows.size(), 6u * 60);
+    for (std::size_t i = 1; i < rows.size(); ++i) ASSERT_LT(rows[i - 1].time, rows[i].time);
+    // Only the header's date and count bytes, and the end-of-file mark, change.
+    const std::size_t recordsEnd = before.size() - 1;
+    EXPECT_EQ(before.substr(0, 1), after.substr(0, 1));
+    EXPECT_EQ(before.substr(8, recordsEnd - 8), after.substr(8, recordsEnd - 8));
+}
+
+TEST_F(LoggerTest, TurnOfTheYearStartsTheNewYearsFile) {
+    backfill(dir_, at(2026, 12, 31, 23, 50), at(2027, 1, 1, 0, 10));
+    const auto old = readLineTable(dir_ / "47052026.dbf");
+    const auto fresh = readLineTable(dir_ / "47052027.dbf");
+    ASSERT_EQ(old.size(), 10u);
+    ASSERT_EQ(fresh.size(), 10u);
+    EXPECT_EQ(old.back().date + old.back().time, "2026123123:59");
+    EXPECT_EQ(fresh.front().date + fresh.front().time, "2027010100:00");
+}
+
+TEST_F(LoggerTest, LeavesForeignAndDamagedTablesAlone) {
+    backfill(dir_, at(2026, 5, 4, 8, 0), at(2026, 5, 4, 9, 0));
+    const fs::path table = dir_ / "41272026.dbf";
+    std::string bytes = slurp(table);
+
+    // Cut in the middle of the last record.
+    std::ofstream(table, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 12));
+    EXPECT_THROW(LineTableWriter(dir_, plantLines()[0]).prepareYear(2026), std::runtime_error);
+
+    // Another program's table with other fields under the same name.
+    std::string foreign = bytes;
+    foreign[32 + 32 * 2] = 'X';  // KOD renamed
+    std::ofstream(table, std::ios::binary | std::ios::trunc).write(foreign.data(), static_cast<std::streamsize>(foreign.size()));
+    try {
+        LineTableWriter(dir_, plantLines()[0]).prepareYear(2026);
+        FAIL() << "a foreign table was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("41272026.dbf"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(slurp(table), foreign) << "nothing written to a table the logger refused";
+}
+
+TEST_F(LoggerTest, AppendsToATableWhoseNameDiffersInLetterCase) {
+    backfill(dir_, at(2026, 5, 4, 8, 0), at(2026, 5, 4, 9, 0));
+    fs::rename(dir_ / "41272026.dbf", dir_ / "41272026.DBF");
+    fs::rename(dir_ / "Volum.dbf", dir_ / "VOLUM.DBF");
+    backfill(dir_, at(2026, 5, 4, 9, 0), at(2026, 5, 4, 10, 0));
+    EXPECT_FALSE(fs::exists(dir_ / "41272026.dbf"));
+    EXPECT_FALSE(fs::exists(dir_ / "Volum.dbf"));
+    EXPECT_EQ(readLineTable(dir_ / "41272026.DBF").size(), 120u);
+}
+
+TEST_F(LoggerTest, DemoTariffsHaveStartDatesABlankOneAndOneInTheFuture) {
+    const uchet::CalendarDate around{2026, 12, 21};
+    writeDemoReferenceTables(dir_, around);
+    const std::string b = slurp(dir_ / "Tarif.DBF");
+    const std::uint32_t count = le(b, 4, 4), headerLength = le(b, 8, 2), recordLength = le(b, 10, 2);
+    int blank = 0, future = 0, past = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string begdat = b.substr(headerLength + i * recordLength + 1, 8);
+        if (begdat == "        ") ++blank;
+        else if (begdat > "20261228") ++future;
+        else ++past;
+    }
+    EXPECT_EQ(blank, 1);
+    EXPECT_EQ(future, 1);
+    EXPECT_GE(past, 5);
+    // Present tables are kept as they are.
+    dbfwrite::writeFile(dir_ / "Tarif.DBF", "mine");
+    EXPECT_TRUE(writeDemoReferenceTables(dir_, around).empty());
+    EXPECT_EQ(slurp(dir_ / "Tarif.DBF"), "mine");
+}
+
+TEST(LoggerOptions, ReadsInstantsAndModes) {
+    const uchet::LocalDateTime now{{2026, 12, 22}, {13, 5, 30, 0}};
+    EXPECT_EQ(parseInstant("now", now), at(2026, 12, 22, 13, 5));
+    EXPECT_EQ(parseInstant("yesterday", now), at(2026, 12, 21, 0, 0));
+    EXPECT_EQ(parseInstant("2026-02-28 07:30", now), at(2026, 2, 28, 7, 30));
+    EXPECT_EQ(parseInstant("2026-02-28", now), at(2026, 2, 28, 0, 0));
+
+    const auto o = parseOptions({"--data", "/d", "--from", "yesterday", "--fast", "600", "--seed", "9"}, now);
+    EXPECT_EQ(o.pace, Pace::Fast);
+    EXPECT_EQ(o.minutesPerSecond, 600);
+    EXPECT_EQ(o.seed, 9u);
+    EXPECT_EQ(parseOptions({"--data", "/d", "--follow"}, now).pace, Pace::RealTime);
+    EXPECT_TRUE(parseOptions({"--help"}, now).help);
+}
+
+TEST(LoggerOptions, RejectsWhatItCannotActOn) {
+    const uchet::LocalDateTime now{{2026, 12, 22}, {13, 5, 30, 0}};
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"--data"},
+        {"--data", "/d", "--frobnicate"},
+        {"--data", "/d", "--from", "2026-02-30 10:00"},
+        {"--data", "/d", "--from", "2026-02-28 24:00"},
+        {"--data", "/d", "--from", "22.12.2026"},
+        {"--data", "/d", "--fast", "0"},
+        {"--data", "/d", "--fast", "ten"},
+        {"--data", "/d", "--seed", "-1"},
+        {"--data", "/d", "--follow", "--fast", "10"},
+        {"--data", "/d", "--follow", "--to", "now"},
+        {"--data", "/d", "--to", "now"},
+        {"--data", "/d", "--from", "today", "--to", "yesterday"},
+    };
+    for (const auto& args : bad) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        EXPECT_THROW(parseOptions(args, now), UsageError) << joined;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string stderrText;
+};
+
+RunResult runLogger(const std::string& args) {
+    const fs::path err = fs::temp_directory_path() / ("uchet-logger-test-stderr-" + std::to_string(::getpid()));
+    const std::string command = std::string("'") + UCHET_LOGGER_PATH + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(err)};
+    fs::remove(err);
+    return r;
+}
+
+TEST(LoggerProgram, BadArgumentsExitTwoWithOneLineAndHelpExitsZero) {
+    for (const char* args : {"", "--data", "--data /tmp/x --fast fast", "--data /tmp/x --from 31.12.2026"}) {
+        const RunResult r = runLogger(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << args << ": " << r.stderrText;
+        EXPECT_EQ(r.stderrText.rfind("uchet-logger: ", 0), 0u) << r.stderrText;
+    }
+    EXPECT_EQ(runLogger("--help").status, 0);
+}
+
+TEST_F(LoggerTest, ProgramFailsWithOneWhenATableCannotBeAppendedTo) {
+    dbfwrite::writeFile(dir_ / "41272026.dbf", "not a table");
+    const RunResult r = runLogger("--data '" + dir_.string() + "' --from '2026-05-04 08:00' --to '2026-05-04 09:00' --quiet");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.stderrText.find("41272026.dbf"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(slurp(dir_ / "41272026.dbf"), "not a table");
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board_data.h"
+#include "core/clock.h"
+#include "dbf/session.h"
+#include "ui/board_label.h"
+#include "ui/monitor.h"
+#include "ui/startup.h"
+#include "ui/times.h"
+
+// A board started over a temporary data directory with a stopped clock. Start-up errors are
+// recorded instead of shown in a modal box.
+class BoardTest : public ::testing::Test {
+protected:
+    BoardTest() : session_(std::vector<std::filesystem::path>{}) {
+        session_.setAliasDirectory("Tolm", dir());
+    }
+
+    std::filesystem::path dir() const { return std::filesystem::path(tmp_.path().toStdString()); }
+
+    void writeReferenceTables() {
+        boarddata::writeVolums(dir(), {{5, "1.500"}});
+        boarddata::writeTarifs(dir(), {{"", 5, "2.00"}});
+    }
+
+    void start() {
+        board_ = ui::startUp(clock_, session_, [this](const QString& message) { startUpErrors_ << message; });
+    }
+
+    ui::TFormUchet& form() { return *board_.formUchet; }
+    ui::TFormTimes& times() { return *board_.formTimes; }
+    QString text(const char* label) { return form().labelText(label); }
+
+    uchet::FixedClock clock_{{{2026, 12, 22}, {10, 0, 0, 0}}};
+    QTemporaryDir tmp_;
+    dbf::Session session_;
+    ui::Board board_;
+    QStringList startUpErrors_;
+};
+
+// Readable QStrings in test failures.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE

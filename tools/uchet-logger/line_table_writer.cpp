@@ -1,0 +1,81 @@
+#include "line_table_writer.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "existing_table.h"
+
+namespace logger {
+
+const std::vector<dbfwrite::FieldSpec>& lineTableFields() {
+    static const std::vector<dbfwrite::FieldSpec> fields = {
+        {"DATE", 'D', 8, 0},  {"TIME", 'C', 5, 0},  {"KOD", 'N', 4, 0},
+        {"COUNT", 'N', 5, 0}, {"SMENA", 'N', 1, 0}, {"STATUS", 'C', 1, 0},
+    };
+    return fields;
+}
+
+namespace {
+
+std::optional<MinuteIndex> minuteOfRecord(const std::string& date, const std::string& time) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    auto num = [](const std::string& s, std::size_t at, std::size_t n, int& v) {
+        const auto [end, ec] = std::from_chars(s.data() + at, s.data() + at + n, v);
+        return ec == std::errc() && end == s.data() + at + n;
+    };
+    if (date.size() != 8 || time.size() != 5 || time[2] != ':') return std::nullopt;
+    if (!num(date, 0, 4, y) || !num(date, 4, 2, mo) || !num(date, 6, 2, d) || !num(time, 0, 2, h) ||
+        !num(time, 3, 2, mi) || !uchet::CalendarDate::isValid(y, mo, d))
+        return std::nullopt;
+    return uchet::CalendarDate{y, mo, d}.dayNumber() * kMinutesPerDay + h * 60 + mi;
+}
+
+// "HH:MM", as the board compares TIME texts byte by byte.
+std::string timeText(MinuteIndex m) {
+    const int hour = minuteOfDay(m) / 60, minute = minuteOfDay(m) % 60;
+    return {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+            static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
+}
+
+}  // namespace
+
+LineTableWriter::LineTableWriter(std::filesystem::path dataDir, const LineProfile& line)
+    : dataDir_(std::move(dataDir)), line_(line) {}
+
+const std::filesystem::path& LineTableWriter::currentFile() const {
+    static const std::filesystem::path none;
+    return appender_ ? appender_->path() : none;
+}
+
+void LineTableWriter::prepareYear(int year) {
+    if (year == year_ && appender_) return;
+    const std::string name = line_.tablePrefix + std::to_string(year) + ".dbf";
+    const std::filesystem::path path = findTableFile(dataDir_, name);
+    lastMinute_.reset();
+    if (std::filesystem::exists(path)) {
+        const TableTail tail = readTableTail(path, lineTableFields());
+        if (tail.recordCount > 0) {
+            lastMinute_ = minuteOfRecord(tail.lastDate, tail.lastTime);
+            if (!lastMinute_)
+                throw std::runtime_error(path.string() + ": the last record's DATE/TIME ('" + tail.lastDate +
+                                         "', '" + tail.lastTime + "') is not a minute the logger writes");
+        }
+    }
+    appender_.emplace(path, lineTableFields());
+    year_ = year;
+}
+
+bool LineTableWriter::write(MinuteIndex minute, const MinuteOutput& output) {
+    const uchet::CalendarDate date = dateOf(minute);
+    prepareYear(date.year);
+    if (lastMinute_ && minute <= *lastMinute_) return false;
+    dbfwrite::Record record;
+    record.values = {dbfwrite::dateValue(date), timeText(minute), std::to_string(output.kod),
+                     std::to_string(output.count), std::to_string(output.shift), std::string(1, output.status)};
+    appender_->append(record, date);
+    lastMinute_ = minute;
+    ++written_;
+    return true;
+}
+
+}  // namespace logger

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "dbf_writer.h"
+#include "minute.h"
+#include "production_model.h"
+
+namespace logger {
+
+// The fields of a line table as the simulated logger writes it.
+const std::vector<dbfwrite::FieldSpec>& lineTableFields();
+
+// Appends one line's minutes to its yearly tables (prefix + year + ".dbf"), starting a new
+// year's table at the turn of the year.
+class LineTableWriter {
+public:
+    LineTableWriter(std::filesystem::path dataDir, const LineProfile& line);
+
+    // Makes sure the table of the given year exists (an empty one is created when missing).
+    void prepareYear(int year);
+    // Appends the minute's record unless its year's table already holds that minute or a later
+    // one (a logger restarted over its own files never writes a minute twice). True when written.
+    bool write(MinuteIndex minute, const MinuteOutput& output);
+
+    // The newest minute the current year's table holds, if any.
+    std::optional<MinuteIndex> lastMinute() const { return lastMinute_; }
+    std::uint32_t written() const { return written_; }
+    const std::filesystem::path& currentFile() const;
+
+private:
+    std::filesystem::path dataDir_;
+    const LineProfile& line_;
+    int year_ = 0;
+    std::optional<dbfwrite::Appender> appender_;
+    std::optional<MinuteIndex> lastMinute_;
+    std::uint32_t written_ = 0;
+};
+
+}  // namespace logger
