@@ -49,6 +49,8 @@ TEST_F(TableTest, RangesOnTheDescendingDateTag) {
         {"14.03.2026", "15.03.2026", {}},  // start before end: nothing in a descending tag
         {"31.12.2026", "01.01.2026", {"t-1", "t-2", "t-3", "y-1", "y-2", "b-1", "b-2"}},
         {" 5.3.2026 ", "1.3.2026", {}},
+        {"", "14.03.2026", {"t-1", "t-2", "t-3", "y-1", "y-2"}},  // an empty key leaves its end open
+        {"", "", {"t-1", "t-2", "t-3", "y-1", "y-2", "b-1", "b-2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.start) + ".." + c.end);
