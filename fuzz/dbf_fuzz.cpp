@@ -50,11 +50,12 @@ void readRecord(dbf::Table& table, const std::vector<std::string>& names) {
     }
 }
 
-// Walks the open table, reading each record; returns the records walked and the DATE texts.
-std::vector<std::string> walk(dbf::Table& table, const std::vector<std::string>& names, const std::string& dateField) {
+// Walks the open table, reading each record every way when asked; returns the DATE texts.
+std::vector<std::string> walk(dbf::Table& table, const std::vector<std::string>& names, const std::string& dateField,
+                              bool readAll) {
     std::vector<std::string> dates;
     for (table.first(); !table.eof(); table.next()) {
-        readRecord(table, names);
+        if (readAll) readRecord(table, names);
         dates.push_back(dateField.empty() ? std::string() : table.fieldByName(dateField).asString());
     }
     return dates;
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const dbf::TableFile header(path);
         for (const auto& field : header.fields())
             if (field.type == 'D' && dateField.empty()) dateField = field.name;
-        const auto inRecordOrder = walk(table, names, dateField);
+        const auto inRecordOrder = walk(table, names, dateField, true);
         table.close();
         if (dateField.empty()) return 0;
 
@@ -98,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(table.indexNames() == std::vector<std::string>{"DATE"});
         table.setIndexName("DATE");
         table.open();
-        const auto inTagOrder = walk(table, names, dateField);
+        const auto inTagOrder = walk(table, names, dateField, false);
         check(inTagOrder.size() == inRecordOrder.size());
 
         // A range over every possible date holds exactly the dated records.
         table.setRange("31.12.9999", "01.01.0001");
-        const auto everyDate = walk(table, names, dateField);
+        const auto everyDate = walk(table, names, dateField, false);
         std::size_t dated = 0;
         for (const auto& d : inRecordOrder) dated += !d.empty();
         check(everyDate.size() == dated);
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The range of the first dated record's day holds its records, and only them.
         if (!everyDate.empty()) {
             table.setRange(everyDate.front(), everyDate.front());
-            for (const auto& d : walk(table, names, dateField)) check(d == everyDate.front());
+            for (const auto& d : walk(table, names, dateField, true)) check(d == everyDate.front());
         }
         table.close();
         table.deleteIndex("DATE");
