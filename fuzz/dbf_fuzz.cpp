@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,25 @@
 
 namespace {
 
-const std::filesystem::path& workDirectory() {
-    static const std::filesystem::path dir = [] {
+// A directory of this run's own (in memory where there is /dev/shm), removed at exit.
+struct WorkDirectory {
+    std::filesystem::path path;
+    WorkDirectory() {
         const std::filesystem::path shm = "/dev/shm";
         std::error_code ec;
-        auto base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
-        auto d = base / ("uchet-dbf-fuzz-" + std::to_string(reinterpret_cast<std::uintptr_t>(&ec)));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+        const auto base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+        path = base / ("uchet-dbf-fuzz-" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(path);
+    }
+    ~WorkDirectory() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::filesystem::path& workDirectory() {
+    static const WorkDirectory dir;
+    return dir.path;
 }
 
 void check(bool ok) {
