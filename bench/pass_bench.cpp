@@ -21,7 +21,7 @@
 #include "dbf/table.h"
 #include "dbf_writer.h"
 #include "refdata/reference_lists.h"
-#include "stats/line_spec.h"
+#include "stats/bottling_lines.h"
 #include "stats/line_table.h"
 #include "stats/refresh_pass.h"
 

@@ -5,7 +5,7 @@
 #include "core/calendar.h"
 #include "core/clock.h"
 #include "refdata/reference_lists.h"
-#include "stats/line_spec.h"
+#include "stats/bottling_lines.h"
 #include "stats/line_totals.h"
 
 namespace stats {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/formats.h"
-#include "stats/line_spec.h"
+#include "stats/bottling_lines.h"
 #include "stats/line_totals.h"
 #include "stats/refresh_pass.h"
 

@@ -4,7 +4,7 @@
 #include "dbf/session.h"
 #include "dbf/table.h"
 #include "fixture_tables.h"
-#include "stats/line_spec.h"
+#include "stats/bottling_lines.h"
 #include "stats/line_table.h"
 #include "stats/refresh_pass.h"
 #include "test_support.h"

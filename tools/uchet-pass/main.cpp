@@ -13,7 +13,7 @@
 #include "dbf/table.h"
 #include "pass_arguments.h"
 #include "refdata/reference_lists.h"
-#include "stats/line_spec.h"
+#include "stats/bottling_lines.h"
 #include "stats/line_table.h"
 #include "stats/refresh_pass.h"
 

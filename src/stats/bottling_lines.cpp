@@ -1,4 +1,4 @@
-#include "stats/line_spec.h"
+#include "stats/bottling_lines.h"
 
 namespace stats {
 
