@@ -102,12 +102,6 @@ struct BenchData {
 
 BenchData* gData = nullptr;
 
-class NoWindowTexts final : public stats::WindowTexts {
-public:
-    std::string fromText() const override { return kFrom; }
-    std::string toText() const override { return kTo; }
-};
-
 class DiscardLabels final : public stats::LabelSink {
 public:
     void setLabelText(std::string_view, std::string_view text) override { written += text.size(); }
@@ -138,7 +132,7 @@ void BM_Pass(benchmark::State& state) {
     stats::SetUpLineTable(pet);
     stats::SetUpLineTable(line1);
     uchet::FixedClock clock(kNow);
-    const NoWindowTexts texts;
+    const stats::FixedWindowTexts texts(kFrom, kTo);
     DiscardLabels labels;
     for (auto _ : state) {
         stats::TimerTimer(stats::PassInputs{clock, texts, lists, {&pet, &line1}, labels});

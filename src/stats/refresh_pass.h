@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/formats.h"
@@ -18,6 +19,17 @@ public:
     virtual ~WindowTexts() = default;
     virtual std::string fromText() const = 0;
     virtual std::string toText() const = 0;
+};
+
+// Window texts that stay as they were given (the headless pass, tests).
+class FixedWindowTexts final : public WindowTexts {
+public:
+    FixedWindowTexts(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
+    std::string fromText() const override { return from_; }
+    std::string toText() const override { return to_; }
+
+private:
+    std::string from_, to_;
 };
 
 // Where the pass writes its texts: a label, by name.

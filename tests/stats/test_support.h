@@ -23,15 +23,7 @@ public:
     std::function<void(const std::string&)> afterWrite;
 };
 
-class FixedTexts : public stats::WindowTexts {
-public:
-    FixedTexts(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
-    std::string fromText() const override { return from_; }
-    std::string toText() const override { return to_; }
-
-private:
-    std::string from_, to_;
-};
+using FixedTexts = stats::FixedWindowTexts;
 
 // Gives the listed instants one per reading, then keeps giving the last.
 class ScriptedClock : public uchet::Clock {

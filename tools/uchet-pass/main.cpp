@@ -32,16 +32,6 @@ public:
     }
 };
 
-class ArgumentTexts final : public stats::WindowTexts {
-public:
-    ArgumentTexts(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
-    std::string fromText() const override { return from_; }
-    std::string toText() const override { return to_; }
-
-private:
-    std::string from_, to_;
-};
-
 void PrintError(const char* message) {
     std::fflush(stdout);  // labels written before the error come first when both streams meet
     std::fprintf(stderr, "%s\n", message);
@@ -88,7 +78,7 @@ int main(int argc, char** argv) {
     stats::SetUpLineTable(tableUchet);
     stats::SetUpLineTable(tableUchet1);
 
-    const ArgumentTexts texts(arguments.fromText, arguments.toText);
+    const stats::FixedWindowTexts texts(arguments.fromText, arguments.toText);
     StdoutLabels labels;
     try {
         stats::TimerTimer(stats::PassInputs{*clock, texts, lists, {&tableUchet, &tableUchet1}, labels});
