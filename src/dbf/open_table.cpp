@@ -14,9 +14,9 @@ namespace dbf {
 
 namespace {
 
-constexpr std::size_t kScanBytes = 1024 << 10;  // one read of the key scan (measured: larger reads copy faster)
-constexpr std::size_t kCacheBytes = 64 << 10; // records read ahead of the walk
-constexpr std::int32_t kNoDate = -1;          // below every real date: last in a descending tag
+constexpr std::size_t kScanBytes = 1 << 20;    // one read of a range's scan (1 MiB measured fastest)
+constexpr std::size_t kCacheBytes = 64 << 10;  // records read ahead of the walk
+constexpr std::int32_t kNoDate = -1;           // below every real date: last in a descending tag
 
 std::uint32_t recordsPer(std::size_t bytes, std::uint32_t recordLength) {
     return static_cast<std::uint32_t>(std::max<std::size_t>(1, bytes / recordLength));
