@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <vector>
+
+#include "core/calendar.h"
+#include "history/shift_figures.h"
+#include "history/shift_spec.h"
+#include "refdata/reference_lists.h"
+
+namespace history {
+
+// The longest stretch of days one request may ask for.
+inline constexpr int kMaxDays = 400;
+
+// Which shifts: one per day from FirstDay to LastDay (both included), each ending on its day.
+struct HistoryRequest {
+    uchet::CalendarDate FirstDay;
+    uchet::CalendarDate LastDay;
+    ShiftSpec Shift;
+
+    int dayCount() const { return static_cast<int>(LastDay.dayNumber() - FirstDay.dayNumber()) + 1; }
+};
+
+// Both lines' figures, in the order of stats::LineSpecs(), one entry per day in date order.
+using History = std::array<std::vector<ShiftFigures>, 2>;
+
+// Reads every yearly table the days need once, and adds each day's shift up as the board
+// would have at the end of its window. Throws dbf::Error where a pass would fail.
+History ReadHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+                    const HistoryRequest& request);
+
+}  // namespace history

@@ -1,0 +1,45 @@
+#include "history/shift_figures.h"
+
+#include "core/clock.h"
+#include "stats/add_record.h"
+#include "stats/refresh_pass.h"
+#include "stats/show_line_figures.h"
+
+namespace history {
+
+namespace {
+
+// Keeps a line's texts in the order they are written.
+class TextsSink final : public stats::LabelSink {
+public:
+    explicit TextsSink(std::array<std::string, 10>& texts) : texts_(texts) {}
+    void setLabelText(std::string_view, std::string_view text) override {
+        if (next_ < texts_.size()) texts_[next_++] = std::string(text);
+    }
+
+private:
+    std::array<std::string, 10>& texts_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+ShiftFigures FiguresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
+                            const refdata::ReferenceLists& lists) {
+    ShiftFigures figures;
+    figures.Date = day;
+    // The last instant of the day: the tariffs in force on it.
+    uchet::FixedClock clock(uchet::LocalDateTime{day, {23, 59, 59, 999}});
+    const auto add = [&](const std::vector<TakenMinute>& minutes, uchet::CalendarDate date) {
+        for (const TakenMinute& m : minutes) {
+            stats::AddRecord(figures.Totals, stats::MinuteRecord{m.Count, m.Kod, date}, line, lists, clock);
+        }
+    };
+    add(records.OwnDay, day);
+    add(records.DayBefore, day.addDays(-1));
+    TextsSink sink(figures.Texts);
+    stats::ShowLineFigures(figures.Totals, line, sink);
+    return figures;
+}
+
+}  // namespace history

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/calendar.h"
+
+namespace history {
+
+// A shift as the board's window texts give it: From and To, both HH:MM with two-digit hours.
+// From later than To is the night shift that ends on its day: from From on the day before up
+// to To on the day itself.
+struct ShiftSpec {
+    std::string FromText = "08:00";
+    std::string ToText = "20:30";
+
+    bool overnight() const { return FromText > ToText; }
+    // "08:00-20:30", the form the command line and the pages take.
+    std::string text() const { return FromText + "-" + ToText; }
+};
+
+// Reads "HH:MM-HH:MM" (hours 00-23, minutes 00-59); nullopt for anything else.
+std::optional<ShiftSpec> ReadShift(std::string_view text);
+
+// The minute of the day of a time text HH:MM, or -1 when the text is not of that form.
+int MinuteOfDay(std::string_view timeText);
+// "08:05" for minute 485.
+std::string MinuteText(int minuteOfDay);
+
+}  // namespace history
