@@ -1,0 +1,149 @@
+// The history against the pass it stands for: a whole year of daily rows for both lines, and
+// one shift's timeline, each against one full refresh pass over the same two full-year tables.
+// Prints the two ratios last (targets: a year's history at most 3 passes, a timeline at most 2).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "dbf/session.h"
+#include "dbf/table.h"
+#include "dbf_writer.h"
+#include "history/history.h"
+#include "history/timeline.h"
+#include "refdata/reference_lists.h"
+#include "stats/bottling_lines.h"
+#include "stats/line_table.h"
+#include "stats/refresh_pass.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kYear = 2011;
+constexpr int kMinutesPerDay = 24 * 60;
+constexpr std::int32_t kFirstCode = 100;
+const history::ShiftSpec kShift{"08:00", "20:30"};
+// After the day's window: the pass adds up the whole of it.
+const uchet::LocalDateTime kNow{{kYear, 12, 31}, {21, 0, 0, 0}};
+
+fs::path gDirectory;
+
+// A year of minute records, one per minute; the product changes every hour among ten codes;
+// one minute in nine stands idle.
+void WriteYearTable(const fs::path& file, int seed) {
+    const std::vector<dbfwrite::FieldSpec> fields = {
+        {"DATE", 'D', 8, 0}, {"TIME", 'C', 5, 0}, {"KOD", 'N', 6, 0}, {"COUNT", 'N', 6, 0}};
+    std::string bytes = dbfwrite::encodeTable(fields, {});
+    bytes.pop_back();  // the end-of-file mark goes after the records
+    std::uint32_t count = 0;
+    for (uchet::CalendarDate day{kYear, 1, 1}; day.year == kYear; day = day.addDays(1)) {
+        const std::string date = dbfwrite::dateValue(day);
+        for (int minute = 0; minute < kMinutesPerDay; ++minute, ++count) {
+            const std::string time = history::MinuteText(minute);
+            const int hourOfYear = static_cast<int>(count / 60);
+            const std::string kod = std::to_string(kFirstCode + (hourOfYear * 7 + seed) % 10 * 100);
+            const std::string packs = count % 9 == 0 ? "0" : std::to_string(20 + (count * 13 + static_cast<unsigned>(seed)) % 11);
+            bytes += dbfwrite::encodeRecord(fields, {{date, time, kod, packs}});
+        }
+    }
+    bytes.push_back(0x1A);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    dbfwrite::writeFile(file, bytes);
+}
+
+refdata::ReferenceLists Lists() {
+    refdata::ReferenceLists lists;
+    for (int i = 0; i < 10; ++i) {
+        const std::int32_t kod = kFirstCode + i * 100;
+        lists.volums.append({kod, 0.5 + (i % 4) * 0.5});
+        lists.tarifs.append({"", kod, 1.25 + i % 3});
+        lists.tarifs.append({uchet::boardFormats().dateText({kYear, 1 + i % 12, 1}), kod, 2.5 + i % 5});
+    }
+    return lists;
+}
+
+class DiscardLabels final : public stats::LabelSink {
+public:
+    void setLabelText(std::string_view, std::string_view text) override { written += text.size(); }
+    std::size_t written = 0;
+};
+
+void BM_Pass(benchmark::State& state) {
+    const refdata::ReferenceLists lists = Lists();
+    dbf::Session session{std::vector<fs::path>{}};
+    session.setAliasDirectory("Tolm", gDirectory);
+    const auto& lines = stats::LineSpecs();
+    dbf::Table pet{std::string(lines[0].LineTable), session};
+    dbf::Table line1{std::string(lines[1].LineTable), session};
+    stats::SetUpLineTable(pet);
+    stats::SetUpLineTable(line1);
+    uchet::FixedClock clock(kNow);
+    const stats::FixedWindowTexts texts(kShift.FromText, kShift.ToText);
+    DiscardLabels labels;
+    for (auto _ : state) stats::TimerTimer(stats::PassInputs{clock, texts, lists, {&pet, &line1}, labels});
+    benchmark::DoNotOptimize(labels.written);
+}
+
+void BM_YearHistory(benchmark::State& state) {
+    const refdata::ReferenceLists lists = Lists();
+    const history::HistoryRequest request{{kYear, 1, 1}, {kYear, 12, 31}, kShift};
+    for (auto _ : state) {
+        const auto h = history::ReadHistory(gDirectory, lists, request);
+        benchmark::DoNotOptimize(h[1].back().Totals.Packs);
+    }
+}
+
+void BM_ShiftTimeline(benchmark::State& state) {
+    const refdata::ReferenceLists lists = Lists();
+    for (auto _ : state) {
+        const auto t = history::ReadShiftDetail(gDirectory, lists, {}, kNow.date, kShift);
+        benchmark::DoNotOptimize(t.Lines[1].Figures.Totals.Packs);
+    }
+}
+
+BENCHMARK(BM_Pass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_YearHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftTimeline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    gDirectory = fs::temp_directory_path() / ("uchet-history-bench-" + std::to_string(std::random_device{}()));
+    fs::create_directories(gDirectory);
+    const auto& lines = stats::LineSpecs();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        WriteYearTable(gDirectory / (std::string(lines[i].TablePrefix) + std::to_string(kYear) + ".dbf"),
+                       static_cast<int>(i) * 3);
+
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    fs::remove_all(gDirectory);
+
+    const auto time = [&](const char* name) {
+        const auto it = reporter.seconds.find(std::string(name) + "/real_time");
+        return it == reporter.seconds.end() ? 0.0 : it->second;
+    };
+    if (time("BM_Pass") > 0) {
+        std::printf("year_history_to_pass: %.2f\n", time("BM_YearHistory") / time("BM_Pass"));
+        std::printf("shift_timeline_to_pass: %.2f\n", time("BM_ShiftTimeline") / time("BM_Pass"));
+    }
+    return 0;
+}

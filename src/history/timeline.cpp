@@ -1,0 +1,129 @@
+#include "history/timeline.h"
+
+#include <algorithm>
+
+#include "core/clock.h"
+#include "stats/add_record.h"
+#include "stats/bottling_lines.h"
+#include "stats/general_number_text.h"
+#include "stats/two_decimal_text.h"
+
+namespace history {
+
+namespace {
+
+constexpr int kMinutesPerDay = 24 * 60;
+
+// Where a minute of a day falls in the window, or -1.
+int CellOf(const ShiftSpec& shift, bool dayBefore, int minute) {
+    if (minute < 0) return -1;
+    const int from = MinuteOfDay(shift.FromText);
+    if (dayBefore) return minute - from;  // the evening: From .. 23:59 of the day before
+    return shift.overnight() ? kMinutesPerDay - from + minute : minute - from;
+}
+
+// The busiest record of a minute decides it: a count, else a changeover, else idle.
+int Rank(MinuteClass c) {
+    switch (c) {
+        case MinuteClass::Working: return 3;
+        case MinuteClass::Changeover: return 2;
+        case MinuteClass::Idle: return 1;
+        case MinuteClass::NoRecord: break;
+    }
+    return 0;
+}
+
+MinuteClass ClassOf(const TakenMinute& m) {
+    if (m.Kod == stats::kNoMinuteKod) return MinuteClass::Changeover;
+    return m.Count != 0 ? MinuteClass::Working : MinuteClass::Idle;
+}
+
+}  // namespace
+
+int ShiftDetail::cellCount() const {
+    const int from = MinuteOfDay(Shift.FromText), to = MinuteOfDay(Shift.ToText);
+    return Shift.overnight() ? kMinutesPerDay - from + to + 1 : to - from + 1;
+}
+
+uchet::CalendarDate ShiftDetail::cellDate(int cell) const {
+    const int from = MinuteOfDay(Shift.FromText);
+    return Shift.overnight() && from + cell < kMinutesPerDay ? Date.addDays(-1) : Date;
+}
+
+std::string ShiftDetail::cellTime(int cell) const {
+    return MinuteText((MinuteOfDay(Shift.FromText) + cell) % kMinutesPerDay);
+}
+
+LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftSpec& shift,
+                                  const stats::LineSpec& line, const refdata::ReferenceLists& lists,
+                                  const ProductNames& names) {
+    LineShiftDetail detail;
+    detail.Figures = FiguresOfShift(records, day, line, lists);
+    const ShiftDetail frame{day, shift, {}};
+    const int cells = frame.cellCount();
+    detail.Cells.assign(static_cast<std::size_t>(cells), MinuteClass::NoRecord);
+    // Each cell's idle records, for the stops' lost profit.
+    std::vector<std::vector<TakenMinute>> idle(static_cast<std::size_t>(cells));
+
+    // In time order: the evening before (overnight), then the day itself.
+    const auto visit = [&](const std::vector<TakenMinute>& minutes, bool dayBefore) {
+        for (const TakenMinute& m : minutes) {
+            auto product = std::find_if(detail.Products.begin(), detail.Products.end(),
+                                        [&](const ProductOutput& p) { return p.Kod == m.Kod; });
+            if (product == detail.Products.end()) {
+                const auto name = names.find(m.Kod);
+                detail.Products.push_back({m.Kod, name == names.end() ? std::string() : name->second, 0, 0});
+                product = detail.Products.end() - 1;
+            }
+            product->Packs += m.Count;
+            ++product->Minutes;
+
+            const int cell = CellOf(shift, dayBefore, m.Minute);
+            if (cell < 0 || cell >= cells) continue;
+            auto& shown = detail.Cells[static_cast<std::size_t>(cell)];
+            const MinuteClass c = ClassOf(m);
+            if (Rank(c) > Rank(shown)) shown = c;
+            if (c == MinuteClass::Idle) idle[static_cast<std::size_t>(cell)].push_back(m);
+        }
+    };
+    visit(records.DayBefore, true);
+    visit(records.OwnDay, false);
+
+    // The stops' lost profit is the board's own sum over their idle records, in time order.
+    uchet::FixedClock clock(uchet::LocalDateTime{day, {23, 59, 59, 999}});
+    for (int cell = 0; cell < cells;) {
+        if (detail.Cells[static_cast<std::size_t>(cell)] != MinuteClass::Idle) {
+            ++cell;
+            continue;
+        }
+        Stop stop;
+        stop.FirstCell = cell;
+        stats::LineTotals totals;
+        for (; cell < cells && detail.Cells[static_cast<std::size_t>(cell)] == MinuteClass::Idle; ++cell) {
+            for (const TakenMinute& m : idle[static_cast<std::size_t>(cell)])
+                stats::AddRecord(totals, stats::MinuteRecord{m.Count, m.Kod, frame.cellDate(cell)}, line, lists, clock);
+        }
+        stop.LastCell = cell - 1;
+        stop.FromText = frame.cellTime(stop.FirstCell);
+        stop.ToText = frame.cellTime(stop.LastCell);
+        stop.Minutes = stop.LastCell - stop.FirstCell + 1;
+        stop.LostProfit = totals.LostProfit;
+        stop.LostProfitText = stats::TwoDecimalText(stats::GeneralNumberText(totals.LostProfit));
+        detail.Stops.push_back(std::move(stop));
+    }
+    return detail;
+}
+
+ShiftDetail ReadShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+                            const ProductNames& names, uchet::CalendarDate day, const ShiftSpec& shift) {
+    ShiftDetail detail{day, shift, {}};
+    const auto& lines = stats::LineSpecs();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<ShiftRecords> records(1);
+        ScanLineShifts(directory, lines[i], shift, day, records);
+        detail.Lines[i] = DetailOfLineShift(records[0], day, shift, lines[i], lists, names);
+    }
+    return detail;
+}
+
+}  // namespace history

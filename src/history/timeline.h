@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/calendar.h"
+#include "history/line_scan.h"
+#include "history/product_names.h"
+#include "history/shift_figures.h"
+#include "history/shift_spec.h"
+#include "refdata/reference_lists.h"
+
+namespace history {
+
+// What one minute of a shift was on a line.
+enum class MinuteClass : std::uint8_t {
+    NoRecord,    // the logger wrote nothing for it
+    Working,     // a count of a product
+    Idle,        // no count
+    Changeover,  // product code 1: neither working nor idle
+};
+
+// One product bottled in the shift.
+struct ProductOutput {
+    std::int32_t Kod = 0;
+    std::string Name;  // "" when Volum.dbf has none for it
+    std::int64_t Packs = 0;
+    int Minutes = 0;  // its records
+};
+
+// A run of idle minutes with nothing else between them.
+struct Stop {
+    int FirstCell = 0;  // the cells of the timeline, both included
+    int LastCell = 0;
+    std::string FromText, ToText;  // their minutes, "HH:MM"
+    int Minutes = 0;
+    double LostProfit = 0;      // as the board adds it, over the stop's idle records
+    std::string LostProfitText;  // as the board would show it
+};
+
+struct LineShiftDetail {
+    ShiftFigures Figures;
+    std::vector<MinuteClass> Cells;  // one per minute of the window, in time order
+    std::vector<ProductOutput> Products;  // in the order they were first bottled
+    std::vector<Stop> Stops;
+};
+
+// One shift in detail for both lines (in the order of stats::LineSpecs()).
+struct ShiftDetail {
+    uchet::CalendarDate Date;  // the day the shift ends on
+    ShiftSpec Shift;
+    std::array<LineShiftDetail, 2> Lines;
+
+    // The window's minutes: From to To, the night's running over midnight.
+    int cellCount() const;
+    // The day and the time text of a cell.
+    uchet::CalendarDate cellDate(int cell) const;
+    std::string cellTime(int cell) const;
+};
+
+// The detail of one line's shift from its records (those whose TIME is not a plain HH:MM
+// count in the figures and the products, but have no cell).
+LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftSpec& shift,
+                                  const stats::LineSpec& line, const refdata::ReferenceLists& lists,
+                                  const ProductNames& names);
+
+// Reads the shift ending on `day` from the line tables, each needed yearly table once.
+ShiftDetail ReadShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+                            const ProductNames& names, uchet::CalendarDate day, const ShiftSpec& shift);
+
+}  // namespace history
