@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/clock.h"
 #include "core/data_alias.h"
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr int kExitPassFailed = 1;
-constexpr int kExitBadArguments = 2;
 
 class StdoutLabels final : public stats::LabelSink {
 public:
@@ -41,16 +39,7 @@ void PrintError(const char* message) {
 
 int main(int argc, char** argv) {
     uchet_pass::PassArguments arguments;
-    try {
-        arguments = uchet_pass::ParsePassArguments(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const uchet_pass::ArgumentError& e) {
-        std::fprintf(stderr, "uchet-pass: %s (see uchet-pass --help)\n", e.what());
-        return kExitBadArguments;
-    }
-    if (arguments.help) {
-        std::fputs(uchet_pass::kUsage, stdout);
-        return 0;
-    }
+    if (const auto status = uchet_pass::PassCommandLine(arguments).settle(argc, argv)) return *status;
 
     if (arguments.dataDirectory) {
         dbf::defaultSession().setAliasDirectory(uchet::kDataAlias, *arguments.dataDirectory);
