@@ -20,7 +20,7 @@ namespace history {
 
 namespace {
 
-constexpr std::size_t kScanBytes = 1 << 20;  // one read of the scan
+constexpr std::size_t kScanBytes = 64 << 10;  // one read of the scan (fits the cache)  // one read of the scan  // one read of the scan  // one read of the scan
 constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 constexpr std::ptrdiff_t kNoShift = -1;
 
@@ -36,46 +36,108 @@ std::size_t FieldIndex(const dbf::TableFile& file, std::string_view name) {
 
 bool IsPad(char c) { return c == ' ' || c == '\0'; }
 
+// A number as the logger writes it, right-aligned digits after blanks, read at once without
+// a branch per byte; anything else (signs, fractions, damage, wide fields) goes the table
+// layer's whole way.
+bool PlainDigits(std::string_view bytes, std::int32_t& out) {
+    if (bytes.size() > 10) return false;
+    std::uint64_t value = 0;
+    bool digits = false, bad = false;
+    for (const char c : bytes) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        const bool blank = c == ' ';
+        bad |= blank ? digits : digit > 9;
+        value = blank ? value : value * 10 + digit;
+        digits |= !blank;
+    }
+    if (bad || !digits || value > 0x7FFFFFFF) return false;
+    out = static_cast<std::int32_t>(value);
+    return true;
+}
+
 // Which shifts a record of one date belongs to, within the days asked for.
 struct DateShifts {
     std::ptrdiff_t ownDay = kNoShift;     // the shift ending on this date
     std::ptrdiff_t dayBefore = kNoShift;  // the night shift ending on the next date
 };
 
+// A numeric field read record after record. A line writes few distinct values (a minute's
+// count, a product code), so the values last read are kept by their bytes.
+class IntegerReader {
+public:
+    explicit IntegerReader(const dbf::FieldInfo* field) : field_(field) {
+        cached_ = field && field->length <= 8 && field->type != 'D' && field->type != 'L';
+        mask_ = field && field->length < 8 ? (std::uint64_t{1} << (8 * field->length)) - 1 : ~std::uint64_t{0};
+    }
+
+    // False when the value needs the table layer's whole reading (and maybe its error).
+    // Reads 8 bytes from the field's start: the scan's buffer has room behind its last record.
+    bool read(const char* record, std::int32_t& out) {
+        const char* bytes = record + field_->offset;
+        if (!cached_) return field_->type != 'D' && field_->type != 'L' && PlainDigits({bytes, field_->length}, out);
+        std::uint64_t key;
+        std::memcpy(&key, bytes, sizeof key);
+        key &= mask_;
+        Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ull) >> 58];
+        if (slot.used && slot.key == key) {
+            out = slot.value;
+            return true;
+        }
+        if (!PlainDigits({bytes, field_->length}, out)) return false;
+        slot = {key, out, true};
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::int32_t value = 0;
+        bool used = false;
+    };
+    const dbf::FieldInfo* field_;
+    bool cached_ = false;
+    std::uint64_t mask_ = 0;
+    Slot slots_[64];
+};
+
 class YearScan {
 public:
     YearScan(const std::filesystem::path& path, const stats::LineSpec& line, const ShiftSpec& shift,
              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year)
-        : file_(path), line_(line), shift_(shift), firstDay_(firstDay.dayNumber()), shifts_(shifts), year_(year) {}
+        : file_(path), line_(line), shift_(shift), firstDay_(firstDay.dayNumber()), shifts_(shifts), year_(year),
+          fromMinute_(MinuteOfDay(shift.FromText)), toMinute_(MinuteOfDay(shift.ToText)),
+          time_(field("TIME")), count_(field("COUNT")), kod_(field("KOD")),
+          countReader_(count_), kodReader_(kod_) {}
 
     void run() {
-        const std::size_t dateField = FieldIndex(file_, "DATE");
-        if (dateField == kNoField) fail("Field 'DATE' not found");
-        if (file_.fields()[dateField].type != 'D')
-            fail(std::string("Index '") + stats::kDateIndex + "' needs a date key field; '" +
-                 file_.fields()[dateField].name + "' is not one");
-        const dbf::FieldInfo& date = file_.fields()[dateField];
+        const dbf::FieldInfo* date = field("DATE");
+        if (!date) fail("Field 'DATE' not found");
+        if (date->type != 'D')
+            fail(std::string("Index '") + stats::kDateIndex + "' needs a date key field; '" + date->name +
+                 "' is not one");
 
         const std::uint32_t recordLength = file_.recordLength();
         const std::uint32_t count = file_.recordCount();
         const std::uint32_t perScan =
             std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kScanBytes / recordLength));
-        const std::unique_ptr<char[]> scan(new char[std::size_t{std::min(perScan, count) + 1} * recordLength]);
+        // One record's room behind the last, for the readers' whole-word loads.
+        const std::unique_ptr<char[]> scan(new char[std::size_t{std::min(perScan, count) + 1} * recordLength + 8]());
         bool haveDate = false;
-        char lastDate[8] = {};
+        std::uint64_t lastDate = 0;
         DateShifts current;
         for (std::uint32_t first = 0; first < count;) {
             const std::uint32_t n = std::min(perScan, count - first);
             file_.readRecords(first, n, scan.get());
-            for (std::uint32_t i = 0; i < n; ++i) {
-                const char* record = scan.get() + std::size_t{i} * recordLength;
+            const char* record = scan.get();
+            for (std::uint32_t i = 0; i < n; ++i, record += recordLength) {
                 if (!dbf::isLiveRecord(record)) continue;
-                const char* dateBytes = record + date.offset;
+                std::uint64_t dateBytes;
+                std::memcpy(&dateBytes, record + date->offset, sizeof dateBytes);
                 // Records come in runs of one date: its shifts are worked out once per run.
-                if (!haveDate || std::memcmp(dateBytes, lastDate, sizeof lastDate) != 0) {
-                    std::memcpy(lastDate, dateBytes, sizeof lastDate);
+                if (!haveDate || dateBytes != lastDate) {
+                    lastDate = dateBytes;
                     haveDate = true;
-                    current = shiftsOf(std::string_view(dateBytes, date.length));
+                    current = shiftsOf(std::string_view(record + date->offset, date->length));
                 }
                 if (current.ownDay == kNoShift && current.dayBefore == kNoShift) continue;
                 take(record, first + i, current);
@@ -89,12 +151,15 @@ private:
         throw dbf::Error(std::string(line_.LineTable) + ": " + message);
     }
 
-    std::size_t needField(std::size_t& index, std::string_view name) {
-        if (index == kNoField) {
-            index = FieldIndex(file_, name);
-            if (index == kNoField) fail("Field '" + std::string(name) + "' not found");
-        }
-        return index;
+    const dbf::FieldInfo* field(std::string_view name) const {
+        const std::size_t index = FieldIndex(file_, name);
+        return index == kNoField ? nullptr : &file_.fields()[index];
+    }
+
+    // Fields other than DATE are needed only once a record is in a range, as in the pass.
+    const dbf::FieldInfo& need(const dbf::FieldInfo* field, const char* name) const {
+        if (!field) fail(std::string("Field '") + name + "' not found");
+        return *field;
     }
 
     DateShifts shiftsOf(std::string_view dateBytes) const {
@@ -108,7 +173,7 @@ private:
         };
         // The board reads a day from its own year's table only.
         if (date->year == year_) result.ownDay = index(day);
-        if (shift_.overnight()) {
+        if (overnight_) {
             const uchet::CalendarDate next = date->addDays(1);
             // The night's evening part is read from the table of the year it ends in, and the
             // evening of 31 December also from the old year's table.
@@ -119,7 +184,7 @@ private:
     }
 
     std::string_view timeText(const char* record) {
-        const dbf::FieldInfo& field = file_.fields()[needField(timeField_, "TIME")];
+        const dbf::FieldInfo& field = need(time_, "TIME");
         std::string_view bytes(record + field.offset, field.length);
         if (field.type == 'D' || field.type == 'N' || field.type == 'F' || field.type == 'L') {
             timeKept_ = dbf::fieldText(field, bytes);
@@ -129,8 +194,16 @@ private:
         return bytes;
     }
 
-    std::int32_t integer(const char* record, std::size_t& index, std::string_view name, std::uint32_t recordIndex) {
-        const dbf::FieldInfo& field = file_.fields()[needField(index, name)];
+    std::int32_t integer(const char* record, IntegerReader& reader, const dbf::FieldInfo* field, const char* name,
+                         std::uint32_t recordIndex) {
+        const dbf::FieldInfo& info = need(field, name);
+        std::int32_t value = 0;
+        if (reader.read(record, value)) return value;
+        return slowInteger(record, info, recordIndex);
+    }
+
+    [[gnu::noinline]] std::int32_t slowInteger(const char* record, const dbf::FieldInfo& field,
+                                               std::uint32_t recordIndex) const {
         std::int32_t value = 0;
         if (const auto result = dbf::fieldInteger(field, std::string_view(record + field.offset, field.length), value);
             !result.ok) {
@@ -142,20 +215,28 @@ private:
 
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
         const std::string_view time = timeText(record);
-        std::vector<TakenMinute>* into = nullptr;
-        if (shifts.ownDay != kNoShift) {
-            const bool inWindow = shift_.overnight()
-                                      ? stats::AtOrBefore(time, shift_.ToText)
-                                      : stats::AtOrAfter(time, shift_.FromText) && stats::AtOrBefore(time, shift_.ToText);
-            if (inWindow) into = &shifts_[static_cast<std::size_t>(shifts.ownDay)].OwnDay;
+        const int minute = MinuteOfDay(time);
+        // Two HH:MM texts are in byte order exactly when their minutes are; other texts are
+        // compared as the board compares them.
+        bool afterFrom, beforeTo;
+        if (minute >= 0 && plainShift_) {
+            afterFrom = minute >= fromMinute_;
+            beforeTo = minute <= toMinute_;
+        } else {
+            afterFrom = stats::AtOrAfter(time, shift_.FromText);
+            beforeTo = stats::AtOrBefore(time, shift_.ToText);
         }
-        if (!into && shifts.dayBefore != kNoShift && stats::AtOrAfter(time, shift_.FromText))
+        std::vector<TakenMinute>* into = nullptr;
+        if (shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom))
+            into = &shifts_[static_cast<std::size_t>(shifts.ownDay)].OwnDay;
+        else if (shifts.dayBefore != kNoShift && afterFrom)
             into = &shifts_[static_cast<std::size_t>(shifts.dayBefore)].DayBefore;
         if (!into) return;
         TakenMinute taken;
-        taken.Count = integer(record, countField_, "COUNT", recordIndex);
-        taken.Kod = integer(record, kodField_, "KOD", recordIndex);
-        taken.Minute = static_cast<std::int16_t>(MinuteOfDay(time));
+        // COUNT before KOD, as the pass reads them.
+        taken.Count = integer(record, countReader_, count_, "COUNT", recordIndex);
+        taken.Kod = integer(record, kodReader_, kod_, "KOD", recordIndex);
+        taken.Minute = static_cast<std::int16_t>(minute);
         into->push_back(taken);
     }
 
@@ -165,7 +246,13 @@ private:
     std::int64_t firstDay_;
     std::vector<ShiftRecords>& shifts_;
     int year_;
-    std::size_t timeField_ = kNoField, countField_ = kNoField, kodField_ = kNoField;
+    int fromMinute_, toMinute_;
+    bool plainShift_ = fromMinute_ >= 0 && toMinute_ >= 0;
+    bool overnight_ = shift_.overnight();
+    const dbf::FieldInfo* time_;
+    const dbf::FieldInfo* count_;
+    const dbf::FieldInfo* kod_;
+    IntegerReader countReader_, kodReader_;
     std::string timeKept_;
 };
 
@@ -179,6 +266,12 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
         const uchet::CalendarDate day = firstDay.addDays(static_cast<std::int64_t>(i));
         ownYears.insert(day.year);
         if (shift.overnight() && day.month == 1 && day.day == 1) extraYears.insert(day.year - 1);
+    }
+    // About a record a minute: room for the window's minutes from the start.
+    const int from = std::max(0, MinuteOfDay(shift.FromText)), to = std::max(0, MinuteOfDay(shift.ToText));
+    for (ShiftRecords& records : shifts) {
+        records.OwnDay.reserve(static_cast<std::size_t>(shift.overnight() ? to + 1 : std::max(0, to - from) + 1));
+        if (shift.overnight()) records.DayBefore.reserve(static_cast<std::size_t>(24 * 60 - from));
     }
     std::set<int, std::greater<>> years = ownYears;
     years.insert(extraYears.begin(), extraYears.end());

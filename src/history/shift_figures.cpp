@@ -1,7 +1,5 @@
 #include "history/shift_figures.h"
 
-#include "core/clock.h"
-#include "stats/add_record.h"
 #include "stats/refresh_pass.h"
 #include "stats/show_line_figures.h"
 
@@ -24,15 +22,17 @@ private:
 
 }  // namespace
 
+DayProducts::DayProducts(const refdata::ReferenceLists& lists, uchet::CalendarDate day)
+    : lists_(lists), clock_(uchet::LocalDateTime{day, {23, 59, 59, 999}}) {}
+
 ShiftFigures FiguresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
                             const refdata::ReferenceLists& lists) {
     ShiftFigures figures;
     figures.Date = day;
-    // The last instant of the day: the tariffs in force on it.
-    uchet::FixedClock clock(uchet::LocalDateTime{day, {23, 59, 59, 999}});
+    DayProducts products(lists, day);
     const auto add = [&](const std::vector<TakenMinute>& minutes, uchet::CalendarDate date) {
         for (const TakenMinute& m : minutes) {
-            stats::AddRecord(figures.Totals, stats::MinuteRecord{m.Count, m.Kod, date}, line, lists, clock);
+            stats::AddRecord(figures.Totals, stats::MinuteRecord{m.Count, m.Kod, date}, line, products.of(m.Kod));
         }
     };
     add(records.OwnDay, day);

@@ -2,22 +2,6 @@
 
 namespace history {
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-int MinuteOfDay(std::string_view text) {
-    if (text.size() != 5 || text[2] != ':') return -1;
-    for (const std::size_t i : {0u, 1u, 3u, 4u})
-        if (!IsDigit(text[i])) return -1;
-    const int hour = (text[0] - '0') * 10 + (text[1] - '0');
-    const int minute = (text[3] - '0') * 10 + (text[4] - '0');
-    if (hour > 23 || minute > 59) return -1;
-    return hour * 60 + minute;
-}
-
 std::string MinuteText(int minuteOfDay) {
     const int hour = minuteOfDay / 60, minute = minuteOfDay % 60;
     return {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/clock.h"
 #include "stats/add_record.h"
 #include "stats/bottling_lines.h"
 #include "stats/general_number_text.h"
@@ -90,7 +89,7 @@ LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
     visit(records.OwnDay, false);
 
     // The stops' lost profit is the board's own sum over their idle records, in time order.
-    uchet::FixedClock clock(uchet::LocalDateTime{day, {23, 59, 59, 999}});
+    DayProducts products(lists, day);
     for (int cell = 0; cell < cells;) {
         if (detail.Cells[static_cast<std::size_t>(cell)] != MinuteClass::Idle) {
             ++cell;
@@ -101,7 +100,7 @@ LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
         stats::LineTotals totals;
         for (; cell < cells && detail.Cells[static_cast<std::size_t>(cell)] == MinuteClass::Idle; ++cell) {
             for (const TakenMinute& m : idle[static_cast<std::size_t>(cell)])
-                stats::AddRecord(totals, stats::MinuteRecord{m.Count, m.Kod, frame.cellDate(cell)}, line, lists, clock);
+                stats::AddRecord(totals, stats::MinuteRecord{m.Count, m.Kod, frame.cellDate(cell)}, line, products.of(m.Kod));
         }
         stop.LastCell = cell - 1;
         stop.FromText = frame.cellTime(stop.FirstCell);

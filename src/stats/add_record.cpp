@@ -4,20 +4,31 @@
 
 namespace stats {
 
+ProductValues LookUpProduct(const refdata::ReferenceLists& lists, std::int32_t kod, uchet::Clock& clock) {
+    ProductValues values;
+    values.Volum = refdata::FindVolum(lists, kod);
+    values.Tarif = refdata::FindTarif(lists, kod, clock);
+    return values;
+}
+
 void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& line,
                const refdata::ReferenceLists& lists, uchet::Clock& clock) {
+    AddRecord(totals, record, line, LookUpProduct(lists, record.Kod, clock));
+}
+
+void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& line, const ProductValues& product) {
     using Extended = long double;
     const std::int32_t count = record.Count;
     const bool countsMinutes = record.Kod != kNoMinuteKod;
 
     totals.Packs = WrappingAdd(totals.Packs, count);
-    if (const auto volum = refdata::FindVolum(lists, record.Kod)) {
+    if (const auto& volum = product.Volum) {
         totals.Decalitres = static_cast<double>(Extended(count) * Extended(*volum) / 10 +
                                                 Extended(totals.Decalitres));
     }
     if (count != 0 && countsMinutes) totals.WorkMinutes = WrappingAdd(totals.WorkMinutes, 1);
     if (count == 0 && countsMinutes) totals.IdleMinutes = WrappingAdd(totals.IdleMinutes, 1);
-    const double tariff = refdata::FindTarif(lists, record.Kod, clock);
+    const double tariff = product.Tarif;
     totals.PayableSum =
         static_cast<double>(Extended(count) * Extended(tariff) + Extended(totals.PayableSum));
     if (count == 0 && countsMinutes) {
