@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "core/clock.h"
+#include "core/instant_text.h"
 #include "dbf/session.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
@@ -37,27 +38,6 @@ struct Options {
     std::optional<std::string> to;
 };
 
-// "YYYY-MM-DD HH:MM:SS", optionally with ".mmm" milliseconds.
-std::optional<uchet::LocalDateTime> parseInstant(const std::string& text) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second,
-                    &consumed) != 6)
-        return std::nullopt;
-    const std::string_view rest = std::string_view(text).substr(static_cast<std::size_t>(consumed));
-    if (!rest.empty()) {
-        if (rest.size() != 4 || rest[0] != '.') return std::nullopt;
-        for (char c : rest.substr(1)) {
-            if (c < '0' || c > '9') return std::nullopt;
-            millisecond = millisecond * 10 + (c - '0');
-        }
-    }
-    if (!uchet::CalendarDate::isValid(year, month, day) ||
-        !uchet::TimeOfDay::isValid(hour, minute, second, millisecond))
-        return std::nullopt;
-    return uchet::LocalDateTime{{year, month, day}, {hour, minute, second, millisecond}};
-}
-
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -69,7 +49,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         else if (flag == "--from") options.from = value;
         else if (flag == "--to") options.to = value;
         else if (flag == "--now") {
-            options.now = parseInstant(value);
+            options.now = uchet::readInstantText(value);
             if (!options.now) {
                 std::fprintf(stderr, "uchet-snapshot: --now wants \"YYYY-MM-DD HH:MM:SS[.mmm]\", not \"%s\"\n", value.c_str());
                 return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/instant_text.h"
+
 namespace uchet_pass {
 
 const char* const kUsage =
@@ -46,41 +48,7 @@ std::string WindowText(const std::string& option, const std::string& value) {
     return value;
 }
 
-bool TakeDigits(const std::string& text, std::size_t& at, std::size_t digits, int& value) {
-    value = 0;
-    for (std::size_t i = 0; i < digits; ++i, ++at) {
-        if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
-        value = value * 10 + (text[at] - '0');
-    }
-    return true;
-}
-
-bool TakeChar(const std::string& text, std::size_t& at, char c) {
-    if (at >= text.size() || text[at] != c) return false;
-    ++at;
-    return true;
-}
-
 }  // namespace
-
-std::optional<uchet::LocalDateTime> ParseInstant(const std::string& text) {
-    std::size_t at = 0;
-    int year, month, day, hour, minute, second, millisecond = 0;
-    const bool shaped = TakeDigits(text, at, 4, year) && TakeChar(text, at, '-') &&
-                        TakeDigits(text, at, 2, month) && TakeChar(text, at, '-') &&
-                        TakeDigits(text, at, 2, day) && TakeChar(text, at, ' ') &&
-                        TakeDigits(text, at, 2, hour) && TakeChar(text, at, ':') &&
-                        TakeDigits(text, at, 2, minute) && TakeChar(text, at, ':') &&
-                        TakeDigits(text, at, 2, second) &&
-                        (at == text.size() ||
-                         (TakeChar(text, at, '.') && TakeDigits(text, at, 3, millisecond)));
-    if (!shaped || at != text.size()) return std::nullopt;
-    if (!uchet::CalendarDate::isValid(year, month, day) ||
-        !uchet::TimeOfDay::isValid(hour, minute, second, millisecond)) {
-        return std::nullopt;
-    }
-    return uchet::LocalDateTime{{year, month, day}, {hour, minute, second, millisecond}};
-}
 
 PassArguments ParsePassArguments(const std::vector<std::string>& arguments) {
     PassArguments parsed;
@@ -100,7 +68,7 @@ PassArguments ParsePassArguments(const std::vector<std::string>& arguments) {
             if (value.empty()) throw ArgumentError("--data needs a directory");
             parsed.dataDirectory = value;
         } else if (option == "--now") {
-            parsed.now = ParseInstant(value);
+            parsed.now = uchet::readInstantText(value);
             if (!parsed.now) {
                 throw ArgumentError("--now: '" + value +
                                     "' is not a local time of the form YYYY-MM-DD HH:MM:SS[.mmm]");

@@ -26,9 +26,6 @@ public:
 
 PassArguments ParsePassArguments(const std::vector<std::string>& arguments);
 
-// "YYYY-MM-DD HH:MM:SS" with an optional ".mmm"; nullopt when it is not a real instant.
-std::optional<uchet::LocalDateTime> ParseInstant(const std::string& text);
-
 extern const char* const kUsage;
 
 }  // namespace uchet_pass
