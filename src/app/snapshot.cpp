@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
     bool failed = false;
     auto report = [&failed](const QString& message) {
-        std::fprintf(stderr, "uchet-snapshot: %s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "uchet-snapshot: %s\n", message.toUtf8().constData());
         failed = true;
     };
     ui::Board board = ui::startUp(clock, session, report);
