@@ -1,0 +1,110 @@
+#include "history/report.h"
+
+#include <cstdlib>
+
+#include "stats/general_number_text.h"
+#include "stats/line_totals.h"
+
+namespace history {
+
+namespace {
+
+// The 15-digit general text with a "." point, which is what the board's cut works on.
+const uchet::Formats& PointFormats() {
+    static const uchet::Formats formats = [] {
+        uchet::Formats f;
+        f.decimalSeparator = '.';
+        return f;
+    }();
+    return formats;
+}
+
+void Add(ReportRow& sum, const ReportRow& row) {
+    sum.Packs += row.Packs;
+    sum.DecalitreHundredths += row.DecalitreHundredths;
+    sum.PayableHundredths += row.PayableHundredths;
+    sum.WorkMinutes += row.WorkMinutes;
+    sum.IdleMinutes += row.IdleMinutes;
+    sum.LostProfitHundredths += row.LostProfitHundredths;
+}
+
+}  // namespace
+
+std::int64_t CutHundredths(double value) {
+    const std::string text = stats::GeneralNumberText(value, PointFormats());
+    std::string_view rest = text;
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (negative) rest.remove_prefix(1);
+    // Digits and where the point stands among them, from "123.456" or "1.5E-5".
+    std::string digits;
+    int pointAt = 0;
+    bool seenPoint = false;
+    std::size_t i = 0;
+    for (; i < rest.size() && rest[i] != 'E'; ++i) {
+        if (rest[i] == '.') {
+            seenPoint = true;
+            continue;
+        }
+        digits.push_back(rest[i]);
+        if (!seenPoint) ++pointAt;
+    }
+    if (i < rest.size()) pointAt += std::atoi(std::string(rest.substr(i + 1)).c_str());
+    std::int64_t hundredths = 0;
+    for (int k = 0; k < pointAt + 2; ++k) {
+        const int digit = k >= 0 && k < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(k)] - '0' : 0;
+        hundredths = hundredths * 10 + digit;
+    }
+    return negative ? -hundredths : hundredths;
+}
+
+std::string HundredthsText(std::int64_t hundredths, char decimalSeparator) {
+    const bool negative = hundredths < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths);
+    std::string text = std::to_string(magnitude / 100);
+    text += decimalSeparator;
+    text += static_cast<char>('0' + magnitude / 10 % 10);
+    text += static_cast<char>('0' + magnitude % 10);
+    return negative ? "-" + text : text;
+}
+
+std::string IsoDateText(uchet::CalendarDate date) {
+    std::string text = std::to_string(date.year);
+    while (text.size() < 4) text.insert(0, 1, '0');
+    for (const int part : {date.month, date.day}) {
+        text += '-';
+        text += static_cast<char>('0' + part / 10);
+        text += static_cast<char>('0' + part % 10);
+    }
+    return text;
+}
+
+Report MakeReport(const History& history, const HistoryRequest& request) {
+    Report report;
+    report.Request = request;
+    for (std::size_t line = 0; line < history.size(); ++line) {
+        LineReport& out = report.Lines[line];
+        out.Line = line;
+        stats::LineTotals period;  // the minutes and packs behind the period's average
+        for (const ShiftFigures& figures : history[line]) {
+            const stats::LineTotals& t = figures.Totals;
+            ReportRow row;
+            row.Date = figures.Date;
+            row.Packs = t.Packs;
+            row.DecalitreHundredths = CutHundredths(t.Decalitres);
+            row.PayableHundredths = CutHundredths(t.PayableSum);
+            row.WorkMinutes = t.WorkMinutes;
+            row.IdleMinutes = t.IdleMinutes;
+            row.LostProfitHundredths = CutHundredths(t.LostProfit);
+            row.AveragePerHour = stats::AveragePerHour(t);
+            row.Texts = figures.Texts;
+            Add(out.Totals, row);
+            period.CountSum += t.CountSum;
+            period.RecordCount += t.RecordCount;
+            out.Days.push_back(std::move(row));
+        }
+        out.Totals.AveragePerHour = stats::AveragePerHour(period);
+    }
+    return report;
+}
+
+}  // namespace history

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/calendar.h"
+#include "history/history.h"
+
+namespace history {
+
+// One row of the statement: a line's shift of one day as the board showed it, with money and
+// volume as the values shown, cut after two decimals and kept in hundredths, so that a column
+// adds up on paper.
+struct ReportRow {
+    uchet::CalendarDate Date;  // the shift's day; unused in a totals row
+    std::int64_t Packs = 0;
+    std::int64_t DecalitreHundredths = 0;
+    std::int64_t PayableHundredths = 0;
+    std::int64_t WorkMinutes = 0;
+    std::int64_t IdleMinutes = 0;
+    std::int64_t LostProfitHundredths = 0;
+    // Packs per hour over the row's minutes ("0" on the board when there were none).
+    std::optional<std::int64_t> AveragePerHour;
+    std::array<std::string, 10> Texts;  // the board's texts (day rows only)
+};
+
+struct LineReport {
+    std::size_t Line = 0;  // into stats::LineSpecs()
+    std::vector<ReportRow> Days;
+    // Exact sums of the rows' shown values; the average is over all the period's minutes.
+    ReportRow Totals;
+};
+
+struct Report {
+    HistoryRequest Request;
+    std::array<LineReport, 2> Lines;
+};
+
+Report MakeReport(const History& history, const HistoryRequest& request);
+
+// A figure cut two decimals after the point of its 15-digit text, as the board cuts it, in
+// hundredths: 72.2499999 -> 7224, -3.14159 -> -314.
+std::int64_t CutHundredths(double value);
+// "1234,56" (decimalSeparator ',') or "1234.56"; always two decimals.
+std::string HundredthsText(std::int64_t hundredths, char decimalSeparator);
+// "2026-12-01"
+std::string IsoDateText(uchet::CalendarDate date);
+
+}  // namespace history

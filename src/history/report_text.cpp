@@ -1,0 +1,62 @@
+#include <algorithm>
+#include <vector>
+
+#include "core/formats.h"
+#include "history/report_formats.h"
+#include "stats/bottling_lines.h"
+#include "stats/minutes_text.h"
+
+namespace history {
+
+namespace {
+
+using C = ReportColumns;
+
+// Characters, not bytes: the headings are Cyrillic.
+std::size_t Width(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(),
+                                                  [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::vector<std::string> Cells(const std::string& date, const ReportRow& row) {
+    return {date,
+            std::to_string(row.Packs),
+            HundredthsText(row.DecalitreHundredths, ','),
+            HundredthsText(row.PayableHundredths, ','),
+            stats::MinutesText(static_cast<std::int32_t>(row.WorkMinutes)),
+            stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)),
+            HundredthsText(row.LostProfitHundredths, ','),
+            std::to_string(row.AveragePerHour.value_or(0))};
+}
+
+}  // namespace
+
+std::string TextReport(const Report& report) {
+    const auto& formats = uchet::boardFormats();
+    const auto& lines = stats::LineSpecs();
+    std::string out;
+    for (const LineReport& line : report.Lines) {
+        out += std::string(lines[line.Line].LineCaption) + ", смена " + report.Request.Shift.text() + ", " +
+               formats.dateText(report.Request.FirstDay) + " - " + formats.dateText(report.Request.LastDay) + "\n";
+        std::vector<std::vector<std::string>> table = {
+            {C::kDate, C::kPacks, C::kDecalitres, C::kPayable, C::kWork, C::kIdle, C::kLostProfit, C::kAverage}};
+        for (const ReportRow& row : line.Days) table.push_back(Cells(formats.dateText(row.Date), row));
+        table.push_back(Cells(C::kTotals, line.Totals));
+        std::vector<std::size_t> widths(table[0].size(), 0);
+        for (const auto& cells : table)
+            for (std::size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], Width(cells[i]));
+        for (const auto& cells : table) {
+            std::string text;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                const std::string pad(widths[i] - Width(cells[i]), ' ');
+                // The date left, the figures right, as on paper.
+                text += i == 0 ? cells[i] + pad : "  " + pad + cells[i];
+            }
+            out += text + "\n";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace history

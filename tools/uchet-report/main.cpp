@@ -1,0 +1,52 @@
+// Past shifts without a browser: the history on stdout as text, CSV or JSON.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "core/clock.h"
+#include "engine/pass_engine.h"
+#include "history/report_formats.h"
+#include "report_arguments.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    uchet_report::ReportArguments arguments;
+    if (const auto status = uchet_report::ReportCommandLine(arguments).settle(
+            argc, argv, [&arguments] { uchet_report::CheckReportArguments(arguments); }))
+        return *status;
+
+    uchet::SystemClock clock;
+    engine::DataSettings settings;
+    if (arguments.dataDirectory) settings.directory = *arguments.dataDirectory;
+    engine::PassEngine passEngine(clock, std::move(settings));
+    // Unlike the board, which carries on without them, a statement without its tariffs
+    // would be wrong: a loading error ends the report.
+    if (const engine::LoadResult loaded = passEngine.loadReferenceLists(); !loaded.ok) return Fail(loaded.message);
+
+    std::string out;
+    try {
+        const history::HistoryRequest request = arguments.request();
+        const history::Report report =
+            history::MakeReport(history::ReadHistory(passEngine.dataDirectory(), passEngine.referenceLists(), request), request);
+        switch (arguments.format) {
+            case uchet_report::Format::Text: out = history::TextReport(report); break;
+            case uchet_report::Format::Csv: out = history::CsvReport(report); break;
+            case uchet_report::Format::Json: out = history::JsonReport(report); break;
+        }
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        return Fail("uchet-report: cannot write the report");
+    return 0;
+}

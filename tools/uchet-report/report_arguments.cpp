@@ -1,0 +1,77 @@
+#include "report_arguments.h"
+
+#include "core/instant_text.h"
+
+namespace uchet_report {
+
+namespace {
+
+constexpr const char* kSynopsis =
+    "uchet-report --from-date YYYY-MM-DD --to-date YYYY-MM-DD [--shift HH:MM-HH:MM]\n"
+    "                    [--format text|csv|json] [--data DIR]";
+
+constexpr const char* kDescription =
+    "Prints the figures of past shifts, one row per line and day: what the production board\n"
+    "showed at the end of each day's shift window (packs, decalitres, the sum payable at the\n"
+    "tariffs in force that day, working and idle time, lost profit, average packs per hour),\n"
+    "and each line's totals, which are the exact sums of the values shown in its rows. A shift\n"
+    "whose From is later than its To is the night shift ending on the day. Each yearly table is\n"
+    "read once; nothing is written to the data directory.\n";
+
+constexpr const char* kEpilogue =
+    "Formats:\n"
+    "  text  a table per line (the default)\n"
+    "  csv   for a spreadsheet under a Russian locale: UTF-8 with a byte-order mark, \";\"\n"
+    "        between fields, decimal comma, dd.mm.yyyy dates, the totals last\n"
+    "  json  the same rows, with the board's ten texts of each day\n"
+    "\n"
+    "Example:\n"
+    "  uchet-report --from-date 2026-12-01 --to-date 2026-12-31 --format csv > december.csv\n"
+    "\n"
+    "Exit status:\n"
+    "  0 when the report was printed, 1 when the tables could not be read (the message on\n"
+    "  stderr), 2 for a bad command line.\n";
+
+uchet::CalendarDate DateValue(const std::string& option, const std::string& value) {
+    const auto date = uchet::readIsoDate(value);
+    if (!date) throw cli::UsageError(option + ": '" + value + "' is not a date YYYY-MM-DD");
+    return *date;
+}
+
+}  // namespace
+
+cli::CommandLine ReportCommandLine(ReportArguments& arguments) {
+    cli::CommandLine commandLine("uchet-report", kSynopsis, kDescription, kEpilogue);
+    commandLine.option("--from-date", "YYYY-MM-DD", "the first day whose shift is shown",
+                       [&arguments](const std::string& v) { arguments.fromDate = DateValue("--from-date", v); });
+    commandLine.option("--to-date", "YYYY-MM-DD", "the last day whose shift is shown (at most 400 days in all)",
+                       [&arguments](const std::string& v) { arguments.toDate = DateValue("--to-date", v); });
+    commandLine.option("--shift", "HH:MM-HH:MM", "the shift window, From-To (default 08:00-20:30)",
+                       [&arguments](const std::string& v) {
+                           const auto shift = history::ReadShift(v);
+                           if (!shift) throw cli::UsageError("--shift: '" + v + "' is not a window HH:MM-HH:MM");
+                           arguments.shift = *shift;
+                       });
+    commandLine.option("--format", "FORMAT", "text, csv or json (default text)", [&arguments](const std::string& v) {
+        if (v == "text") arguments.format = Format::Text;
+        else if (v == "csv") arguments.format = Format::Csv;
+        else if (v == "json") arguments.format = Format::Json;
+        else throw cli::UsageError("--format: '" + v + "' is not text, csv or json");
+    });
+    commandLine.option("--data", "DIR", "read the tables from DIR instead of the directory of the alias Tolm",
+                       [&arguments](const std::string& value) {
+                           if (value.empty()) throw cli::UsageError("--data needs a directory");
+                           arguments.dataDirectory = value;
+                       });
+    return commandLine;
+}
+
+void CheckReportArguments(const ReportArguments& arguments) {
+    if (!arguments.fromDate) throw cli::UsageError("--from-date is required");
+    if (!arguments.toDate) throw cli::UsageError("--to-date is required");
+    if (*arguments.toDate < *arguments.fromDate) throw cli::UsageError("--to-date is before --from-date");
+    if (arguments.request().dayCount() > history::kMaxDays)
+        throw cli::UsageError("the dates span more than " + std::to_string(history::kMaxDays) + " days");
+}
+
+}  // namespace uchet_report

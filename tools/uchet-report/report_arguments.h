@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/command_line.h"
+#include "history/history.h"
+
+namespace uchet_report {
+
+enum class Format { Text, Csv, Json };
+
+struct ReportArguments {
+    std::optional<uchet::CalendarDate> fromDate, toDate;
+    history::ShiftSpec shift;  // the board's default window
+    Format format = Format::Text;
+    std::optional<std::string> dataDirectory;
+
+    history::HistoryRequest request() const { return {*fromDate, *toDate, shift}; }
+};
+
+// uchet-report's command line, reading into `arguments` (which must outlive it).
+cli::CommandLine ReportCommandLine(ReportArguments& arguments);
+// The rules between options, for CommandLine::settle: both dates, in order, at most 400 days.
+void CheckReportArguments(const ReportArguments& arguments);
+
+}  // namespace uchet_report
