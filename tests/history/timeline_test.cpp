@@ -1,0 +1,125 @@
+// One shift minute by minute: every class of minute, the products with their names, the stops
+// with the board's own lost profit, and a night running over midnight.
+#include <gtest/gtest.h>
+
+#include "dbf_writer.h"
+#include "fixture_tables.h"
+#include "history/timeline.h"
+#include "refdata/reference_lists.h"
+#include "stats/bottling_lines.h"
+
+namespace {
+
+using history::MinuteClass;
+constexpr uchet::CalendarDate kDay{2026, 3, 10};
+constexpr uchet::CalendarDate kNextDay{2026, 3, 11};
+
+refdata::ReferenceLists Lists() {
+    refdata::ReferenceLists lists;
+    lists.volums.append({11, 1.5});
+    lists.volums.append({12, 0.5});
+    lists.tarifs.append({"", 11, 2.5});
+    lists.tarifs.append({"", 12, 1.1});
+    lists.tarifs.append({"", 1, 0.3});
+    return lists;
+}
+
+class Timeline : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // W I I - I C W(+I) I I W, and a TIME that is no minute of the day.
+        fixture::WriteLineTable(dir / "41272026.dbf", {
+            {kDay, "09:59", "11", "30"},
+            {kDay, "10:00", "11", "20"},
+            {kDay, "10:01", "11", "0"},
+            {kDay, "10:02", "11", ""},
+            {kDay, "10:04", "11", "0"},
+            {kDay, "10:05", "1", "5"},
+            {kDay, "10:06", "12", "0"},
+            {kDay, "10:06", "12", "7"},
+            {kDay, "10:07", "99", "0"},
+            {kDay, "10:08", "99", "0"},
+            {kDay, "10:09", "12", "3"},
+            {kDay, "10:05:00", "12", "4"},
+            {kDay, "23:58", "11", "0"},
+            {kDay, "23:59", "11", "0"},
+            {kNextDay, "00:00", "11", "0"},
+            {kNextDay, "00:01", "11", "9"},
+        });
+        fixture::WriteLineTable(dir / "47052026.dbf", {});
+        // Names as the logger writes them, and one in the Windows Cyrillic code page.
+        const std::vector<dbfwrite::FieldSpec> fields = {{"KOD", 'N', 4, 0}, {"VOLUM", 'N', 8, 3}, {"NAME", 'C', 24, 0}};
+        dbfwrite::writeFile(dir / "Volum.dbf",
+                            dbfwrite::encodeTable(fields, {{{"11", "1.500", "Water 1.5 l x6"}},
+                                                           {{"12", "0.500", "\xCA\xE2\xE0\xF1 0,5"}},
+                                                           {{"11", "9.000", "not this one"}}}));
+    }
+    fixture::TempDir dir{"timeline"};
+};
+
+TEST_F(Timeline, EveryMinuteHasItsClassAndEveryStopItsLoss) {
+    const auto names = history::ReadProductNames(dir.path());
+    EXPECT_EQ(names.at(11), "Water 1.5 l x6");
+    EXPECT_EQ(names.at(12), "Квас 0,5");
+    const history::ShiftSpec shift{"10:00", "10:09"};
+    const auto detail = history::ReadShiftDetail(dir.path(), Lists(), names, kDay, shift);
+    ASSERT_EQ(detail.cellCount(), 10);
+    const auto& pet = detail.Lines[0];
+    using M = MinuteClass;
+    EXPECT_EQ(pet.Cells, (std::vector<M>{M::Working, M::Idle, M::Idle, M::NoRecord, M::Idle, M::Changeover,
+                                         M::Working, M::Idle, M::Idle, M::Working}));
+    EXPECT_EQ(detail.Lines[1].Cells, std::vector<M>(10, M::NoRecord));
+
+    // In the order first bottled; the record at "10:05:00" counts, though it has no cell.
+    ASSERT_EQ(pet.Products.size(), 4u);
+    const std::tuple<int, const char*, int, int> products[] = {
+        {11, "Water 1.5 l x6", 20, 4}, {1, "", 5, 1}, {12, "Квас 0,5", 14, 4}, {99, "", 0, 2}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& [kod, name, packs, minutes] = products[i];
+        SCOPED_TRACE(kod);
+        EXPECT_EQ(pet.Products[i].Kod, kod);
+        EXPECT_EQ(pet.Products[i].Name, name);
+        EXPECT_EQ(pet.Products[i].Packs, packs);
+        EXPECT_EQ(pet.Products[i].Minutes, minutes);
+    }
+
+    // Each stop loses what the board shows for a window of just its minutes.
+    ASSERT_EQ(pet.Stops.size(), 3u);
+    const std::tuple<const char*, const char*, int> stops[] = {{"10:01", "10:02", 2}, {"10:04", "10:04", 1},
+                                                               {"10:07", "10:08", 2}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& [from, to, minutes] = stops[i];
+        SCOPED_TRACE(from);
+        EXPECT_EQ(pet.Stops[i].FromText, from);
+        EXPECT_EQ(pet.Stops[i].ToText, to);
+        EXPECT_EQ(pet.Stops[i].Minutes, minutes);
+        const auto alone = history::ReadShiftDetail(dir.path(), Lists(), names, kDay, {from, to});
+        EXPECT_EQ(pet.Stops[i].LostProfitText, alone.Lines[0].Figures.Texts[5]);
+    }
+    EXPECT_EQ(pet.Stops[0].LostProfitText, "126,38");  // two minutes of 25.277777777778 × 2.5
+    EXPECT_EQ(pet.Stops[2].LostProfitText, "0");       // a product without a tariff loses nothing
+
+    // The shift's figures are the board's.
+    EXPECT_EQ(pet.Figures.Texts[0], "39");     // 20 + 5 + 7 + 3 + 4
+    EXPECT_EQ(pet.Figures.Texts[2], "00:04");  // counts of products other than 1, the 10:05:00 one too
+    EXPECT_EQ(pet.Figures.Texts[3], "00:06");
+}
+
+TEST_F(Timeline, ANightRunsOverMidnight) {
+    const auto detail = history::ReadShiftDetail(dir.path(), Lists(), {}, kNextDay, {"23:58", "00:01"});
+    ASSERT_EQ(detail.cellCount(), 4);
+    using M = MinuteClass;
+    EXPECT_EQ(detail.Lines[0].Cells, (std::vector<M>{M::Idle, M::Idle, M::Idle, M::Working}));
+    EXPECT_EQ(detail.cellDate(1), kDay);
+    EXPECT_EQ(detail.cellDate(2), kNextDay);
+    EXPECT_EQ(detail.cellTime(2), "00:00");
+    ASSERT_EQ(detail.Lines[0].Stops.size(), 1u);
+    const auto& stop = detail.Lines[0].Stops[0];
+    EXPECT_EQ(stop.FromText, "23:58");
+    EXPECT_EQ(stop.ToText, "00:00");
+    EXPECT_EQ(stop.Minutes, 3);
+    EXPECT_EQ(detail.Lines[0].Products.size(), 1u);
+    EXPECT_EQ(detail.Lines[0].Products[0].Name, "");  // no names given
+}
+
+}  // namespace
