@@ -1,0 +1,163 @@
+#include "history_routes.h"
+
+#include <stdexcept>
+
+#include "core/clock.h"
+#include "core/instant_text.h"
+#include "engine/pass_engine.h"
+#include "history/report_formats.h"
+#include "history_pages.h"
+
+namespace web {
+
+namespace {
+
+// The tables could not be read: the message as the board would show it.
+class DataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+HttpResponse Ok(std::string contentType, std::string body) {
+    HttpResponse response;
+    response.contentType = std::move(contentType);
+    response.body = std::move(body);
+    response.headers.emplace_back("Cache-Control", "no-store");
+    return response;
+}
+
+std::string LinkQuery(const RouteRequest& request) {
+    return request.assetQuery.empty() ? std::string() : "&" + request.assetQuery.substr(1);
+}
+
+uchet::CalendarDate Today() { return uchet::SystemClock().now().date; }
+
+// The service's own window when it is a plain HH:MM-HH:MM one, else the board's default.
+history::ShiftSpec DefaultShift(const Site& site) {
+    const auto& window = site.store.defaultWindow();
+    return history::ReadShift(window.first + "-" + window.second).value_or(history::ShiftSpec{});
+}
+
+history::ShiftSpec RequestedShift(const Site& site, const Target& target) {
+    const std::string* text = target.find("shift");
+    if (!text) return DefaultShift(site);
+    const auto shift = history::ReadShift(*text);
+    if (!shift) throw BadRequest("shift: '" + *text + "' is not a shift window HH:MM-HH:MM");
+    return *shift;
+}
+
+std::optional<uchet::CalendarDate> RequestedDate(const Target& target, const char* name) {
+    const std::string* text = target.find(name);
+    if (!text) return std::nullopt;
+    const auto date = uchet::readIsoDate(*text);
+    if (!date) throw BadRequest(std::string(name) + ": '" + *text + "' is not a date YYYY-MM-DD");
+    return date;
+}
+
+// from and to, by default the month of the one given, or the current month.
+history::HistoryRequest RequestedPeriod(const Site& site, const Target& target) {
+    RequireKnownParameters(target, {"from", "to", "shift", "token"});
+    const auto from = RequestedDate(target, "from");
+    const auto to = RequestedDate(target, "to");
+    const uchet::CalendarDate anchor = from ? *from : to ? *to : Today();
+    history::HistoryRequest request;
+    request.FirstDay = from ? *from : uchet::CalendarDate{anchor.year, anchor.month, 1};
+    request.LastDay = to ? *to
+                         : uchet::CalendarDate{anchor.year, anchor.month,
+                                               uchet::CalendarDate::daysInMonth(anchor.year, anchor.month)};
+    request.Shift = RequestedShift(site, target);
+    if (request.LastDay < request.FirstDay) throw BadRequest("to is before from");
+    if (request.dayCount() > history::kMaxDays)
+        throw BadRequest("The dates span more than " + std::to_string(history::kMaxDays) + " days");
+    return request;
+}
+
+struct Data {
+    std::filesystem::path directory;
+    refdata::ReferenceLists lists;
+};
+
+// An engine of the request's own: the alias resolved and the reference tables read now.
+Data OpenData(const Site& site) {
+    uchet::SystemClock clock;
+    engine::DataSettings settings;
+    if (site.dataDirectory) settings.directory = *site.dataDirectory;
+    engine::PassEngine passEngine(clock, std::move(settings));
+    if (const engine::LoadResult loaded = passEngine.loadReferenceLists(); !loaded.ok) throw DataError(loaded.message);
+    try {
+        return {passEngine.dataDirectory(), passEngine.referenceLists()};
+    } catch (const std::exception& e) {
+        throw DataError(e.what());
+    }
+}
+
+history::Report ReadReport(const Site& site, const history::HistoryRequest& request) {
+    const Data data = OpenData(site);
+    try {
+        return history::MakeReport(history::ReadHistory(data.directory, data.lists, request), request);
+    } catch (const std::exception& e) {
+        throw DataError(e.what());
+    }
+}
+
+// Request errors as 400, the tables' as 500 with the board's message.
+template <typename Make>
+HttpResponse Answer(const RouteRequest& request, Make&& make) {
+    try {
+        return make();
+    } catch (const DataError& e) {
+        return ErrorResponse(500, request.target.path, e.what());
+    }
+}
+
+}  // namespace
+
+HttpResponse HistoryPage(const Site& site, const RouteRequest& request) {
+    const auto period = RequestedPeriod(site, request.target);
+    return Answer(request, [&] {
+        return Ok("text/html; charset=utf-8",
+                  HistoryPageHtml(ReadReport(site, period), request.assetQuery, LinkQuery(request)));
+    });
+}
+
+HttpResponse HistoryCsv(const Site& site, const RouteRequest& request) {
+    const auto period = RequestedPeriod(site, request.target);
+    return Answer(request, [&] {
+        HttpResponse response = Ok("text/csv; charset=utf-8", history::CsvReport(ReadReport(site, period)));
+        response.headers.emplace_back("Content-Disposition", "attachment; filename=\"uchet-" +
+                                                                 history::IsoDateText(period.FirstDay) + "-" +
+                                                                 history::IsoDateText(period.LastDay) + ".csv\"");
+        return response;
+    });
+}
+
+HttpResponse HistoryApi(const Site& site, const RouteRequest& request) {
+    const auto period = RequestedPeriod(site, request.target);
+    return Answer(request, [&] { return Ok("application/json", history::JsonReport(ReadReport(site, period))); });
+}
+
+HttpResponse ShiftPage(const Site& site, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"date", "shift", "token"});
+    const uchet::CalendarDate day = RequestedDate(request.target, "date").value_or(Today());
+    const history::ShiftSpec shift = RequestedShift(site, request.target);
+    return Answer(request, [&] {
+        const Data data = OpenData(site);
+        history::ShiftDetail detail;
+        try {
+            detail = history::ReadShiftDetail(data.directory, data.lists, history::ReadProductNames(data.directory),
+                                              day, shift);
+        } catch (const std::exception& e) {
+            throw DataError(e.what());
+        }
+        return Ok("text/html; charset=utf-8", ShiftPageHtml(detail, request.assetQuery, LinkQuery(request)));
+    });
+}
+
+HttpResponse HistoryStyle(const Site&, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"token"});
+    HttpResponse response = Ok("text/css; charset=utf-8", HistoryCss());
+    response.headers.back().second = "no-cache";
+    return response;
+}
+
+}  // namespace web
