@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""The pages of past shifts in headless Chromium: a history page whose tables equal
+uchet-report's rows, its CSV and JSON equal to uchet-report's bytes, a shift page with its
+minute timeline, the links between them, the print style, and screenshots for the README."""
+import argparse
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+
+from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+import webtest  # noqa: E402
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def report(binary, data, *args):
+    r = subprocess.run([binary, "--data", data, *args], capture_output=True, timeout=webtest.TIMEOUT * 6)
+    check(r.returncode == 0, r.stderr)
+    return r.stdout
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--web", required=True)
+    parser.add_argument("--report", required=True)
+    parser.add_argument("--logger", required=True)
+    parser.add_argument("--docs", help="write the screenshots here")
+    args = parser.parse_args()
+
+    today = datetime.date.today()
+    first = today - datetime.timedelta(days=4)
+    last = today - datetime.timedelta(days=1)
+    shift = "08:00-20:30"
+    query = "from=%s&to=%s&shift=%s" % (first.isoformat(), last.isoformat(), shift)
+    with tempfile.TemporaryDirectory(prefix="uchet-history-browser-") as data:
+        subprocess.run([args.logger, "--data", data, "--from", first.isoformat() + " 00:00", "--to", "now", "--quiet"],
+                       check=True, timeout=120)
+        daemon = webtest.Daemon(args.web, data, extra=["--from", "08:00", "--to", "20:30"])
+        driver = browser.make_driver(1280, 900)
+        try:
+            # The download and the API are uchet-report's very bytes.
+            status, headers, body = daemon.get("/history.csv?" + query)
+            check(status == 200 and headers["Content-Type"].startswith("text/csv"), (status, headers))
+            check("attachment" in headers.get("Content-Disposition", ""), headers)
+            csv_bytes = report(args.report, data, "--from-date", first.isoformat(), "--to-date", last.isoformat(),
+                               "--shift", shift, "--format", "csv")
+            check(body == csv_bytes, "the page's CSV is uchet-report's")
+            status, _, body = daemon.get("/api/v1/history?" + query)
+            check(status == 200 and body == report(args.report, data, "--from-date", first.isoformat(), "--to-date",
+                                                   last.isoformat(), "--shift", shift, "--format", "json"),
+                  "the API's JSON is uchet-report's")
+            for bad, words in (("/history?from=2024-01-01&to=2025-03-01", b"400 days"),
+                               ("/history?from=2026-13-01", b"not a date"),
+                               ("/history?shift=8:00-20:30", b"not a shift window"),
+                               ("/api/v1/history?from=2026-02-01&to=2026-01-01", b"before"),
+                               ("/shift?date=yesterday", b"not a date")):
+                status, _, body = daemon.get(bad)
+                check(status == 400 and words in body, (bad, status, body))
+
+            # The history page: each line's table equals uchet-report's rows for that line.
+            driver.get(daemon.base + "history?" + query)
+            rows = [line.split(";") for line in csv_bytes.decode("utf-8-sig").split("\r\n")[1:] if line]
+            tables = driver.find_elements(By.CSS_SELECTOR, "table.history-table")
+            check(len(tables) == 2, "a table per line")
+            for table in tables:
+                caption = table.get_attribute("data-line")
+                expected = [[r[1]] + r[3:] for r in rows if r[0] == caption]
+                shown = [[cell.text for cell in tr.find_elements(By.CSS_SELECTOR, "td, th")]
+                         for tr in table.find_elements(By.CSS_SELECTOR, "tbody tr, tfoot tr")]
+                check(shown == expected, (caption, shown, expected))
+            bars = driver.find_elements(By.CSS_SELECTOR, "section.line svg.chart rect")
+            check(len(bars) == 2 * ((last - first).days + 1), "a bar per line and day")
+            if args.docs:
+                driver.save_screenshot(os.path.join(args.docs, "history.png"))
+                browser.set_viewport(driver, 390, 844)
+                driver.get(daemon.base + "history?" + query)
+                driver.save_screenshot(os.path.join(args.docs, "history-phone.png"))
+                browser.set_viewport(driver, 1280, 900)
+            # Printed, the links go and the tables stay.
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            check(driver.find_element(By.TAG_NAME, "nav").value_of_css_property("display") == "none", "nav in print")
+            check(driver.find_element(By.CSS_SELECTOR, "table.history-table").is_displayed(), "table in print")
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
+            # A row's date leads to its shift, whose figures are the row's.
+            day = last.strftime("%d.%m.%Y")
+            driver.find_element(By.LINK_TEXT, day).click()
+            check("/shift?date=" + last.isoformat() in driver.current_url, driver.current_url)
+            pet = [r for r in rows if r[0] == "ПЭТ-12" and r[1] == day][0]
+            check(driver.find_element(By.CSS_SELECTOR, "#line-4127 td[data-label=LabelAll]").text == pet[3], pet)
+            check(driver.find_element(By.CSS_SELECTOR, "#line-4127 td[data-label=LabelWorkTime]").text == pet[6], pet)
+            minutes = driver.find_elements(By.CSS_SELECTOR, "#line-4127 svg.timeline rect.minute")
+            check(len(minutes) == 12 * 60 + 31, "a cell per minute from 08:00 to 20:30")
+            classes = {m.get_attribute("class").split()[1] for m in minutes}
+            check({"working", "idle"} <= classes, classes)
+            legend = driver.find_elements(By.CSS_SELECTOR, ".legend .swatch")
+            check(len(legend) == 4, "a legend of the four kinds of minute")
+            stops = driver.find_elements(By.CSS_SELECTOR, "#line-4127 table.stops tbody tr")
+            idle_cells = sum(1 for m in minutes if "idle" in m.get_attribute("class").split())
+            check(sum(int(s.find_elements(By.TAG_NAME, "td")[2].text) for s in stops) == idle_cells,
+                  "the stops are the idle minutes")
+            check(driver.find_elements(By.CSS_SELECTOR, "#line-4127 table.products tbody tr"), "products")
+            if args.docs:
+                driver.save_screenshot(os.path.join(args.docs, "shift.png"))
+
+            # The live board leads to today's shift.
+            driver.get(daemon.base)
+            link = driver.find_element(By.CSS_SELECTOR, "a#today-shift")
+            link.click()
+            check("/shift" in driver.current_url and today.strftime("%d.%m.%Y") in driver.title, driver.title)
+        finally:
+            driver.quit()
+            daemon.stop()
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
