@@ -1,6 +1,6 @@
 #include "history/report.h"
 
-#include <cstdlib>
+#include <charconv>
 
 #include "stats/general_number_text.h"
 #include "stats/line_totals.h"
@@ -48,7 +48,13 @@ std::int64_t CutHundredths(double value) {
         digits.push_back(rest[i]);
         if (!seenPoint) ++pointAt;
     }
-    if (i < rest.size()) pointAt += std::atoi(std::string(rest.substr(i + 1)).c_str());
+    if (i < rest.size()) {
+        std::string_view exponent = rest.substr(i + 1);
+        if (!exponent.empty() && exponent.front() == '+') exponent.remove_prefix(1);
+        int shift = 0;
+        std::from_chars(exponent.data(), exponent.data() + exponent.size(), shift);
+        pointAt += shift;
+    }
     std::int64_t hundredths = 0;
     for (int k = 0; k < pointAt + 2; ++k) {
         const int digit = k >= 0 && k < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(k)] - '0' : 0;
