@@ -1,5 +1,7 @@
 #include "history/history.h"
 
+#include <future>
+
 #include "history/line_scan.h"
 #include "stats/bottling_lines.h"
 
@@ -26,8 +28,13 @@ std::vector<ShiftFigures> LineHistory(const std::filesystem::path& directory, co
 History ReadHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                     const HistoryRequest& request) {
     const auto& lines = stats::LineSpecs();
+    // The lines share nothing but the read-only lists: Линия 1's tables are read beside
+    // ПЭТ-12's. ПЭТ-12's error, as in the pass, is the one reported when both fail.
+    auto line1 = std::async(std::launch::async, LineHistory, std::cref(directory), std::cref(lists),
+                            std::cref(request), std::cref(lines[1]));
     History history;
-    for (std::size_t i = 0; i < lines.size(); ++i) history[i] = LineHistory(directory, lists, request, lines[i]);
+    history[0] = LineHistory(directory, lists, request, lines[0]);
+    history[1] = line1.get();
     return history;
 }
 
