@@ -1,8 +1,10 @@
 // The history against the pass it stands for: a whole year of daily rows for both lines, and
 // one shift's timeline, each against one full refresh pass over the same two full-year tables.
 // Prints the two ratios last (targets: a year's history at most 3 passes, a timeline at most 2).
+// The history reads the two lines' tables side by side, on two threads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -107,15 +109,20 @@ void BM_ShiftTimeline(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Pass)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_YearHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ShiftTimeline)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each several times: the ratios take the fastest run of each, which is the least disturbed on
+// a machine that others share.
+BENCHMARK(BM_Pass)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_YearHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_ShiftTimeline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const auto [it, added] = seconds.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!added) it->second = std::min(it->second, run.GetAdjustedRealTime());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
@@ -138,7 +145,7 @@ int main(int argc, char** argv) {
     fs::remove_all(gDirectory);
 
     const auto time = [&](const char* name) {
-        const auto it = reporter.seconds.find(std::string(name) + "/real_time");
+        const auto it = reporter.seconds.find(name);
         return it == reporter.seconds.end() ? 0.0 : it->second;
     };
     if (time("BM_Pass") > 0) {

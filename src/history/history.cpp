@@ -12,13 +12,21 @@ namespace {
 std::vector<ShiftFigures> LineHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                                       const HistoryRequest& request, const stats::LineSpec& line) {
     const auto days = static_cast<std::size_t>(std::max(0, request.dayCount()));
+    // Each day's own records are added up as the scan reads them; the evenings before night
+    // shifts, which the pass walks after the day's own, are kept and added after the scan.
+    std::vector<ShiftAdder> adders;
+    adders.reserve(days);
     std::vector<ShiftRecords> shifts(days);
+    for (std::size_t d = 0; d < days; ++d) {
+        adders.emplace_back(line, lists, request.FirstDay.addDays(static_cast<std::int64_t>(d)));
+        shifts[d].OwnDayAdder = &adders[d];
+    }
     ScanLineShifts(directory, line, request.Shift, request.FirstDay, shifts);
     std::vector<ShiftFigures> figures;
     figures.reserve(days);
     for (std::size_t d = 0; d < days; ++d) {
-        figures.push_back(FiguresOfShift(shifts[d], request.FirstDay.addDays(static_cast<std::int64_t>(d)), line, lists));
-        shifts[d] = {};  // done with: a long request holds one day's records at a time less
+        adders[d].addDayBefore(shifts[d].DayBefore);
+        figures.push_back(adders[d].figures());
     }
     return figures;
 }

@@ -1,4 +1,5 @@
 #include "history/line_scan.h"
+#include "history/shift_adder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -227,17 +228,20 @@ private:
             beforeTo = stats::AtOrBefore(time, shift_.ToText);
         }
         std::vector<TakenMinute>* into = nullptr;
+        ShiftRecords* own = nullptr;
         if (shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom))
-            into = &shifts_[static_cast<std::size_t>(shifts.ownDay)].OwnDay;
+            own = &shifts_[static_cast<std::size_t>(shifts.ownDay)];
         else if (shifts.dayBefore != kNoShift && afterFrom)
             into = &shifts_[static_cast<std::size_t>(shifts.dayBefore)].DayBefore;
-        if (!into) return;
+        if (!into && !own) return;
         TakenMinute taken;
         // COUNT before KOD, as the pass reads them.
         taken.Count = integer(record, countReader_, count_, "COUNT", recordIndex);
         taken.Kod = integer(record, kodReader_, kod_, "KOD", recordIndex);
         taken.Minute = static_cast<std::int16_t>(minute);
-        into->push_back(taken);
+        if (!own) into->push_back(taken);
+        else if (own->OwnDayAdder) own->OwnDayAdder->addOwnDay(taken);
+        else own->OwnDay.push_back(taken);
     }
 
     dbf::TableFile file_;
@@ -270,7 +274,7 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
     // About a record a minute: room for the window's minutes from the start.
     const int from = std::max(0, MinuteOfDay(shift.FromText)), to = std::max(0, MinuteOfDay(shift.ToText));
     for (ShiftRecords& records : shifts) {
-        records.OwnDay.reserve(static_cast<std::size_t>(shift.overnight() ? to + 1 : std::max(0, to - from) + 1));
+        if (!records.OwnDayAdder) records.OwnDay.reserve(static_cast<std::size_t>(shift.overnight() ? to + 1 : std::max(0, to - from) + 1));
         if (shift.overnight()) records.DayBefore.reserve(static_cast<std::size_t>(24 * 60 - from));
     }
     std::set<int, std::greater<>> years = ownYears;

@@ -6,23 +6,21 @@
 
 #include "core/calendar.h"
 #include "history/shift_spec.h"
+#include "history/taken_minute.h"
 #include "stats/bottling_lines.h"
 
 namespace history {
 
-// What a shift takes from one minute record: what the figures add up and where the timeline
-// puts it.
-struct TakenMinute {
-    std::int32_t Kod = 0;
-    std::int32_t Count = 0;
-    std::int16_t Minute = -1;  // MinuteOfDay of its TIME text; -1 when that is not HH:MM
-};
+class ShiftAdder;
 
 // One line's records of one shift in the pass's walk order: the shift's own day first, then
 // (overnight) the day before, each day's records in the order they stand in the file.
 struct ShiftRecords {
     std::vector<TakenMinute> OwnDay;
     std::vector<TakenMinute> DayBefore;
+    // When set, the own day's records go to it as they are read instead of into OwnDay: they
+    // come in walk order already, so a history that only adds them up need not keep them.
+    ShiftAdder* OwnDayAdder = nullptr;
 };
 
 // Reads the records of one line's shifts on the days firstDay .. firstDay + shifts.size() - 1

@@ -23,23 +23,26 @@ private:
 }  // namespace
 
 DayProducts::DayProducts(const refdata::ReferenceLists& lists, uchet::CalendarDate day)
-    : lists_(lists), clock_(uchet::LocalDateTime{day, {23, 59, 59, 999}}) {}
+    : lists_(&lists), clock_(uchet::LocalDateTime{day, {23, 59, 59, 999}}) {}
+
+ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day)
+    : line_(&line), day_(day), products_(lists, day) {}
+
+ShiftFigures ShiftAdder::figures() const {
+    ShiftFigures figures;
+    figures.Date = day_;
+    figures.Totals = totals_;
+    TextsSink sink(figures.Texts);
+    stats::ShowLineFigures(figures.Totals, *line_, sink);
+    return figures;
+}
 
 ShiftFigures FiguresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
                             const refdata::ReferenceLists& lists) {
-    ShiftFigures figures;
-    figures.Date = day;
-    DayProducts products(lists, day);
-    const auto add = [&](const std::vector<TakenMinute>& minutes, uchet::CalendarDate date) {
-        for (const TakenMinute& m : minutes) {
-            stats::AddRecord(figures.Totals, stats::MinuteRecord{m.Count, m.Kod, date}, line, products.of(m.Kod));
-        }
-    };
-    add(records.OwnDay, day);
-    add(records.DayBefore, day.addDays(-1));
-    TextsSink sink(figures.Texts);
-    stats::ShowLineFigures(figures.Totals, line, sink);
-    return figures;
+    ShiftAdder adder(line, lists, day);
+    for (const TakenMinute& m : records.OwnDay) adder.addOwnDay(m);
+    adder.addDayBefore(records.DayBefore);
+    return adder.figures();
 }
 
 }  // namespace history
