@@ -36,7 +36,7 @@ def main():
     args = parser.parse_args()
 
     today = datetime.date.today()
-    first = today - datetime.timedelta(days=4)
+    first = today - datetime.timedelta(days=14)
     last = today - datetime.timedelta(days=1)
     shift = "08:00-20:30"
     query = "from=%s&to=%s&shift=%s" % (first.isoformat(), last.isoformat(), shift)

@@ -116,10 +116,11 @@ std::string HistoryLink(uchet::CalendarDate from, uchet::CalendarDate to, const 
 }
 
 std::string HistoryChartSvg(const history::LineReport& line) {
-    constexpr int kLeft = 56, kRight = 56, kTop = 14, kHeight = 180, kBottom = 34;
+    constexpr int kLeft = 56, kRight = 56, kTop = 14, kHeight = 180, kBottom = 20;
     const int days = static_cast<int>(line.Days.size());
     const int slot = std::max(6, std::min(28, 900 / std::max(1, days)));
-    const int width = kLeft + kRight + slot * days;
+    // Room for the axes' texts however few the days: a chart of a few days stays small.
+    const int width = std::max(360, kLeft + kRight + slot * days);
     std::int64_t maxPacks = 1, maxIdle = 1;
     for (const auto& row : line.Days) {
         maxPacks = std::max(maxPacks, row.Packs);
@@ -129,8 +130,9 @@ std::string HistoryChartSvg(const history::LineReport& line) {
     const std::int64_t packTop = packStep * 4, idleTop = idleStep * 4;
     const auto y = [&](std::int64_t v, std::int64_t top) { return kTop + kHeight - static_cast<int>(v * kHeight / top); };
 
-    std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + Number(width) + " " + Number(kTop + kHeight + kBottom) +
-                      "\" role=\"img\" aria-label=\"Упаковки и простои по дням\" font-size=\"11\" "
+    const int height = kTop + kHeight + kBottom;
+    std::string svg = "<svg class=\"chart\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
+                      "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + "\" role=\"img\" aria-label=\"Упаковки и простои по дням\" font-size=\"11\" "
                       "font-family=\"DejaVu Sans, sans-serif\">";
     for (int g = 0; g <= 4; ++g) {
         const int gy = kTop + kHeight - g * kHeight / 4;
@@ -163,10 +165,6 @@ std::string HistoryChartSvg(const history::LineReport& line) {
         svg += "<circle cx=\"" + Number(kLeft + i * slot + slot / 2) + "\" cy=\"" + Number(y(row.IdleMinutes, idleTop)) +
                "\" r=\"2.5\" fill=\"#d9822b\"/>";
     }
-    svg += "<text x=\"" + Number(kLeft) + "\" y=\"" + Number(kTop + kHeight + 30) +
-           "\" fill=\"#3a78c3\">■ упаковки за смену</text>";
-    svg += "<text x=\"" + Number(width - kRight) + "\" y=\"" + Number(kTop + kHeight + 30) +
-           "\" text-anchor=\"end\" fill=\"#b05f12\">● простои, ч:мин</text>";
     return svg + "</svg>";
 }
 
@@ -192,7 +190,9 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
     for (const auto& line : report.Lines) {
         const auto& spec = lines[line.Line];
         html += "<section class=\"line\" id=\"line-" + std::string(spec.TablePrefix) + "\"><h2>" +
-                Escaped(spec.LineCaption) + "</h2>\n" + HistoryChartSvg(line) + "\n";
+                Escaped(spec.LineCaption) + "</h2>\n<p class=\"legend\"><span><span class=\"swatch packs\"></span>"
+                "упаковки за смену (левая шкала)</span><span><span class=\"swatch idle-time\"></span>простои, ч:мин "
+                "(правая шкала)</span></p>\n" + HistoryChartSvg(line) + "\n";
         html += "<div class=\"table-wrap\"><table class=\"history-table\" data-line=\"" + Escaped(spec.LineCaption) +
                 "\"><thead><tr>";
         for (const char* column : {ReportColumns::kDate, ReportColumns::kPacks, ReportColumns::kDecalitres,
@@ -218,9 +218,9 @@ std::string TimelineSvg(const history::ShiftDetail& detail, std::size_t line) {
     const int firstMinute = history::MinuteOfDay(detail.Shift.FromText);
     // One row per hour of the clock, so that a minute sits under its minute of the hour.
     const int rows = (firstMinute % 60 + cells + 59) / 60;
-    std::string svg = "<svg class=\"timeline\" viewBox=\"0 0 " + Number(kLeft + 60 * kCell + 4) + " " +
-                      Number(kTop + rows * kRow + 4) +
-                      "\" role=\"img\" aria-label=\"Минуты смены\" font-size=\"11\" font-family=\"DejaVu Sans, sans-serif\">";
+    const int width = kLeft + 60 * kCell + 4, height = kTop + rows * kRow + 4;
+    std::string svg = "<svg class=\"timeline\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
+                      "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + "\" role=\"img\" aria-label=\"Минуты смены\" font-size=\"11\" font-family=\"DejaVu Sans, sans-serif\">";
     for (int m = 0; m < 60; m += 10)
         svg += "<text x=\"" + Number(kLeft + m * kCell) + "\" y=\"11\">:" + (m ? Number(m) : "00") + "</text>";
     const auto& minutes = detail.Lines[line].Cells;
