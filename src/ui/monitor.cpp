@@ -18,6 +18,7 @@
 #include "ui/board_panel.h"
 #include "ui/colours.h"
 #include "ui/icon.h"
+#include "ui/label_room.h"
 #include "ui/layout.h"
 #include "ui/times.h"
 
@@ -103,6 +104,7 @@ void TFormUchet::buildLayout() {
         const QColor fill = fillColour(panelSpec.fill, palette());
         auto* panel = new BoardPanel(panelSpec.name, fill, this);
         panel->setGeometry(panelSpec.left, panelSpec.top, panelSpec.width, panelSpec.height);
+        const auto receiving = layout::receivingLabels();
         for (const layout::LabelSpec* row : labels) {
             if (qstrcmp(row->panel, panelSpec.name) != 0) continue;
             BoardLabel::Style style;
@@ -111,6 +113,10 @@ void TFormUchet::buildLayout() {
             style.centred = row->centred;
             style.wordWrap = row->wordWrap;
             style.wrapWidth = row->width;
+            // The pass's long figures are drawn smaller rather than under their unit caption.
+            if (std::find_if(receiving.begin(), receiving.end(),
+                             [row](const char* name) { return qstrcmp(name, row->name) == 0; }) != receiving.end())
+                style.roomWidth = layout::roomWidth(*row);
             style.ink = inkColour(row->ink, palette());
             style.fill = fill;
             auto* label = new BoardLabel(row->name, QString::fromUtf8(row->caption), style, panel);
