@@ -21,6 +21,7 @@
 #include "ui/label_room.h"
 #include "ui/layout.h"
 #include "ui/times.h"
+#include "ui/window_functions.h"
 
 namespace ui {
 namespace {
@@ -90,7 +91,10 @@ TFormUchet::TFormUchet(uchet::Clock& clock, dbf::Session& session, QWidget* pare
     timer_->start();
 }
 
-TFormUchet::~TFormUchet() { FormDestroy(); }
+TFormUchet::~TFormUchet() {
+    delete errorBox_.data();
+    FormDestroy();
+}
 
 void TFormUchet::buildLayout() {
     std::vector<const layout::LabelSpec*> labels;
@@ -197,12 +201,43 @@ QMessageBox* TFormUchet::errorBox() const { return errorBox_ && errorBox_->isVis
 // A failing pass opens the box unless one is open already: passes go on every minute, but
 // unanswered boxes never pile up. The box does not block the program, so the timer runs on.
 void TFormUchet::showError(const QString& message) {
-    if (errorBox()) return;
-    auto* box = new QMessageBox(QMessageBox::Critical, kProgramName, message, QMessageBox::Ok, this);
+    if (QMessageBox* open = errorBox()) {
+        // One that was minimised is brought back: an error nobody sees helps nobody.
+        if (open->windowState() & Qt::WindowMinimized) {
+            open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+            open->show();
+        }
+        return;
+    }
+    // Not a child window of the board: window managers minimise a dialog's parent with it
+    // (openbox does), and the board would vanish from the wall. It stays above the board
+    // instead, and the board deletes it when it goes.
+    auto* box = new QMessageBox(QMessageBox::Critical, kProgramName, message, QMessageBox::Ok);
     box->setObjectName("ErrorBox");
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                        Qt::WindowStaysOnTopHint);
+    box->setAttribute(Qt::WA_QuitOnClose, false);
     connect(box, &QDialog::finished, box, &QObject::deleteLater);
     errorBox_ = box;
     box->open();
+}
+
+void TFormUchet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    allowOnlyClosing(*this);
+}
+
+// The board hangs on the wall: nothing is meant to minimise it, but a window manager that
+// minimises a dialog's parent with it, or a stray key, could. It comes straight back.
+void TFormUchet::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & Qt::WindowMinimized)) return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+        });
+    }
 }
 
 void TFormUchet::contextMenuEvent(QContextMenuEvent* event) {
