@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/layout.h"
+#include "board/layout.h"
 
-namespace ui::layout {
+namespace ui {
 
 // How wide a label's text may be drawn: up to the left edge of the nearest caption beside it to
 // the right in the same panel, or else up to the panel's inner bevel.
-int roomWidth(const LabelSpec& label);
+int roomWidth(const board::layout::LabelSpec& label);
 
-}  // namespace ui::layout
+}  // namespace ui

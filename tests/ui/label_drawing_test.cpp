@@ -12,7 +12,7 @@
 #include "board_fixture.h"
 #include "ui/board_font.h"
 #include "ui/label_room.h"
-#include "ui/layout.h"
+#include "board/layout.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ bool inkInColumns(const QImage& image, int from, QRgb fill) {
     return false;
 }
 
-const ui::layout::LabelSpec& specNamed(const char* name) {
-    for (const ui::layout::LabelSpec& row : ui::layout::boardLabels())
+const board::layout::LabelSpec& specNamed(const char* name) {
+    for (const board::layout::LabelSpec& row : board::layout::boardLabels())
         if (std::strcmp(row.name, name) == 0) return row;
     throw std::invalid_argument(name);
 }
@@ -77,9 +77,9 @@ TEST_F(LabelDrawingTest, LongFiguresAreDrawnWholeBeforeTheCaptionToTheirRight) {
         ui::BoardLabel* label = form().label(c.label);
         ASSERT_NE(label, nullptr);
         label->setText(QString::fromUtf8(c.text));
-        const ui::layout::LabelSpec& spec = specNamed(c.label);
-        const int room = ui::layout::roomWidth(spec);
-        const int right = c.caption ? specNamed(c.caption).left : ui::layout::panelNamed(spec.panel).width - 2;
+        const board::layout::LabelSpec& spec = specNamed(c.label);
+        const int room = ui::roomWidth(spec);
+        const int right = c.caption ? specNamed(c.caption).left : board::layout::panelNamed(spec.panel).width - 2;
         EXPECT_EQ(spec.left + room, right);
 
         EXPECT_LT(label->drawnFont().pixelSize(), label->textFont().pixelSize());
@@ -101,7 +101,7 @@ TEST_F(LabelDrawingTest, LongFiguresAreDrawnWholeBeforeTheCaptionToTheirRight) {
 // own font (the drawing the board has always had).
 TEST_F(LabelDrawingTest, TextsThatFitAreDrawnAsBefore) {
     const char* const texts[] = {"0", "17205", "1391,4", "6393,59", "00:17", "22.12.2026", "-1"};
-    for (const char* name : ui::layout::receivingLabels()) {
+    for (const char* name : board::layout::receivingLabels()) {
         ui::BoardLabel* label = form().label(name);
         ASSERT_NE(label, nullptr);
         for (const char* text : texts) {
@@ -115,9 +115,9 @@ TEST_F(LabelDrawingTest, TextsThatFitAreDrawnAsBefore) {
 }
 
 TEST_F(LabelDrawingTest, OnlyReceivingLabelsHaveARoom) {
-    for (const ui::layout::LabelSpec& row : ui::layout::boardLabels()) {
+    for (const board::layout::LabelSpec& row : board::layout::boardLabels()) {
         SCOPED_TRACE(row.name);
-        const auto receiving = ui::layout::receivingLabels();
+        const auto receiving = board::layout::receivingLabels();
         const bool isReceiving = std::any_of(receiving.begin(), receiving.end(),
                                              [&](const char* name) { return std::strcmp(name, row.name) == 0; });
         EXPECT_EQ(form().label(row.name)->style().roomWidth > 0, isReceiving);

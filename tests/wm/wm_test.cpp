@@ -114,7 +114,7 @@ protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run-under-openbox)";
         writeReferenceTables();
-        board_ = ui::startUp(failing_, session_, [](const QString&) {});
+        board_ = ui::startUp(failing_, settings(), [](const QString&) {});
         form().centreOnScreen();
         form().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
