@@ -131,7 +131,27 @@ void TFormUchet::buildMenu() {
     connect(exit, &QAction::triggered, this, &TFormUchet::NExitClick);
 }
 
-engine::LoadResult TFormUchet::FormCreate() { return engine_.loadReferenceLists(); }
+engine::LoadResult TFormUchet::FormCreate() {
+    const engine::LoadResult loaded = engine_.loadReferenceLists();
+    if (journal_) {
+        std::vector<uchet::JournalEntry> entries = passJournal_.afterStartUpLoad(loaded);
+        if (!entries.empty()) {
+            uchet::LocalDateTime now;
+            try {
+                now = engine_.clock().now();
+            } catch (...) {
+                // A clock that fails fails the first pass too; the line keeps the default time.
+            }
+            writeJournal(now, entries);
+        }
+    }
+    return loaded;
+}
+
+void TFormUchet::writeJournal(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) {
+    if (!journal_) return;
+    for (const uchet::JournalEntry& entry : entries) journal_(uchet::journalLine(kProgramName, at, entry));
+}
 
 void TFormUchet::FormDestroy() { engine_.clearReferenceLists(); }
 
@@ -161,7 +181,9 @@ engine::PassResult TFormUchet::runPass() {
 void TFormUchet::TimerTimer() {
     if (!startUpEnded()) return;
     const engine::PassResult result = runPass();
+    if (journal_) writeJournal(result.instant, passJournal_.afterPass(result, engine_.windowTexts()));
     if (!result.ok()) showError(QString::fromStdString(result.message));
+    else if (result.reload && !result.reload->ok) showError(QString::fromStdString(result.reload->message));
 }
 
 void TFormUchet::NTimeClick() {
