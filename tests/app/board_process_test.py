@@ -38,8 +38,8 @@ class Board:
         self.notify = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
         self.notify.bind(self.notify_path)
         self.notify.settimeout(0.2)
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, XDG_CONFIG_HOME=config, NOTIFY_SOCKET=self.notify_path,
-                   LC_ALL="C.UTF-8")
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, XDG_CONFIG_HOME=config,
+                   NOTIFY_SOCKET=self.notify_path)
         if watchdog_usec:
             env["WATCHDOG_USEC"] = str(watchdog_usec)
         self.stderr_path = os.path.join(work, name + ".stderr")
