@@ -10,16 +10,17 @@ std::vector<uchet::JournalEntry> PassJournal::afterStartUpLoad(const LoadResult&
     return {{uchet::Priority::Error, load.message}};
 }
 
+std::vector<uchet::JournalEntry> PassJournal::afterLoadAgain(const LoadResult& load) {
+    if (load.ok) return {{uchet::Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"}};
+    return {{uchet::Priority::Error, load.message}};
+}
+
 std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result, const stats::WindowTexts& texts) {
     std::vector<uchet::JournalEntry> entries;
     bool good = result.ok();
     if (result.reload) {
-        if (result.reload->ok) {
-            entries.push_back({uchet::Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"});
-        } else {
-            entries.push_back({uchet::Priority::Error, result.reload->message});
-            good = false;
-        }
+        entries = afterLoadAgain(*result.reload);
+        good = good && result.reload->ok;
     }
     if (!result.ok()) entries.push_back({uchet::Priority::Error, result.message});
 

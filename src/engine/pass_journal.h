@@ -17,6 +17,8 @@ namespace engine {
 class PassJournal {
 public:
     std::vector<uchet::JournalEntry> afterStartUpLoad(const LoadResult& load);
+    // A loading of the reference tables again, after the last one failed.
+    std::vector<uchet::JournalEntry> afterLoadAgain(const LoadResult& load);
     std::vector<uchet::JournalEntry> afterPass(const PassResult& result, const stats::WindowTexts& texts);
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/monitor.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -179,11 +180,33 @@ engine::PassResult TFormUchet::runPass() {
 }
 
 void TFormUchet::TimerTimer() {
-    if (!startUpEnded()) return;
+    if (!startUpEnded()) {
+        if (!engine_.lastLoad().ok) loadAgainDuringStartUp();
+        return;
+    }
     const engine::PassResult result = runPass();
     if (journal_) writeJournal(result.instant, passJournal_.afterPass(result, engine_.windowTexts()));
     if (!result.ok()) showError(QString::fromStdString(result.message));
     else if (result.reload && !result.reload->ok) showError(QString::fromStdString(result.reload->message));
+}
+
+// The start-up error box waits for an OK that nobody may give on an unattended PC. While it is
+// open the timer loads the reference tables again, and once they are read the box closes by
+// itself and start-up goes on with complete lists.
+void TFormUchet::loadAgainDuringStartUp() {
+    const engine::LoadResult loaded = engine_.loadReferenceLists();
+    if (!loaded.ok) return;
+    if (journal_) {
+        uchet::LocalDateTime now;
+        try {
+            now = engine_.clock().now();
+        } catch (...) {
+            // as at the start-up loading
+        }
+        writeJournal(now, passJournal_.afterLoadAgain(loaded));
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == kStartUpErrorBoxName)
+        modal->close();
 }
 
 void TFormUchet::NTimeClick() {

@@ -60,8 +60,9 @@ public:
 
     // The refresh pass as the timer and NRefresh run it: an error is shown in the error box
     // (at most one open at a time) and written to the journal, and the timer runs on. A
-    // failed loading again of the reference tables is shown as such an error. Does nothing
-    // before start-up ended.
+    // failed loading again of the reference tables is shown as such an error. Before start-up
+    // ended it runs no pass; while the start-up loading has failed it loads again, and closes
+    // the start-up error box once that succeeds.
     void TimerTimer();
     // Shows the time interval dialog, or brings it to the front.
     void NTimeClick();
@@ -90,6 +91,7 @@ private:
     void buildLayout();
     void buildMenu();
     void showError(const QString& message);
+    void loadAgainDuringStartUp();
     void writeJournal(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries);
 
     engine::PassEngine engine_;
@@ -105,5 +107,7 @@ private:
 
 // The program's name: the title of its error boxes.
 inline constexpr const char* kProgramName = "uchet";
+// The object name of the box that shows a start-up error.
+inline constexpr const char* kStartUpErrorBoxName = "StartUpErrorBox";
 
 }  // namespace ui

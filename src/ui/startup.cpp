@@ -19,7 +19,7 @@ Board::~Board() {
 
 void showStartUpError(const QString& message) {
     QMessageBox box(QMessageBox::Critical, kProgramName, message, QMessageBox::Ok);
-    box.setObjectName("StartUpErrorBox");
+    box.setObjectName(kStartUpErrorBoxName);
     box.exec();
 }
 

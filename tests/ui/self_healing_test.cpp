@@ -3,6 +3,9 @@
 // restart.
 
 #include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "board_fixture.h"
 
@@ -14,13 +17,19 @@ protected:
         // Both loggers write, so that no line counts as quiet.
         boarddata::writeLineTable(dir(), "4127", 2026, {{{2026, 12, 22}, "09:58", 5, 10}, {{2026, 12, 22}, "09:59", 5, 10}});
         boarddata::writeLineTable(dir(), "4705", 2026, {{{2026, 12, 22}, "09:59", 5, 0}});
+    }
+    void startRecordingErrors() {
         board_ = ui::startUp(clock_, settings(), [this](const QString& message) { startUpErrors_ << message; },
-                             [this](const std::string& line) { journal_.push_back(line); });
+                             journalWriter());
+    }
+    ui::TFormUchet::JournalWriter journalWriter() {
+        return [this](const std::string& line) { journal_.push_back(line); };
     }
     std::vector<std::string> journal_;
 };
 
 TEST_F(SelfHealingTest, TheNextPassAfterTheTablesAppearShowsTheMoney) {
+    startRecordingErrors();
     const std::string volum = (dir() / "Volum.dbf").string();
     ASSERT_EQ(startUpErrors_.size(), 1);
     EXPECT_EQ(startUpErrors_[0].toStdString(), "Table does not exist.\nFile: " + volum);
@@ -44,6 +53,50 @@ TEST_F(SelfHealingTest, TheNextPassAfterTheTablesAppearShowsTheMoney) {
     EXPECT_EQ(std::vector<std::string>(journal_.begin() + 2, journal_.end()),
               (std::vector<std::string>{"<6>uchet: 2026-12-22 10:00:00 Volum.dbf and Tarif.DBF are loaded now\n",
                                         "<6>uchet: 2026-12-22 10:00:00 The pass ran without error again, after 2 errors\n"}));
+}
+
+// The modal start-up box of an unattended board: the minute timer loads again while it waits,
+// and closes it once the tables are there.
+TEST_F(SelfHealingTest, TheStartUpBoxClosesByItselfOnceTheTablesAreRead) {
+    bool retried = false;
+    bool timedOut = false;
+    // Should the box stay, the test fails instead of waiting for ever.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            timedOut = true;
+            box->close();
+        }
+    });
+    auto showAndHeal = [&](const QString& message) {
+        startUpErrors_ << message;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [](QWidget* w) { return w->objectName() == "FormUchet"; });
+        ASSERT_NE(found, windows.end());
+        auto* form = qobject_cast<ui::TFormUchet*>(*found);
+        QTimer::singleShot(0, form, [&, form] {
+            form->TimerTimer();  // still missing: the box stays
+            EXPECT_NE(QApplication::activeModalWidget(), nullptr);
+            writeReferenceTables();
+            form->TimerTimer();
+            retried = true;
+        });
+        limit.start(10000);
+        ui::showStartUpError(message);
+    };
+    board_ = ui::startUp(clock_, settings(), showAndHeal, journalWriter());
+    ASSERT_TRUE(retried);
+    ASSERT_FALSE(timedOut) << "the box stayed until the time limit";
+    EXPECT_EQ(startUpErrors_.size(), 1);
+    EXPECT_TRUE(form().passEngine().lastLoad().ok);
+    ASSERT_EQ(journal_.size(), 2U);
+    EXPECT_EQ(journal_[1], "<6>uchet: 2026-12-22 10:00:00 Volum.dbf and Tarif.DBF are loaded now\n");
+
+    const engine::PassResult result = form().runPass();
+    EXPECT_FALSE(result.reload);
+    EXPECT_EQ(text("LabelPrice"), "40");
 }
 
 }  // namespace
