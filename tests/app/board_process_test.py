@@ -18,7 +18,7 @@ import unittest
 
 UCHET = sys.argv.pop(1)
 BOARD_DAY = sys.argv.pop(1)
-WAIT = 10.0
+WAIT = 30.0  # generous: CI machines build and test in parallel
 JOURNAL = re.compile(r"^<([346])>uchet: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d (.+)$")
 
 
@@ -109,10 +109,10 @@ class BoardProcessTest(unittest.TestCase):
         self.assertEqual(got[:1], ["READY=1"], got)
         self.assertIn("WATCHDOG=1", got)
         # More keep-alives follow, about every 100 ms.
-        self.assertEqual(board.datagrams("WATCHDOG=1", timeout=2)[-1:], ["WATCHDOG=1"])
+        self.assertEqual(board.datagrams("WATCHDOG=1", timeout=5)[-1:], ["WATCHDOG=1"])
         board.process.send_signal(signal.SIGTERM)
         self.assertEqual(board.wait(), 0)
-        self.assertIn("STOPPING=1", board.datagrams("STOPPING=1", timeout=2))
+        self.assertIn("STOPPING=1", board.datagrams("STOPPING=1", timeout=5))
 
     def test_sigint_and_sighup_end_it_with_exit_0(self):
         for number in (signal.SIGINT, signal.SIGHUP):
