@@ -134,23 +134,20 @@ void TFormUchet::buildMenu() {
 
 engine::LoadResult TFormUchet::FormCreate() {
     const engine::LoadResult loaded = engine_.loadReferenceLists();
-    if (journal_) {
-        std::vector<uchet::JournalEntry> entries = passJournal_.afterStartUpLoad(loaded);
-        if (!entries.empty()) {
-            uchet::LocalDateTime now;
-            try {
-                now = engine_.clock().now();
-            } catch (...) {
-                // A clock that fails fails the first pass too; the line keeps the default time.
-            }
-            writeJournal(now, entries);
-        }
-    }
+    if (journal_) writeJournal(journalNow(), passJournal_.afterStartUpLoad(loaded));
     return loaded;
 }
 
+uchet::LocalDateTime TFormUchet::journalNow() const {
+    try {
+        return engine_.clock().now();
+    } catch (...) {
+        return {};  // a clock that fails fails the first pass too, which says so
+    }
+}
+
 void TFormUchet::writeJournal(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) {
-    if (!journal_) return;
+    if (!journal_ || entries.empty()) return;
     for (const uchet::JournalEntry& entry : entries) journal_(uchet::journalLine(kProgramName, at, entry));
 }
 
@@ -196,15 +193,7 @@ void TFormUchet::TimerTimer() {
 void TFormUchet::loadAgainDuringStartUp() {
     const engine::LoadResult loaded = engine_.loadReferenceLists();
     if (!loaded.ok) return;
-    if (journal_) {
-        uchet::LocalDateTime now;
-        try {
-            now = engine_.clock().now();
-        } catch (...) {
-            // as at the start-up loading
-        }
-        writeJournal(now, passJournal_.afterLoadAgain(loaded));
-    }
+    if (journal_) writeJournal(journalNow(), passJournal_.afterLoadAgain(loaded));
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == kStartUpErrorBoxName)
         modal->close();
 }

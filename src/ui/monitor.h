@@ -92,6 +92,8 @@ private:
     void buildMenu();
     void showError(const QString& message);
     void loadAgainDuringStartUp();
+    // The time of a journal line outside a pass.
+    uchet::LocalDateTime journalNow() const;
     void writeJournal(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries);
 
     engine::PassEngine engine_;
