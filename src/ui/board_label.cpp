@@ -36,15 +36,15 @@ QFont largestFittingFont(const QFont& font, bool bold, const QString& text, int 
     return boardFont(1, bold);
 }
 
-// Bold text drawn from the regular face, struck twice a pixel apart, with the difference
-// between the bold advances (which size the box) and the regular ones spread evenly after
-// every character. The bold Tahoma-metric face puts regular-weight letters on wider bold
-// advances, which leaves gaps inside words («ВЫ ПУЩЕНО»); this keeps the box and the even
-// spacing of a bold face.
 // Pixels the strokes are widened by: the bold face's stems are about a twelfth of the em
 // wider than the regular ones.
 int emboldening(int pixelSize) { return std::max(1, pixelSize / 12); }
 
+// Bold text drawn from the regular face, struck again one pixel further right for each pixel
+// of emboldening, with the difference between the bold advances (which size the box) and the
+// regular ones spread evenly after every character. The bold Tahoma-metric face puts
+// regular-weight letters on wider bold advances, which leaves gaps inside words («ВЫ ПУЩЕНО»);
+// this keeps the box and the even spacing of a bold face.
 void drawEmboldened(QPainter& painter, const QFont& boldFont, int x, int baseline, const QString& line) {
     QFont regular = boardFont(boldFont.pixelSize(), false);
     if (!line.isEmpty()) {
