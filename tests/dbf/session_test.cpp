@@ -55,7 +55,7 @@ TEST_F(AliasTest, UndefinedAliasesAndMissingDirectoriesNameWhatWasTried) {
     dbf::Table t("TableUchet", nothing);
     t.setDatabaseName("Tolm");
     t.setTableName("41272026.dbf");
-    EXPECT_EQ(errorOf([&] { t.indexNames(); }), "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string());
+    EXPECT_EQ(errorOf([&] { t.open(); }), "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string());
 }
 
 #ifndef _WIN32

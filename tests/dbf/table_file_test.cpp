@@ -157,8 +157,8 @@ TEST_F(TableTest, RefusesBrokenHeadersNamingFileAndByte) {
         const std::string expected = "Corrupt table header.\nFile: " + path.string() + "\n" + c.message;
         EXPECT_EQ(errorOf([&] { t.open(); }).substr(0, expected.size()), expected);
         EXPECT_FALSE(t.isActive());
-        // The index list reads the same header, so a pass fails at its first touch of the file.
-        EXPECT_EQ(errorOf([&] { t.indexNames(); }).substr(0, expected.size()), expected);
+        // A date range reads the same header.
+        EXPECT_EQ(errorOf([&] { t.openDateRange("DATE", "", ""); }).substr(0, expected.size()), expected);
     }
 }
 
@@ -175,25 +175,20 @@ TEST_F(TableTest, FailsWhenTheFileShrinksWhileOpen) {
               0u)
         << message;
 
-    // A range scans the file again and meets the same end.
+    // A range's walk reads its records after the scan and meets the same end.
     std::filesystem::resize_file(path, 0);
     write("t.dbf", encodeTable(lineFields(), records));
-    auto& tagged = table("t.dbf");
-    tagged.addIndex("DATE", "DATE", "DATE");
-    tagged.setIndexName("DATE");
-    tagged.open();
+    auto& ranged = table("t.dbf");
+    ranged.openDateRange("DATE", "15.03.2026", "15.03.2026");
     std::filesystem::resize_file(path, 1000);
-    EXPECT_NE(errorOf([&] { tagged.setRange("15.03.2026", "15.03.2026"); }).find("Table file ended early"),
-              std::string::npos);
+    EXPECT_NE(errorOf([&] { walk(ranged, "TIME"); }).find("Table file ended early"), std::string::npos);
 }
 
 TEST_F(TableTest, MissingAndUnreadableFiles) {
     auto& t = table("41272026.dbf");
     const std::string missing = "Table does not exist.\nFile: " + (dir / "41272026.dbf").string();
-    EXPECT_EQ(errorOf([&] { t.indexNames(); }), missing);
     EXPECT_EQ(errorOf([&] { t.open(); }), missing);
-    EXPECT_EQ(errorOf([&] { t.addIndex("DATE", "DATE", "DATE"); }), missing);
-    EXPECT_EQ(errorOf([&] { t.deleteIndex("DATE"); }), missing);
+    EXPECT_EQ(errorOf([&] { t.openDateRange("DATE", "15.03.2026", "14.03.2026"); }), missing);
 
     std::filesystem::create_directory(dir / "dir.dbf");
     auto& d = table("dir.dbf");

@@ -41,9 +41,6 @@ struct PassFixture {
         const FixedTexts texts(from, to);
         TimerTimer(PassInputs{clock, texts, lists, {&pet, &line1}, sink});
     }
-    bool hasDateTag(const std::string& file) {
-        return session.tagsOf(std::filesystem::absolute(dir / file).lexically_normal()).contains("DATE");
-    }
 };
 
 Labels ZeroFigures(const LineSpec& line) {
@@ -128,8 +125,7 @@ TEST(RefreshPass, WritesTheHeaderThenEachLineFromItsOwnRecords) {
     EXPECT_EQ(f.sink.writes, Concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
                                      petFigures, ZeroFigures(LineSpecs()[1])}));
     EXPECT_FALSE(f.pet.isActive());
-    EXPECT_FALSE(f.hasDateTag("41272011.dbf"));
-    EXPECT_FALSE(f.hasDateTag("47052011.dbf"));
+    EXPECT_FALSE(f.line1.isActive());
 }
 
 TEST(RefreshPass, TheMorningPartWalksYesterdayFromFromAndTodayUpToTo) {
@@ -165,7 +161,6 @@ TEST(RefreshPass, AFailureInsideTheFirstWalkIsTakenOverByTheNextPass) {
     }
     EXPECT_EQ(f.sink.writes.size(), 2u);  // no figure of either line
     EXPECT_TRUE(f.pet.isActive());
-    EXPECT_TRUE(f.hasDateTag("41272011.dbf"));
 
     // The same table passes once its one record is outside the window: COUNT is never read.
     f.sink.writes.clear();
@@ -173,7 +168,6 @@ TEST(RefreshPass, AFailureInsideTheFirstWalkIsTakenOverByTheNextPass) {
     EXPECT_EQ(f.sink.writes, Concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
                                      ZeroFigures(LineSpecs()[0]), ZeroFigures(LineSpecs()[1])}));
     EXPECT_FALSE(f.pet.isActive());
-    EXPECT_FALSE(f.hasDateTag("41272011.dbf"));
 }
 
 TEST(RefreshPass, MidnightBetweenTheLineBlocksMovesOnlyTheSecondLine) {
