@@ -1,11 +1,10 @@
 #include "dbf/table.h"
 
-#include <algorithm>
-#include <system_error>
 
 #include "core/formats.h"
 #include "dbf/ascii.h"
 #include "dbf/field_value.h"
+#include "dbf/find_table_file.h"
 #include "dbf/open_table.h"
 #include "dbf/table_file.h"
 
@@ -88,23 +87,7 @@ std::filesystem::path Table::resolveFile() const {
     if (tableName_.empty()) fail("Missing TableName property");
     const std::filesystem::path directory =
         databaseName_.empty() ? std::filesystem::path() : session_.resolveAlias(databaseName_);
-    const std::filesystem::path wanted = directory / tableName_;
-    std::error_code ec;
-    if (std::filesystem::exists(wanted, ec)) return wanted;
-
-    // Files copied from Windows often change letter case (VOLUM.DBF); take the first match
-    // in name order so that the choice does not depend on the directory's listing order.
-    const auto parent = wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path(".");
-    const std::string name = wanted.filename().string();
-    std::vector<std::string> matches;
-    for (auto it = std::filesystem::directory_iterator(parent, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
-        if (equalsIgnoringCase(candidate, name)) matches.push_back(candidate);
-    }
-    if (matches.empty()) return wanted;  // reported as missing when read
-    return (wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path()) /
-           *std::min_element(matches.begin(), matches.end());
+    return findTableFile(directory / tableName_);  // a missing file is reported when read
 }
 
 void Table::open() {

@@ -81,7 +81,7 @@ void TableFile::readHeader() {
     const bool level7 = (version_ & kVersionLevelMask) == kLevel7;
     const std::uint32_t preamble = level7 ? kLevel7PreambleSize : kPrefixSize;
     const std::uint32_t descriptorSize = level7 ? kLevel7DescriptorSize : kDescriptorSize;
-    const std::uint32_t headerCount = le32(prefix + kCountAt);
+    const std::uint32_t headerCount = headerRecordCount_ = le32(prefix + kCountAt);
     headerLength_ = le16(prefix + kHeaderLengthAt);
     recordLength_ = le16(prefix + kRecordLengthAt);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "dbf/find_table_file.h"
 #include "existing_table.h"
 
 namespace logger {
@@ -50,7 +51,7 @@ const std::filesystem::path& LineTableWriter::currentFile() const {
 void LineTableWriter::prepareYear(int year) {
     if (year == year_ && appender_) return;
     const std::string name = line_.tablePrefix + std::to_string(year) + ".dbf";
-    const std::filesystem::path path = findTableFile(dataDir_, name);
+    const std::filesystem::path path = dbf::findTableFile(dataDir_ / name);
     lastMinute_.reset();
     if (std::filesystem::exists(path)) {
         const TableTail tail = readTableTail(path, lineTableFields());
