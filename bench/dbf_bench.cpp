@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_alias.h"
 #include "core/calendar.h"
 #include "core/formats.h"
 #include "dbf/session.h"
@@ -133,7 +134,7 @@ std::uint64_t readAllBytes(const std::filesystem::path& path) {
 // One line's part of a refresh pass; returns the records walked.
 std::uint32_t lineTablePass(dbf::Session& session) {
     dbf::Table table("TableUchet", session);
-    table.setDatabaseName("Tolm");
+    table.setDatabaseName(uchet::kDataAlias);
     table.setTableName("41272026.dbf");
     const std::string day = uchet::boardFormats().dateText(kRangeDay);
     table.openDateRange("DATE", day, day);
@@ -155,7 +156,7 @@ std::uint32_t lineTablePass(dbf::Session& session) {
 dbf::Session& benchSession() {
     static dbf::Session session = [] {
         dbf::Session s(std::vector<std::filesystem::path>{});
-        s.setAliasDirectory("Tolm", year().dir);
+        s.setAliasDirectory(uchet::kDataAlias, year().dir);
         return s;
     }();
     return session;

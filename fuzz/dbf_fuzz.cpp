@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_alias.h"
 #include "dbf/error.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
@@ -94,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     dbf::Session session(std::vector<std::filesystem::path>{});
-    session.setAliasDirectory("Tolm", workDirectory());
+    session.setAliasDirectory(uchet::kDataAlias, workDirectory());
     dbf::Table table("TableFuzz", session);
-    table.setDatabaseName("Tolm");
+    table.setDatabaseName(uchet::kDataAlias);
     table.setTableName("F.DBF");  // found without regard to case
     try {
         table.open();

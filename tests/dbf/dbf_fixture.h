@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_alias.h"
 #include "core/calendar.h"
 #include "dbf/error.h"
 #include "dbf/session.h"
@@ -25,7 +26,7 @@ protected:
         dir = std::filesystem::temp_directory_path() /
               ("uchet-dbf-" + std::to_string(random()) + "-" + std::to_string(serial++));
         std::filesystem::create_directories(dir);
-        session.setAliasDirectory("Tolm", dir);
+        session.setAliasDirectory(uchet::kDataAlias, dir);
     }
     ~TableTest() override {
         std::error_code ec;
@@ -40,7 +41,7 @@ protected:
     // A table on the alias, named `name`, not yet open.
     dbf::Table& table(const std::string& name, const std::string& component = "TableUchet") {
         tables.push_back(std::make_unique<dbf::Table>(component, session));
-        tables.back()->setDatabaseName("Tolm");
+        tables.back()->setDatabaseName(uchet::kDataAlias);
         tables.back()->setTableName(name);
         return *tables.back();
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/data_alias.h"
 #include "core/conversion_error.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
@@ -31,7 +32,7 @@ struct PassFixture {
     RecordingSink sink;
 
     PassFixture() {
-        session.setAliasDirectory("Tolm", dir.path());
+        session.setAliasDirectory(uchet::kDataAlias, dir.path());
         SetUpLineTable(pet);
         SetUpLineTable(line1);
         lists.volums.append({7, 1.5});

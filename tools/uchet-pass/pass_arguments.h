@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "stats/window_texts.h"
 
 namespace uchet_pass {
 
@@ -14,8 +15,8 @@ struct PassArguments {
     bool help = false;
     std::optional<std::string> dataDirectory;   // instead of resolving the data alias
     std::optional<uchet::LocalDateTime> now;    // a frozen clock instead of the real one
-    std::string fromText = "08:00";             // the dialog's initial texts
-    std::string toText = "20:30";
+    std::string fromText{stats::kDefaultFromText};  // the dialog's initial texts
+    std::string toText{stats::kDefaultToText};
 };
 
 // A command line that cannot be taken; what() is the one-line reason.
