@@ -15,7 +15,7 @@
 #include "ui/board_panel.h"
 #include "ui/colours.h"
 #include "ui/icon.h"
-#include "ui/layout.h"
+#include "board/layout.h"
 #include "ui/times.h"
 
 namespace ui {

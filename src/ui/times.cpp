@@ -6,7 +6,7 @@
 #include "ui/board_font.h"
 #include "ui/board_label.h"
 #include "ui/colours.h"
-#include "ui/layout.h"
+#include "board/layout.h"
 
 namespace ui {
 
