@@ -104,6 +104,18 @@ TEST(LineFigures, WorkedRecords) {
                                 "7200", "2316"}));
 }
 
+TEST(LineFigures, AChangeoverMinuteWithoutPacksIsNoIdleTime) {
+    // Code 1 is neither working nor idle time even when it made nothing, so it loses no profit
+    // either (its tariff of 2 would show in the lost profit).
+    Fixture f;
+    f.add(0, 1);
+    EXPECT_EQ(f.totals.WorkMinutes, 0);
+    EXPECT_EQ(f.totals.IdleMinutes, 0);
+    EXPECT_EQ(f.totals.LostProfit, 0);
+    EXPECT_EQ(f.totals.RecordCount, 1);
+    EXPECT_EQ(f.texts(), (Texts{"0", "0", "00:00", "00:00", "0", "0", "0", "0", "0", "0"}));
+}
+
 TEST(LineFigures, DecalitresOnlyForProductsWithAVolume) {
     Fixture f;
     f.add(120).add(30, 9);  // 120 packs of 1.5 l; product 9 has no volume row
