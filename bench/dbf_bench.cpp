@@ -96,7 +96,7 @@ struct YearFile {
             const std::string date = dbfwrite::dateValue(kFirstDay.addDays(day));
             for (int m = 0; m < kMinutesPerDay; ++m) {
                 std::snprintf(time, sizeof time, "%02d:%02d", m / 60, m % 60);
-                const unsigned count = rng() % 60;
+                const auto count = static_cast<unsigned>(rng() % 60);
                 bytesOut += dbfwrite::encodeRecord(
                     fields, {{date, time, std::to_string(3 + rng() % 4), count ? std::to_string(count) : "",
                               std::to_string(1 + m / 720), "operator", std::to_string(count * 60) + ".00",

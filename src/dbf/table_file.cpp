@@ -39,7 +39,7 @@ std::string nameFrom(const unsigned char* p, std::size_t maxLength) {
 
 std::string printable(std::string_view name) {
     std::string out;
-    for (unsigned char c : name) out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+    for (const char c : name) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
     return out;
 }
 
