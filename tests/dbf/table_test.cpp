@@ -9,17 +9,17 @@ using Texts = std::vector<std::string>;
 // Three days stored out of order, with a deleted record and records of no real date.
 std::string threeDays() {
     return dbfwrite::encodeTable(
-        lineFields(), {
-                          minute("20260314", "y-1"),  // yesterday
-                          minute("20260315", "t-1"),  // today
-                          minute("20260313", "b-1"),  // the day before yesterday
-                          minute("20260315", "t-2"),
-                          minute("20260314", "y-2"),
-                          minute("20260315", "t-x", "3", "1", true),  // deleted
-                          minute("", "blank"),
-                          minute("20260230", "bad"),
-                          minute("20260315", "t-3"),
-                          minute("20260313", "b-2"),
+        LineFields(), {
+                          LineRecord("20260314", "y-1"),  // yesterday
+                          LineRecord("20260315", "t-1"),  // today
+                          LineRecord("20260313", "b-1"),  // the day before yesterday
+                          LineRecord("20260315", "t-2"),
+                          LineRecord("20260314", "y-2"),
+                          LineRecord("20260315", "t-x", "3", "1", true),  // deleted
+                          LineRecord("", "blank"),
+                          LineRecord("20260230", "bad"),
+                          LineRecord("20260315", "t-3"),
+                          LineRecord("20260313", "b-2"),
                       });
 }
 

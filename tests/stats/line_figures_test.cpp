@@ -2,7 +2,7 @@
 
 #include "stats/add_record.h"
 #include "stats/show_line_figures.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 using namespace stats;
 

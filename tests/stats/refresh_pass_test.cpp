@@ -8,7 +8,7 @@
 #include "stats/bottling_lines.h"
 #include "stats/line_table.h"
 #include "stats/refresh_pass.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 using namespace stats;
 using stats_test::At;

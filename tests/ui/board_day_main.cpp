@@ -5,7 +5,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "board_data.h"
+#include "demo_day.h"
 
 int main(int argc, char** argv) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     }
     try {
         std::filesystem::create_directories(argv[1]);
-        boarddata::writeDemoDay(argv[1], {year, month, day}, hour, minute);
+        demoday::WriteDemoDay(argv[1], {year, month, day}, hour, minute);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "uchet-board-day: %s\n", error.what());
         return 1;
