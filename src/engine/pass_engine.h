@@ -46,20 +46,12 @@ public:
     // the engine or be replaced first.
     void setWindowTexts(const stats::WindowTexts& texts) { windowTexts_ = &texts; }
     void setWindowTexts(std::string fromText, std::string toText);
-    const stats::WindowTexts& windowTexts() const { return *windowTexts_; }
 
     // One refresh pass into the sink. Never throws: an error ends the pass as Failed.
     PassResult runPass(stats::LabelSink& labels);
 
     // The directory the alias stands for now; throws dbf::Error as a pass would.
     std::filesystem::path dataDirectory() const;
-
-    uchet::Clock& clock() const { return clock_; }
-    const dbf::Session& session() const { return session_; }
-    dbf::Table& TableUchet() { return tableUchet_; }
-    dbf::Table& TableUchet1() { return tableUchet1_; }
-    dbf::Table& TableVolum() { return tableVolum_; }
-    dbf::Table& TableTarif() { return tableTarif_; }
 
 private:
     uchet::Clock& clock_;
