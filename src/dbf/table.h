@@ -45,14 +45,11 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
-    const std::string& componentName() const { return componentName_; }
-
     void setDatabaseName(std::string alias) { databaseName_ = std::move(alias); }
 
     // The file within the alias directory. Only while closed. Matched exactly first, then
     // without regard to letter case.
     void setTableName(std::string fileName);
-    const std::string& tableName() const { return tableName_; }
 
     bool isActive() const { return open_ != nullptr; }
 
