@@ -53,6 +53,11 @@ public:
     // The directory the alias stands for now; throws dbf::Error as a pass would.
     std::filesystem::path dataDirectory() const;
 
+    // For tools that read the tables as the pass does (uchet --check).
+    uchet::Clock& clock() const { return clock_; }
+    dbf::Table& TableUchet() { return tableUchet_; }
+    dbf::Table& TableUchet1() { return tableUchet1_; }
+
 private:
     uchet::Clock& clock_;
     dbf::Session session_;

@@ -1,7 +1,10 @@
 #include "existing_table.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
+#include "dbf/error.h"
 #include "dbf/table_file.h"
 
 namespace logger {
@@ -14,10 +17,31 @@ constexpr std::uint8_t kDBase3 = 0x03;  // the version byte the logger writes
     throw std::runtime_error(path.string() + ": " + what);
 }
 
+// The table layer's message in the logger's one line: the file first, then what is wrong.
+std::string oneLine(const std::string& message) {
+    std::string line;
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        const std::size_t end = std::min(message.find('\n', start), message.size());
+        const std::string part = message.substr(start, end - start);
+        if (part.rfind("File: ", 0) != 0) line += (line.empty() ? "" : " ") + part;
+        start = end + 1;
+    }
+    return line;
+}
+
+dbf::TableFile openTable(const std::filesystem::path& path) {
+    try {
+        return dbf::TableFile(path);
+    } catch (const dbf::Error& error) {
+        fail(path, oneLine(error.what()));
+    }
+}
+
 }  // namespace
 
 TableTail readTableTail(const std::filesystem::path& path, const std::vector<dbfwrite::FieldSpec>& fields) {
-    dbf::TableFile file(path);  // a damaged header fails here, naming the file and the byte
+    dbf::TableFile file = openTable(path);  // a damaged header fails here, saying which byte
     if (file.version() != kDBase3) fail(path, "is not a dBASE III table as the logger writes them");
 
     const auto& found = file.fields();
