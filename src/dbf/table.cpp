@@ -1,6 +1,5 @@
 #include "dbf/table.h"
 
-
 #include "core/formats.h"
 #include "dbf/ascii.h"
 #include "dbf/field_value.h"
