@@ -1,14 +1,13 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 
 namespace dbf {
 
-// The file of a table name within a directory: the name exactly as written when such a file
-// exists, else the first file, in name order, whose name matches without regard to letter case
-// (tables copied from Windows often come as VOLUM.DBF); the name as written when none matches,
-// to be reported as missing when read.
-std::filesystem::path FindTableFile(const std::filesystem::path& directory, const std::string& fileName);
+// The file a table name stands for: `wanted` itself when it exists, else the file of its
+// directory whose name matches without regard to (ASCII) letter case, the first in name order
+// so that the choice does not depend on the directory's listing order; `wanted` when there is
+// none. Tables copied from Windows often change letter case (VOLUM.DBF).
+std::filesystem::path findTableFile(const std::filesystem::path& wanted);
 
 }  // namespace dbf

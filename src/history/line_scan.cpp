@@ -114,8 +114,7 @@ public:
         const dbf::FieldInfo* date = field("DATE");
         if (!date) fail("Field 'DATE' not found");
         if (date->type != 'D')
-            fail(std::string("Index '") + stats::kDateIndex + "' needs a date key field; '" + date->name +
-                 "' is not one");
+            fail("Index 'DATE' needs a date key field; 'DATE' is not one");  // the pass's words
 
         const std::uint32_t recordLength = file_.recordLength();
         const std::uint32_t count = file_.recordCount();
@@ -283,7 +282,7 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
     // 31 December, as the board would, before the old year's.
     for (const int year : years) {
         const std::string name = stats::LineTableName(line.TablePrefix, "01.01." + std::to_string(year));
-        const std::filesystem::path path = dbf::FindTableFile(directory, name);
+        const std::filesystem::path path = dbf::findTableFile(directory / name);
         if (!ownYears.contains(year)) {
             std::error_code ec;
             if (!std::filesystem::exists(path, ec)) continue;  // no old year's table: nothing to add

@@ -59,7 +59,7 @@ std::string AsUtf8(std::string_view text) {
 ProductNames ReadProductNames(const std::filesystem::path& directory) {
     ProductNames names;
     try {
-        dbf::TableFile file(dbf::FindTableFile(directory, "Volum.dbf"));
+        dbf::TableFile file(dbf::findTableFile(directory / "Volum.dbf"));
         const auto& fields = file.fields();
         const dbf::FieldInfo* kod = nullptr;
         const dbf::FieldInfo* name = nullptr;
