@@ -90,7 +90,8 @@ std::filesystem::path Table::resolveFile() const {
         databaseName_.empty() ? std::filesystem::path() : session_.resolveAlias(databaseName_);
     const std::filesystem::path wanted = directory / tableName_;
     std::error_code ec;
-    if (std::filesystem::exists(wanted, ec)) return wanted;
+    // The name itself, not what it leads to: a dangling link is there, and is reported as one.
+    if (std::filesystem::exists(std::filesystem::symlink_status(wanted, ec))) return wanted;
 
     // Files copied from Windows often change letter case (VOLUM.DBF); take the first match
     // in name order so that the choice does not depend on the directory's listing order.
