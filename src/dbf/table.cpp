@@ -84,10 +84,13 @@ void Table::setTableName(std::string fileName) {
     tableName_ = std::move(fileName);
 }
 
+std::filesystem::path Table::resolveDirectory() const {
+    return databaseName_.empty() ? std::filesystem::path() : session_.resolveAlias(databaseName_);
+}
+
 std::filesystem::path Table::resolveFile() const {
     if (tableName_.empty()) fail("Missing TableName property");
-    const std::filesystem::path directory =
-        databaseName_.empty() ? std::filesystem::path() : session_.resolveAlias(databaseName_);
+    const std::filesystem::path directory = directory_ ? *directory_ : resolveDirectory();
     const std::filesystem::path wanted = directory / tableName_;
     std::error_code ec;
     // The name itself, not what it leads to: a dangling link is there, and is reported as one.
