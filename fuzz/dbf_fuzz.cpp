@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
+
 #include <string>
 #include <vector>
 
@@ -12,29 +12,9 @@
 #include "dbf/session.h"
 #include "dbf/table.h"
 #include "dbf/table_file.h"
+#include "work_directory.h"
 
 namespace {
-
-// A directory of this run's own (in memory where there is /dev/shm), removed at exit.
-struct WorkDirectory {
-    std::filesystem::path path;
-    WorkDirectory() {
-        const std::filesystem::path shm = "/dev/shm";
-        std::error_code ec;
-        const auto base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
-        path = base / ("uchet-dbf-fuzz-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(path);
-    }
-    ~WorkDirectory() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-const std::filesystem::path& workDirectory() {
-    static const WorkDirectory dir;
-    return dir.path;
-}
 
 void check(bool ok) {
     if (!ok) __builtin_trap();
@@ -82,13 +62,13 @@ std::vector<std::string> fieldNames(const std::filesystem::path& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto path = workDirectory() / "f.dbf";
+    const auto path = fuzzwork::workDirectory() / "f.dbf";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     dbf::Session session(std::vector<std::filesystem::path>{});
-    session.setAliasDirectory("Tolm", workDirectory());
+    session.setAliasDirectory("Tolm", fuzzwork::workDirectory());
     dbf::Table table("TableFuzz", session);
     table.setDatabaseName("Tolm");
     table.setTableName("F.DBF");  // found without regard to case
