@@ -1,14 +1,21 @@
 // libFuzzer target over the table layer: the input is a table file. Every way the board reads a
 // table is exercised; any error must be a dbf::Error, and the walks must agree with each other.
+//
+// The input is written and opened through a table component once, as the board does (alias,
+// letter case, the descriptor's checks); every other walk reads the same bytes from memory. The
+// typed reads are first tried by the non-throwing readers, so a table full of bad numbers costs
+// one exception per input, not one per field.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/error.h"
+#include "dbf/field_value.h"
+#include "dbf/open_table.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
 #include "dbf/table_file.h"
@@ -20,95 +27,126 @@ void check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-// Reads every field of the current record every way; errors of single reads are expected.
-void readRecord(dbf::Table& table, const std::vector<std::string>& names) {
-    for (const auto& name : names) {
-        const dbf::Field field = table.fieldByName(name);
-        try {
-            const std::string text = field.asString();
-            check(text.size() <= 255);
-        } catch (const dbf::Error&) {
-        }
-        try {
-            (void)field.asInteger();
-        } catch (const dbf::Error&) {
-        }
-        try {
-            (void)field.asFloat();
-        } catch (const dbf::Error&) {
-        }
-    }
-}
+bool sameNumber(double a, double b) { return a == b || (a != a && b != b); }
 
-// Walks the open table, reading each record every way when asked; returns the DATE texts.
-std::vector<std::string> walk(dbf::Table& table, const std::vector<std::string>& names, const std::string& dateField,
-                              bool readAll) {
-    std::vector<std::string> dates;
-    for (table.first(); !table.eof(); table.next()) {
-        if (readAll) readRecord(table, names);
-        dates.push_back(dateField.empty() ? std::string() : table.fieldByName(dateField).asString());
-    }
-    return dates;
-}
-
-// The field names the input's header gives, read by the layer's own file reader.
-std::vector<std::string> fieldNames(const std::filesystem::path& path) {
+// The DATE texts of a walk from memory.
+std::vector<std::string> dates(dbf::OpenTable& table, std::size_t dateField) {
     std::vector<std::string> out;
-    const dbf::TableFile file(path);
-    for (const auto& field : file.fields()) out.push_back(field.name);
+    for (; !table.eof(); table.next()) out.push_back(table.text(dateField));
     return out;
+}
+
+struct RecordOrderWalk {
+    std::size_t records = 0;
+    std::size_t dated = 0;  // records whose first D field holds a real date
+};
+
+// The walk in record order through the table component (from the file), in step with the walk
+// from memory, every field read every way by both and compared. A typed read that the
+// non-throwing reader refused throws in the component; one such read is made per input, so
+// that the component's messages stay covered.
+RecordOrderWalk walkInRecordOrder(dbf::Table& table, dbf::OpenTable& memory, std::optional<std::size_t> dateField) {
+    const auto& fields = memory.file().fields();
+    // A name given twice finds its first field.
+    std::vector<std::size_t> found(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        for (found[i] = 0; fields[found[i]].name != fields[i].name;) ++found[i];
+    std::vector<dbf::Field> byName;
+    for (const auto& field : fields) byName.push_back(table.fieldByName(field.name));
+
+    RecordOrderWalk walk;
+    bool failureTried = false;
+    for (table.first(), memory.first(); !table.eof(); table.next(), memory.next(), ++walk.records) {
+        check(!memory.eof());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::size_t f = found[i];
+            const std::string_view bytes = memory.fieldBytes(f);
+            const std::string text = memory.text(f);
+            check(text.size() <= 255);
+            check(byName[i].asString() == text);
+            std::int32_t integer = 0;
+            if (dbf::fieldInteger(fields[f], bytes, integer).ok) {
+                check(byName[i].asInteger() == integer);
+            } else if (!failureTried) {
+                failureTried = true;
+                try {
+                    (void)byName[i].asInteger();
+                    check(false);
+                } catch (const dbf::Error& e) {
+                    check(std::string_view(e.what()).starts_with("TableFuzz: Field '"));
+                }
+            }
+            double number = 0;
+            if (dbf::fieldFloat(fields[f], bytes, number).ok) check(sameNumber(byName[i].asFloat(), number));
+        }
+        if (dateField) walk.dated += !memory.text(*dateField).empty();
+    }
+    check(memory.eof());
+    return walk;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto path = fuzzwork::workDirectory() / "f.dbf";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Judged from memory first: a header the layer refuses needs no file. (The file and the
+    // memory are read by one reader, so they judge alike.)
+    static fuzzwork::ScratchFile scratch(fuzzwork::workDirectory() / "f.dbf");
+    const std::filesystem::path& path = scratch.path();
+    std::optional<dbf::TableFile> header;
+    try {
+        header.emplace(path, bytes);
+    } catch (const dbf::Error& e) {
+        check(std::string_view(e.what()).find(path.string()) != std::string_view::npos);
+        return 0;
     }
+
+    scratch.write(bytes);
     dbf::Session session(std::vector<std::filesystem::path>{});
     session.setAliasDirectory("Tolm", fuzzwork::workDirectory());
     dbf::Table table("TableFuzz", session);
     table.setDatabaseName("Tolm");
     table.setTableName("F.DBF");  // found without regard to case
+    table.open();  // the same bytes as the header above: sound
+
     try {
-        check(table.indexNames().empty());
-        table.open();
-        const auto names = fieldNames(path);
-        std::string dateField;
-        const dbf::TableFile header(path);
-        for (const auto& field : header.fields())
-            if (field.type == 'D' && dateField.empty()) dateField = field.name;
-        const auto inRecordOrder = walk(table, names, dateField, true);
+        dbf::OpenTable inRecordOrder("TableFuzz", std::move(*header), std::nullopt);
+        const auto& fields = inRecordOrder.file().fields();
+        std::optional<std::size_t> dateField;
+        for (std::size_t i = 0; i < fields.size() && !dateField; ++i)
+            if (fields[i].type == 'D') dateField = i;
+        const RecordOrderWalk walk = walkInRecordOrder(table, inRecordOrder, dateField);
         table.close();
-        if (dateField.empty()) return 0;
+        if (!dateField) return 0;
 
         // The descending tag walks the same records, the dated ones by date, the rest after.
-        table.addIndex("DATE", dateField, dateField);
-        check(table.indexNames() == std::vector<std::string>{"DATE"});
-        table.setIndexName("DATE");
-        table.open();
-        const auto inTagOrder = walk(table, names, dateField, false);
-        check(inTagOrder.size() == inRecordOrder.size());
+        dbf::OpenTable tagged("TableFuzz", dbf::TableFile(path, bytes), dbf::TagOrder{*dateField, true});
+        tagged.first();
+        const auto inTagOrder = dates(tagged, *dateField);
+        check(inTagOrder.size() == walk.records);
 
         // A range over every possible date holds exactly the dated records.
-        table.setRange("31.12.9999", "01.01.0001");
-        const auto everyDate = walk(table, names, dateField, false);
-        std::size_t dated = 0;
-        for (const auto& d : inRecordOrder) dated += !d.empty();
-        check(everyDate.size() == dated);
+        tagged.setRange(99991231, 10101);
+        const auto everyDate = dates(tagged, *dateField);
+        check(everyDate.size() == walk.dated);
         for (std::size_t i = 0; i < everyDate.size(); ++i) check(everyDate[i] == inTagOrder[i]);
 
-        // The range of the first dated record's day holds its records, and only them.
+        // The range of the first dated record's day holds its records, and only them; the
+        // component reaches the same records through its own range.
         if (!everyDate.empty()) {
+            table.addIndex("DATE", fields[*dateField].name, fields[*dateField].name);
+            table.setIndexName("DATE");
+            table.open();
             table.setRange(everyDate.front(), everyDate.front());
-            for (const auto& d : walk(table, names, dateField, true)) check(d == everyDate.front());
+            std::size_t n = 0;
+            for (; !table.eof(); table.next(), ++n)
+                check(table.fieldByName(fields[*dateField].name).asString() == everyDate.front());
+            table.close();
+            table.deleteIndex("DATE");
+            check(n > 0 && n <= walk.dated);
         }
-        table.close();
-        table.deleteIndex("DATE");
-        check(table.indexNames().empty());
     } catch (const dbf::Error&) {
+        // A table cut short, or changed, while open: the only error left once the header is sound.
     }
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,11 +68,6 @@ uchet::LocalDateTime instantOf(std::string_view text) {
     return t;
 }
 
-void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 class CountingLabels final : public stats::LabelSink {
 public:
     void setLabelText(std::string_view, std::string_view text) override {
@@ -110,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string year = std::to_string(now.date.year);
     const std::filesystem::path files[] = {aliasFile, dataDir / "Volum.dbf", dataDir / "Tarif.DBF",
                                            dataDir / ("4127" + year + ".dbf"), dataDir / ("4705" + year + ".dbf")};
-    for (std::size_t i = 0; i < std::size(files) && i + 1 < parts.size(); ++i) writeFile(files[i], parts[i + 1]);
+    for (std::size_t i = 0; i < std::size(files) && i + 1 < parts.size(); ++i) fuzzwork::writeScratchFile(files[i], parts[i + 1]);
 
     dbf::Session session({aliasFile});
     refdata::ReferenceLists lists;

@@ -57,14 +57,17 @@ std::string canonicalInteger(std::string_view text) {
 bool numericType(char type) { return type != 'D' && type != 'L'; }
 
 NumberResult notNumeric(const FieldInfo& field) {
-    return {false, field.type == 'D' ? "is a date field, not a number" : "is a logical field, not a number"};
+    return {false, field.type == 'D' ? "is a date field, not a number" : "is a logical field, not a number", false};
 }
 
-NumberResult bad(std::string_view text, const char* what) {
-    return {false, "holds '" + std::string(text) + "', " + what};
-}
+NumberResult bad(std::string_view, const char* what) { return {false, what, true}; }
 
 }  // namespace
+
+std::string numberProblem(const NumberResult& result, std::string_view bytes) {
+    const std::string what = result.problem ? result.problem : "is not a number";
+    return result.showsText ? "holds '" + std::string(trimmed(bytes)) + "', " + what : what;
+}
 
 std::optional<std::int32_t> storedDateKey(std::string_view bytes) {
     if (bytes.size() != kDateLength || !allDigits(bytes)) return std::nullopt;

@@ -58,7 +58,7 @@ std::int32_t Field::asInteger() const {
     std::int32_t value = 0;
     const auto bytes = currentBytes();
     if (auto result = fieldInteger(table_->file().fields()[index_], bytes, value); !result.ok)
-        failNumber(result.problem);
+        failNumber(numberProblem(result, bytes));
     return value;
 }
 
@@ -66,7 +66,7 @@ double Field::asFloat() const {
     double value = 0;
     const auto bytes = currentBytes();
     if (auto result = fieldFloat(table_->file().fields()[index_], bytes, value); !result.ok)
-        failNumber(result.problem);
+        failNumber(numberProblem(result, bytes));
     return value;
 }
 
