@@ -28,17 +28,16 @@ std::optional<std::string> readBounded(const std::filesystem::path& path) {
     const ReadOnlyFile file = ReadOnlyFile::open(path);
     if (file.problem() == OpenProblem::Missing) return std::nullopt;
     if (!file.isOpen()) throw Error("Cannot open alias file.\nFile: " + path.string() + "\n" + file.reason());
-    const auto tooBig = [&](std::uint64_t bytes) {
-        return Error("Alias file is too big.\nFile: " + path.string() + "\nIt holds " +
-                     (bytes > kMaxIniFileBytes ? "more than " : "") + std::to_string(kMaxIniFileBytes) +
+    const auto tooBig = [&](const std::string& holds) {
+        return Error("Alias file is too big.\nFile: " + path.string() + "\nIt holds " + holds +
                      " bytes; an alias file may hold " + std::to_string(kMaxIniFileBytes) + " bytes at most.");
     };
-    if (file.size() > kMaxIniFileBytes) throw tooBig(file.size());
+    if (file.size() > kMaxIniFileBytes) throw tooBig(std::to_string(file.size()));
     // One byte more than the bound tells a file that grew since the open.
     std::string bytes(kMaxIniFileBytes + 1, '\0');
     const std::int64_t got = file.readAt(0, bytes.data(), bytes.size());
     if (got < 0) throw Error("Cannot read alias file.\nFile: " + path.string());
-    if (static_cast<std::uint64_t>(got) > kMaxIniFileBytes) throw tooBig(static_cast<std::uint64_t>(got));
+    if (static_cast<std::uint64_t>(got) > kMaxIniFileBytes) throw tooBig("more than " + std::to_string(kMaxIniFileBytes));
     bytes.resize(static_cast<std::size_t>(got));
     return bytes;
 }
