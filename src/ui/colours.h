@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QPalette>
 
-#include "ui/layout.h"
+#include "board/layout.h"
 
 namespace ui {
+
+namespace layout = board::layout;
 
 // The board's colours as the layout names them; the system colours come from the palette
 // (button face for the background, window text for the captions).

@@ -6,7 +6,7 @@
 #include "ui/board_font.h"
 #include "ui/board_label.h"
 #include "ui/colours.h"
-#include "ui/layout.h"
+#include "board/layout.h"
 
 namespace ui {
 
@@ -40,9 +40,9 @@ TFormTimes::TFormTimes(QWidget* parent)
         edit->setGeometry(row.left, row.top, row.width, row.height);
         if (previous) setTabOrder(previous, edit);
         previous = edit;
+        if (qstrcmp(row.name, "EditFrom") == 0) EditFrom = edit;
+        if (qstrcmp(row.name, "EditTo") == 0) EditTo = edit;
     }
-    EditFrom = findChild<QLineEdit*>("EditFrom");
-    EditTo = findChild<QLineEdit*>("EditTo");
 }
 
 void TFormTimes::showInFront() {

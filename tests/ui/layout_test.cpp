@@ -12,7 +12,7 @@
 #include "board_fixture.h"
 #include "ui/board_font.h"
 #include "ui/board_panel.h"
-#include "ui/layout.h"
+#include "board/layout.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(LayoutTest, LabelsHaveTheBoxesOfTheirCaptions) {
     if (!ui::boardFontIsTahoma()) GTEST_SKIP() << "the Tahoma-metric font (fonts-wine) is not installed";
     constexpr int kWidthTolerance = 4;
     EXPECT_EQ(form().findChildren<ui::BoardLabel*>().size(), 53);
-    for (const ui::layout::LabelSpec& row : ui::layout::boardLabels()) {
+    for (const board::layout::LabelSpec& row : board::layout::boardLabels()) {
         SCOPED_TRACE(row.name);
         ui::BoardLabel* label = form().label(row.name);
         ASSERT_NE(label, nullptr);

@@ -1,11 +1,11 @@
-#include "ui/layout.h"
+#include "board/layout.h"
 
 #include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-namespace ui::layout {
+namespace board::layout {
 namespace {
 
 constexpr std::array<PanelSpec, 16> kPanels{{
@@ -138,4 +138,4 @@ std::span<const char* const> receivingLabels() { return kReceiving; }
 std::span<const LabelSpec> timesLabels() { return kTimesLabels; }
 std::span<const EditSpec> timesEdits() { return kTimesEdits; }
 
-}  // namespace ui::layout
+}  // namespace board::layout

@@ -1,13 +1,14 @@
 #pragma once
 
 // The monitor window and the time interval dialog as data: every panel and label with its
-// place, size, caption and font. The windows are built from these tables in one place
-// (TFormUchet's and TFormTimes's constructors); nothing else places a widget by hand.
+// place, size, caption and font. Plain data without Qt: the board's windows (TFormUchet's and
+// TFormTimes's constructors) and uchet-web's page are both built from these tables, and
+// nothing else places a widget by hand.
 
 #include <span>
 #include <vector>
 
-namespace ui::layout {
+namespace board::layout {
 
 // Sizes are pixels at 96 pixels per inch, measured in Tahoma.
 inline constexpr int kBoardWidth = 800;
@@ -58,4 +59,4 @@ struct EditSpec {
 std::span<const LabelSpec> timesLabels();
 std::span<const EditSpec> timesEdits();
 
-}  // namespace ui::layout
+}  // namespace board::layout
