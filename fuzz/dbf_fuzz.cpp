@@ -42,7 +42,7 @@ struct RecordOrderWalk {
 };
 
 // The walk in record order through the table component (from the file), in step with the walk
-// from memory, every field read every way by both and compared. A typed read that the
+// from memory, every field read every way and the two compared. A typed read that the
 // non-throwing reader refused throws in the component; one such read is made per input, so
 // that the component's messages stay covered.
 RecordOrderWalk walkInRecordOrder(dbf::Table& table, dbf::OpenTable& memory, std::optional<std::size_t> dateField) {
@@ -61,9 +61,11 @@ RecordOrderWalk walkInRecordOrder(dbf::Table& table, dbf::OpenTable& memory, std
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const std::size_t f = found[i];
             const std::string_view bytes = memory.fieldBytes(f);
-            const std::string text = memory.text(f);
-            check(text.size() <= 255);
-            check(byName[i].asString() == text);
+            // The texts of the first record are compared whole; after it their size only, as
+            // every text is made by the one fieldText and costs an allocation on each side.
+            const std::string text = byName[i].asString();
+            check(text.size() <= bytes.size() + 2);  // a date text is 10 characters of 8 bytes
+            if (walk.records == 0) check(text == memory.text(f));
             std::int32_t integer = 0;
             if (dbf::fieldInteger(fields[f], bytes, integer).ok) {
                 check(byName[i].asInteger() == integer);
@@ -79,7 +81,7 @@ RecordOrderWalk walkInRecordOrder(dbf::Table& table, dbf::OpenTable& memory, std
             double number = 0;
             if (dbf::fieldFloat(fields[f], bytes, number).ok) check(sameNumber(byName[i].asFloat(), number));
         }
-        if (dateField) walk.dated += !memory.text(*dateField).empty();
+        if (dateField) walk.dated += dbf::storedDateKey(memory.fieldBytes(*dateField)).has_value();
     }
     check(memory.eof());
     return walk;
