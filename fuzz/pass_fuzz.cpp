@@ -1,7 +1,7 @@
 // libFuzzer target over the whole refresh pass. The input is a data directory in parts joined by
 // kSeparator: "instant|from|to", the alias file, Volum.dbf, Tarif.DBF, ПЭТ-12's and Линия 1's
 // yearly tables (a part left out is a file that does not exist). The target loads the reference
-// lists as the board's start-up does and runs one pass: it must write its labels, or fail with a
+// lists as the board's start-up does and runs a pass: it must write its labels, or fail with a
 // message of the table layer or of a conversion; nothing else may escape, crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +16,7 @@
 #include "core/conversion_error.h"
 #include "core/data_alias.h"
 #include "dbf/error.h"
-#include "dbf/session.h"
-#include "dbf/table.h"
-#include "refdata/reference_lists.h"
-#include "stats/bottling_lines.h"
-#include "stats/line_table.h"
+#include "engine/pass_engine.h"
 #include "stats/refresh_pass.h"
 #include "work_directory.h"
 
@@ -106,27 +102,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            dataDir / ("4127" + year + ".dbf"), dataDir / ("4705" + year + ".dbf")};
     for (std::size_t i = 0; i < std::size(files) && i + 1 < parts.size(); ++i) fuzzwork::writeScratchFile(files[i], parts[i + 1]);
 
-    dbf::Session session({aliasFile});
-    refdata::ReferenceLists lists;
-    dbf::Table tableVolum("TableVolum", session);
-    dbf::Table tableTarif("TableTarif", session);
-    try {
-        refdata::LoadReferenceLists(tableVolum, tableTarif, lists);
-    } catch (const dbf::Error& e) {  // shown once at start-up; the board runs on with what was read
-        expectMessage(e);
-    }
-
-    const auto& lines = stats::LineSpecs();
-    dbf::Table tableUchet(std::string(lines[0].LineTable), session);
-    dbf::Table tableUchet1(std::string(lines[1].LineTable), session);
-    stats::SetUpLineTable(tableUchet);
-    stats::SetUpLineTable(tableUchet1);
+    // The engine owns the pass's state as every front end has it; its loading never throws.
     uchet::FixedClock clock(now);
-    const stats::FixedWindowTexts texts(from, to);
+    engine::PassEngine pass(clock, engine::DataSettings{std::nullopt, std::vector<std::filesystem::path>{aliasFile}});
+    pass.setWindowTexts(from, to);
+    const engine::LoadResult load = pass.loadReferenceLists();
+    check(load.ok == load.message.empty());
+
+    // The pass itself is called directly, so that the kind of each error is checked too: only
+    // the table layer's and the conversions' errors may end it.
     CountingLabels labels;
+    stats::PassRecord record;
+    const stats::PassInputs inputs{clock, pass.windowTexts(), pass.referenceLists(),
+                                   {&pass.TableUchet(), &pass.TableUchet1()}, labels};
     try {
-        stats::TimerTimer(stats::PassInputs{clock, texts, lists, {&tableUchet, &tableUchet1}, labels});
-        check(labels.written == kHeaderLabels || labels.written == kHeaderLabels + 2 * kFigureLabels);
+        stats::TimerTimer(inputs, &record);
+        check(labels.written == (record.Paused ? kHeaderLabels : kHeaderLabels + 2 * kFigureLabels));
+        check(record.Paused || (record.Lines[0] && record.Lines[1]));
     } catch (const dbf::Error& e) {
         expectMessage(e);
         check(labels.written >= kHeaderLabels);
@@ -134,5 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectMessage(e);
         check(labels.written >= kHeaderLabels);
     }
+    // A second pass over the same engine takes over whatever the first one left (an open table).
+    const engine::PassResult again = pass.runPass(labels);
+    check(again.ok() == again.message.empty());
     return 0;
 }
