@@ -1,9 +1,10 @@
 #include "existing_table.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
+
+#include "dbf/read_only_file.h"
 
 namespace logger {
 
@@ -50,9 +51,15 @@ std::filesystem::path findTableFile(const std::filesystem::path& dir, const std:
 }
 
 TableTail readTableTail(const std::filesystem::path& path, const std::vector<dbfwrite::FieldSpec>& fields) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) fail(path, "cannot be opened for reading");
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Opened without waiting and judged by fstat of the descriptor: a FIFO or a device under the
+    // table's name is refused, never read (a link to /dev/zero would read for ever).
+    const dbf::ReadOnlyFile file = dbf::ReadOnlyFile::open(path);
+    if (!file.isOpen())
+        fail(path, "cannot be opened for reading" + (file.reason().empty() ? std::string() : ". " + file.reason()));
+    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+    const std::int64_t got = file.readAt(0, bytes.data(), bytes.size());
+    if (got < 0) fail(path, "cannot be read");
+    bytes.resize(static_cast<std::size_t>(got));
 
     const std::size_t headerLength = kHeaderSize + kDescriptorSize * fields.size() + 1;
     if (bytes.size() < headerLength) fail(path, "too short for the logger's table header");
