@@ -185,7 +185,8 @@ TEST(BoundedChild, StopsWorkThatBlocksOrGrowsWithoutEnd) {
         std::string s;
         while (true) s.append(1 << 20, 'x');
     };
-    const ChildOutcome grown = runBounded(grow, nullptr, kSeconds, kExtraBytes);
+    // Under AddressSanitizer the bound may show as a report and a kill rather than bad_alloc.
+    const ChildOutcome grown = runBounded(grow, nullptr, 3, kExtraBytes);
     EXPECT_TRUE(grown.message.starts_with("unexpected exception") || !grown.finished) << grown.how;
 }
 
