@@ -1,5 +1,7 @@
 #include "dbf/ini_file.h"
 
+#include <algorithm>
+
 #include "dbf/error.h"
 #include "dbf/read_only_file.h"
 
@@ -33,12 +35,21 @@ std::optional<std::string> readBounded(const std::filesystem::path& path) {
                      " bytes; an alias file may hold " + std::to_string(kMaxIniFileBytes) + " bytes at most.");
     };
     if (file.size() > kMaxIniFileBytes) throw tooBig(std::to_string(file.size()));
-    // One byte more than the bound tells a file that grew since the open.
-    std::string bytes(kMaxIniFileBytes + 1, '\0');
-    const std::int64_t got = file.readAt(0, bytes.data(), bytes.size());
-    if (got < 0) throw Error("Cannot read alias file.\nFile: " + path.string());
-    if (static_cast<std::uint64_t>(got) > kMaxIniFileBytes) throw tooBig("more than " + std::to_string(kMaxIniFileBytes));
-    bytes.resize(static_cast<std::size_t>(got));
+    // Read to the end, never past the bound: a byte more than fstat gave tells a file that grew
+    // since the open, which is then read on up to one byte past the bound.
+    std::size_t capacity = static_cast<std::size_t>(file.size()) + 1;
+    std::string bytes;
+    std::size_t have = 0;
+    while (true) {
+        bytes.resize(capacity);
+        const std::int64_t got = file.readAt(have, bytes.data() + have, capacity - have);
+        if (got < 0) throw Error("Cannot read alias file.\nFile: " + path.string());
+        have += static_cast<std::size_t>(got);
+        if (have < capacity) break;  // the end of the file
+        if (capacity > kMaxIniFileBytes) throw tooBig("more than " + std::to_string(kMaxIniFileBytes));
+        capacity = std::min(capacity * 2, kMaxIniFileBytes + 1);
+    }
+    bytes.resize(have);
     return bytes;
 }
 
