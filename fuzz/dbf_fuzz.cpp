@@ -43,8 +43,8 @@ struct RecordOrderWalk {
 
 // The walk in record order through the table component (from the file), in step with the walk
 // from memory, every field read every way and the two compared. A typed read that the
-// non-throwing reader refused throws in the component; one such read is made per input, so
-// that the component's messages stay covered.
+// non-throwing reader refused throws in the component; one such read of each kind is made per
+// input, so that the component's messages stay covered.
 RecordOrderWalk walkInRecordOrder(dbf::Table& table, dbf::OpenTable& memory, std::optional<std::size_t> dateField) {
     const auto& fields = memory.file().fields();
     // A name given twice finds its first field.
@@ -55,7 +55,7 @@ RecordOrderWalk walkInRecordOrder(dbf::Table& table, dbf::OpenTable& memory, std
     for (const auto& field : fields) byName.push_back(table.fieldByName(field.name));
 
     RecordOrderWalk walk;
-    bool failureTried = false;
+    bool failureTried = false, floatFailureTried = false;
     for (table.first(), memory.first(); !table.eof(); table.next(), memory.next(), ++walk.records) {
         check(!memory.eof());
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -79,7 +79,17 @@ RecordOrderWalk walkInRecordOrder(dbf::Table& table, dbf::OpenTable& memory, std
                 }
             }
             double number = 0;
-            if (dbf::fieldFloat(fields[f], bytes, number).ok) check(sameNumber(byName[i].asFloat(), number));
+            if (dbf::fieldFloat(fields[f], bytes, number).ok) {
+                check(sameNumber(byName[i].asFloat(), number));
+            } else if (!floatFailureTried) {
+                floatFailureTried = true;
+                try {
+                    (void)byName[i].asFloat();
+                    check(false);
+                } catch (const dbf::Error& e) {
+                    check(std::string_view(e.what()).starts_with("TableFuzz: Field '"));
+                }
+            }
         }
         if (dateField) walk.dated += dbf::storedDateKey(memory.fieldBytes(*dateField)).has_value();
     }
