@@ -51,7 +51,7 @@ public:
     const std::string& databaseName() const { return databaseName_; }
 
     // The directory DatabaseName stands for now; reads the alias files (throws as the session's
-    // resolveAlias does). The table's own directory when no alias is named.
+    // resolveAlias does). An empty path (the working directory) when no alias is named.
     std::filesystem::path resolveDirectory() const;
     // Fixes the directory the table's file is looked up in, resolved once by the caller for a
     // stretch of work (a pass, the start-up loading), so that the alias files are read once and
