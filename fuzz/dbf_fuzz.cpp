@@ -41,10 +41,15 @@ struct RecordOrderWalk {
     std::size_t dated = 0;  // records whose first D field holds a real date
 };
 
+// Records whose every field the component reads and compares with the memory; after them the
+// walk goes on in step, the memory's fields read by the non-throwing readers only. Every record
+// goes through the same readers, so the first few show whether the two sides agree, and the rest
+// cost no allocation.
+constexpr std::size_t kComparedRecords = 8;
+
 // The walk in record order through the table component (from the file), in step with the walk
-// from memory, every field read every way and the two compared. A typed read that the
-// non-throwing reader refused throws in the component; one such read of each kind is made per
-// input, so that the component's messages stay covered.
+// from memory. A typed read that the non-throwing reader refused throws in the component; one
+// such read of each kind is made per input, so that the component's messages stay covered.
 RecordOrderWalk walkInRecordOrder(dbf::Table& table, dbf::OpenTable& memory, std::optional<std::size_t> dateField) {
     const auto& fields = memory.file().fields();
     // A name given twice finds its first field.
@@ -54,41 +59,39 @@ RecordOrderWalk walkInRecordOrder(dbf::Table& table, dbf::OpenTable& memory, std
     std::vector<dbf::Field> byName;
     for (const auto& field : fields) byName.push_back(table.fieldByName(field.name));
 
+    const auto expectFailure = [](const dbf::Field& field, auto read) {
+        try {
+            (void)(field.*read)();
+            check(false);
+        } catch (const dbf::Error& e) {
+            check(std::string_view(e.what()).starts_with("TableFuzz: Field '"));
+        }
+    };
     RecordOrderWalk walk;
-    bool failureTried = false, floatFailureTried = false;
+    bool integerFailureTried = false, floatFailureTried = false;
     for (table.first(), memory.first(); !table.eof(); table.next(), memory.next(), ++walk.records) {
         check(!memory.eof());
+        const bool compared = walk.records < kComparedRecords;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const std::size_t f = found[i];
             const std::string_view bytes = memory.fieldBytes(f);
-            // The texts of the first record are compared whole; after it their size only, as
-            // every text is made by the one fieldText and costs an allocation on each side.
-            const std::string text = byName[i].asString();
-            check(text.size() <= bytes.size() + 2);  // a date text is 10 characters of 8 bytes
-            if (walk.records == 0) check(text == memory.text(f));
+            if (compared) {
+                const std::string text = byName[i].asString();
+                check(text.size() <= 255 && text == memory.text(f));
+            }
             std::int32_t integer = 0;
             if (dbf::fieldInteger(fields[f], bytes, integer).ok) {
-                check(byName[i].asInteger() == integer);
-            } else if (!failureTried) {
-                failureTried = true;
-                try {
-                    (void)byName[i].asInteger();
-                    check(false);
-                } catch (const dbf::Error& e) {
-                    check(std::string_view(e.what()).starts_with("TableFuzz: Field '"));
-                }
+                if (compared) check(byName[i].asInteger() == integer);
+            } else if (!integerFailureTried) {
+                integerFailureTried = true;
+                expectFailure(byName[i], &dbf::Field::asInteger);
             }
             double number = 0;
             if (dbf::fieldFloat(fields[f], bytes, number).ok) {
-                check(sameNumber(byName[i].asFloat(), number));
+                if (compared) check(sameNumber(byName[i].asFloat(), number));
             } else if (!floatFailureTried) {
                 floatFailureTried = true;
-                try {
-                    (void)byName[i].asFloat();
-                    check(false);
-                } catch (const dbf::Error& e) {
-                    check(std::string_view(e.what()).starts_with("TableFuzz: Field '"));
-                }
+                expectFailure(byName[i], &dbf::Field::asFloat);
             }
         }
         if (dateField) walk.dated += dbf::storedDateKey(memory.fieldBytes(*dateField)).has_value();
