@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The engine owns the pass's state as every front end has it; its loading never throws.
     uchet::FixedClock clock(now);
     engine::PassEngine pass(clock, engine::DataSettings{std::nullopt, std::vector<std::filesystem::path>{aliasFile}});
-    pass.setWindowTexts(from, to);
+    const stats::FixedWindowTexts texts(from, to);
+    pass.setWindowTexts(texts);
     const engine::LoadResult load = pass.loadReferenceLists();
     check(load.ok == load.message.empty());
 
@@ -113,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the table layer's and the conversions' errors may end it.
     CountingLabels labels;
     stats::PassRecord record;
-    const stats::PassInputs inputs{clock, pass.windowTexts(), pass.referenceLists(),
+    const stats::PassInputs inputs{clock, texts, pass.referenceLists(),
                                    {&pass.TableUchet(), &pass.TableUchet1()}, labels};
     try {
         stats::TimerTimer(inputs, &record);

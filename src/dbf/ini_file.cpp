@@ -70,8 +70,8 @@ std::optional<std::string> readIniValue(const std::filesystem::path& file, std::
         if (text.empty() || text.front() == ';' || text.front() == '#') continue;
         // A control character cuts or hides a name or a path (a NUL ends it for the system):
         // the file is wrong, and saying so beats reading a path it does not mean.
-        for (unsigned char c : text)
-            if (isControl(c))
+        for (const char ch : text)
+            if (const auto c = static_cast<unsigned char>(ch); isControl(c))
                 throw Error("Alias file holds a control character.\nFile: " + file.string() + "\nLine " +
                             std::to_string(lineNumber) + ": byte " + hexByte(c));
         if (text.front() == '[') {
