@@ -121,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.setAliasDirectory("Tolm", fuzzwork::workDirectory());
     dbf::Table table("TableFuzz", session);
     table.setDatabaseName("Tolm");
-    table.setTableName("F.DBF");  // found without regard to case
+    // Found by its own name, or without regard to case, as the input's size falls.
+    table.setTableName(size % 2 ? "F.DBF" : "f.dbf");
+    // The alias is resolved once, as a pass does, for both of the component's opens.
+    table.useDirectory(table.resolveDirectory());
     table.open();  // the same bytes as the header above: sound
 
     try {
