@@ -5,6 +5,7 @@
 // letter case, the descriptor's checks); every other walk reads the same bytes from memory. The
 // typed reads are first tried by the non-throwing readers, so a table full of bad numbers costs
 // one exception per input, not one per field.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_alias.h"
 #include "dbf/error.h"
 #include "dbf/field_value.h"
 #include "dbf/open_table.h"
@@ -29,10 +31,14 @@ void check(bool ok) {
 
 bool sameNumber(double a, double b) { return a == b || (a != a && b != b); }
 
-// The DATE texts of a walk from memory.
-std::vector<std::string> dates(dbf::OpenTable& table, std::size_t dateField) {
-    std::vector<std::string> out;
-    for (; !table.eof(); table.next()) out.push_back(table.text(dateField));
+// The date keys (yyyymmdd) of a range's walk from memory, in walk order: real dates only.
+std::vector<std::int32_t> dateKeys(dbf::OpenTable& table, std::size_t dateField) {
+    std::vector<std::int32_t> out;
+    for (; !table.eof(); table.next()) {
+        const auto key = dbf::storedDateKey(table.fieldBytes(dateField));
+        check(key.has_value());
+        out.push_back(*key);
+    }
     return out;
 }
 
@@ -118,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     scratch.write(bytes);
     dbf::Session session(std::vector<std::filesystem::path>{});
-    session.setAliasDirectory("Tolm", fuzzwork::workDirectory());
+    session.setAliasDirectory(uchet::kDataAlias, fuzzwork::workDirectory());
     dbf::Table table("TableFuzz", session);
-    table.setDatabaseName("Tolm");
+    table.setDatabaseName(uchet::kDataAlias);
     // Found by its own name, or without regard to case, as the input's size falls.
     table.setTableName(size % 2 ? "F.DBF" : "f.dbf");
     // The alias is resolved once, as a pass does, for both of the component's opens.
@@ -128,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     table.open();  // the same bytes as the header above: sound
 
     try {
-        dbf::OpenTable inRecordOrder("TableFuzz", std::move(*header), std::nullopt);
+        dbf::OpenTable inRecordOrder("TableFuzz", std::move(*header));
         const auto& fields = inRecordOrder.file().fields();
         std::optional<std::size_t> dateField;
         for (std::size_t i = 0; i < fields.size() && !dateField; ++i)
@@ -137,31 +143,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table.close();
         if (!dateField) return 0;
 
-        // The descending tag walks the same records, the dated ones by date, the rest after.
-        dbf::OpenTable tagged("TableFuzz", dbf::TableFile(path, bytes), dbf::TagOrder{*dateField, true});
-        tagged.first();
-        const auto inTagOrder = dates(tagged, *dateField);
-        check(inTagOrder.size() == walk.records);
-
-        // A range over every possible date holds exactly the dated records.
-        tagged.setRange(99991231, 10101);
-        const auto everyDate = dates(tagged, *dateField);
+        // A range over every possible date holds exactly the dated records, latest first, records
+        // of one date in file order; an open range the same.
+        dbf::OpenTable everyDay("TableFuzz", dbf::TableFile(path, bytes), dbf::DateRange{*dateField, 99991231, 10101});
+        const auto everyDate = dateKeys(everyDay, *dateField);
         check(everyDate.size() == walk.dated);
-        for (std::size_t i = 0; i < everyDate.size(); ++i) check(everyDate[i] == inTagOrder[i]);
+        check(std::is_sorted(everyDate.rbegin(), everyDate.rend()));
+        dbf::OpenTable unbounded("TableFuzz", dbf::TableFile(path, bytes),
+                                 dbf::DateRange{*dateField, std::nullopt, std::nullopt});
+        check(dateKeys(unbounded, *dateField) == everyDate);
 
-        // The range of the first dated record's day holds its records, and only them; the
-        // component reaches the same records through its own range.
+        // The range of the latest day, through the component from the file: its records and only
+        // them. (A name given twice finds an earlier field, which is no date: refused.)
         if (!everyDate.empty()) {
-            table.addIndex("DATE", fields[*dateField].name, fields[*dateField].name);
-            table.setIndexName("DATE");
-            table.open();
-            table.setRange(everyDate.front(), everyDate.front());
+            everyDay.first();
+            const std::string day = everyDay.text(*dateField);
+            const std::string& name = fields[*dateField].name;
+            table.openDateRange(name, day, day);
             std::size_t n = 0;
-            for (; !table.eof(); table.next(), ++n)
-                check(table.fieldByName(fields[*dateField].name).asString() == everyDate.front());
+            for (; !table.eof(); table.next(), ++n) check(table.fieldByName(name).asString() == day);
             table.close();
-            table.deleteIndex("DATE");
-            check(n > 0 && n <= walk.dated);
+            check(n == static_cast<std::size_t>(std::count(everyDate.begin(), everyDate.end(), everyDate.front())));
         }
     } catch (const dbf::Error&) {
         // A table cut short, or changed, while open: the only error left once the header is sound.

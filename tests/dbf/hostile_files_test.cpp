@@ -11,6 +11,7 @@
 #include "bounded_child.h"
 #include "dbf/ini_file.h"
 #include "dbf_fixture.h"
+#include "fixture_tables.h"
 
 namespace dbftest {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(HostileFileTest, EveryCaseEndsWithAMessageThatNamesTheFileAndChangesNothi
         Paths& p = work.paths;
         std::filesystem::create_directories(p.alias.parent_path());
         std::filesystem::create_directories(p.data);
-        dbfwrite::writeFile(p.table, dbfwrite::encodeTable(lineFields(), {minute("20260315", "08:00")}));
+        dbfwrite::writeFile(p.table, dbfwrite::encodeTable(fixture::LineFields(), {fixture::LineRecord("20260315", "08:00")}));
         const auto directoryInAlias = c.role == Role::AliasPath ? p.target : p.data;
         if (c.role != Role::AliasFile) writeText(p.alias, "[Tolm]\npath=" + directoryInAlias.string() + "\n");
         if (c.role == Role::LineTable) std::filesystem::remove(p.table);
