@@ -205,10 +205,10 @@ private:
     [[gnu::noinline]] std::int32_t slowInteger(const char* record, const dbf::FieldInfo& field,
                                                std::uint32_t recordIndex) const {
         std::int32_t value = 0;
-        if (const auto result = dbf::fieldInteger(field, std::string_view(record + field.offset, field.length), value);
-            !result.ok) {
-            fail("Field '" + field.name + "' " + result.problem + " (record " + std::to_string(recordIndex + 1) +
-                 " of " + file_.path().string() + ")");
+        const std::string_view bytes(record + field.offset, field.length);
+        if (const auto result = dbf::fieldInteger(field, bytes, value); !result.ok) {
+            fail("Field '" + field.name + "' " + dbf::numberProblem(result, bytes) + " (record " +
+                 std::to_string(recordIndex + 1) + " of " + file_.path().string() + ")");
         }
         return value;
     }
