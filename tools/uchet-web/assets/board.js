@@ -1,0 +1,101 @@
+// The board's page: fetches /api/v1/board on the service's rhythm and writes the labels'
+// texts in place; never reloads. A banner tells when the data may be old.
+'use strict';
+(function () {
+  const BOARD_WIDTH = 800;
+  const FALLBACK_REFRESH_MS = 60000;
+  const PENDING_RETRY_MS = 1000;
+  const FETCH_TIMEOUT_MS = 10000;
+
+  const stage = document.getElementById('stage');
+  const status = document.getElementById('status');
+  const banner = document.getElementById('banner');
+
+  // The page's own query (window and token) goes on to the API unchanged.
+  const pageQuery = new URLSearchParams(window.location.search);
+  const apiQuery = new URLSearchParams();
+  for (const name of ['from', 'to', 'token']) {
+    if (pageQuery.has(name)) apiQuery.set(name, pageQuery.get(name));
+  }
+  const apiUrl = '/api/v1/board' + (apiQuery.toString() ? '?' + apiQuery.toString() : '');
+
+  let refreshMs = FALLBACK_REFRESH_MS;
+  let lastGood = null;  // instant text of the last good data shown
+
+  function fit() {
+    const scale = Math.min(window.innerWidth / BOARD_WIDTH, window.innerHeight / stage.offsetHeight);
+    const left = Math.max(0, (window.innerWidth - BOARD_WIDTH * scale) / 2);
+    stage.style.transform = 'translate(' + left + 'px, 0) scale(' + scale + ')';
+  }
+
+  // "2026-06-15 12:00:05.123" -> "15.06.2026 12:00:05"
+  function shortInstant(text) {
+    if (!text || text.length < 19) return text || '';
+    return text.substr(8, 2) + '.' + text.substr(5, 2) + '.' + text.substr(0, 4) + ' ' + text.substr(11, 8);
+  }
+
+  function showBanner(text) {
+    if (banner.textContent !== text) banner.textContent = text;
+    banner.hidden = false;
+  }
+
+  function hideBanner() {
+    banner.hidden = true;
+    banner.textContent = '';
+  }
+
+  function sinceLastGood() {
+    return lastGood ? ' Последние данные на ' + shortInstant(lastGood) + '.' : ' Данных ещё нет.';
+  }
+
+  function apply(data) {
+    for (const label of data.labels) {
+      const element = document.getElementById(label.name);
+      if (element && element.textContent !== label.text) element.textContent = label.text;
+    }
+    if (data.last_good) lastGood = data.last_good;
+    let line = 'Данные на ' + shortInstant(data.instant) + ' (окно ' + data.window.from + '–' + data.window.to + ')';
+    const stale = [];
+    for (const entry of data.lines) {
+      const record = entry.last_record ? entry.last_record.date + ' ' + entry.last_record.time : 'нет';
+      line += ' · ' + entry.line + ': последняя запись ' + record;
+      if (entry.stale) stale.push(entry.line + (entry.last_record ? ' (последняя запись в ' + entry.last_record.time + ')' : ''));
+    }
+    status.textContent = line;
+    if (data.status === 'failed') {
+      showBanner('Ошибка обновления данных: ' + data.message + '.' + sinceLastGood());
+    } else if (stale.length) {
+      showBanner('Нет новых записей дольше 5 минут: ' + stale.join(', ') + '.');
+    } else {
+      hideBanner();
+    }
+  }
+
+  async function refresh() {
+    let next = refreshMs;
+    const controller = new AbortController();
+    const timeout = setTimeout(function () { controller.abort(); }, FETCH_TIMEOUT_MS);
+    try {
+      const response = await fetch(apiUrl, { cache: 'no-store', signal: controller.signal });
+      const data = await response.json();
+      if (!response.ok) {
+        showBanner('Табло не может показать данные: ' + (data.error || response.status) + '.');
+      } else if (data.status === 'pending') {
+        next = PENDING_RETRY_MS;
+      } else {
+        if (data.refresh_ms > 0) refreshMs = data.refresh_ms;
+        next = refreshMs;
+        apply(data);
+      }
+    } catch (error) {
+      showBanner('Нет связи с сервером табло.' + sinceLastGood());
+    } finally {
+      clearTimeout(timeout);
+    }
+    setTimeout(refresh, next);
+  }
+
+  window.addEventListener('resize', fit);
+  fit();
+  refresh();
+})();
