@@ -70,6 +70,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
             if (c == '"' || c == '\\') {
                 out.push_back('\\');
                 out.push_back(static_cast<char>(c));
+            } else if (c == '\n') {
+                out.append("\\n");
             } else if (c < 0x20 || c == 0x7F) {
                 out.append("\\u00");
                 out.push_back(kHex[c >> 4]);
