@@ -140,7 +140,8 @@ std::string BoardCss(const std::string& assetQuery, bool servesFonts) {
                 AppendPx(out, "max-width", label->width);
                 out.append("white-space:normal;");
             }
-            if (label->bold) out.append("font-weight:bold;");
+            // The bold face draws with regular stems; the board strikes it twice, one pixel apart.
+            if (label->bold) out.append("font-weight:bold;text-shadow:1px 0 0 currentColor;");
             if (label->centred) out.append("text-align:center;");
             out.append("color:");
             AppendColour(out, board::fixedColour(label->ink), "ButtonText");
