@@ -15,7 +15,6 @@
 #include <string>
 
 #include "core/clock.h"
-#include "dbf/session.h"
 #include "minute.h"
 #include "reference_tables.h"
 #include "simulation.h"
@@ -85,9 +84,7 @@ int main(int argc, char** argv) {
     for (logger::MinuteIndex m = start - logger::kMinutesPerDay; m <= start; ++m) lines.writeMinute(m);
 
     SteppedClock clock(start);
-    dbf::Session session;
-    session.setAliasDirectory("Tolm", dir);
-    ui::Board board = ui::startUp(clock, session, [](const QString& message) {
+    ui::Board board = ui::startUp(clock, engine::DataSettings{dir, {}}, [](const QString& message) {
         std::fprintf(stderr, "board_soak: start-up error: %s\n", qPrintable(message));
         std::exit(1);
     });

@@ -17,13 +17,10 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "dbf/session.h"
-#include "dbf/table.h"
 #include "dbf_writer.h"
+#include "engine/pass_engine.h"
 #include "refdata/reference_lists.h"
 #include "stats/bottling_lines.h"
-#include "stats/line_table.h"
-#include "stats/refresh_pass.h"
 
 namespace {
 
@@ -123,19 +120,16 @@ void BM_ReadBothFiles(benchmark::State& state) {
 }
 
 void BM_Pass(benchmark::State& state) {
-    const refdata::ReferenceLists lists = ListsOf(static_cast<int>(state.range(0)));
-    dbf::Session session{std::vector<fs::path>{}};
-    session.setAliasDirectory("Tolm", gData->directory);
-    const auto& lines = stats::LineSpecs();
-    dbf::Table pet{std::string(lines[0].LineTable), session};
-    dbf::Table line1{std::string(lines[1].LineTable), session};
-    stats::SetUpLineTable(pet);
-    stats::SetUpLineTable(line1);
     uchet::FixedClock clock(kNow);
-    const stats::FixedWindowTexts texts(kFrom, kTo);
+    engine::PassEngine passEngine(clock, engine::DataSettings{gData->directory, std::vector<fs::path>{}});
+    passEngine.setReferenceLists(ListsOf(static_cast<int>(state.range(0))));
+    passEngine.setWindowTexts(kFrom, kTo);
     DiscardLabels labels;
     for (auto _ : state) {
-        stats::TimerTimer(stats::PassInputs{clock, texts, lists, {&pet, &line1}, labels});
+        if (const auto result = passEngine.runPass(labels); !result.ok()) {
+            state.SkipWithError(result.message.c_str());
+            break;
+        }
     }
     benchmark::DoNotOptimize(labels.written);
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "core/clock.h"
-#include "dbf/session.h"
 #include "ui/icon.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
@@ -14,7 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(ui::boardIcon());
 
     uchet::SystemClock clock;
-    ui::Board board = ui::startUp(clock, dbf::defaultSession());
+    ui::Board board = ui::startUp(clock, engine::DataSettings{});
 
     board.formUchet->centreOnScreen();
     board.formUchet->show();

@@ -13,13 +13,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/clock.h"
-#include "dbf/session.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
 #include "ui/times.h"
@@ -97,22 +95,19 @@ int main(int argc, char** argv) {
     if (options->now) fixedClock.emplace(*options->now);
     uchet::Clock& clock = fixedClock ? static_cast<uchet::Clock&>(*fixedClock) : systemClock;
 
-    dbf::Session session;
-    session.setAliasDirectory("Tolm", options->data);
+    engine::DataSettings settings;
+    settings.directory = options->data;
 
     bool failed = false;
     auto report = [&failed](const QString& message) {
         std::fprintf(stderr, "uchet-snapshot: %s\n", message.toLocal8Bit().constData());
         failed = true;
     };
-    ui::Board board = ui::startUp(clock, session, report);
+    ui::Board board = ui::startUp(clock, settings, report);
     if (options->from) board.formTimes->EditFrom->setText(QString::fromStdString(*options->from));
     if (options->to) board.formTimes->EditTo->setText(QString::fromStdString(*options->to));
-    try {
-        board.formUchet->runPass();
-    } catch (const std::exception& error) {
-        report(QString::fromUtf8(error.what()));
-    }
+    if (const engine::PassResult result = board.formUchet->runPass(); !result.ok())
+        report(QString::fromStdString(result.message));
 
     board.formUchet->show();
     QApplication::processEvents();

@@ -102,9 +102,4 @@ bool Session::removeTag(const std::filesystem::path& tableFile, const std::strin
     return tags_[key].erase(tagName) > 0;
 }
 
-Session& defaultSession() {
-    static Session session;
-    return session;
-}
-
 }  // namespace dbf

@@ -55,7 +55,4 @@ private:
     std::map<std::string, std::map<std::string, IndexTag>> tagDefinitions_;
 };
 
-// The session tables use unless given another.
-Session& defaultSession();
-
 }  // namespace dbf

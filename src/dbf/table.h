@@ -39,7 +39,7 @@ private:
 // read-only and shared. Records marked deleted are never visited.
 class Table {
 public:
-    explicit Table(std::string componentName, Session& session = defaultSession());
+    Table(std::string componentName, Session& session);
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;

@@ -32,7 +32,7 @@ bool InDailyPause(uchet::Clock& clock, const uchet::Formats& formats) {
 // for the window test is the one the figures then take.
 void AddWindowRecords(dbf::Table& table, const ShiftWindow& window, const std::string& todayText,
                       const std::string& yesterdayText, const LineSpec& line,
-                      const PassInputs& inputs, LineTotals& totals) {
+                      const PassInputs& inputs, LineTotals& totals, std::optional<LastRecord>& last) {
     const auto readText = [&table](const char* name) { return table.fieldByName(name).asString(); };
     while (!table.eof()) {
         std::optional<std::string> dateText;
@@ -40,12 +40,17 @@ void AddWindowRecords(dbf::Table& table, const ShiftWindow& window, const std::s
             if (!dateText) dateText = readText("DATE");
             return *dateText;
         };
-        if (RecordInWindow(window, todayText, yesterdayText, recordDate, [&] { return readText("TIME"); })) {
+        // Every record the window takes has had its TIME read by the test.
+        std::string timeText;
+        const auto recordTime = [&]() -> const std::string& { return timeText = readText("TIME"); };
+        if (RecordInWindow(window, todayText, yesterdayText, recordDate, recordTime)) {
             MinuteRecord record;
             record.Count = table.fieldByName("COUNT").asInteger();
             record.Kod = table.fieldByName("KOD").asInteger();
             record.Date = inputs.formats.toDate(recordDate());
             AddRecord(totals, record, line, inputs.lists, inputs.clock);
+            if (!last || last->Date < record.Date || (last->Date == record.Date && AtOrAfter(timeText, last->TimeText)))
+                last = LastRecord{record.Date, std::move(timeText)};
         }
         table.next();
     }
@@ -53,14 +58,21 @@ void AddWindowRecords(dbf::Table& table, const ShiftWindow& window, const std::s
 
 }  // namespace
 
-void TimerTimer(const PassInputs& inputs) {
+void TimerTimer(const PassInputs& inputs, PassRecord* record) {
     uchet::Clock& clock = inputs.clock;
     const uchet::Formats& formats = inputs.formats;
+    PassRecord unused;
+    PassRecord& out = record ? *record : unused;
+    out = PassRecord{};
 
-    inputs.labels.setLabelText(kLabelDate, formats.dateText(clock.now().date));
+    out.Instant = clock.now();
+    inputs.labels.setLabelText(kLabelDate, formats.dateText(out.Instant.date));
     inputs.labels.setLabelText(kLabelTime, HourMinuteText(formats.longTimeText(clock.now().time)));
 
-    if (InDailyPause(clock, formats)) return;
+    if (InDailyPause(clock, formats)) {
+        out.Paused = true;
+        return;
+    }
 
     const auto& lines = LineSpecs();
     std::array<LineTotals, 2> totals{};
@@ -78,9 +90,11 @@ void TimerTimer(const PassInputs& inputs) {
         const DateRange range = LineDateRange(window, todayText, yesterdayText);
 
         OpenLineTable(table, lines[i].TablePrefix, range.Start, range.End);
-        AddWindowRecords(table, window, todayText, yesterdayText, lines[i], inputs, totals[i]);
+        std::optional<LastRecord> last;
+        AddWindowRecords(table, window, todayText, yesterdayText, lines[i], inputs, totals[i], last);
         CloseLineTable(table);
         ShowLineFigures(totals[i], lines[i], inputs.labels, formats);
+        out.Lines[i] = LineFigures{totals[i], DeriveFigures(totals[i]), std::move(last)};
     }
 }
 

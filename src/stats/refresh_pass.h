@@ -1,36 +1,19 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "core/clock.h"
 #include "core/formats.h"
 #include "refdata/reference_lists.h"
+#include "stats/line_figures.h"
+#include "stats/window_texts.h"
 
 namespace dbf { class Table; }
 
 namespace stats {
-
-// Where the pass reads the shift window's From and To texts (the time interval dialog).
-class WindowTexts {
-public:
-    virtual ~WindowTexts() = default;
-    virtual std::string fromText() const = 0;
-    virtual std::string toText() const = 0;
-};
-
-// Window texts that stay as they were given (the headless pass, tests).
-class FixedWindowTexts final : public WindowTexts {
-public:
-    FixedWindowTexts(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
-    std::string fromText() const override { return from_; }
-    std::string toText() const override { return to_; }
-
-private:
-    std::string from_, to_;
-};
 
 // Where the pass writes its texts: a label, by name.
 class LabelSink {
@@ -54,8 +37,15 @@ struct PassInputs {
 inline constexpr std::string_view kLabelDate = "LabelDate";
 inline constexpr std::string_view kLabelTime = "LabelTime";
 
+// What one pass worked out, filled in as it goes: a failed pass keeps what it had.
+struct PassRecord {
+    uchet::LocalDateTime Instant;  // the clock's first reading, the one LabelDate shows
+    bool Paused = false;           // the daily pause: only the header was written
+    std::array<std::optional<LineFigures>, 2> Lines;  // set once the line's figures are shown
+};
+
 // One refresh pass. Throws (dbf::Error, uchet::ConversionError) where it fails; what it wrote
 // before stays written.
-void TimerTimer(const PassInputs& inputs);
+void TimerTimer(const PassInputs& inputs, PassRecord* record = nullptr);
 
 }  // namespace stats

@@ -2,6 +2,7 @@
 
 #include "stats/general_number_text.h"
 #include "stats/integer_text.h"
+#include "stats/line_figures.h"
 #include "stats/minutes_text.h"
 #include "stats/two_decimal_text.h"
 
@@ -12,7 +13,7 @@ void ShowLineFigures(const LineTotals& totals, const LineSpec& line, LabelSink& 
     const auto cutNumber = [&](double value) {
         return TwoDecimalText(GeneralNumberText(value, formats));
     };
-    const auto average = AveragePerHour(totals);
+    const DerivedFigures derived = DeriveFigures(totals);
     const std::string texts[10] = {
         IntegerText(totals.Packs),
         cutNumber(totals.Decalitres),
@@ -20,10 +21,10 @@ void ShowLineFigures(const LineTotals& totals, const LineSpec& line, LabelSink& 
         MinutesText(totals.IdleMinutes),
         cutNumber(totals.PayableSum),
         cutNumber(totals.LostProfit),
-        IntegerText(PerHour(totals.CurrentCount)),
-        totals.MinCount == LineTotals::kNoMinCount ? "0" : IntegerText(PerHour(totals.MinCount)),
-        totals.MaxCount == LineTotals::kNoMaxCount ? "0" : IntegerText(PerHour(totals.MaxCount)),
-        average ? GeneralNumberText(static_cast<long double>(*average), formats) : "0",
+        IntegerText(derived.CurrentPerHour),
+        derived.MinPerHour ? IntegerText(*derived.MinPerHour) : "0",
+        derived.MaxPerHour ? IntegerText(*derived.MaxPerHour) : "0",
+        derived.AveragePerHour ? GeneralNumberText(static_cast<long double>(*derived.AveragePerHour), formats) : "0",
     };
     for (std::size_t i = 0; i < line.FigureLabels.size(); ++i) {
         labels.setLabelText(line.FigureLabels[i], texts[i]);

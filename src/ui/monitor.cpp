@@ -8,12 +8,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 #include <vector>
 
-#include "stats/line_table.h"
-#include "stats/refresh_pass.h"
 #include "ui/board_label.h"
 #include "ui/board_panel.h"
 #include "ui/colours.h"
@@ -25,14 +22,15 @@ namespace ui {
 namespace {
 
 // The pass reads the dialog's texts as they stand, partial or empty.
+// A dialog gone (only at shut-down) reads as empty texts.
 class DialogTexts final : public stats::WindowTexts {
 public:
-    explicit DialogTexts(const TFormTimes& times) : times_(times) {}
-    std::string fromText() const override { return times_.EditFrom->text().toStdString(); }
-    std::string toText() const override { return times_.EditTo->text().toStdString(); }
+    explicit DialogTexts(TFormTimes* times) : times_(times) {}
+    std::string fromText() const override { return times_ ? times_->EditFrom->text().toStdString() : std::string(); }
+    std::string toText() const override { return times_ ? times_->EditTo->text().toStdString() : std::string(); }
 
 private:
-    const TFormTimes& times_;
+    QPointer<TFormTimes> times_;
 };
 
 class LabelWriter final : public stats::LabelSink {
@@ -51,18 +49,8 @@ private:
 
 }  // namespace
 
-refdata::ReferenceLists& MonitorLists() {
-    static refdata::ReferenceLists lists;
-    return lists;
-}
-
-TFormUchet::TFormUchet(uchet::Clock& clock, dbf::Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      TableUchet("TableUchet", session),
-      TableUchet1("TableUchet1", session),
-      TableVolum("TableVolum", session),
-      TableTarif("TableTarif", session),
-      clock_(clock) {
+TFormUchet::TFormUchet(uchet::Clock& clock, engine::DataSettings settings, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), engine_(clock, std::move(settings)) {
     setObjectName("FormUchet");
     setWindowTitle("Монитор");
     setWindowIcon(boardIcon());
@@ -72,8 +60,6 @@ TFormUchet::TFormUchet(uchet::Clock& clock, dbf::Session& session, QWidget* pare
     background.setColor(QPalette::Window, fillColour(layout::Fill::ButtonFace, palette()));
     setPalette(background);
     setAutoFillBackground(true);
-    stats::SetUpLineTable(TableUchet);
-    stats::SetUpLineTable(TableUchet1);
 
     buildLayout();
     buildMenu();
@@ -135,14 +121,15 @@ void TFormUchet::buildMenu() {
     connect(exit, &QAction::triggered, this, &TFormUchet::NExitClick);
 }
 
-void TFormUchet::FormCreate() { refdata::LoadReferenceLists(TableVolum, TableTarif, MonitorLists()); }
+engine::LoadResult TFormUchet::FormCreate() { return engine_.loadReferenceLists(); }
 
-void TFormUchet::FormDestroy() {
-    MonitorLists().volums.clear();
-    MonitorLists().tarifs.clear();
+void TFormUchet::FormDestroy() { engine_.clearReferenceLists(); }
+
+void TFormUchet::attachTimes(TFormTimes* times) {
+    times_ = times;
+    dialogTexts_ = std::make_unique<DialogTexts>(times);
+    engine_.setWindowTexts(*dialogTexts_);
 }
-
-void TFormUchet::attachTimes(TFormTimes* times) { times_ = times; }
 
 void TFormUchet::centreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -155,22 +142,16 @@ void TFormUchet::centreOnScreen() {
     move(left, top);
 }
 
-void TFormUchet::runPass() {
+engine::PassResult TFormUchet::runPass() {
     if (!times_) throw std::logic_error("The time interval dialog is not attached");
-    DialogTexts texts(*times_);
     LabelWriter writer(*this);
-    stats::TimerTimer({clock_, texts, MonitorLists(), {&TableUchet, &TableUchet1}, writer});
+    return engine_.runPass(writer);
 }
 
 void TFormUchet::TimerTimer() {
     if (!startUpEnded()) return;
-    try {
-        runPass();
-    } catch (const std::exception& error) {
-        showError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        showError("Unknown error");
-    }
+    const engine::PassResult result = runPass();
+    if (!result.ok()) showError(QString::fromStdString(result.message));
 }
 
 void TFormUchet::NTimeClick() {

@@ -5,42 +5,38 @@
 #include <QString>
 #include <QWidget>
 
-#include "dbf/table.h"
-#include "refdata/reference_lists.h"
+#include <memory>
+
+#include "engine/pass_engine.h"
 
 class QMenu;
 class QMessageBox;
 class QTimer;
-
-namespace uchet { class Clock; }
 
 namespace ui {
 
 class BoardLabel;
 class TFormTimes;
 
-// The Monitor module's reference lists (Volums and Tarifs): filled by FormCreate, read by every
-// pass, emptied by FormDestroy. They belong to the module, beside the window, not to it.
-refdata::ReferenceLists& MonitorLists();
-
 // The wall-board window: 16 panels and 53 labels built from the layout tables, the context
-// menu, the minute timer and the four table components.
+// menu, the minute timer, and the pass engine that holds the four table components and the
+// reference lists.
 //
-// Start-up order: construct (the timer starts counting), FormCreate (throws on a load error;
-// the caller shows it and goes on), create the dialog, attachTimes, show. Ticks and menu
+// Start-up order: construct (the timer starts counting), FormCreate (the caller shows a load
+// error and goes on), create the dialog, attachTimes, show. Ticks and menu
 // clicks before attachTimes run no pass, since there are no From and To texts to read yet.
 class TFormUchet : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTimerIntervalMs = 60000;
 
-    TFormUchet(uchet::Clock& clock, dbf::Session& session, QWidget* parent = nullptr);
+    TFormUchet(uchet::Clock& clock, engine::DataSettings settings, QWidget* parent = nullptr);
     ~TFormUchet() override;  // runs FormDestroy before any component goes
 
-    // Loads Volum.dbf and Tarif.DBF through TableVolum and TableTarif into MonitorLists().
-    // Throws (dbf::Error) at the first failure, keeping the rows read before it.
-    void FormCreate();
-    // Empties MonitorLists().
+    // Loads Volum.dbf and Tarif.DBF through TableVolum and TableTarif into the engine's lists.
+    // Stops at the first failure, keeping the rows read before it.
+    engine::LoadResult FormCreate();
+    // Empties the reference lists.
     void FormDestroy();
 
     // Ends start-up: from now on ticks and "Обновить данные" run passes over this dialog's texts.
@@ -58,9 +54,9 @@ public:
     // Closes the window, which ends the program.
     void NExitClick();
 
-    // One pass that throws its error instead of showing it (tests, the snapshot tool).
-    // Needs the dialog attached.
-    void runPass();
+    // One pass that gives back its result instead of showing an error (tests, the snapshot
+    // tool). Needs the dialog attached.
+    engine::PassResult runPass();
 
     BoardLabel* label(const QString& name) const;
     QString labelText(const QString& name) const;
@@ -69,10 +65,7 @@ public:
     // The error box while it is open, else nullptr.
     QMessageBox* errorBox() const;
 
-    dbf::Table TableUchet;
-    dbf::Table TableUchet1;
-    dbf::Table TableVolum;
-    dbf::Table TableTarif;
+    engine::PassEngine& passEngine() { return engine_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -82,8 +75,9 @@ private:
     void buildMenu();
     void showError(const QString& message);
 
-    uchet::Clock& clock_;
+    engine::PassEngine engine_;
     QPointer<TFormTimes> times_;
+    std::unique_ptr<stats::WindowTexts> dialogTexts_;
     QHash<QString, BoardLabel*> labels_;
     QMenu* popupMenu_ = nullptr;
     QTimer* timer_ = nullptr;

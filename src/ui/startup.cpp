@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 
-#include <exception>
 
 #include "ui/monitor.h"
 #include "ui/times.h"
@@ -24,14 +23,12 @@ void showStartUpError(const QString& message) {
     box.exec();
 }
 
-Board startUp(uchet::Clock& clock, dbf::Session& session, const std::function<void(const QString&)>& showError) {
+Board startUp(uchet::Clock& clock, engine::DataSettings settings,
+              const std::function<void(const QString&)>& showError) {
     Board board;
-    board.formUchet = std::make_unique<TFormUchet>(clock, session);
-    try {
-        board.formUchet->FormCreate();
-    } catch (const std::exception& error) {
-        showError(QString::fromUtf8(error.what()));
-    }
+    board.formUchet = std::make_unique<TFormUchet>(clock, std::move(settings));
+    if (const engine::LoadResult loaded = board.formUchet->FormCreate(); !loaded.ok)
+        showError(QString::fromStdString(loaded.message));
     board.formTimes = std::make_unique<TFormTimes>();
     board.formUchet->attachTimes(board.formTimes.get());
     return board;

@@ -5,8 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace dbf { class Session; }
-namespace uchet { class Clock; }
+#include "engine/pass_engine.h"
 
 namespace ui {
 
@@ -33,7 +32,7 @@ void showStartUpError(const QString& message);
 // runs FormCreate (an error goes to showError, then start-up goes on with what was loaded),
 // creates the dialog hidden with its default texts and attaches it, so that passes may run.
 // Shows nothing itself.
-Board startUp(uchet::Clock& clock, dbf::Session& session,
+Board startUp(uchet::Clock& clock, engine::DataSettings settings,
               const std::function<void(const QString&)>& showError = showStartUpError);
 
 }  // namespace ui

@@ -40,9 +40,9 @@ TFormTimes::TFormTimes(QWidget* parent)
         edit->setGeometry(row.left, row.top, row.width, row.height);
         if (previous) setTabOrder(previous, edit);
         previous = edit;
+        if (qstrcmp(row.name, "EditFrom") == 0) EditFrom = edit;
+        if (qstrcmp(row.name, "EditTo") == 0) EditTo = edit;
     }
-    EditFrom = findChild<QLineEdit*>("EditFrom");
-    EditTo = findChild<QLineEdit*>("EditTo");
 }
 
 void TFormTimes::showInFront() {

@@ -13,7 +13,6 @@
 
 #include "board_data.h"
 #include "core/clock.h"
-#include "dbf/session.h"
 #include "ui/board_label.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
@@ -23,11 +22,9 @@
 // recorded instead of shown in a modal box.
 class BoardTest : public ::testing::Test {
 protected:
-    BoardTest() : session_(std::vector<std::filesystem::path>{}) {
-        session_.setAliasDirectory("Tolm", dir());
-    }
-
     std::filesystem::path dir() const { return std::filesystem::path(tmp_.path().toStdString()); }
+    // The temporary directory, and no alias file.
+    engine::DataSettings settings() const { return {dir(), std::vector<std::filesystem::path>{}}; }
 
     void writeReferenceTables() {
         boarddata::writeVolums(dir(), {{5, "1.500"}});
@@ -35,16 +32,16 @@ protected:
     }
 
     void start() {
-        board_ = ui::startUp(clock_, session_, [this](const QString& message) { startUpErrors_ << message; });
+        board_ = ui::startUp(clock_, settings(), [this](const QString& message) { startUpErrors_ << message; });
     }
 
     ui::TFormUchet& form() { return *board_.formUchet; }
     ui::TFormTimes& times() { return *board_.formTimes; }
     QString text(const char* label) { return form().labelText(label); }
+    const refdata::ReferenceLists& lists() { return form().passEngine().referenceLists(); }
 
     uchet::FixedClock clock_{{{2026, 12, 22}, {10, 0, 0, 0}}};
     QTemporaryDir tmp_;
-    dbf::Session session_;
     ui::Board board_;
     QStringList startUpErrors_;
 };

@@ -27,7 +27,7 @@ class ErrorBoxTest : public BoardTest {
 protected:
     void SetUp() override {
         writeReferenceTables();
-        board_ = ui::startUp(failing_, session_, [](const QString&) {});
+        board_ = ui::startUp(failing_, settings(), [](const QString&) {});
         form().show();
     }
     int openBoxes() const {

@@ -130,7 +130,7 @@ TEST_F(MenuTest, ClosingTheDialogDoesNotEndTheProgram) {
 class TimerTest : public BoardTest {};
 
 TEST_F(TimerTest, CountsAMinuteFromTheMomentTheWindowIsBuilt) {
-    ui::TFormUchet window(clock_, session_);
+    ui::TFormUchet window(clock_, settings());
     EXPECT_TRUE(window.timer()->isActive());
     EXPECT_EQ(window.timer()->interval(), 60000);
     EXPECT_FALSE(window.timer()->isSingleShot());
@@ -140,7 +140,7 @@ TEST_F(TimerTest, CountsAMinuteFromTheMomentTheWindowIsBuilt) {
 // Until the dialog exists there are no From and To texts: a tick (or a click) runs no pass.
 TEST_F(TimerTest, NoPassRunsBeforeStartUpHasEnded) {
     writeReferenceTables();
-    ui::TFormUchet window(clock_, session_);
+    ui::TFormUchet window(clock_, settings());
     window.TimerTimer();
     EXPECT_EQ(window.labelText("LabelDate"), "00.00.0000");
     EXPECT_EQ(window.labelText("LabelTime"), "00:00");
@@ -164,7 +164,7 @@ public:
 TEST_F(TimerTest, TicksMissedDuringALongPassLeadToAtMostOneMorePass) {
     writeReferenceTables();
     SlowClock slow;
-    ui::Board board = ui::startUp(slow, session_, [](const QString&) {});
+    ui::Board board = ui::startUp(slow, settings(), [](const QString&) {});
     QTimer* timer = board.formUchet->timer();
     timer->setInterval(50);  // test-only: many ticks fall due during one slow pass
     int ticks = 0;

@@ -13,8 +13,8 @@ TEST_F(StartUpTest, LoadsTheListsCreatesTheDialogHiddenAndLetsPassesRun) {
     writeReferenceTables();
     start();
     EXPECT_TRUE(startUpErrors_.isEmpty());
-    EXPECT_EQ(ui::MonitorLists().volums.count(), 1u);
-    EXPECT_EQ(ui::MonitorLists().tarifs.count(), 1u);
+    EXPECT_EQ(lists().volums.count(), 1u);
+    EXPECT_EQ(lists().tarifs.count(), 1u);
     EXPECT_FALSE(form().isVisible());
     EXPECT_FALSE(times().isVisible());
     EXPECT_EQ(times().EditFrom->text(), "08:00");
@@ -38,29 +38,49 @@ TEST_F(StartUpTest, AMissingReferenceTableShowsOneErrorThenTheBoardRuns) {
         }
     });
     closer.start(20);
-    board_ = ui::startUp(clock_, session_);
+    board_ = ui::startUp(clock_, settings());
     closer.stop();
 
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("Tarif", Qt::CaseInsensitive)) << shown.first().toStdString();
     EXPECT_FALSE(windowVisibleMeanwhile);
-    EXPECT_EQ(ui::MonitorLists().volums.count(), 1u);  // what was read before the error stays
-    EXPECT_EQ(ui::MonitorLists().tarifs.count(), 0u);
+    EXPECT_EQ(lists().volums.count(), 1u);  // what was read before the error stays
+    EXPECT_EQ(lists().tarifs.count(), 0u);
     ASSERT_TRUE(form().startUpEnded());
     form().show();
     form().TimerTimer();
     EXPECT_EQ(text("LabelDate"), "22.12.2026");
 }
 
-TEST_F(StartUpTest, ShutDownEmptiesTheListsAndLosesTheTexts) {
+TEST_F(StartUpTest, FormDestroyEmptiesTheListsAndShutDownLosesTheTexts) {
     writeReferenceTables();
     start();
+    form().FormDestroy();
+    EXPECT_EQ(lists().volums.count(), 0u);
+    EXPECT_EQ(lists().tarifs.count(), 0u);
     times().EditFrom->setText("10:00");
     board_ = ui::Board();
-    EXPECT_EQ(ui::MonitorLists().volums.count(), 0u);
-    EXPECT_EQ(ui::MonitorLists().tarifs.count(), 0u);
     start();
     EXPECT_EQ(times().EditFrom->text(), "08:00");
+    EXPECT_EQ(lists().volums.count(), 1u);
+}
+
+// Each board has its own engine: closing one leaves another's lists and data directory alone.
+TEST_F(StartUpTest, TwoBoardsShareNothing) {
+    writeReferenceTables();
+    start();
+    QTemporaryDir otherDir;
+    const std::filesystem::path other(otherDir.path().toStdString());
+    boarddata::writeVolums(other, {{5, "1.500"}, {6, "2.000"}});
+    boarddata::writeTarifs(other, {{"", 5, "2.00"}});
+    {
+        ui::Board second = ui::startUp(clock_, engine::DataSettings{other, std::vector<std::filesystem::path>{}},
+                                       [](const QString&) {});
+        EXPECT_EQ(second.formUchet->passEngine().referenceLists().volums.count(), 2u);
+        EXPECT_EQ(second.formUchet->passEngine().dataDirectory(), other);
+    }
+    EXPECT_EQ(lists().volums.count(), 1u);
+    EXPECT_EQ(form().passEngine().dataDirectory(), dir());
 }
 
 }  // namespace

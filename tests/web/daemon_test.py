@@ -1,5 +1,6 @@
 """uchet-web as a client meets it: over HTTP on loopback, against uchet-pass on the same data."""
 import argparse
+import datetime
 import json
 import os
 import signal
@@ -7,6 +8,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from prometheus_client.parser import text_string_to_metric_families
@@ -102,9 +104,14 @@ class DaemonTest(unittest.TestCase):
         self.assertEqual(families["uchet_passes"].type, "counter")
         self.assertGreaterEqual(families["uchet_passes"].samples[0].value, 1)
         self.assertEqual(families["uchet_build_info"].samples[0].labels["version"], ARGS.version)
-        for name in ["uchet_pass_duration_seconds", "uchet_last_pass_timestamp_seconds",
-                     "uchet_line_last_record_timestamp_seconds"]:
-            self.assertIn(name, families)
+        for name in ["uchet_pass_duration_seconds", "uchet_last_pass_timestamp_seconds"]:
+            self.assertEqual(len(families[name].samples), 1, name)
+        last = {sample.labels["line"]: sample.value
+                for sample in families["uchet_line_last_record_timestamp_seconds"].samples}
+        for line in board["lines"]:
+            record = datetime.datetime.strptime(line["last_record"]["date"] + " " + line["last_record"]["time"],
+                                                "%d.%m.%Y %H:%M")
+            self.assertEqual(last[line["line"]], time.mktime(record.timetuple()), line["line"])
         for family in families.values():
             for sample in family.samples:
                 self.assertTrue(sample.name.startswith("uchet_"))

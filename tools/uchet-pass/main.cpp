@@ -1,21 +1,14 @@
 // The headless refresh pass: the board's start-up loading and one pass, with the window's
 // labels replaced by lines on stdout. Runs the very pass code of the board.
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/clock.h"
-#include "core/data_alias.h"
-#include "dbf/session.h"
-#include "dbf/table.h"
+#include "engine/pass_engine.h"
 #include "pass_arguments.h"
-#include "refdata/reference_lists.h"
-#include "stats/bottling_lines.h"
-#include "stats/line_table.h"
-#include "stats/refresh_pass.h"
 
 namespace {
 
@@ -32,9 +25,9 @@ public:
     }
 };
 
-void PrintError(const char* message) {
+void PrintError(const std::string& message) {
     std::fflush(stdout);  // labels written before the error come first when both streams meet
-    std::fprintf(stderr, "%s\n", message);
+    std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 }  // namespace
@@ -52,38 +45,23 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (arguments.dataDirectory) {
-        dbf::defaultSession().setAliasDirectory(uchet::kDataAlias, *arguments.dataDirectory);
-    }
     std::unique_ptr<uchet::Clock> clock;
     if (arguments.now) {
         clock = std::make_unique<uchet::FixedClock>(*arguments.now);
     } else {
         clock = std::make_unique<uchet::SystemClock>();
     }
+    engine::DataSettings settings;
+    if (arguments.dataDirectory) settings.directory = *arguments.dataDirectory;
+    engine::PassEngine passEngine(*clock, std::move(settings));
+    passEngine.setWindowTexts(arguments.fromText, arguments.toText);
 
     // As at the board's start-up: a loading error is shown and the pass uses what was loaded.
-    refdata::ReferenceLists lists;
-    dbf::Table tableVolum("TableVolum");
-    dbf::Table tableTarif("TableTarif");
-    try {
-        refdata::LoadReferenceLists(tableVolum, tableTarif, lists);
-    } catch (const std::exception& e) {
-        PrintError(e.what());
-    }
+    if (const engine::LoadResult loaded = passEngine.loadReferenceLists(); !loaded.ok) PrintError(loaded.message);
 
-    const auto& lines = stats::LineSpecs();
-    dbf::Table tableUchet{std::string(lines[0].LineTable)};
-    dbf::Table tableUchet1{std::string(lines[1].LineTable)};
-    stats::SetUpLineTable(tableUchet);
-    stats::SetUpLineTable(tableUchet1);
-
-    const stats::FixedWindowTexts texts(arguments.fromText, arguments.toText);
     StdoutLabels labels;
-    try {
-        stats::TimerTimer(stats::PassInputs{*clock, texts, lists, {&tableUchet, &tableUchet1}, labels});
-    } catch (const std::exception& e) {
-        PrintError(e.what());
+    if (const engine::PassResult result = passEngine.runPass(labels); !result.ok()) {
+        PrintError(result.message);
         return kExitPassFailed;
     }
     return std::fflush(stdout) == 0 ? 0 : kExitPassFailed;

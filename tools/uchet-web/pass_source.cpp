@@ -1,17 +1,10 @@
 #include "pass_source.h"
 
-#include <charconv>
 #include <chrono>
-#include <exception>
 
 #include "core/clock.h"
-#include "core/data_alias.h"
-#include "dbf/session.h"
-#include "dbf/table.h"
-#include "refdata/reference_lists.h"
+#include "engine/pass_engine.h"
 #include "stats/bottling_lines.h"
-#include "stats/line_table.h"
-#include "stats/refresh_pass.h"
 
 namespace web {
 namespace {
@@ -27,52 +20,33 @@ private:
     PassResult& result_;
 };
 
-// Until the pass hands over its figures, they are read back from the texts it wrote.
-std::int64_t IntegerOf(const std::string& text) {
-    std::int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-double NumberOf(std::string text) {
-    for (char& c : text) {
-        if (c == ',') c = '.';  // the board's decimal separator
+// A record's TIME as the logger writes it, "HH:MM"; nullopt for anything else.
+std::optional<uchet::TimeOfDay> RecordTime(const std::string& text) {
+    if (text.size() != 5 || text[2] != ':') return std::nullopt;
+    for (const std::size_t i : {0u, 1u, 3u, 4u}) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
     }
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    const int hour = (text[0] - '0') * 10 + (text[1] - '0');
+    const int minute = (text[3] - '0') * 10 + (text[4] - '0');
+    if (!uchet::TimeOfDay::isValid(hour, minute, 0, 0)) return std::nullopt;
+    return uchet::TimeOfDay{hour, minute, 0, 0};
 }
 
-std::int64_t SecondsOf(const std::string& hoursMinutes) {
-    const auto colon = hoursMinutes.find(':');
-    if (colon == std::string::npos) return 0;
-    return IntegerOf(hoursMinutes.substr(0, colon)) * 3600 + IntegerOf(hoursMinutes.substr(colon + 1)) * 60;
-}
-
-std::optional<LineFigures> FiguresOf(const PassResult& result, const stats::LineSpec& line) {
-    std::string texts[10];
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < line.FigureLabels.size(); ++i) {
-        for (const auto& [name, text] : result.labels) {
-            if (name == line.FigureLabels[i]) {
-                texts[i] = text;
-                ++found;
-            }
-        }
-    }
-    if (found != line.FigureLabels.size()) return std::nullopt;
-    LineFigures figures;
-    figures.packs = IntegerOf(texts[0]);
-    figures.litres = NumberOf(texts[1]) * 10;
-    figures.workingSeconds = SecondsOf(texts[2]);
-    figures.idleSeconds = SecondsOf(texts[3]);
-    figures.payableRoubles = NumberOf(texts[4]);
-    figures.lostProfitRoubles = NumberOf(texts[5]);
-    figures.currentPerHour = IntegerOf(texts[6]);
-    figures.minimumPerHour = IntegerOf(texts[7]);
-    figures.maximumPerHour = IntegerOf(texts[8]);
-    figures.averagePerHour = NumberOf(texts[9]);
-    return figures;
+// The pass's figures in base units: litres, roubles, seconds, packs per hour.
+LineFigures InBaseUnits(const stats::LineFigures& figures) {
+    const stats::LineTotals& totals = figures.Totals;
+    LineFigures converted;
+    converted.packs = totals.Packs;
+    converted.litres = totals.Decalitres * 10;
+    converted.payableRoubles = totals.PayableSum;
+    converted.workingSeconds = std::int64_t{totals.WorkMinutes} * 60;
+    converted.idleSeconds = std::int64_t{totals.IdleMinutes} * 60;
+    converted.lostProfitRoubles = totals.LostProfit;
+    converted.currentPerHour = figures.Derived.CurrentPerHour;
+    converted.minimumPerHour = figures.Derived.MinPerHour.value_or(0);
+    converted.maximumPerHour = figures.Derived.MaxPerHour.value_or(0);
+    converted.averagePerHour = static_cast<double>(figures.Derived.AveragePerHour.value_or(0));
+    return converted;
 }
 
 double UnixNow() {
@@ -83,51 +57,51 @@ double UnixNow() {
 }  // namespace
 
 struct PassSource::Parts {
+    explicit Parts(std::optional<std::string> dataDirectory)
+        : engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(*dataDirectory)
+                                                           : std::nullopt,
+                                             std::nullopt}) {}
     uchet::SystemClock clock;
-    refdata::ReferenceLists lists;
-    dbf::Table tableVolum{"TableVolum"};
-    dbf::Table tableTarif{"TableTarif"};
-    dbf::Table tableUchet{std::string(stats::LineSpecs()[0].LineTable)};
-    dbf::Table tableUchet1{std::string(stats::LineSpecs()[1].LineTable)};
+    engine::PassEngine engine;
 };
 
-PassSource::PassSource(std::optional<std::string> dataDirectory) : parts_(new Parts) {
-    if (dataDirectory) dbf::defaultSession().setAliasDirectory(uchet::kDataAlias, *dataDirectory);
-    stats::SetUpLineTable(parts_->tableUchet);
-    stats::SetUpLineTable(parts_->tableUchet1);
-}
+PassSource::PassSource(std::optional<std::string> dataDirectory) : parts_(new Parts(std::move(dataDirectory))) {}
 
 PassSource::~PassSource() { delete parts_; }
 
 std::string PassSource::loadReferenceLists() {
-    try {
-        refdata::LoadReferenceLists(parts_->tableVolum, parts_->tableTarif, parts_->lists);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return {};
+    const engine::LoadResult load = parts_->engine.loadReferenceLists();
+    return load.ok ? std::string() : load.message;
 }
 
 PassResult PassSource::run(const WindowTexts& window) {
     PassResult result;
     result.fromText = window.first;
     result.toText = window.second;
-    result.instant = parts_->clock.now();
+    parts_->engine.setWindowTexts(window.first, window.second);
     const auto started = std::chrono::steady_clock::now();
-    const stats::FixedWindowTexts texts(window.first, window.second);
     RecordingLabels labels(result);
-    try {
-        stats::TimerTimer({parts_->clock, texts, parts_->lists, {&parts_->tableUchet, &parts_->tableUchet1}, labels});
-        result.status = result.labels.size() <= 2 ? PassStatus::DailyPause : PassStatus::Ok;
-    } catch (const std::exception& error) {
-        result.status = PassStatus::Failed;
-        result.message = error.what();
-    }
-    for (const stats::LineSpec& line : stats::LineSpecs()) {
-        result.lines.push_back({std::string(line.LineCaption), FiguresOf(result, line), std::nullopt});
-    }
+    const engine::PassResult pass = parts_->engine.runPass(labels);
     result.durationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.finishedUnixSeconds = UnixNow();
+    result.instant = pass.instant;
+    result.message = pass.message;
+    result.status = pass.status == engine::PassStatus::Ok           ? PassStatus::Ok
+                    : pass.status == engine::PassStatus::DailyPause ? PassStatus::DailyPause
+                                                                    : PassStatus::Failed;
+    const auto& lines = stats::LineSpecs();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt};
+        if (const auto& figures = pass.lines[i]) {
+            line.figures = InBaseUnits(*figures);
+            if (figures->Last) {
+                if (const auto time = RecordTime(figures->Last->TimeText)) {
+                    line.lastRecord = uchet::LocalDateTime{figures->Last->Date, *time};
+                }
+            }
+        }
+        result.lines.push_back(std::move(line));
+    }
     return result;
 }
 

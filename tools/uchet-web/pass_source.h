@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs the board's refresh pass for the web service, on the pass thread only (a pass is not
-// safe to run from two threads at once).
+// The pass engine as the web service uses it, on the pass thread only (an engine is not
+// safe to use from two threads at once): one pass per call, as a PassResult in base units.
 
 #include <optional>
 #include <string>

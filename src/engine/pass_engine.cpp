@@ -1,0 +1,77 @@
+#include "engine/pass_engine.h"
+
+#include <exception>
+
+#include "core/data_alias.h"
+#include "stats/bottling_lines.h"
+#include "stats/line_table.h"
+
+namespace engine {
+
+namespace {
+
+dbf::Session MakeSession(const DataSettings& settings) {
+    dbf::Session session = settings.aliasFiles ? dbf::Session(*settings.aliasFiles) : dbf::Session();
+    if (settings.directory) session.setAliasDirectory(uchet::kDataAlias, *settings.directory);
+    return session;
+}
+
+constexpr const char* kUnknownError = "Unknown error";
+
+}  // namespace
+
+PassEngine::PassEngine(uchet::Clock& clock, DataSettings settings)
+    : clock_(clock),
+      session_(MakeSession(settings)),
+      tableUchet_(std::string(stats::LineSpecs()[0].LineTable), session_),
+      tableUchet1_(std::string(stats::LineSpecs()[1].LineTable), session_),
+      tableVolum_("TableVolum", session_),
+      tableTarif_("TableTarif", session_),
+      fixedTexts_(std::string(stats::kDefaultFromText), std::string(stats::kDefaultToText)) {
+    stats::SetUpLineTable(tableUchet_);
+    stats::SetUpLineTable(tableUchet1_);
+}
+
+LoadResult PassEngine::loadReferenceLists() {
+    try {
+        refdata::LoadReferenceLists(tableVolum_, tableTarif_, lists_);
+        lastLoad_ = LoadResult{};
+    } catch (const std::exception& error) {
+        lastLoad_ = LoadResult{false, error.what()};
+    } catch (...) {
+        lastLoad_ = LoadResult{false, kUnknownError};
+    }
+    return lastLoad_;
+}
+
+void PassEngine::clearReferenceLists() {
+    lists_.volums.clear();
+    lists_.tarifs.clear();
+}
+
+void PassEngine::setWindowTexts(std::string fromText, std::string toText) {
+    fixedTexts_ = stats::FixedWindowTexts(std::move(fromText), std::move(toText));
+    windowTexts_ = &fixedTexts_;
+}
+
+PassResult PassEngine::runPass(stats::LabelSink& labels) {
+    PassResult result;
+    stats::PassRecord record;
+    try {
+        stats::TimerTimer({clock_, *windowTexts_, lists_, {&tableUchet_, &tableUchet1_}, labels}, &record);
+        result.status = record.Paused ? PassStatus::DailyPause : PassStatus::Ok;
+    } catch (const std::exception& error) {
+        result.status = PassStatus::Failed;
+        result.message = error.what();
+    } catch (...) {
+        result.status = PassStatus::Failed;
+        result.message = kUnknownError;
+    }
+    result.instant = record.Instant;
+    result.lines = std::move(record.Lines);
+    return result;
+}
+
+std::filesystem::path PassEngine::dataDirectory() const { return session_.resolveAlias(uchet::kDataAlias); }
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/formats.h"
+#include "dbf/session.h"
+#include "dbf/table.h"
+#include "engine/pass_result.h"
+#include "refdata/reference_lists.h"
+#include "stats/refresh_pass.h"
+#include "stats/window_texts.h"
+
+namespace engine {
+
+// Where an engine finds its tables.
+struct DataSettings {
+    // Used for the alias instead of the alias files (--data).
+    std::optional<std::filesystem::path> directory;
+    // The alias files looked in, in order; by default the user's, then the machine's.
+    std::optional<std::vector<std::filesystem::path>> aliasFiles;
+};
+
+// Everything one board's passes need, owned in one place: the alias and data directory, the
+// four table components, the reference lists, the clock and the window texts. Engines share
+// nothing, so several may run side by side in one process.
+class PassEngine {
+public:
+    explicit PassEngine(uchet::Clock& clock, DataSettings settings = {});
+    PassEngine(const PassEngine&) = delete;
+    PassEngine& operator=(const PassEngine&) = delete;
+
+    // The start-up loading: Volum.dbf through TableVolum, then Tarif.DBF through TableTarif.
+    // Never throws; a failure keeps the rows read before it.
+    LoadResult loadReferenceLists();
+    const LoadResult& lastLoad() const { return lastLoad_; }
+    void clearReferenceLists();
+    const refdata::ReferenceLists& referenceLists() const { return lists_; }
+    // Lists made elsewhere (benchmarks, tests) in place of loading.
+    void setReferenceLists(refdata::ReferenceLists lists) { lists_ = std::move(lists); }
+
+    // The pass reads these texts; by default the dialog's initial ones. The source must outlive
+    // the engine or be replaced first.
+    void setWindowTexts(const stats::WindowTexts& texts) { windowTexts_ = &texts; }
+    void setWindowTexts(std::string fromText, std::string toText);
+    const stats::WindowTexts& windowTexts() const { return *windowTexts_; }
+
+    // One refresh pass into the sink. Never throws: an error ends the pass as Failed.
+    PassResult runPass(stats::LabelSink& labels);
+
+    // The directory the alias stands for now; throws dbf::Error as a pass would.
+    std::filesystem::path dataDirectory() const;
+
+    uchet::Clock& clock() const { return clock_; }
+    const dbf::Session& session() const { return session_; }
+    dbf::Table& TableUchet() { return tableUchet_; }
+    dbf::Table& TableUchet1() { return tableUchet1_; }
+    dbf::Table& TableVolum() { return tableVolum_; }
+    dbf::Table& TableTarif() { return tableTarif_; }
+
+private:
+    uchet::Clock& clock_;
+    dbf::Session session_;
+    dbf::Table tableUchet_;
+    dbf::Table tableUchet1_;
+    dbf::Table tableVolum_;
+    dbf::Table tableTarif_;
+    refdata::ReferenceLists lists_;
+    LoadResult lastLoad_;
+    stats::FixedWindowTexts fixedTexts_;
+    const stats::WindowTexts* windowTexts_ = &fixedTexts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/calendar.h"
+#include "stats/line_figures.h"
+
+namespace engine {
+
+enum class PassStatus {
+    Ok,          // both lines' figures were shown
+    DailyPause,  // only the header moved
+    Failed,      // stopped at an error; what was written before it stays
+};
+
+// What one pass did, for front ends that show more than the labels.
+struct PassResult {
+    PassStatus status = PassStatus::Ok;
+    std::string message;           // Failed: the error as the board shows it
+    uchet::LocalDateTime instant;  // the clock's first reading in the pass
+    // Per line, in the order of stats::LineSpecs(): the figures behind the texts once shown.
+    std::array<std::optional<stats::LineFigures>, 2> lines;
+
+    bool ok() const { return status != PassStatus::Failed; }
+};
+
+// How loading Volum.dbf and Tarif.DBF went. A failed load keeps the whole rows read before it.
+struct LoadResult {
+    bool ok = true;
+    std::string message;  // the error as the board shows it
+};
+
+}  // namespace engine
