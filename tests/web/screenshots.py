@@ -18,12 +18,11 @@ def main():
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="uchet-web-shots-") as tmp:
-        # A working day up to 14:00 today, shown at its end.
-        day = datetime.datetime.now().replace(hour=14, minute=0, second=0, microsecond=0)
-        if datetime.datetime.now() < day:
-            day = datetime.datetime.now()
-        webtest.make_data(args.logger, tmp, to=day)
-        daemon = webtest.Daemon(args.web, tmp, extra=["--from", "08:00", "--to", "20:30"])
+        # The demo day up to now, in the default window when it holds the present time.
+        webtest.make_data(args.logger, tmp)
+        now = datetime.datetime.now().strftime("%H:%M")
+        window = ("08:00", "20:30") if "08:30" <= now <= "20:30" else webtest.window_around_now()
+        daemon = webtest.Daemon(args.web, tmp, extra=["--from", window[0], "--to", window[1]])
         driver = browser.make_driver()
         try:
             for width, height in SIZES:

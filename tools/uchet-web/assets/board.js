@@ -54,10 +54,12 @@
       if (element && element.textContent !== label.text) element.textContent = label.text;
     }
     if (data.last_good) lastGood = data.last_good;
-    let line = 'Данные на ' + shortInstant(data.instant) + ' (окно ' + data.window.from + '–' + data.window.to + ')';
+    let line = 'Данные на ' + shortInstant(data.instant) + ' · окно ' + data.window.from + '–' + data.window.to;
+    const today = shortInstant(data.instant).substr(0, 10);
     const stale = [];
     for (const entry of data.lines) {
-      const record = entry.last_record ? entry.last_record.date + ' ' + entry.last_record.time : 'нет';
+      const record = !entry.last_record ? 'нет'
+        : (entry.last_record.date === today ? '' : entry.last_record.date + ' ') + entry.last_record.time;
       line += ' · ' + entry.line + ': последняя запись ' + record;
       if (entry.stale) stale.push(entry.line + (entry.last_record ? ' (последняя запись в ' + entry.last_record.time + ')' : ''));
     }
