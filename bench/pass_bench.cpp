@@ -80,10 +80,10 @@ refdata::ReferenceLists ListsOf(int rows) {
 // The reference tables of a list, for timing the whole uchet-pass process on the kept data.
 void WriteReferenceTables(const fs::path& directory, const refdata::ReferenceLists& lists) {
     std::vector<dbfwrite::Record> volums, tarifs;
-    for (const auto& v : lists.volums.rows()) volums.push_back({{std::to_string(v.Kod), std::to_string(v.Volum)}});
+    for (const auto& v : lists.volums.rows()) volums.push_back({{std::to_string(v.Kod), dbfwrite::decimalValue(v.Volum, 3)}});
     for (const auto& t : lists.tarifs.rows()) {
         const auto start = uchet::boardFormats().readDate(t.BegDat);
-        tarifs.push_back({{start ? dbfwrite::dateValue(*start) : "", std::to_string(t.Kod), std::to_string(t.Tarif)}});
+        tarifs.push_back({{start ? dbfwrite::dateValue(*start) : "", std::to_string(t.Kod), dbfwrite::decimalValue(t.Tarif, 4)}});
     }
     dbfwrite::writeFile(directory / "Volum.dbf",
                         dbfwrite::encodeTable({{"KOD", 'N', 6, 0}, {"VOLUM", 'N', 10, 3}}, volums));

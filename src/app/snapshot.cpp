@@ -2,11 +2,8 @@
 // Qt's offscreen platform, runs the start-up loading and one refresh pass over a data directory
 // at a given instant, and writes the window as a PNG.
 //
-//   uchet-snapshot --data DIR [--now "YYYY-MM-DD HH:MM:SS[.mmm]"] [--from HH:MM] [--to HH:MM] --out FILE
-//
 // Exit status: 0 when the picture is written and nothing failed, 1 when loading or the pass
-// failed (the message goes to stderr; the picture shows the board as the failure left it),
-// 2 for a usage error or a picture that cannot be written.
+// failed, 2 for a bad command line or a picture that cannot be written (see --help).
 
 #include <QApplication>
 #include <QPixmap>
@@ -15,17 +12,15 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "cli/command_line.h"
+#include "cli/now_option.h"
 #include "core/clock.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
 #include "ui/times.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: uchet-snapshot --data DIR [--now \"YYYY-MM-DD HH:MM:SS[.mmm]\"] [--from HH:MM] [--to HH:MM] --out FILE\n";
 
 struct Options {
     std::string data;
@@ -35,68 +30,53 @@ struct Options {
     std::optional<std::string> to;
 };
 
-// "YYYY-MM-DD HH:MM:SS", optionally with ".mmm" milliseconds.
-std::optional<uchet::LocalDateTime> parseInstant(const std::string& text) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second,
-                    &consumed) != 6)
-        return std::nullopt;
-    const std::string_view rest = std::string_view(text).substr(static_cast<std::size_t>(consumed));
-    if (!rest.empty()) {
-        if (rest.size() != 4 || rest[0] != '.') return std::nullopt;
-        for (char c : rest.substr(1)) {
-            if (c < '0' || c > '9') return std::nullopt;
-            millisecond = millisecond * 10 + (c - '0');
-        }
-    }
-    if (!uchet::CalendarDate::isValid(year, month, day) ||
-        !uchet::TimeOfDay::isValid(hour, minute, second, millisecond))
-        return std::nullopt;
-    return uchet::LocalDateTime{{year, month, day}, {hour, minute, second, millisecond}};
+cli::CommandLine snapshotCommandLine(Options& options) {
+    cli::CommandLine commandLine(
+        "uchet-snapshot",
+        "uchet-snapshot --data DIR [--now \"YYYY-MM-DD HH:MM:SS[.mmm]\"] [--from HH:MM] [--to HH:MM] --out FILE",
+        "Draws the board as a picture, without a display: builds the real monitor window on Qt's\n"
+        "offscreen platform, runs the start-up loading and one refresh pass over DIR, and writes\n"
+        "the window as a PNG.\n",
+        "Exit status:\n"
+        "  0 when the picture is written and nothing failed, 1 when loading or the pass failed\n"
+        "  (the message goes to stderr; the picture shows the board as the failure left it), 2 for\n"
+        "  a bad command line or a picture that cannot be written.\n");
+    auto required = [](const char* option, std::string& target) {
+        return [option, &target](const std::string& value) {
+            if (value.empty()) throw cli::UsageError(std::string(option) + " needs a value");
+            target = value;
+        };
+    };
+    commandLine.option("--data", "DIR", "read the four tables from DIR (required)", required("--data", options.data));
+    cli::addNowOption(commandLine, options.now);
+    commandLine.option("--from", "TEXT", "the dialog's From text (default \"08:00\")", options.from);
+    commandLine.option("--to", "TEXT", "the dialog's To text (default \"20:30\")", options.to);
+    commandLine.option("--out", "FILE", "write the PNG to FILE (required)", required("--out", options.out));
+    return commandLine;
 }
 
-std::optional<Options> parseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        if (i + 1 >= argc) return std::nullopt;
-        const std::string value = argv[++i];
-        if (flag == "--data") options.data = value;
-        else if (flag == "--out") options.out = value;
-        else if (flag == "--from") options.from = value;
-        else if (flag == "--to") options.to = value;
-        else if (flag == "--now") {
-            options.now = parseInstant(value);
-            if (!options.now) {
-                std::fprintf(stderr, "uchet-snapshot: --now wants \"YYYY-MM-DD HH:MM:SS[.mmm]\", not \"%s\"\n", value.c_str());
-                return std::nullopt;
-            }
-        } else return std::nullopt;
-    }
-    if (options.data.empty() || options.out.empty()) return std::nullopt;
-    return options;
+void checkOptions(const Options& options) {
+    if (options.data.empty()) throw cli::UsageError("--data DIR is required");
+    if (options.out.empty()) throw cli::UsageError("--out FILE is required");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = parseOptions(argc, argv);
-    if (!options) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    Options options;
+    if (const auto status = snapshotCommandLine(options).settle(argc, argv, [&options] { checkOptions(options); }))
+        return *status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(ui::kProgramName);
 
     uchet::SystemClock systemClock;
     std::optional<uchet::FixedClock> fixedClock;
-    if (options->now) fixedClock.emplace(*options->now);
+    if (options.now) fixedClock.emplace(*options.now);
     uchet::Clock& clock = fixedClock ? static_cast<uchet::Clock&>(*fixedClock) : systemClock;
 
     engine::DataSettings settings;
-    settings.directory = options->data;
+    settings.directory = options.data;
 
     bool failed = false;
     auto report = [&failed](const QString& message) {
@@ -104,15 +84,15 @@ int main(int argc, char** argv) {
         failed = true;
     };
     ui::Board board = ui::startUp(clock, settings, report);
-    if (options->from) board.formTimes->EditFrom->setText(QString::fromStdString(*options->from));
-    if (options->to) board.formTimes->EditTo->setText(QString::fromStdString(*options->to));
+    if (options.from) board.formTimes->EditFrom->setText(QString::fromStdString(*options.from));
+    if (options.to) board.formTimes->EditTo->setText(QString::fromStdString(*options.to));
     if (const engine::PassResult result = board.formUchet->runPass(); !result.ok())
         report(QString::fromStdString(result.message));
 
     board.formUchet->show();
     QApplication::processEvents();
-    if (!board.formUchet->grab().save(QString::fromStdString(options->out), "PNG")) {
-        std::fprintf(stderr, "uchet-snapshot: cannot write %s\n", options->out.c_str());
+    if (!board.formUchet->grab().save(QString::fromStdString(options.out), "PNG")) {
+        std::fprintf(stderr, "uchet-snapshot: cannot write %s\n", options.out.c_str());
         return 2;
     }
     return failed ? 1 : 0;

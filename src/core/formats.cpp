@@ -51,7 +51,9 @@ std::string Formats::dateText(CalendarDate date) const {
 }
 
 std::string Formats::longTimeText(TimeOfDay time) const {
-    std::string out = std::to_string(time.hour);
+    std::string out;
+    if (time.hour >= 10) out.push_back(static_cast<char>('0' + time.hour / 10 % 10));
+    out.push_back(static_cast<char>('0' + time.hour % 10));
     out.push_back(timeSeparator);
     appendTwoDigits(out, time.minute);
     out.push_back(timeSeparator);

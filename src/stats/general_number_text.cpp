@@ -1,8 +1,8 @@
 #include "stats/general_number_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 namespace stats {
 
@@ -20,18 +20,23 @@ std::string GeneralNumberText(long double value, const uchet::Formats& formats) 
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     if (value == 0) return "0";  // -0 included
 
-    // glibc writes long doubles exactly rounded to the nearest (ties to even), which gives the
-    // 15 digits and the exponent after rounding in one go: "-d.dddddddddddddde+XX".
+    // to_chars writes the 15 digits exactly rounded to the nearest (ties to even), with the
+    // exponent after rounding, as "-d.dddddddddddddde+XX" with a "." whatever the C library's
+    // locale: printf's "%Le" would write the locale's decimal point (a comma under ru_RU).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", kSignificantDigits - 1, value);
-    const char* p = buf;
-    const bool negative = *p == '-';
-    if (negative) ++p;
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
+                                       kSignificantDigits - 1);
+    const std::string_view scientific(buf, static_cast<std::size_t>(written.ptr - buf));
+    const std::size_t e = scientific.find('e');
     std::string digits;
-    for (; *p != 'e'; ++p) {
-        if (*p != '.') digits.push_back(*p);
+    for (const char c : scientific.substr(0, e)) {
+        if (c >= '0' && c <= '9') digits.push_back(c);
     }
-    const int exponent = std::atoi(p + 1);
+    const bool negative = scientific.front() == '-';
+    std::string_view exponentText = scientific.substr(e + 1);
+    if (exponentText.front() == '+') exponentText.remove_prefix(1);  // from_chars takes no "+"
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string out = negative ? "-" : "";
@@ -59,7 +64,9 @@ std::string GeneralNumberText(long double value, const uchet::Formats& formats) 
             out.append(digits, 1);
         }
         out.push_back('E');
-        out += std::to_string(exponent);  // "-5" or "15": no "+", no leading zeros
+        char exponentDigits[8];
+        const auto end = std::to_chars(exponentDigits, exponentDigits + sizeof exponentDigits, exponent).ptr;
+        out.append(exponentDigits, end);  // "-5" or "15": no "+", no leading zeros
     }
     return out;
 }

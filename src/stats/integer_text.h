@@ -1,11 +1,16 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 
 namespace stats {
 
 // An integer in plain decimal digits, "-" in front when negative, no separators.
-inline std::string IntegerText(std::int64_t value) { return std::to_string(value); }
+inline std::string IntegerText(std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
 
 }  // namespace stats

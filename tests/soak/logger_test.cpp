@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
 
 #include "existing_table.h"
+#include "process_locale.h"
 #include "line_table_writer.h"
 #include "logger_options.h"
 #include "reference_tables.h"
@@ -113,6 +115,33 @@ TEST_F(LoggerTest, SameSeedSameFilesOtherSeedOtherFiles) {
     for (const char* name : {"41272026.dbf", "47052026.dbf", "Volum.dbf", "Tarif.DBF"})
         EXPECT_EQ(slurp(a / name), slurp(b / name)) << name;
     EXPECT_NE(slurp(a / "41272026.dbf"), slurp(c / "41272026.dbf"));
+}
+
+// The demo tables' decimals ("9.000", "1.35") and every field the logger writes or reads back
+// when it appends must not follow the C library's locale, whatever a future caller sets.
+TEST_F(LoggerTest, SameFilesUnderEveryLocale) {
+    const auto write = [](const fs::path& dir) {
+        backfill(dir, at(2026, 3, 1, 6, 0), at(2026, 3, 1, 12, 0), 42);
+        backfill(dir, at(2026, 3, 1, 12, 0), at(2026, 3, 1, 18, 0), 42);  // appends to what is there
+    };
+    write(dir_ / "C");
+    EXPECT_NE(slurp(dir_ / "C" / "Volum.dbf").find("   9.000"), std::string::npos);
+    EXPECT_NE(slurp(dir_ / "C" / "Tarif.DBF").find("      1.35"), std::string::npos);
+    struct Case { int category; const char* name; };
+    std::vector<Case> cases;
+    for (const char* name : test_support::kCommaLocales) cases.push_back({LC_ALL, name});
+    cases.push_back({LC_NUMERIC, "ru_RU.UTF-8"});
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const fs::path dir = dir_ / std::to_string(i);
+        {
+            const test_support::ProcessLocale locale(cases[i].category, cases[i].name);
+            ASSERT_TRUE(locale.active()) << cases[i].name << " is not installed (scripts/test generates it)";
+            write(dir);
+        }
+        for (const char* name : {"41272026.dbf", "47052026.dbf", "Volum.dbf", "Tarif.DBF"})
+            EXPECT_EQ(slurp(dir / name), slurp(dir_ / "C" / name)) << name;
+    }
 }
 
 TEST_F(LoggerTest, RestartAppendsOnlyNewMinutesAndKeepsOldBytes) {

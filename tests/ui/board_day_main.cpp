@@ -4,19 +4,22 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "board_data.h"
+#include "core/instant_text.h"
 
 int main(int argc, char** argv) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    if (argc != 4 || std::sscanf(argv[2], "%4d-%2d-%2d", &year, &month, &day) != 3 ||
-        std::sscanf(argv[3], "%2d:%2d", &hour, &minute) != 2 || !uchet::CalendarDate::isValid(year, month, day)) {
+    const std::optional<uchet::LocalDateTime> until =
+        argc == 4 ? uchet::readInstant(std::string(argv[2]) + " " + argv[3] + ":00") : std::nullopt;
+    if (!until) {
         std::fputs("usage: uchet-board-day DIR YYYY-MM-DD HH:MM\n", stderr);
         return 2;
     }
     try {
         std::filesystem::create_directories(argv[1]);
-        boarddata::writeDemoDay(argv[1], {year, month, day}, hour, minute);
+        boarddata::writeDemoDay(argv[1], until->date, until->time.hour, until->time.minute);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "uchet-board-day: %s\n", error.what());
         return 1;

@@ -53,8 +53,8 @@ class BrowserTest(unittest.TestCase):
         self.tmp.cleanup()
 
     def start_daemon(self):
-        return webtest.Daemon(ARGS.web, self.data, self.port,
-                              ["--from", self.window[0], "--to", self.window[1], "--refresh-ms", str(REFRESH_MS)])
+        return webtest.Daemon(ARGS.web, self.data, self.port, ["--from", self.window[0], "--to", self.window[1]],
+                              refresh_ms=REFRESH_MS)
 
     def page_labels(self):
         return self.driver.execute_script(

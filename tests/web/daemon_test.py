@@ -170,7 +170,8 @@ class TokenTest(unittest.TestCase):
 class CommandLineTest(unittest.TestCase):
     def test_bad_arguments_give_one_line_and_exit_2(self):
         for args in [["--listen", "127.0.0.1"], ["--listen", "localhost:80"], ["--listen", "127.0.0.1:70000"],
-                     ["--from", "08:000"], ["--bogus"], ["--data"], ["--token-file", "/nonexistent/token"]]:
+                     ["--from", "08:000"], ["--bogus"], ["--data"], ["--token-file", "/nonexistent/token"],
+                     ["--refresh-ms", "1000"]]:
             with self.subTest(args=args):
                 result = subprocess.run([ARGS.web, *args], capture_output=True, timeout=webtest.TIMEOUT)
                 self.assertEqual(result.returncode, 2)

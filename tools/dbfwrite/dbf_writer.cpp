@@ -1,7 +1,7 @@
 #include "dbf_writer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <fstream>
 #include <stdexcept>
 
@@ -64,9 +64,19 @@ std::string encodeHeader(const std::vector<FieldSpec>& fields, std::uint32_t cou
 }  // namespace
 
 std::string dateValue(uchet::CalendarDate d) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);
-    return buf;
+    std::string out;
+    for (const int part : {d.year / 100, d.year % 100, d.month, d.day}) {
+        out.push_back(static_cast<char>('0' + part / 10 % 10));
+        out.push_back(static_cast<char>('0' + part % 10));
+    }
+    return out;
+}
+
+std::string decimalValue(double value, int places) {
+    char buf[400];  // the largest double has 309 integer digits
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, places);
+    if (written.ec != std::errc()) throw std::invalid_argument("decimalValue: too many places");
+    return std::string(buf, written.ptr);
 }
 
 std::string encodeRecord(const std::vector<FieldSpec>& fields, const Record& record) {

@@ -32,6 +32,9 @@ struct Record {
 };
 
 std::string dateValue(uchet::CalendarDate date);
+// A number as dBASE stores it, "1.500" for (1.5, 3): fixed places after a ".", never the
+// machine's decimal separator.
+std::string decimalValue(double value, int places);
 
 // The bytes of a whole table: header, descriptors, terminator, records, end-of-file mark.
 std::string encodeTable(const std::vector<FieldSpec>& fields, const std::vector<Record>& records,

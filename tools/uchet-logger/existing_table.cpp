@@ -1,7 +1,6 @@
 #include "existing_table.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -18,8 +17,10 @@ constexpr std::size_t kTypeOffset = 11;
 constexpr std::size_t kLengthOffset = 16;
 constexpr std::size_t kDecimalsOffset = 17;
 
+// ASCII letters only, as the board folds names: std::tolower would follow the locale's bytes.
 std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 

@@ -92,17 +92,12 @@ int run(const logger::LoggerOptions& o) {
 int main(int argc, char** argv) {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
+    logger::LoggerOptions options;
+    if (const auto status = logger::loggerCommandLine(options, uchet::SystemClock().now())
+                                .settle(argc, argv, [&options] { logger::checkOptions(options); }))
+        return *status;
     try {
-        const logger::LoggerOptions options =
-            logger::parseOptions(std::vector<std::string>(argv + 1, argv + argc), uchet::SystemClock().now());
-        if (options.help) {
-            std::fputs(logger::helpText(), stdout);
-            return 0;
-        }
         return run(options);
-    } catch (const logger::UsageError& e) {
-        std::fprintf(stderr, "uchet-logger: %s\n", e.what());
-        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "uchet-logger: %s\n", e.what());
         return 1;

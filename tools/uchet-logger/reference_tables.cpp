@@ -1,6 +1,5 @@
 #include "reference_tables.h"
 
-#include <cstdio>
 #include <string>
 
 #include "dbf_writer.h"
@@ -24,12 +23,6 @@ void writeWhole(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::rename(partial, path);
 }
 
-std::string decimal(double v, int places) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", places, v);
-    return buf;
-}
-
 }  // namespace
 
 std::vector<std::filesystem::path> writeDemoReferenceTables(const std::filesystem::path& dataDir,
@@ -46,7 +39,7 @@ std::vector<std::filesystem::path> writeDemoReferenceTables(const std::filesyste
             {21, 10.0, "Kvass 0.5 l x20"}, {22, 6.6, "Tonic 0.33 l x20"}, {23, 12.0, "Juice 1.0 l x12"},
         };
         std::vector<dbfwrite::Record> records;
-        for (const auto& r : rows) records.push_back({{std::to_string(r.kod), decimal(r.volum, 3), r.name}});
+        for (const auto& r : rows) records.push_back({{std::to_string(r.kod), dbfwrite::decimalValue(r.volum, 3), r.name}});
         writeWhole(volumPath, dbfwrite::encodeTable(fields, records, dbfwrite::Flavour::dBase3, around));
         written.push_back(volumPath);
     }
@@ -67,7 +60,7 @@ std::vector<std::filesystem::path> writeDemoReferenceTables(const std::filesyste
             {dbfwrite::dateValue(base), 23, 2.45}, {dbfwrite::dateValue(future), 23, 2.70},
         };
         std::vector<dbfwrite::Record> records;
-        for (const auto& r : rows) records.push_back({{r.begdat, std::to_string(r.kod), decimal(r.tarif, 2)}});
+        for (const auto& r : rows) records.push_back({{r.begdat, std::to_string(r.kod), dbfwrite::decimalValue(r.tarif, 2)}});
         writeWhole(tarifPath, dbfwrite::encodeTable(fields, records, dbfwrite::Flavour::dBase3, around));
         written.push_back(tarifPath);
     }

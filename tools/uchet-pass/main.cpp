@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/clock.h"
 #include "engine/pass_engine.h"
@@ -13,7 +12,6 @@
 namespace {
 
 constexpr int kExitPassFailed = 1;
-constexpr int kExitBadArguments = 2;
 
 class StdoutLabels final : public stats::LabelSink {
 public:
@@ -34,16 +32,7 @@ void PrintError(const std::string& message) {
 
 int main(int argc, char** argv) {
     uchet_pass::PassArguments arguments;
-    try {
-        arguments = uchet_pass::ParsePassArguments(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const uchet_pass::ArgumentError& e) {
-        std::fprintf(stderr, "uchet-pass: %s (see uchet-pass --help)\n", e.what());
-        return kExitBadArguments;
-    }
-    if (arguments.help) {
-        std::fputs(uchet_pass::kUsage, stdout);
-        return 0;
-    }
+    if (const auto status = uchet_pass::PassCommandLine(arguments).settle(argc, argv)) return *status;
 
     std::unique_ptr<uchet::Clock> clock;
     if (arguments.now) {

@@ -2,31 +2,30 @@
 
 #include <cstddef>
 
+#include "cli/now_option.h"
+
 namespace uchet_pass {
 
-const char* const kUsage =
-    "Usage: uchet-pass [--data DIR] [--now \"YYYY-MM-DD HH:MM:SS.mmm\"] [--from TEXT] [--to TEXT]\n"
-    "\n"
+namespace {
+
+constexpr const char* kSynopsis =
+    "uchet-pass [--data DIR] [--now \"YYYY-MM-DD HH:MM:SS.mmm\"] [--from TEXT] [--to TEXT]";
+
+constexpr const char* kDescription =
     "Loads the product volumes and tariffs (Volum.dbf, Tarif.DBF) and runs one refresh pass of\n"
     "the production board over the two line tables, writing every label the board would set.\n"
-    "\n"
-    "  --data DIR   read the tables from DIR instead of the directory of the alias Tolm\n"
-    "  --now TIME   run at this local instant instead of the real clock; the milliseconds\n"
-    "               (\".mmm\") may be left out\n"
-    "  --from TEXT  the shift window's From text, as typed into the board's dialog (at most\n"
-    "               5 characters; default \"08:00\")\n"
-    "  --to TEXT    the shift window's To text (at most 5 characters; default \"20:30\")\n"
-    "  --help       show this text\n"
-    "\n"
-    "Output: one line per label written, in the order written: the label's name, a TAB and\n"
-    "its text. An error while loading the volumes or tariffs is shown on stderr and the pass\n"
-    "goes on with what was loaded.\n"
-    "\n"
-    "Exit status: 0 when the pass ran (the daily pause from 7:00 to 7:30 included), 1 when it\n"
-    "ended with an error (its message on stderr; the labels written before it stay on\n"
-    "stdout), 2 for a bad command line.\n";
+    "It never writes to the data directory.\n";
 
-namespace {
+constexpr const char* kEpilogue =
+    "Output:\n"
+    "  One line per label written, in the order written: the label's name, a TAB and its\n"
+    "  text. An error while loading the volumes or tariffs is shown on stderr and the pass\n"
+    "  goes on with what was loaded.\n"
+    "\n"
+    "Exit status:\n"
+    "  0 when the pass ran (the daily pause from 7:00 to 7:30 included), 1 when it ended\n"
+    "  with an error (its message on stderr; the labels written before it stay on stdout),\n"
+    "  2 for a bad command line.\n";
 
 // The dialog's fields take at most five characters.
 constexpr std::size_t kMaxWindowTextCharacters = 5;
@@ -41,77 +40,28 @@ std::size_t CharacterCount(const std::string& utf8) {
 
 std::string WindowText(const std::string& option, const std::string& value) {
     if (CharacterCount(value) > kMaxWindowTextCharacters) {
-        throw ArgumentError(option + ": '" + value + "' is longer than 5 characters");
+        throw cli::UsageError(option + ": '" + value + "' is longer than 5 characters");
     }
     return value;
 }
 
-bool TakeDigits(const std::string& text, std::size_t& at, std::size_t digits, int& value) {
-    value = 0;
-    for (std::size_t i = 0; i < digits; ++i, ++at) {
-        if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
-        value = value * 10 + (text[at] - '0');
-    }
-    return true;
-}
-
-bool TakeChar(const std::string& text, std::size_t& at, char c) {
-    if (at >= text.size() || text[at] != c) return false;
-    ++at;
-    return true;
-}
-
 }  // namespace
 
-std::optional<uchet::LocalDateTime> ParseInstant(const std::string& text) {
-    std::size_t at = 0;
-    int year, month, day, hour, minute, second, millisecond = 0;
-    const bool shaped = TakeDigits(text, at, 4, year) && TakeChar(text, at, '-') &&
-                        TakeDigits(text, at, 2, month) && TakeChar(text, at, '-') &&
-                        TakeDigits(text, at, 2, day) && TakeChar(text, at, ' ') &&
-                        TakeDigits(text, at, 2, hour) && TakeChar(text, at, ':') &&
-                        TakeDigits(text, at, 2, minute) && TakeChar(text, at, ':') &&
-                        TakeDigits(text, at, 2, second) &&
-                        (at == text.size() ||
-                         (TakeChar(text, at, '.') && TakeDigits(text, at, 3, millisecond)));
-    if (!shaped || at != text.size()) return std::nullopt;
-    if (!uchet::CalendarDate::isValid(year, month, day) ||
-        !uchet::TimeOfDay::isValid(hour, minute, second, millisecond)) {
-        return std::nullopt;
-    }
-    return uchet::LocalDateTime{{year, month, day}, {hour, minute, second, millisecond}};
-}
-
-PassArguments ParsePassArguments(const std::vector<std::string>& arguments) {
-    PassArguments parsed;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (option == "--help" || option == "-h") {
-            parsed.help = true;
-            continue;
-        }
-        if (option != "--data" && option != "--now" && option != "--from" && option != "--to") {
-            throw ArgumentError(option.starts_with("-") ? "unknown option '" + option + "'"
-                                                        : "unexpected argument '" + option + "'");
-        }
-        if (i + 1 == arguments.size()) throw ArgumentError(option + " needs a value");
-        const std::string& value = arguments[++i];
-        if (option == "--data") {
-            if (value.empty()) throw ArgumentError("--data needs a directory");
-            parsed.dataDirectory = value;
-        } else if (option == "--now") {
-            parsed.now = ParseInstant(value);
-            if (!parsed.now) {
-                throw ArgumentError("--now: '" + value +
-                                    "' is not a local time of the form YYYY-MM-DD HH:MM:SS[.mmm]");
-            }
-        } else if (option == "--from") {
-            parsed.fromText = WindowText(option, value);
-        } else {
-            parsed.toText = WindowText(option, value);
-        }
-    }
-    return parsed;
+cli::CommandLine PassCommandLine(PassArguments& arguments) {
+    cli::CommandLine commandLine("uchet-pass", kSynopsis, kDescription, kEpilogue);
+    commandLine.option("--data", "DIR", "read the tables from DIR instead of the directory of the alias Tolm",
+                       [&arguments](const std::string& value) {
+                           if (value.empty()) throw cli::UsageError("--data needs a directory");
+                           arguments.dataDirectory = value;
+                       });
+    cli::addNowOption(commandLine, arguments.now);
+    commandLine.option("--from", "TEXT",
+                       "the shift window's From text, as typed into the board's dialog (at most 5 "
+                       "characters; default \"08:00\")",
+                       [&arguments](const std::string& value) { arguments.fromText = WindowText("--from", value); });
+    commandLine.option("--to", "TEXT", "the shift window's To text (at most 5 characters; default \"20:30\")",
+                       [&arguments](const std::string& value) { arguments.toText = WindowText("--to", value); });
+    return commandLine;
 }
 
 }  // namespace uchet_pass

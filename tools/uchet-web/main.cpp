@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board_store.h"
+#include "cli/version.h"
 #include "pass_source.h"
 #include "server.h"
 #include "site.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kExitCannotServe = 1;
-constexpr int kExitBadArguments = 2;
 
 constexpr const char* kTahomaRegularFile = "/usr/share/wine/fonts/tahoma.ttf";
 constexpr const char* kTahomaBoldFile = "/usr/share/wine/fonts/tahomabd.ttf";
@@ -56,19 +56,9 @@ void RunPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
 
 int main(int argc, char** argv) {
     web::WebOptions options;
-    try {
-        options = web::ParseWebOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const web::OptionError& error) {
-        std::fprintf(stderr, "uchet-web: %s (see uchet-web --help)\n", error.what());
-        return kExitBadArguments;
-    }
-    if (options.help) {
-        std::fputs(web::kWebUsage, stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("uchet-web %s\n", UCHET_VERSION);
-        return 0;
+    auto commandLine = web::WebCommandLine(options);
+    if (const auto status = commandLine.settle(argc, argv, [&] { web::TakeRefreshFromEnvironment(options); })) {
+        return *status;
     }
 
     web::AccessToken token;
@@ -76,13 +66,13 @@ int main(int argc, char** argv) {
         try {
             token = web::AccessToken(web::ReadTokenFile(*options.tokenFile));
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "uchet-web: %s\n", error.what());
-            return kExitBadArguments;
+            std::fprintf(stderr, "%s\n", commandLine.refusal(error.what()).c_str());
+            return cli::kExitUsage;
         }
     }
 
     web::BoardStore store({options.fromText, options.toText});
-    web::Site site{store, token, UCHET_VERSION, options.refreshMs, ReadWholeFile(kTahomaRegularFile),
+    web::Site site{store, token, cli::kVersion, options.refreshMs, ReadWholeFile(kTahomaRegularFile),
                    ReadWholeFile(kTahomaBoldFile)};
     if (!site.servesFonts()) {
         std::fprintf(stderr, "uchet-web: warning: the Tahoma-metric fonts %s and %s are missing (package fonts-wine); "

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/now_option.h"
+
+namespace {
+
+// A program with one option of each kind, as the programs declare theirs.
+struct Fixture {
+    std::optional<std::string> data;
+    std::optional<uchet::LocalDateTime> now;
+    bool quiet = false;
+    cli::CommandLine commandLine{"prog", "prog [--data DIR]", "Does things.\n", "Exit status:\n  0.\n"};
+
+    Fixture() {
+        commandLine.option("--data", "DIR", "read from DIR", data);
+        cli::addNowOption(commandLine, now);
+        commandLine.flag("-q,--quiet", "say nothing", quiet);
+    }
+};
+
+std::string Refusal(const std::vector<std::string>& arguments) {
+    Fixture f;
+    try {
+        f.commandLine.parse(arguments);
+    } catch (const cli::UsageError& e) {
+        return e.what();
+    }
+    return "(taken)";
+}
+
+TEST(CommandLine, TakesValuesInBothFormsAndTheLastOfTwo) {
+    Fixture f;
+    EXPECT_EQ(f.commandLine.parse({"--data", "/a", "-q", "--now", "2026-12-31 23:59:59.999", "--data=/b"}),
+              cli::Request::Run);
+    EXPECT_EQ(f.data, "/b");
+    EXPECT_TRUE(f.quiet);
+    EXPECT_EQ(f.now, (uchet::LocalDateTime{{2026, 12, 31}, {23, 59, 59, 999}}));
+}
+
+TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
+    struct Case { std::vector<std::string> arguments; cli::Request request; };
+    const Case cases[] = {
+        {{"--help"}, cli::Request::Help},
+        {{"-h"}, cli::Request::Help},
+        {{"--version"}, cli::Request::Version},
+        {{"--bogus", "--help"}, cli::Request::Help},
+        {{"--now", "garbage", "--version"}, cli::Request::Version},
+        {{"--", "--help"}, cli::Request::Run},  // after "--" it is an argument (refused below)
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        if (c.request == cli::Request::Run) {
+            EXPECT_THROW(f.commandLine.parse(c.arguments), cli::UsageError);
+        } else {
+            EXPECT_EQ(f.commandLine.parse(c.arguments), c.request) << c.arguments.front();
+        }
+    }
+}
+
+TEST(CommandLine, RefusesWithOneLineNamingTheFault) {
+    struct Case { std::vector<std::string> arguments; const char* reason; };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--data", "/d", "stray"}, "unexpected argument 'stray'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"--data"}, "--data needs a value"},
+        {{"--now", "2026-02-29 12:00:00"},
+         "--now: '2026-02-29 12:00:00' is not a local time of the form YYYY-MM-DD HH:MM:SS[.mmm]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Refusal(c.arguments), c.reason) << c.arguments.front();
+
+    Fixture f;
+    EXPECT_EQ(f.commandLine.refusal("unknown option '--bogus'"), "prog: unknown option '--bogus' (see prog --help)");
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
+    Fixture f;
+    const std::string help = f.commandLine.helpText();
+    EXPECT_TRUE(help.starts_with("Usage: prog [--data DIR]\n\nDoes things.\n\nOptions:\n")) << help;
+    for (const char* line : {"\n  --data DIR  ", "\n  --now TIME  ", "\n  -q, --quiet ", "\n  -h, --help  ",
+                             "\n  --version   ", "\nExit status:\n  0.\n"}) {
+        EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << help;
+    }
+    for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    EXPECT_TRUE(f.commandLine.versionText().starts_with("prog (uchet) ")) << f.commandLine.versionText();
+}
+
+}  // namespace
