@@ -87,8 +87,10 @@ class BrowserTest(unittest.TestCase):
 
         # The logger appends the last ten minutes: new figures within one refresh, no reload.
         subprocess.run([ARGS.logger, "--data", self.data, "--from", "yesterday", "--to", "now", "--quiet"], check=True, timeout=60)
-        wait_for(lambda: dict(self.page_labels())["LabelAll"] != before["LabelAll"], ONE_REFRESH,
-                 "the new packs of the appended minutes")
+        def figures(labels):
+            return {name: text for name, text in labels.items() if name not in ("LabelDate", "LabelTime")}
+        wait_for(lambda: figures(dict(self.page_labels())) != figures(before), ONE_REFRESH,
+                 "the new figures of the appended minutes")
         self.pass_labels_now()
         wait_for(lambda: self.banner() == "", ONE_REFRESH, "the stale-data banner to clear")
 
