@@ -117,6 +117,23 @@ class DaemonTest(unittest.TestCase):
                 self.assertTrue(sample.name.startswith("uchet_"))
                 self.assertEqual(sample.name.endswith("_total"), family.type == "counter", sample.name)
 
+    def test_another_window_is_run_by_the_pass_thread(self):
+        window = ("20:00", "08:00")
+        path = "/api/v1/board?from=%s&to=%s" % window
+        deadline = time.monotonic() + webtest.TIMEOUT
+        while True:
+            status, headers, body = self.daemon.get(path)
+            if status == 200:
+                break
+            self.assertEqual((status, json.loads(body)["status"], headers["Retry-After"]), (503, "pending", "1"))
+            self.assertLess(time.monotonic(), deadline, "the window's first pass")
+            time.sleep(0.1)
+        board = json.loads(body)
+        self.assertEqual(board["window"], {"from": "20:00", "to": "08:00"})
+        expected = webtest.pass_labels(ARGS.uchet_pass, self.data, board["instant"], window)
+        self.assertEqual([(entry["name"], entry["text"]) for entry in board["labels"]], expected)
+        self.assertEqual(self.daemon.get("/?from=20:00&to=08:00")[0], 200)
+
     def test_bad_http_is_refused_with_a_reason(self):
         cases = [
             (b"GET /" + b"a" * 9000 + b" HTTP/1.1\r\nHost: x\r\n\r\n", b"431"),
