@@ -94,12 +94,7 @@ int main(int argc, char** argv) {
                              "this address sees the board\n", options.listenAddress.c_str());
     }
 
-    // As at the board's start-up: the reference tables once, then a first pass before serving.
-    web::PassSource source(options.dataDirectory);
-    const std::string loadError = source.loadReferenceLists();
-    if (!loadError.empty()) std::fprintf(stderr, "uchet-web: %s\n", loadError.c_str());
-    store.publish(store.defaultWindow(), web::NextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
-
+    // Caught from here on, so that a stop during the first pass is clean too.
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code&, int) {
         server->stop();
@@ -107,6 +102,12 @@ int main(int argc, char** argv) {
         io.stop();
     });
     std::signal(SIGPIPE, SIG_IGN);
+
+    // As at the board's start-up: the reference tables once, then a first pass before serving.
+    web::PassSource source(options.dataDirectory);
+    const std::string loadError = source.loadReferenceLists();
+    if (!loadError.empty()) std::fprintf(stderr, "uchet-web: %s\n", loadError.c_str());
+    store.publish(store.defaultWindow(), web::NextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
 
     server->start();
     const auto endpoint = server->localEndpoint();
