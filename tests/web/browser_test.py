@@ -1,5 +1,5 @@
 """The board page in headless Chromium: the pass's texts, live updates without a reload, and
-the banner when the service goes away and comes back."""
+the banners for old records, a failing pass and a service that goes away and comes back."""
 import argparse
 import datetime
 import json
@@ -93,6 +93,21 @@ class BrowserTest(unittest.TestCase):
                  "the new figures of the appended minutes")
         self.pass_labels_now()
         wait_for(lambda: self.banner() == "", ONE_REFRESH, "the stale-data banner to clear")
+
+        # The pass fails (ПЭТ-12's table is gone): the banner shows its message, the figures stay.
+        shown = self.page_labels()
+        table = os.path.join(self.data, "4127%d.dbf" % datetime.date.today().year)
+        os.rename(table, table + ".away")
+        try:
+            text = wait_for(lambda: "Ошибка обновления данных" in self.banner() and self.banner(), ONE_REFRESH,
+                            "the failed-pass banner")
+            self.assertIn("Table does not exist.", text)
+            self.assertIn("Последние данные на", text)
+            self.assertEqual([label for label in self.page_labels() if label[0] not in ("LabelDate", "LabelTime")],
+                             [label for label in shown if label[0] not in ("LabelDate", "LabelTime")])
+        finally:
+            os.rename(table + ".away", table)
+        wait_for(lambda: self.banner() == "", ONE_REFRESH, "the failed-pass banner to clear")
 
         # The service stops: the banner says so within one refresh and keeps the figures.
         shown = self.page_labels()
