@@ -64,16 +64,26 @@ class BrowserTest(unittest.TestCase):
         return self.driver.execute_script(
             "const b = document.getElementById('banner'); return b.hidden ? '' : b.textContent;")
 
-    def pass_labels_now(self):
+    def pass_labels_now(self, window=None):
         """The page's receiving labels when they equal uchet-pass's at the service's instant."""
+        window = window or self.window
         def agree():
-            status, _, body = self.daemon.get("/api/v1/board")
+            status, _, body = self.daemon.get("/api/v1/board?from=%s&to=%s" % window)
+            if status != 200:
+                return None
             board = json.loads(body)
             expected = [list(label) for label in
-                        webtest.pass_labels(ARGS.uchet_pass, self.data, board["instant"], self.window)]
+                        webtest.pass_labels(ARGS.uchet_pass, self.data, board["instant"], window)]
             shown = self.page_labels()
             return shown if shown == expected else None
         return wait_for(agree, ONE_REFRESH * 3, "the page shows uchet-pass's texts")
+
+    def test_another_window_from_the_address(self):
+        window = ("20:00", "08:00")
+        self.driver.get(self.daemon.base + "?from=%s&to=%s" % window)
+        self.pass_labels_now(window)
+        self.assertIn("окно 20:00–08:00", self.driver.execute_script(
+            "return document.getElementById('status').textContent;"))
 
     def test_live_board(self):
         self.driver.get(self.daemon.base)

@@ -80,10 +80,10 @@
     try {
       const response = await fetch(apiUrl, { cache: 'no-store', signal: controller.signal });
       const data = await response.json();
-      if (!response.ok) {
+      if (data.status === 'pending') {
+        next = PENDING_RETRY_MS;  // the service runs this window's first pass now
+      } else if (!response.ok) {
         showBanner('Табло не может показать данные: ' + (data.error || response.status) + '.');
-      } else if (data.status === 'pending') {
-        next = PENDING_RETRY_MS;
       } else {
         if (data.refresh_ms > 0) refreshMs = data.refresh_ms;
         next = refreshMs;
