@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "metrics_text.h"
 #include "sample_state.h"
 #include "site.h"
 
@@ -122,6 +123,23 @@ TEST_F(SiteTest, AnotherWindowIsPendingUntilItsFirstPass) {
     const auto windows = store_.windowsToRun(true);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0], (web::WindowTexts{"20:00", "08:00"}));
+}
+
+TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {
+    const auto good = web::NextState(nullptr, web_test::SamplePass(), 60000);
+    web::PassResult failed = web_test::SamplePass(web::PassStatus::Failed);
+    failed.lines[1].figures.reset();  // it stopped at Линия 1's table
+    const std::string text = web::MetricsText(web::NextState(good.get(), failed, 60000).get(), "1.2.3");
+    EXPECT_NE(text.find("uchet_line_packs{line=\"ПЭТ-12\"} 6000\n"), std::string::npos);
+    EXPECT_EQ(text.find("{line=\"Линия 1\"}"), std::string::npos);
+    EXPECT_NE(text.find("uchet_pass_success 0\n"), std::string::npos);
+    EXPECT_NE(text.find("uchet_pass_failures_total 1\n"), std::string::npos);
+
+    web::PassResult pause = web_test::SamplePass(web::PassStatus::DailyPause);
+    for (auto& line : pause.lines) line.figures.reset();
+    const std::string paused = web::MetricsText(web::NextState(good.get(), pause, 60000).get(), "1.2.3");
+    EXPECT_NE(paused.find("uchet_line_packs{line=\"Линия 1\"} 6000\n"), std::string::npos);
+    EXPECT_NE(paused.find("uchet_pass_success 1\n"), std::string::npos);
 }
 
 TEST_F(SiteTest, HealthFollowsTheLastPass) {

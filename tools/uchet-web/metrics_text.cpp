@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "texts.h"
 
@@ -66,9 +67,13 @@ std::string MetricsText(const BoardState* state, const std::string& version) {
     std::string out;
     out.reserve(4096);
     if (state) {
+        // The daily pause works nothing out and keeps the figures from before it; a failed pass
+        // gives only what it reached, so that no old figure passes for a current one.
+        const std::vector<LineState>& lines =
+            state->latest->status == PassStatus::DailyPause ? state->lines : state->latest->lines;
         for (const LineMetric& metric : kLineMetrics) {
             Head(out, metric.name, "gauge", metric.help);
-            for (const LineState& line : state->lines) {
+            for (const LineState& line : lines) {
                 if (!line.figures) continue;
                 out.append(metric.name).append("{line=");
                 AppendLabelValue(out, line.caption);
@@ -79,8 +84,8 @@ std::string MetricsText(const BoardState* state, const std::string& version) {
         }
         Head(out, "uchet_line_last_record_timestamp_seconds", "gauge",
              "Unix time of the line's latest record in the current shift window.");
-        for (const LineState& line : state->lines) {
-            if (!line.lastRecord) continue;
+        for (const LineState& line : lines) {
+            if (!line.figures || !line.lastRecord) continue;
             out.append("uchet_line_last_record_timestamp_seconds{line=");
             AppendLabelValue(out, line.caption);
             out.append("} ");
