@@ -22,7 +22,8 @@ constexpr const char* kDescription =
 constexpr const char* kEpilogue =
     "Pages:\n"
     "  /               the board, updating itself every minute\n"
-    "  /api/v1/board   the labels the pass wrote, its status and each line's last record (JSON)\n"
+    "  /api/v1/board   the labels the pass wrote, its status and each line's last record,\n"
+    "                  as JSON\n"
     "  /metrics        the figures in base units (Prometheus text format)\n"
     "  /healthz        200 when the last pass worked, 503 with its message otherwise\n"
     "  / and /api/v1/board take ?from=HH:MM&to=HH:MM for another shift window.\n"
