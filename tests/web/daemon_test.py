@@ -159,6 +159,14 @@ class DaemonTest(unittest.TestCase):
                     self.assertIn(b"Content-Length: ", answer)
                     self.assertTrue(answer.endswith(b"\r\n\r\n"), "HEAD sends no body")
 
+    def test_a_request_that_never_ends_is_closed_after_the_request_timeout(self):
+        request_timeout = 10  # ServerLimits::requestTimeoutSeconds
+        with socket.create_connection(("127.0.0.1", self.daemon.port), timeout=request_timeout + 10) as s:
+            s.sendall(b"GET /api/v1/board HTTP/1.1\r\nHost: x\r\n")
+            started = time.monotonic()
+            self.assertEqual(s.recv(65536), b"", "the service closes the connection without an answer")
+            self.assertGreaterEqual(time.monotonic() - started, request_timeout - 1)
+
     def test_never_writes_to_the_data_directory(self):
         self.board()
         self.assertEqual(self.snapshot(self.data), self.before)
