@@ -2,17 +2,29 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+#include "check/data_check.h"
 #include "cli/command_line.h"
 #include "core/clock.h"
+#include "engine/pass_engine.h"
 #include "ui/icon.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
 
 namespace {
 
-cli::CommandLine boardCommandLine() {
-    return cli::CommandLine(
-        "uchet", "uchet [--help | --version]",
+constexpr int kExitProblems = 1;
+constexpr int kExitAliasUndefined = 3;
+
+struct BoardOptions {
+    bool check = false;
+    bool dataDirectory = false;
+};
+
+cli::CommandLine boardCommandLine(BoardOptions& options) {
+    cli::CommandLine commandLine(
+        "uchet", "uchet [--check | --data-directory]",
         "The production wall-board of the bottling lines ПЭТ-12 and Линия 1: one borderless window\n"
         "of 800 x 527 pixels that every minute reads the lines' per-minute counter records from the\n"
         "yearly dBASE tables in the directory of the alias Tolm, and shows the shift window's packs,\n"
@@ -22,14 +34,49 @@ cli::CommandLine boardCommandLine() {
         "The alias is a section [Tolm] with path=DIR in $XDG_CONFIG_HOME/uchet/aliases.ini (by\n"
         "default ~/.config/uchet/aliases.ini) or else in /etc/uchet/aliases.ini (for every user).\n",
         "Exit status:\n"
-        "  0 when the board was closed, 2 for a bad command line.\n");
+        "  0 when the board was closed, or --check found everything; 1 when --check found a\n"
+        "  problem or the alias names a directory that is not there; 3 when --data-directory\n"
+        "  finds no alias file defining Tolm; 2 for a bad command line.\n");
+    commandLine.flag("--check",
+                     "read what the board reads, without a window: the alias, Volum.dbf and Tarif.DBF, "
+                     "and every record of both lines' tables of this year; print what was found and what "
+                     "failed",
+                     options.check);
+    commandLine.flag("--data-directory", "print the directory the alias Tolm stands for, and exit",
+                     options.dataDirectory);
+    return commandLine;
+}
+
+void checkOptions(const BoardOptions& options) {
+    if (options.check && options.dataDirectory) throw cli::UsageError("--check and --data-directory exclude each other");
+}
+
+// --check and --data-directory: the board's reading without the board.
+int reportData(const BoardOptions& options) {
+    uchet::SystemClock clock;
+    if (options.check) {
+        engine::PassEngine engine(clock, engine::DataSettings{});
+        const check::CheckReport report = check::CheckData(engine);
+        std::fputs(report.text.c_str(), stdout);
+        return report.problems == 0 ? 0 : kExitProblems;
+    }
+    const check::DataDirectory found = check::FindDataDirectory(clock, engine::DataSettings{});
+    if (found.state == check::DataDirectory::State::Found) {
+        std::printf("%s\n", found.directory.c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "%s\n", found.message.c_str());
+    return found.state == check::DataDirectory::State::Undefined ? kExitAliasUndefined : kExitProblems;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before Qt is started: --help and --version need no display.
-    if (const auto status = boardCommandLine().settle(argc, argv)) return *status;
+    // Before Qt is started: --help, --version and --check need no display.
+    BoardOptions options;
+    if (const auto status = boardCommandLine(options).settle(argc, argv, [&options] { checkOptions(options); }))
+        return *status;
+    if (options.check || options.dataDirectory) return reportData(options);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(ui::kProgramName);

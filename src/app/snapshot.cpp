@@ -79,8 +79,11 @@ int main(int argc, char** argv) {
     settings.directory = options.data;
 
     bool failed = false;
-    auto report = [&failed](const QString& message) {
-        std::fprintf(stderr, "uchet-snapshot: %s\n", message.toLocal8Bit().constData());
+    QString lastMessage;  // the same fault met by the loading and the pass is told once
+    auto report = [&failed, &lastMessage](const QString& message) {
+        if (message != lastMessage)
+            std::fprintf(stderr, "uchet-snapshot: %s\n", message.toLocal8Bit().constData());
+        lastMessage = message;
         failed = true;
     };
     ui::Board board = ui::startUp(clock, settings, report);

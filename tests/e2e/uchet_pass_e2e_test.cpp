@@ -141,6 +141,15 @@ TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {
     EXPECT_EQ(bad.status, 1);
 }
 
+// A data directory that is not there stops the loading and the pass alike: told once.
+TEST(UchetPass, TellsAFaultThatStopsLoadingAndPassOnce) {
+    fixture::TempDir dir("e2e-missing");
+    const std::string missing = (dir / "missing").string();
+    const auto r = RunPass({"--data", missing, "--now", "2011-06-15 12:00:00"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Alias directory does not exist.\nAlias: Tolm\nPath: " + missing + "\n");
+}
+
 TEST(UchetPass, ABadCommandLineIsOneLineAndStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},

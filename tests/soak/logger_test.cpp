@@ -289,12 +289,28 @@ TEST(LoggerProgram, BadArgumentsExitTwoWithOneLineAndHelpExitsZero) {
     EXPECT_EQ(runLogger("--help").status, 0);
 }
 
-TEST_F(LoggerTest, ProgramFailsWithOneWhenATableCannotBeAppendedTo) {
-    dbfwrite::writeFile(dir_ / "41272026.dbf", "not a table");
-    const RunResult r = runLogger("--data '" + dir_.string() + "' --from '2026-05-04 08:00' --to '2026-05-04 09:00' --quiet");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.stderrText.find("41272026.dbf"), std::string::npos) << r.stderrText;
-    EXPECT_EQ(slurp(dir_ / "41272026.dbf"), "not a table");
+// A directory holding a line table the logger did not make (of any year, in any letter case) is
+// refused before anything is written there: no demo reference table, no other line's table.
+TEST_F(LoggerTest, ProgramRefusesAForeignTableAndWritesNothing) {
+    for (const char* foreign : {"41272026.dbf", "47052025.DBF"}) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        dbfwrite::writeFile(dir_ / foreign, "not a table");
+        const RunResult r =
+            runLogger("--data '" + dir_.string() + "' --from '2026-05-04 08:00' --to '2026-05-04 09:00' --quiet");
+        EXPECT_EQ(r.status, 1) << foreign;
+        EXPECT_NE(r.stderrText.find(foreign), std::string::npos) << r.stderrText;
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{foreign});
+        EXPECT_EQ(slurp(dir_ / foreign), "not a table");
+    }
+    // Not a directory at all: refused, and left as it is.
+    const fs::path file = dir_ / "plain";
+    dbfwrite::writeFile(file, "x");
+    EXPECT_EQ(runLogger("--data '" + file.string() + "' --from today --quiet").status, 1);
+    EXPECT_EQ(slurp(file), "x");
 }
 
 }  // namespace

@@ -47,20 +47,22 @@ const std::filesystem::path& LineTableWriter::currentFile() const {
     return appender_ ? appender_->path() : none;
 }
 
+std::optional<MinuteIndex> LineTableWriter::lastMinuteOf(const std::filesystem::path& table) {
+    const TableTail tail = readTableTail(table, lineTableFields());
+    if (tail.recordCount == 0) return std::nullopt;
+    const auto last = minuteOfRecord(tail.lastDate, tail.lastTime);
+    if (!last)
+        throw std::runtime_error(table.string() + ": the last record's DATE/TIME ('" + tail.lastDate + "', '" +
+                                 tail.lastTime + "') is not a minute the logger writes");
+    return last;
+}
+
 void LineTableWriter::prepareYear(int year) {
     if (year == year_ && appender_) return;
     const std::string name = line_.tablePrefix + std::to_string(year) + ".dbf";
     const std::filesystem::path path = findTableFile(dataDir_, name);
     lastMinute_.reset();
-    if (std::filesystem::exists(path)) {
-        const TableTail tail = readTableTail(path, lineTableFields());
-        if (tail.recordCount > 0) {
-            lastMinute_ = minuteOfRecord(tail.lastDate, tail.lastTime);
-            if (!lastMinute_)
-                throw std::runtime_error(path.string() + ": the last record's DATE/TIME ('" + tail.lastDate +
-                                         "', '" + tail.lastTime + "') is not a minute the logger writes");
-        }
-    }
+    if (std::filesystem::exists(path)) lastMinute_ = lastMinuteOf(path);
     appender_.emplace(path, lineTableFields());
     year_ = year;
 }

@@ -21,6 +21,11 @@ public:
 
     // Makes sure the table of the given year exists (an empty one is created when missing).
     void prepareYear(int year);
+
+    // The newest minute an existing table of the logger's holds (nullopt when it holds no
+    // record). Throws std::runtime_error naming the file when the logger could not go on
+    // appending to it: not its fields, cut short, or a last record that is not a minute.
+    static std::optional<MinuteIndex> lastMinuteOf(const std::filesystem::path& table);
     // Appends the minute's record unless its year's table already holds that minute or a later
     // one (a logger restarted over its own files never writes a minute twice). True when written.
     bool write(MinuteIndex minute, const MinuteOutput& output);

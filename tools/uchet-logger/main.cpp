@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "directory_check.h"
 #include "logger_options.h"
 #include "reference_tables.h"
 #include "simulation.h"
@@ -38,6 +39,8 @@ int run(const logger::LoggerOptions& o) {
     uchet::SystemClock clock;
     const MinuteIndex nowMinute = minuteIndexOf(clock.now());
 
+    // Everything that could make it refuse is checked before the first byte is written.
+    checkDataDirectory(o.dataDir);
     std::filesystem::create_directories(o.dataDir);
     Simulation sim(o.dataDir, o.seed);
 

@@ -46,11 +46,13 @@ int main(int argc, char** argv) {
     passEngine.setWindowTexts(arguments.fromText, arguments.toText);
 
     // As at the board's start-up: a loading error is shown and the pass uses what was loaded.
-    if (const engine::LoadResult loaded = passEngine.loadReferenceLists(); !loaded.ok) PrintError(loaded.message);
+    const engine::LoadResult loaded = passEngine.loadReferenceLists();
+    if (!loaded.ok) PrintError(loaded.message);
 
     StdoutLabels labels;
     if (const engine::PassResult result = passEngine.runPass(labels); !result.ok()) {
-        PrintError(result.message);
+        // The same fault met again (a data directory that is not there stops both) is told once.
+        if (loaded.ok || result.message != loaded.message) PrintError(result.message);
         return kExitPassFailed;
     }
     return std::fflush(stdout) == 0 ? 0 : kExitPassFailed;

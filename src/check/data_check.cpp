@@ -1,0 +1,113 @@
+#include "check/data_check.h"
+
+#include <exception>
+
+#include "core/data_alias.h"
+#include "core/formats.h"
+#include "dbf/ini_file.h"
+#include "dbf/session.h"
+#include "dbf/table.h"
+#include "engine/pass_engine.h"
+#include "stats/bottling_lines.h"
+#include "stats/line_table.h"
+
+namespace check {
+
+namespace {
+
+// A multi-line message under the line it belongs to.
+std::string Indented(const std::string& message) {
+    std::string text = "  ";
+    for (const char c : message) {
+        text += c;
+        if (c == '\n') text += "  ";
+    }
+    return text + "\n";
+}
+
+// Every record of a line table in file order, reading the fields a pass reads.
+std::string LineTableFindings(dbf::Table& table, const std::string& fileName) {
+    table.close();
+    table.setIndexName("");
+    table.setTableName(fileName);
+    table.open();
+    long records = 0;
+    std::string lastDate, lastTime;
+    for (table.first(); !table.eof(); table.next()) {
+        lastDate = table.fieldByName("DATE").asString();
+        lastTime = table.fieldByName("TIME").asString();
+        table.fieldByName("KOD").asInteger();
+        table.fieldByName("COUNT").asInteger();
+        ++records;
+    }
+    table.close();
+    std::string text = std::to_string(records) + " records";
+    if (records > 0) text += ", the last of " + lastDate + " " + lastTime;
+    return text;
+}
+
+}  // namespace
+
+CheckReport CheckData(engine::PassEngine& engine) {
+    CheckReport report;
+    auto problem = [&report](const std::string& what, const std::string& message) {
+        report.text += what + ": NOT READ\n" + Indented(message);
+        ++report.problems;
+    };
+
+    const std::string alias = std::string("Data directory (alias ") + uchet::kDataAlias + ")";
+    try {
+        report.text += alias + ": " + engine.dataDirectory().string() + "\n";
+    } catch (const std::exception& error) {
+        problem(alias, error.what());  // every table would fail with the same message
+        report.text += "1 problem found.\n";
+        return report;
+    }
+
+    const engine::LoadResult load = engine.loadReferenceLists();
+    const auto& lists = engine.referenceLists();
+    const std::string counts = "product volumes " + std::to_string(lists.volums.count()) + ", tariffs " +
+                               std::to_string(lists.tarifs.count());
+    if (load.ok) {
+        report.text += "Volum.dbf and Tarif.DBF: " + counts + "\n";
+    } else {
+        problem("Volum.dbf and Tarif.DBF (" + counts + " read before the error)", load.message);
+    }
+
+    const std::string today = uchet::boardFormats().dateText(engine.clock().now().date);
+    dbf::Table* tables[] = {&engine.TableUchet(), &engine.TableUchet1()};
+    for (std::size_t i = 0; i < stats::LineSpecs().size(); ++i) {
+        const auto& line = stats::LineSpecs()[i];
+        const std::string fileName = stats::LineTableName(line.TablePrefix, today);
+        const std::string what = std::string(line.LineCaption) + " (" + std::string(line.LineTable) + "), " + fileName;
+        try {
+            report.text += what + ": " + LineTableFindings(*tables[i], fileName) + "\n";
+        } catch (const std::exception& error) {
+            tables[i]->close();
+            problem(what, error.what());
+        }
+    }
+
+    report.text += report.problems == 0 ? "The board finds and reads everything it needs.\n"
+                                        : std::to_string(report.problems) +
+                                              (report.problems == 1 ? " problem" : " problems") + " found.\n";
+    return report;
+}
+
+DataDirectory FindDataDirectory(uchet::Clock& clock, const engine::DataSettings& settings) {
+    DataDirectory found;
+    try {
+        found.directory = engine::PassEngine(clock, settings).dataDirectory().string();
+        found.state = DataDirectory::State::Found;
+        return found;
+    } catch (const std::exception& error) {
+        found.message = error.what();
+    }
+    bool defined = false;
+    for (const auto& file : settings.aliasFiles.value_or(dbf::Session::defaultAliasFiles()))
+        defined = defined || dbf::readIniValue(file, uchet::kDataAlias, "path").has_value();
+    found.state = defined ? DataDirectory::State::Unusable : DataDirectory::State::Undefined;
+    return found;
+}
+
+}  // namespace check

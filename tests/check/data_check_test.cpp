@@ -1,0 +1,98 @@
+// `uchet --check` and `uchet --data-directory` over small data directories.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "check/data_check.h"
+#include "engine/pass_engine.h"
+#include "fixture_tables.h"
+#include "test_support.h"
+
+namespace {
+
+using stats_test::At;
+
+constexpr uchet::CalendarDate kToday{2011, 6, 15};
+
+struct CheckFixture {
+    fixture::TempDir dir{"check"};
+    uchet::FixedClock clock{At(2011, 6, 15, 12, 0, 0, 0)};
+
+    CheckFixture() {
+        fixture::WriteVolums(dir / "Volum.dbf", {{"7", "1.5"}, {"8", "0.5"}});
+        fixture::WriteTarifs(dir / "Tarif.DBF", {{"", "7", "2.5"}});
+        fixture::WriteLineTable(dir / "41272011.dbf", {{kToday, "08:00", "7", "10"}, {kToday, "08:01", "7", "12"}});
+        fixture::WriteLineTable(dir / "47052011.dbf", {});
+    }
+
+    check::CheckReport Check() {
+        engine::PassEngine passEngine(clock, {dir.path(), std::vector<std::filesystem::path>{}});
+        return check::CheckData(passEngine);
+    }
+};
+
+TEST(DataCheck, ReportsWhatItFoundInEveryTable) {
+    CheckFixture f;
+    const check::CheckReport report = f.Check();
+    EXPECT_EQ(report.problems, 0);
+    EXPECT_EQ(report.text,
+              "Data directory (alias Tolm): " + f.dir.path().string() + "\n"
+              "Volum.dbf and Tarif.DBF: product volumes 2, tariffs 1\n"
+              "ПЭТ-12 (TableUchet), 41272011.dbf: 2 records, the last of 15.06.2011 08:01\n"
+              "Линия 1 (TableUchet1), 47052011.dbf: 0 records\n"
+              "The board finds and reads everything it needs.\n");
+}
+
+TEST(DataCheck, NamesEachProblemUnderItsTable) {
+    struct Case {
+        const char* what;
+        std::function<void(const fixture::TempDir&)> damage;
+        const char* expected;  // in the report, with the table's own message
+    };
+    const Case cases[] = {
+        {"missing line table", [](const auto& d) { std::filesystem::remove(d / "47052011.dbf"); },
+         "Линия 1 (TableUchet1), 47052011.dbf: NOT READ\n  Table does not exist.\n  File: "},
+        {"line table without COUNT",
+         [](const auto& d) { fixture::WriteLineTable(d / "41272011.dbf", {{kToday, "08:00", "7", ""}}, false); },
+         "ПЭТ-12 (TableUchet), 41272011.dbf: NOT READ\n  TableUchet: Field 'COUNT' not found\n"},
+        {"missing tariffs", [](const auto& d) { std::filesystem::remove(d / "Tarif.DBF"); },
+         "Volum.dbf and Tarif.DBF (product volumes 2, tariffs 0 read before the error): NOT READ\n"
+         "  Table does not exist.\n"},
+    };
+    for (const auto& c : cases) {
+        CheckFixture f;
+        c.damage(f.dir);
+        const check::CheckReport report = f.Check();
+        EXPECT_EQ(report.problems, 1) << c.what;
+        EXPECT_NE(report.text.find(c.expected), std::string::npos) << c.what << "\n" << report.text;
+        EXPECT_TRUE(report.text.ends_with("1 problem found.\n")) << report.text;
+    }
+}
+
+TEST(DataCheck, SaysWhetherTheAliasIsDefinedAndWhereItPoints) {
+    fixture::TempDir config("check-config");
+    const auto aliasFile = config / "aliases.ini";
+    uchet::FixedClock clock(At(2011, 6, 15, 12, 0, 0, 0));
+    const engine::DataSettings settings{std::nullopt, std::vector<std::filesystem::path>{aliasFile}};
+
+    EXPECT_EQ(check::FindDataDirectory(clock, settings).state, check::DataDirectory::State::Undefined);
+
+    std::ofstream(aliasFile) << "[Tolm]\npath=" << (config / "missing").string() << "\n";
+    const check::DataDirectory unusable = check::FindDataDirectory(clock, settings);
+    EXPECT_EQ(unusable.state, check::DataDirectory::State::Unusable);
+    EXPECT_TRUE(unusable.message.starts_with("Alias directory does not exist.")) << unusable.message;
+
+    std::ofstream(aliasFile) << "[Tolm]\npath=" << config.path().string() << "\n";
+    const check::DataDirectory found = check::FindDataDirectory(clock, settings);
+    EXPECT_EQ(found.state, check::DataDirectory::State::Found);
+    EXPECT_EQ(found.directory, config.path().string());
+
+    // With the alias undefined the check stops there: every table would say the same.
+    engine::PassEngine passEngine(clock, {std::nullopt, std::vector<std::filesystem::path>{}});
+    const check::CheckReport report = check::CheckData(passEngine);
+    EXPECT_EQ(report.problems, 1);
+    EXPECT_TRUE(report.text.starts_with("Data directory (alias Tolm): NOT READ\n  Alias is not defined.\n"))
+        << report.text;
+}
+
+}  // namespace
