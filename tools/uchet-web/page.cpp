@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/colours.h"
+#include "board/label_room.h"
 #include "board/layout.h"
 #include "texts.h"
 #include "web_assets.h"
@@ -72,6 +73,12 @@ std::vector<const layout::LabelSpec*> LabelsOf(const layout::PanelSpec& panel) {
     return labels;
 }
 
+bool IsReceiving(const layout::LabelSpec& label) {
+    const auto receiving = layout::receivingLabels();
+    return std::any_of(receiving.begin(), receiving.end(),
+                       [&](const char* name) { return std::strcmp(name, label.name) == 0; });
+}
+
 }  // namespace
 
 std::string PageHtml(const std::string& assetQuery) {
@@ -87,7 +94,15 @@ std::string PageHtml(const std::string& assetQuery) {
     for (const layout::PanelSpec& panel : layout::boardPanels()) {
         out.append("<div class=\"panel\" id=\"").append(panel.name).append("\">");
         for (const layout::LabelSpec* label : LabelsOf(panel)) {
-            out.append("<div class=\"label\" id=\"").append(label->name).append("\">");
+            out.append("<div class=\"label").append(label->bold ? " bold" : "").append("\" id=\"");
+            out.append(label->name).append("\"");
+            if (IsReceiving(*label)) {
+                // The room a long figure may take before the script draws it smaller, as the board does.
+                out.append(" data-room=\"");
+                AppendInteger(out, layout::roomWidth(*label));
+                out.append("\"");
+            }
+            out.append(">");
             AppendHtmlText(out, label->caption);
             out.append("</div>");
         }
@@ -140,8 +155,7 @@ std::string BoardCss(const std::string& assetQuery, bool servesFonts) {
                 AppendPx(out, "max-width", label->width);
                 out.append("white-space:normal;");
             }
-            // The bold face draws with regular stems; the board strikes it twice, one pixel apart.
-            if (label->bold) out.append("font-weight:bold;text-shadow:1px 0 0 currentColor;");
+            if (label->bold) out.append("font-weight:bold;");
             if (label->centred) out.append("text-align:center;");
             out.append("color:");
             AppendColour(out, board::fixedColour(label->ink), "ButtonText");

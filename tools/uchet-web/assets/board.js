@@ -48,10 +48,60 @@
     return lastGood ? ' Последние данные на ' + shortInstant(lastGood) + '.' : ' Данных ещё нет.';
   }
 
+  // Tahoma's ascent less its descent, per em: how far the baseline moves per pixel of size.
+  const BASELINE_PER_PX = (2049 - 423) / 2048;
+
+  // A figure wider than its room is drawn in the largest smaller size that fits, on the
+  // baseline of its own size, as the board draws it.
+  function fitToRoom(element) {
+    const room = Number(element.dataset.room);
+    if (!room) return;
+    element.style.fontSize = '';
+    element.style.lineHeight = '';
+    element.style.paddingTop = '';
+    if (element.offsetWidth <= room) return;
+    const style = window.getComputedStyle(element);
+    const size = parseFloat(style.fontSize);
+    const lineHeight = parseFloat(style.lineHeight);
+    let px = size - 1;
+    for (; px > 1; --px) {
+      element.style.fontSize = px + 'px';
+      if (element.offsetWidth <= room) break;
+    }
+    const drop = (size - px) * BASELINE_PER_PX;
+    element.style.paddingTop = drop + 'px';
+    element.style.lineHeight = (lineHeight - drop) + 'px';
+  }
+
+  // The bold Tahoma-metric face puts regular-weight letters on wider bold advances, which
+  // leaves gaps inside words. As the board does, bold captions are drawn from the regular
+  // face, the difference in advance spread evenly after every letter, and the strokes widened
+  // by a twelfth of the em.
+  function embolden(element) {
+    const text = element.textContent;
+    if (!text) return;
+    // Both widths on one line and before the page's scaling (offsetWidth ignores transforms).
+    element.style.whiteSpace = 'pre';
+    element.style.maxWidth = 'none';
+    const boldWidth = element.offsetWidth;
+    element.style.fontWeight = 'normal';
+    const regularWidth = element.offsetWidth;
+    element.style.whiteSpace = '';
+    element.style.maxWidth = '';
+    element.style.letterSpacing = ((boldWidth - regularWidth) / text.length) + 'px';
+    const strokes = Math.max(1, Math.floor(parseFloat(window.getComputedStyle(element).fontSize) / 12));
+    const shadows = [];
+    for (let stroke = 1; stroke <= strokes; ++stroke) shadows.push(stroke + 'px 0 0 currentColor');
+    element.style.textShadow = shadows.join(', ');
+  }
+
   function apply(data) {
     for (const label of data.labels) {
       const element = document.getElementById(label.name);
-      if (element && element.textContent !== label.text) element.textContent = label.text;
+      if (element && element.textContent !== label.text) {
+        element.textContent = label.text;
+        fitToRoom(element);
+      }
     }
     if (data.last_good) lastGood = data.last_good;
     let line = 'Данные на ' + shortInstant(data.instant) + ' · окно ' + data.window.from + '–' + data.window.to;
@@ -100,4 +150,8 @@
   window.addEventListener('resize', fit);
   fit();
   refresh();
+  // Measured in the board's own faces once they are there (the transform scales both widths alike).
+  document.fonts.ready.then(function () {
+    for (const element of document.querySelectorAll('.label.bold')) embolden(element);
+  });
 })();
