@@ -96,6 +96,25 @@ TEST_F(SiteTest, RequestTable) {
     }
 }
 
+TEST_F(SiteTest, TheFiguresRoomEndsAtTheCaptionBesideItOrThePanelsBevel) {
+    const std::string page = get("/", open_).body;
+    const struct {
+        const char* label;
+        int room;
+    } cases[] = {
+        {"LabelAllDal", 345 - 231},      // up to «дал»
+        {"LabelPrice", 294 - 72},        // up to «руб»
+        {"LabelTime", 384 - 248},        // up to the header's caption
+        {"LabelIdle", 202 - 2 - 56},     // nothing beside it: the panel's inner bevel
+        {"LabelL1Average", 204 - 111},  // up to «Минимальная»
+    };
+    for (const auto& c : cases) {
+        const std::string attribute = std::string("id=\"") + c.label + "\" data-room=\"" + std::to_string(c.room) + "\"";
+        EXPECT_NE(page.find(attribute), std::string::npos) << attribute;
+    }
+    EXPECT_EQ(page.find("id=\"LabelAllTxt1\" data-room"), std::string::npos) << "captions keep their size";
+}
+
 TEST_F(SiteTest, ApiAnswersAreNotCached) {
     for (const char* target : {"/api/v1/board", "/metrics", "/healthz"}) {
         EXPECT_EQ(Header(get(target, open_), "Cache-Control"), "no-store") << target;
