@@ -2,8 +2,15 @@
 
 #include <QApplication>
 
-#include <cstdio>
+#include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/instance_lock.h"
+#include "app/service_notifier.h"
+#include "app/stop_signals.h"
 #include "check/data_check.h"
 #include "cli/command_line.h"
 #include "core/clock.h"
@@ -16,6 +23,7 @@ namespace {
 
 constexpr int kExitProblems = 1;
 constexpr int kExitAliasUndefined = 3;
+constexpr int kExitAlreadyRuns = 1;
 
 struct BoardOptions {
     bool check = false;
@@ -32,11 +40,16 @@ cli::CommandLine boardCommandLine(BoardOptions& options) {
         "context menu (right click) refreshes at once, sets the shift window or ends the program.\n"
         "\n"
         "The alias is a section [Tolm] with path=DIR in $XDG_CONFIG_HOME/uchet/aliases.ini (by\n"
-        "default ~/.config/uchet/aliases.ini) or else in /etc/uchet/aliases.ini (for every user).\n",
+        "default ~/.config/uchet/aliases.ini) or else in /etc/uchet/aliases.ini (for every user).\n"
+        "\n"
+        "Errors and notes also go to standard error, one line each with a journal priority\n"
+        "(<3> error, <4> warning, <6> note). SIGTERM, SIGINT and SIGHUP end the board as «Выход»\n"
+        "does. Under systemd with WatchdogSec= it sends the watchdog keep-alive.\n",
         "Exit status:\n"
-        "  0 when the board was closed, or --check found everything; 1 when --check found a\n"
-        "  problem or the alias names a directory that is not there; 3 when --data-directory\n"
-        "  finds no alias file defining Tolm; 2 for a bad command line.\n");
+        "  0 when the board was closed or stopped by a signal, or --check found everything; 1 when\n"
+        "  a board already runs on this display for this user, when --check found a problem or the\n"
+        "  alias names a directory that is not there; 3 when --data-directory finds no alias file\n"
+        "  defining Tolm; 2 for a bad command line.\n");
     commandLine.flag("--check",
                      "read what the board reads, without a window: the alias, Volum.dbf and Tarif.DBF, "
                      "and every record of both lines' tables of this year; print what was found and what "
@@ -69,6 +82,16 @@ int reportData(const BoardOptions& options) {
     return found.state == check::DataDirectory::State::Undefined ? kExitAliasUndefined : kExitProblems;
 }
 
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void writeToStderr(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,16 +101,47 @@ int main(int argc, char** argv) {
         return *status;
     if (options.check || options.dataDirectory) return reportData(options);
 
+    // Before any window: a second board on the same display would cover the first.
+    std::string display = environment("DISPLAY");
+    if (display.empty()) display = environment("WAYLAND_DISPLAY");
+    const app::InstanceLock lock(environment("XDG_RUNTIME_DIR"), display);
+    if (lock.state() == app::InstanceLock::State::Taken) {
+        std::fprintf(stderr, "uchet: the board already runs on display %s for this user (lock %s)\n", display.c_str(),
+                     lock.path().c_str());
+        return kExitAlreadyRuns;
+    }
+    if (lock.state() == app::InstanceLock::State::NoRuntimeDirectory)
+        std::fputs("uchet: warning: XDG_RUNTIME_DIR is not set; a second board would not be refused\n", stderr);
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(ui::kProgramName);
     QApplication::setWindowIcon(ui::boardIcon());
 
+    // A stop signal closes what is open, as «Выход» closes the board: also a start-up error
+    // box still waiting for its OK.
+    app::StopSignals stopSignals;
+    ui::Board board;
+    QObject::connect(&stopSignals, &app::StopSignals::stopRequested, [&board] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        if (board.formUchet) board.formUchet->NExitClick();
+    });
+
+    // Ready before the start-up loading: a start-up error box waits for the operator as long
+    // as it takes, and its own event loop sends the keep-alive meanwhile.
+    app::ServiceNotifier service;
+    service.ready();
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&service] { service.stopping(); });
+
     uchet::SystemClock clock;
-    ui::Board board = ui::startUp(clock, engine::DataSettings{});
+    board = ui::startUp(clock, engine::DataSettings{}, ui::showStartUpError, writeToStderr);
+    if (stopSignals.requested()) {
+        service.stopping();
+        return 0;
+    }
 
     board.formUchet->centreOnScreen();
     board.formUchet->show();
-    // Closing the monitor window ("Выход" or any other close request) ends the loop; the
-    // dialog, then the window, are destroyed as `board` goes. Nothing is saved.
+    // Closing the monitor window ("Выход", a stop signal or any other close request) ends the
+    // loop; the dialog, then the window, are destroyed as `board` goes. Nothing is saved.
     return QApplication::exec();
 }

@@ -56,6 +56,7 @@ void PassEngine::setWindowTexts(std::string fromText, std::string toText) {
 
 PassResult PassEngine::runPass(stats::LabelSink& labels) {
     PassResult result;
+    if (!lastLoad_.ok) result.reload = loadReferenceLists();
     stats::PassRecord record;
     try {
         stats::TimerTimer({clock_, *windowTexts_, lists_, {&tableUchet_, &tableUchet1_}, labels}, &record);

@@ -34,7 +34,9 @@ public:
     PassEngine& operator=(const PassEngine&) = delete;
 
     // The start-up loading: Volum.dbf through TableVolum, then Tarif.DBF through TableTarif.
-    // Never throws; a failure keeps the rows read before it.
+    // Never throws; a failure keeps the rows read before it. While the last loading failed
+    // (a share not mounted yet at boot), every pass first loads again; once a loading has
+    // succeeded no pass repeats it.
     LoadResult loadReferenceLists();
     const LoadResult& lastLoad() const { return lastLoad_; }
     void clearReferenceLists();
@@ -48,7 +50,8 @@ public:
     void setWindowTexts(std::string fromText, std::string toText);
     const stats::WindowTexts& windowTexts() const { return *windowTexts_; }
 
-    // One refresh pass into the sink. Never throws: an error ends the pass as Failed.
+    // One refresh pass into the sink, after loading the reference tables again if the last
+    // loading failed (PassResult::reload). Never throws: an error ends the pass as Failed.
     PassResult runPass(stats::LabelSink& labels);
 
     // The directory the alias stands for now; throws dbf::Error as a pass would.

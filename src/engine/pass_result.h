@@ -15,6 +15,12 @@ enum class PassStatus {
     Failed,      // stopped at an error; what was written before it stays
 };
 
+// How loading Volum.dbf and Tarif.DBF went. A failed load keeps the whole rows read before it.
+struct LoadResult {
+    bool ok = true;
+    std::string message;  // the error as the board shows it
+};
+
 // What one pass did, for front ends that show more than the labels.
 struct PassResult {
     PassStatus status = PassStatus::Ok;
@@ -22,14 +28,12 @@ struct PassResult {
     uchet::LocalDateTime instant;  // the clock's first reading in the pass
     // Per line, in the order of stats::LineSpecs(): the figures behind the texts once shown.
     std::array<std::optional<stats::LineFigures>, 2> lines;
+    // Set when the pass first loaded the reference tables again, the last loading having
+    // failed: how that went. A failure here does not stop the pass.
+    std::optional<LoadResult> reload;
 
     bool ok() const { return status != PassStatus::Failed; }
 };
 
-// How loading Volum.dbf and Tarif.DBF went. A failed load keeps the whole rows read before it.
-struct LoadResult {
-    bool ok = true;
-    std::string message;  // the error as the board shows it
-};
 
 }  // namespace engine

@@ -26,10 +26,45 @@ QStringList wrapAtBlanks(const QString& text, const QFontMetrics& metrics, int w
     return lines;
 }
 
+// The largest size below `font`'s whose advance for `text` is at most `room` (down to one
+// pixel, which draws something even where nothing fits).
+QFont largestFittingFont(const QFont& font, bool bold, const QString& text, int room) {
+    for (int px = font.pixelSize() - 1; px > 1; --px) {
+        QFont smaller = boardFont(px, bold);
+        if (QFontMetrics(smaller).horizontalAdvance(text) <= room) return smaller;
+    }
+    return boardFont(1, bold);
+}
+
+// Pixels the strokes are widened by: the bold face's stems are about a twelfth of the em
+// wider than the regular ones.
+int emboldening(int pixelSize) { return std::max(1, pixelSize / 12); }
+
+// Bold text drawn from the regular face, struck again one pixel further right for each pixel
+// of emboldening, with the difference between the bold advances (which size the box) and the
+// regular ones spread evenly after every character. The bold Tahoma-metric face puts
+// regular-weight letters on wider bold advances, which leaves gaps inside words («ВЫ ПУЩЕНО»);
+// this keeps the box and the even spacing of a bold face.
+void drawEmboldened(QPainter& painter, const QFont& boldFont, int x, int baseline, const QString& line) {
+    QFont regular = boardFont(boldFont.pixelSize(), false);
+    if (!line.isEmpty()) {
+        const qreal spread = QFontMetricsF(boldFont).horizontalAdvance(line) -
+                             QFontMetricsF(regular).horizontalAdvance(line);
+        regular.setLetterSpacing(QFont::AbsoluteSpacing, spread / static_cast<qreal>(line.size()));
+    }
+    painter.setFont(regular);
+    for (int stroke = 0; stroke <= emboldening(boldFont.pixelSize()); ++stroke)
+        painter.drawText(QPoint(x + stroke, baseline), line);
+}
+
 }  // namespace
 
 BoardLabel::BoardLabel(const QString& name, const QString& text, const Style& style, QWidget* parent)
-    : QWidget(parent), style_(style), font_(boardFont(style.fontPx, style.bold)), metric_(classicMetric(font_)) {
+    : QWidget(parent),
+      style_(style),
+      font_(boardFont(style.fontPx, style.bold)),
+      drawnFont_(font_),
+      metric_(classicMetric(font_)) {
     setObjectName(name);
     setFont(font_);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -51,21 +86,25 @@ void BoardLabel::layOut() {
     lines_ = style_.wordWrap ? wrapAtBlanks(text_, metrics, style_.wrapWidth) : QStringList{text_};
     int width = 0;
     for (const QString& line : lines_) width = std::max(width, lineWidth(line));
+    drawnFont_ = font_;
+    if (!style_.wordWrap && style_.roomWidth > 0 && width > style_.roomWidth) {
+        drawnFont_ = largestFittingFont(font_, style_.bold, text_, style_.roomWidth);
+        width = QFontMetrics(drawnFont_).horizontalAdvance(text_);
+    }
     resize(width, metric_.lineHeight() * static_cast<int>(lines_.size()));
 }
 
 void BoardLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), style_.fill);
-    painter.setFont(font_);
+    painter.setFont(drawnFont_);
     painter.setPen(style_.ink);
-    // The bold Tahoma-metric face draws with regular stems; a second pass one pixel to the
-    // right makes the stems bold without changing the advances the box was sized by.
-    const int passes = style_.bold ? 2 : 1;
+    // A smaller size keeps the baseline of the size the box was made for.
     int baseline = metric_.ascent;
     for (const QString& line : lines_) {
         const int x = style_.centred ? (width() - lineWidth(line)) / 2 : 0;
-        for (int pass = 0; pass < passes; ++pass) painter.drawText(QPoint(x + pass, baseline), line);
+        if (style_.bold) drawEmboldened(painter, drawnFont_, x, baseline, line);
+        else painter.drawText(QPoint(x, baseline), line);
         baseline += metric_.lineHeight();
     }
 }

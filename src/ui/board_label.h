@@ -14,6 +14,10 @@ namespace ui {
 // word-wrapped label breaks its text at blanks within its given width and takes the widest
 // line's width and as many lines' height. It has no menu of its own: a right click goes on to
 // the window.
+//
+// A label with a room width never draws past it: a text that would is drawn at the largest
+// smaller size that fits, on the same baseline, so that no digit of a long figure hides under
+// the caption to its right. A text that fits is drawn as it always was.
 class BoardLabel : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +27,7 @@ public:
         bool centred = false;
         bool wordWrap = false;
         int wrapWidth = 0;  // for word-wrapped labels
+        int roomWidth = 0;  // one-line labels: the widest the text may be drawn; 0 for no bound
         QColor ink;
         QColor fill;
     };
@@ -34,6 +39,8 @@ public:
 
     const Style& style() const { return style_; }
     const QFont& textFont() const { return font_; }
+    // The font the text is drawn in now: textFont(), or a smaller size when it had no room.
+    const QFont& drawnFont() const { return drawnFont_; }
     // The lines as drawn (one unless word-wrapped).
     const QStringList& lines() const { return lines_; }
 
@@ -46,6 +53,7 @@ private:
 
     Style style_;
     QFont font_;
+    QFont drawnFont_;
     TextMetric metric_;
     QString text_;
     QStringList lines_;

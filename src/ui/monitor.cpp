@@ -1,5 +1,6 @@
 #include "ui/monitor.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -16,7 +17,9 @@
 #include "ui/colours.h"
 #include "ui/icon.h"
 #include "board/layout.h"
+#include "board/label_room.h"
 #include "ui/times.h"
+#include "ui/window_functions.h"
 
 namespace ui {
 namespace {
@@ -75,7 +78,10 @@ TFormUchet::TFormUchet(uchet::Clock& clock, engine::DataSettings settings, QWidg
     timer_->start();
 }
 
-TFormUchet::~TFormUchet() { FormDestroy(); }
+TFormUchet::~TFormUchet() {
+    delete errorBox_.data();
+    FormDestroy();
+}
 
 void TFormUchet::buildLayout() {
     std::vector<const layout::LabelSpec*> labels;
@@ -89,6 +95,7 @@ void TFormUchet::buildLayout() {
         const QColor fill = fillColour(panelSpec.fill, palette());
         auto* panel = new BoardPanel(panelSpec.name, fill, this);
         panel->setGeometry(panelSpec.left, panelSpec.top, panelSpec.width, panelSpec.height);
+        const auto receiving = layout::receivingLabels();
         for (const layout::LabelSpec* row : labels) {
             if (qstrcmp(row->panel, panelSpec.name) != 0) continue;
             BoardLabel::Style style;
@@ -97,6 +104,10 @@ void TFormUchet::buildLayout() {
             style.centred = row->centred;
             style.wordWrap = row->wordWrap;
             style.wrapWidth = row->width;
+            // The pass's long figures are drawn smaller rather than under their unit caption.
+            if (std::find_if(receiving.begin(), receiving.end(),
+                             [row](const char* name) { return qstrcmp(name, row->name) == 0; }) != receiving.end())
+                style.roomWidth = layout::roomWidth(*row);
             style.ink = inkColour(row->ink, palette());
             style.fill = fill;
             auto* label = new BoardLabel(row->name, QString::fromUtf8(row->caption), style, panel);
@@ -121,7 +132,24 @@ void TFormUchet::buildMenu() {
     connect(exit, &QAction::triggered, this, &TFormUchet::NExitClick);
 }
 
-engine::LoadResult TFormUchet::FormCreate() { return engine_.loadReferenceLists(); }
+engine::LoadResult TFormUchet::FormCreate() {
+    const engine::LoadResult loaded = engine_.loadReferenceLists();
+    if (journal_) writeJournal(journalNow(), passJournal_.afterStartUpLoad(loaded));
+    return loaded;
+}
+
+uchet::LocalDateTime TFormUchet::journalNow() const {
+    try {
+        return engine_.clock().now();
+    } catch (...) {
+        return {};  // a clock that fails fails the first pass too, which says so
+    }
+}
+
+void TFormUchet::writeJournal(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) {
+    if (!journal_ || entries.empty()) return;
+    for (const uchet::JournalEntry& entry : entries) journal_(uchet::journalLine(kProgramName, at, entry));
+}
 
 void TFormUchet::FormDestroy() { engine_.clearReferenceLists(); }
 
@@ -149,9 +177,25 @@ engine::PassResult TFormUchet::runPass() {
 }
 
 void TFormUchet::TimerTimer() {
-    if (!startUpEnded()) return;
+    if (!startUpEnded()) {
+        if (!engine_.lastLoad().ok) loadAgainDuringStartUp();
+        return;
+    }
     const engine::PassResult result = runPass();
+    if (journal_) writeJournal(result.instant, passJournal_.afterPass(result, engine_.windowTexts()));
     if (!result.ok()) showError(QString::fromStdString(result.message));
+    else if (result.reload && !result.reload->ok) showError(QString::fromStdString(result.reload->message));
+}
+
+// The start-up error box waits for an OK that nobody may give on an unattended PC. While it is
+// open the timer loads the reference tables again, and once they are read the box closes by
+// itself and start-up goes on with complete lists.
+void TFormUchet::loadAgainDuringStartUp() {
+    const engine::LoadResult loaded = engine_.loadReferenceLists();
+    if (!loaded.ok) return;
+    if (journal_) writeJournal(journalNow(), passJournal_.afterLoadAgain(loaded));
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == kStartUpErrorBoxName)
+        modal->close();
 }
 
 void TFormUchet::NTimeClick() {
@@ -172,12 +216,43 @@ QMessageBox* TFormUchet::errorBox() const { return errorBox_ && errorBox_->isVis
 // A failing pass opens the box unless one is open already: passes go on every minute, but
 // unanswered boxes never pile up. The box does not block the program, so the timer runs on.
 void TFormUchet::showError(const QString& message) {
-    if (errorBox()) return;
-    auto* box = new QMessageBox(QMessageBox::Critical, kProgramName, message, QMessageBox::Ok, this);
+    if (QMessageBox* open = errorBox()) {
+        // One that was minimised is brought back: an error nobody sees helps nobody.
+        if (open->windowState() & Qt::WindowMinimized) {
+            open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+            open->show();
+        }
+        return;
+    }
+    // Not a child window of the board: window managers minimise a dialog's parent with it
+    // (openbox does), and the board would vanish from the wall. It stays above the board
+    // instead, and the board deletes it when it goes.
+    auto* box = new QMessageBox(QMessageBox::Critical, kProgramName, message, QMessageBox::Ok);
     box->setObjectName("ErrorBox");
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                        Qt::WindowStaysOnTopHint);
+    box->setAttribute(Qt::WA_QuitOnClose, false);
     connect(box, &QDialog::finished, box, &QObject::deleteLater);
     errorBox_ = box;
     box->open();
+}
+
+void TFormUchet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    allowOnlyClosing(*this);
+}
+
+// The board hangs on the wall: nothing is meant to minimise it, but a window manager that
+// minimises a dialog's parent with it, or a stray key, could. It comes straight back.
+void TFormUchet::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & Qt::WindowMinimized)) return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+        });
+    }
 }
 
 void TFormUchet::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QHash>
+
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -8,6 +13,7 @@
 #include <memory>
 
 #include "engine/pass_engine.h"
+#include "engine/pass_journal.h"
 
 class QMenu;
 class QMessageBox;
@@ -29,12 +35,18 @@ class TFormUchet : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTimerIntervalMs = 60000;
+    // Takes one finished journal line ("<3>uchet: 2026-12-22 14:05:00 ...\n").
+    using JournalWriter = std::function<void(const std::string& line)>;
 
     TFormUchet(uchet::Clock& clock, engine::DataSettings settings, QWidget* parent = nullptr);
     ~TFormUchet() override;  // runs FormDestroy before any component goes
 
+    // Where the board's errors and notes go besides the screen (stderr, which systemd takes
+    // into the journal); none by default.
+    void setJournal(JournalWriter journal) { journal_ = std::move(journal); }
+
     // Loads Volum.dbf and Tarif.DBF through TableVolum and TableTarif into the engine's lists.
-    // Stops at the first failure, keeping the rows read before it.
+    // Stops at the first failure, keeping the rows read before it; the journal gets the error.
     engine::LoadResult FormCreate();
     // Empties the reference lists.
     void FormDestroy();
@@ -47,7 +59,10 @@ public:
     void centreOnScreen();
 
     // The refresh pass as the timer and NRefresh run it: an error is shown in the error box
-    // (at most one open at a time) and the timer runs on. Does nothing before start-up ended.
+    // (at most one open at a time) and written to the journal, and the timer runs on. A
+    // failed loading again of the reference tables is shown as such an error. Before start-up
+    // ended it runs no pass; while the start-up loading has failed it loads again, and closes
+    // the start-up error box once that succeeds.
     void TimerTimer();
     // Shows the time interval dialog, or brings it to the front.
     void NTimeClick();
@@ -69,11 +84,17 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildLayout();
     void buildMenu();
     void showError(const QString& message);
+    void loadAgainDuringStartUp();
+    // The time of a journal line outside a pass.
+    uchet::LocalDateTime journalNow() const;
+    void writeJournal(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries);
 
     engine::PassEngine engine_;
     QPointer<TFormTimes> times_;
@@ -82,9 +103,13 @@ private:
     QMenu* popupMenu_ = nullptr;
     QTimer* timer_ = nullptr;
     QPointer<QMessageBox> errorBox_;
+    JournalWriter journal_;
+    engine::PassJournal passJournal_;
 };
 
 // The program's name: the title of its error boxes.
 inline constexpr const char* kProgramName = "uchet";
+// The object name of the box that shows a start-up error.
+inline constexpr const char* kStartUpErrorBoxName = "StartUpErrorBox";
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/pass_engine.h"
 
@@ -32,7 +33,9 @@ void showStartUpError(const QString& message);
 // runs FormCreate (an error goes to showError, then start-up goes on with what was loaded),
 // creates the dialog hidden with its default texts and attaches it, so that passes may run.
 // Shows nothing itself.
+// With a journal, the board's errors and notes go there too (see TFormUchet::setJournal).
 Board startUp(uchet::Clock& clock, engine::DataSettings settings,
-              const std::function<void(const QString&)>& showError = showStartUpError);
+              const std::function<void(const QString&)>& showError = showStartUpError,
+              std::function<void(const std::string&)> journal = {});
 
 }  // namespace ui

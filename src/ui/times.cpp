@@ -11,7 +11,7 @@
 namespace ui {
 
 TFormTimes::TFormTimes(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("FormTimes");
     setWindowTitle("Временной интервал");
@@ -46,18 +46,36 @@ TFormTimes::TFormTimes(QWidget* parent)
 }
 
 void TFormTimes::showInFront() {
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     if (!placed_) {
-        // Centred with its frame, which is known once the dialog is shown.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            const QSize outer = frameGeometry().size();
-            move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
-        }
+        centreFrame();
         placed_ = true;
     }
     raise();
     activateWindow();
+}
+
+void TFormTimes::centreFrame() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+}
+
+// The window manager's frame is known only once it has framed the window, after the first
+// show: the first exposure with a frame centres the dialog again by its outer size.
+bool TFormTimes::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (placed_ && !frameKnown_ && (event->type() == QEvent::Move || event->type() == QEvent::UpdateRequest ||
+                                    event->type() == QEvent::Paint)) {
+        if (frameGeometry().size() != size()) {
+            frameKnown_ = true;
+            centreFrame();
+        }
+    }
+    return handled;
 }
 
 }  // namespace ui

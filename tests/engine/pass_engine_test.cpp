@@ -105,6 +105,38 @@ TEST(PassEngine, ReportsThePauseAndFailuresInsteadOfThrowing) {
     EXPECT_EQ(result.message, "'ab' is not a valid time");
 }
 
+// A share not mounted yet at boot: the start-up loading fails, every pass loads again until
+// one succeeds, and none after that.
+TEST(PassEngine, LoadsTheReferenceTablesAgainOnlyWhileTheLastLoadingFailed) {
+    fixture::TempDir dir("engine");
+    fixture::WriteLineTable(dir / "41272011.dbf", {{kToday, "09:00", "7", "4"}});
+    fixture::WriteLineTable(dir / "47052011.dbf", {});
+    uchet::FixedClock clock(At(2011, 6, 15, 12, 0));
+    engine::PassEngine passEngine(clock, Directory(dir));
+    ASSERT_FALSE(passEngine.loadReferenceLists().ok);
+
+    RecordingSink sink;
+    engine::PassResult result = passEngine.runPass(sink);
+    ASSERT_TRUE(result.reload);
+    EXPECT_FALSE(result.reload->ok);
+    EXPECT_EQ(result.reload->message, "Table does not exist.\nFile: " + (dir / "Volum.dbf").string());
+    EXPECT_EQ(result.status, engine::PassStatus::Ok) << "a failed loading does not stop the pass";
+    EXPECT_EQ(LabelText(sink, "LabelPrice"), "0");
+
+    WriteReferenceTables(dir, "1.5");
+    result = passEngine.runPass(sink);
+    ASSERT_TRUE(result.reload);
+    EXPECT_TRUE(result.reload->ok) << result.reload->message;
+    EXPECT_EQ(LabelText(sink, "LabelPrice"), "10");  // 4 packs at 2.5
+    EXPECT_EQ(LabelText(sink, "LabelAllDal"), "0,6");
+
+    // Changed tables need a restart: no pass loads them again.
+    WriteReferenceTables(dir, "3");
+    result = passEngine.runPass(sink);
+    EXPECT_FALSE(result.reload);
+    EXPECT_EQ(LabelText(sink, "LabelAllDal"), "0,6");
+}
+
 TEST(PassEngine, TwoEnginesSeeNeitherTheOthersListsNorAliasesNorTables) {
     fixture::TempDir a("engine-a"), b("engine-b"), config("engine-config");
     WriteReferenceTables(a, "1.5");

@@ -105,4 +105,16 @@ TEST_F(TimesTest, ClosingHidesItAndShowingAgainKeepsTextsAndPlace) {
     EXPECT_EQ(dialog_.pos(), left);
 }
 
+// Also on window managers that do not restore a window that asks to be activated.
+TEST_F(TimesTest, ShowingAgainBringsAMinimisedDialogBackWhereItWas) {
+    showDialog();
+    const QPoint place = dialog_.pos();
+    dialog_.setWindowState(dialog_.windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(dialog_.windowState() & Qt::WindowMinimized);
+    dialog_.showInFront();
+    EXPECT_FALSE(dialog_.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(dialog_.isVisible());
+    EXPECT_EQ(dialog_.pos(), place);
+}
+
 }  // namespace

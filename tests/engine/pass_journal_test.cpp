@@ -1,0 +1,131 @@
+// What the board writes to the journal after its passes: errors, the first good pass after
+// them, reference tables loaded at last, and lines whose logger went quiet or came back.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/pass_journal.h"
+#include "engine/quiet_lines.h"
+#include "test_support.h"
+
+namespace {
+
+using stats_test::At;
+using uchet::JournalEntry;
+using uchet::Priority;
+
+// A pass that showed both lines at `now`, their latest records as given ("" for none).
+engine::PassResult Pass(const uchet::LocalDateTime& now, const std::string& petLast, const std::string& line1Last,
+                        uchet::CalendarDate lastDate = {2026, 12, 22}) {
+    engine::PassResult result;
+    result.instant = now;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& last = i == 0 ? petLast : line1Last;
+        result.lines[i] = stats::LineFigures{};
+        if (!last.empty()) result.lines[i]->Last = stats::LastRecord{lastDate, last};
+    }
+    return result;
+}
+
+engine::PassResult Failed(const std::string& message) {
+    engine::PassResult result;
+    result.status = engine::PassStatus::Failed;
+    result.message = message;
+    return result;
+}
+
+TEST(QuietLines, WarnOnceWhenALinesRecordsStopInsideTheWindowAndNoteTheirReturn) {
+    engine::QuietLines quiet;
+    const struct {
+        uchet::LocalDateTime now;
+        const char* petLast;
+        const char* line1Last;
+        std::vector<JournalEntry> expected;
+    } passes[] = {
+        {At(2026, 12, 22, 14, 5), "14:00", "14:04", {}},  // five minutes: not yet
+        {At(2026, 12, 22, 14, 6, 30), "14:00", "14:05",
+         {{Priority::Warning, "ПЭТ-12: no record for 6 minutes, the last at 14:00 on 2026-12-22; is the logger running?"}}},
+        {At(2026, 12, 22, 14, 9), "14:00", "14:08", {}},  // said once
+        {At(2026, 12, 22, 14, 15), "14:00", "14:08",
+         {{Priority::Warning, "Линия 1: no record for 7 minutes, the last at 14:08 on 2026-12-22; is the logger running?"}}},
+        {At(2026, 12, 22, 14, 20), "14:19", "14:19",
+         {{Priority::Info, "ПЭТ-12: records again, the last at 14:19 on 2026-12-22"},
+          {Priority::Info, "Линия 1: records again, the last at 14:19 on 2026-12-22"}}},
+        {At(2026, 12, 22, 14, 21), "14:20", "14:20", {}},
+    };
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(::testing::Message() << pass.now.time.hour << ":" << pass.now.time.minute);
+        EXPECT_EQ(quiet.afterPass(Pass(pass.now, pass.petLast, pass.line1Last), "08:00", "20:30"), pass.expected);
+    }
+}
+
+TEST(QuietLines, JudgeOnlyInsideTheWindowAfterAPassThatShowedTheLines) {
+    const struct {
+        const char* what;
+        engine::PassResult result;
+        const char* from;
+        const char* to;
+        bool warned;
+    } cases[] = {
+        {"before the window", Pass(At(2026, 12, 22, 7, 50), "", ""), "08:00", "20:30", false},
+        {"after the window", Pass(At(2026, 12, 22, 21, 0), "20:00", "20:00"), "08:00", "20:30", false},
+        {"window just begun", Pass(At(2026, 12, 22, 8, 4, 59), "", ""), "08:00", "20:30", false},
+        {"no record in the five minutes since the window began", Pass(At(2026, 12, 22, 8, 5), "", ""), "08:00", "20:30",
+         true},
+        {"overnight, after midnight", Pass(At(2026, 12, 23, 0, 30), "23:50", "00:29", {2026, 12, 22}), "20:00",
+         "08:00", true},
+        {"overnight, records across midnight", Pass(At(2026, 12, 23, 0, 2), "23:59", "23:59", {2026, 12, 22}),
+         "20:00", "08:00", false},
+        {"From not a time", Pass(At(2026, 12, 22, 14, 0), "", ""), "8:00", "20:30", false},
+        {"failed pass", Failed("TableUchet: Field 'COUNT' not found"), "08:00", "20:30", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::QuietLines quiet;
+        engine::PassResult result = c.result;
+        EXPECT_EQ(!quiet.afterPass(result, c.from, c.to).empty(), c.warned);
+    }
+    // The daily pause shows no lines and changes nothing.
+    engine::QuietLines quiet;
+    ASSERT_EQ(quiet.afterPass(Pass(At(2026, 12, 22, 14, 10), "14:00", "14:09"), "08:00", "20:30").size(), 1U);
+    engine::PassResult pause;
+    pause.status = engine::PassStatus::DailyPause;
+    pause.instant = At(2026, 12, 22, 14, 11);
+    EXPECT_TRUE(quiet.afterPass(pause, "00:00", "23:59").empty());
+    EXPECT_TRUE(quiet.quiet(0));
+}
+
+TEST(PassJournal, ErrorsEachTimeThenOneNoteForTheFirstGoodPass) {
+    engine::PassJournal journal;
+    const stats::FixedWindowTexts texts("08:00", "20:30");
+    engine::LoadResult failedLoad{false, "Table does not exist.\nFile: /srv/plant/Volum.dbf"};
+    EXPECT_EQ(journal.afterStartUpLoad(failedLoad), (std::vector<JournalEntry>{{Priority::Error, failedLoad.message}}));
+
+    engine::PassResult retried = Pass(At(2026, 12, 22, 9, 0), "08:59", "08:59");
+    retried.reload = failedLoad;
+    EXPECT_EQ(journal.afterPass(retried, texts), (std::vector<JournalEntry>{{Priority::Error, failedLoad.message}}));
+    EXPECT_EQ(journal.afterPass(Failed("TableUchet: Field 'COUNT' not found"), texts),
+              (std::vector<JournalEntry>{{Priority::Error, "TableUchet: Field 'COUNT' not found"}}));
+
+    engine::PassResult healed = Pass(At(2026, 12, 22, 9, 2), "09:01", "09:01");
+    healed.reload = engine::LoadResult{};
+    EXPECT_EQ(journal.afterPass(healed, texts),
+              (std::vector<JournalEntry>{{Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"},
+                                         {Priority::Info, "The pass ran without error again, after 3 errors"}}));
+    EXPECT_TRUE(journal.afterPass(Pass(At(2026, 12, 22, 9, 3), "09:02", "09:02"), texts).empty());
+}
+
+TEST(JournalLine, OneLineWithPriorityLocalTimeAndTheMessage) {
+    const struct { JournalEntry entry; uchet::LocalDateTime at; const char* line; } cases[] = {
+        {{Priority::Error, "TableUchet: Field 'COUNT' not found"}, At(2026, 12, 22, 14, 5, 0, 999),
+         "<3>uchet: 2026-12-22 14:05:00 TableUchet: Field 'COUNT' not found\n"},
+        {{Priority::Warning, "Table does not exist.\nFile: /d/41272027.dbf\n"}, At(2027, 1, 1, 0, 0, 7),
+         "<4>uchet: 2027-01-01 00:00:07 Table does not exist. / File: /d/41272027.dbf\n"},
+        {{Priority::Info, "a\n\nb"}, At(987, 3, 4, 5, 6, 7), "<6>uchet: 0987-03-04 05:06:07 a / b\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(uchet::journalLine("uchet", c.at, c.entry), c.line);
+}
+
+}  // namespace
