@@ -29,6 +29,19 @@ int LineHeight(int fontPx) {
     return ScaleRounded(fontPx, kWinAscent, kUnitsPerEm) + ScaleRounded(fontPx, kWinDescent, kUnitsPerEm);
 }
 
+// The browser sets a line's baseline by the face's typographic metrics (the faces ask for
+// them), which put it higher in the line than the board's ascent does. How far each label's
+// box goes down so that its first baseline falls where the board draws it.
+constexpr int kTypoAscent = 1566;
+constexpr int kTypoDescent = 423;
+
+double BaselineCorrection(int fontPx) {
+    const double boardBaseline = ScaleRounded(fontPx, kWinAscent, kUnitsPerEm);
+    const double pageBaseline =
+        LineHeight(fontPx) / 2.0 + (kTypoAscent - kTypoDescent) * fontPx / (2.0 * kUnitsPerEm);
+    return boardBaseline - pageBaseline;
+}
+
 void AppendHtmlText(std::string& out, const char* text) {
     for (const char* c = text; *c; ++c) {
         switch (*c) {
@@ -148,7 +161,9 @@ std::string BoardCss(const std::string& assetQuery, bool servesFonts) {
             out.append("#").append(label->name).append("{");
             // Offsets in the table count the panel's bevel; the page's box starts inside it.
             AppendPx(out, "left", label->left - 1);
-            AppendPx(out, "top", label->top - 1);
+            out.append("top:");
+            AppendDouble(out, label->top - 1 + (servesFonts ? BaselineCorrection(label->fontPx) : 0.0));
+            out.append("px;");
             AppendPx(out, "font-size", label->fontPx);
             AppendPx(out, "line-height", LineHeight(label->fontPx));
             if (label->wordWrap) {

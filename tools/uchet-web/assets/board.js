@@ -48,8 +48,9 @@
     return lastGood ? ' Последние данные на ' + shortInstant(lastGood) + '.' : ' Данных ещё нет.';
   }
 
-  // Tahoma's ascent less its descent, per em: how far the baseline moves per pixel of size.
-  const BASELINE_PER_PX = (2049 - 423) / 2048;
+  // How far the baseline moves up in a line of fixed height per pixel of size less: the
+  // faces' typographic ascent less descent, per em (the browser lays lines out by those).
+  const BASELINE_PER_PX = (1566 - 423) / 2048;
 
   // A figure wider than its room is drawn in the largest smaller size that fits, on the
   // baseline of its own size, as the board draws it.
