@@ -74,6 +74,12 @@ void AppendPx(std::string& out, const char* property, int value) {
     out.append("px;");
 }
 
+void AppendPxValue(std::string& out, const char* property, double value) {
+    out.append(property).append(":");
+    AppendDouble(out, value);
+    out.append("px;");
+}
+
 // Each panel's labels in the order the window stacks them: later ones (further right) over
 // earlier ones.
 std::vector<const layout::LabelSpec*> LabelsOf(const layout::PanelSpec& panel) {
@@ -161,14 +167,21 @@ std::string BoardCss(const std::string& assetQuery, bool servesFonts) {
             out.append("#").append(label->name).append("{");
             // Offsets in the table count the panel's bevel; the page's box starts inside it.
             AppendPx(out, "left", label->left - 1);
-            out.append("top:");
-            AppendDouble(out, label->top - 1 + (servesFonts ? BaselineCorrection(label->fontPx) : 0.0));
-            out.append("px;");
+            AppendPx(out, "top", label->top - 1);
             AppendPx(out, "font-size", label->fontPx);
-            AppendPx(out, "line-height", LineHeight(label->fontPx));
+            // The text goes down by the correction inside a box of the board's size: a one-line
+            // label by padding of twice it over a line as much shorter (the line's middle moves
+            // half as far), a word-wrapped one, whose height the table gives, by padding alone.
+            const double correction = servesFonts ? BaselineCorrection(label->fontPx) : 0.0;
             if (label->wordWrap) {
                 AppendPx(out, "max-width", label->width);
                 out.append("white-space:normal;");
+                AppendPx(out, "line-height", LineHeight(label->fontPx));
+                AppendPxValue(out, "padding-top", correction);
+                AppendPxValue(out, "height", label->height - correction);
+            } else {
+                AppendPxValue(out, "padding-top", 2 * correction);
+                AppendPxValue(out, "line-height", LineHeight(label->fontPx) - 2 * correction);
             }
             if (label->bold) out.append("font-weight:bold;");
             if (label->centred) out.append("text-align:center;");

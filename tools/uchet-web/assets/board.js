@@ -64,13 +64,14 @@
     const style = window.getComputedStyle(element);
     const size = parseFloat(style.fontSize);
     const lineHeight = parseFloat(style.lineHeight);
+    const padding = parseFloat(style.paddingTop);
     let px = size - 1;
     for (; px > 1; --px) {
       element.style.fontSize = px + 'px';
       if (element.offsetWidth <= room) break;
     }
     const drop = (size - px) * BASELINE_PER_PX;
-    element.style.paddingTop = drop + 'px';
+    element.style.paddingTop = (padding + drop) + 'px';
     element.style.lineHeight = (lineHeight - drop) + 'px';
   }
 
