@@ -23,6 +23,9 @@
 
 namespace {
 
+double mib(long kib) { return static_cast<double>(kib) / 1024.0; }
+
+
 // Resident and peak resident size in KiB, from the kernel's account of this process.
 struct Memory {
     long rssKiB = -1;
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
         if (done % (passes >= 10 ? passes / 10 : 1) == 0 || done == passes) {
             const Memory m = memoryNow();
             std::printf("board_soak: %6ld passes, clock %s, RSS %6.1f MiB, peak %6.1f MiB\n", done,
-                        logger::instantText(minute).c_str(), m.rssKiB / 1024.0, m.peakKiB / 1024.0);
+                        logger::instantText(minute).c_str(), mib(m.rssKiB), mib(m.peakKiB));
             std::fflush(stdout);
         }
         if (done >= passes) {
@@ -123,8 +126,8 @@ int main(int argc, char** argv) {
 
     std::printf("board_soak: %ld passes over %s .. %s; RSS before %.1f MiB, after %ld passes %.1f MiB, "
                 "after %ld passes %.1f MiB, peak %.1f MiB; %ld error boxes\n",
-                done, logger::instantText(start).c_str(), logger::instantText(minute).c_str(), before.rssKiB / 1024.0,
-                passes / 10, atTenth.rssKiB / 1024.0, done, after.rssKiB / 1024.0, after.peakKiB / 1024.0, errors);
+                done, logger::instantText(start).c_str(), logger::instantText(minute).c_str(), mib(before.rssKiB),
+                passes / 10, mib(atTenth.rssKiB), done, mib(after.rssKiB), mib(after.peakKiB), errors);
     if (errors) std::printf("board_soak: first error: %s\n", qPrintable(firstError));
     board = ui::Board();
     std::filesystem::remove_all(dir);
@@ -133,7 +136,7 @@ int main(int argc, char** argv) {
     // tables themselves grow by about half a MiB over 10,000 minutes).
     const long growthKiB = after.rssKiB - atTenth.rssKiB;
     if (errors || growthKiB > 8 * 1024) {
-        std::printf("board_soak: FAILED (%ld errors, RSS grew %.1f MiB)\n", errors, growthKiB / 1024.0);
+        std::printf("board_soak: FAILED (%ld errors, RSS grew %.1f MiB)\n", errors, mib(growthKiB));
         return 1;
     }
     return 0;

@@ -1,4 +1,4 @@
-// The table layer on a full year of one line: a refresh pass's open + tag + one-day range +
+// The table layer on a full year of one line: a refresh pass's open on a one-day range +
 // walk, against the floor of reading the file's bytes once. Prints the medians, the layer's
 // peak heap per record of the file, and last `ratio_to_floor: X`.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_alias.h"
 #include "core/calendar.h"
 #include "core/formats.h"
 #include "dbf/session.h"
@@ -95,7 +96,7 @@ struct YearFile {
             const std::string date = dbfwrite::dateValue(kFirstDay.addDays(day));
             for (int m = 0; m < kMinutesPerDay; ++m) {
                 std::snprintf(time, sizeof time, "%02d:%02d", m / 60, m % 60);
-                const unsigned count = rng() % 60;
+                const auto count = static_cast<unsigned>(rng() % 60);
                 bytesOut += dbfwrite::encodeRecord(
                     fields, {{date, time, std::to_string(3 + rng() % 4), count ? std::to_string(count) : "",
                               std::to_string(1 + m / 720), "operator", std::to_string(count * 60) + ".00",
@@ -133,17 +134,10 @@ std::uint64_t readAllBytes(const std::filesystem::path& path) {
 // One line's part of a refresh pass; returns the records walked.
 std::uint32_t lineTablePass(dbf::Session& session) {
     dbf::Table table("TableUchet", session);
-    table.setDatabaseName("Tolm");
-    table.setReadOnly(true);
+    table.setDatabaseName(uchet::kDataAlias);
     table.setTableName("41272026.dbf");
-    bool hasDate = false;
-    for (const auto& name : table.indexNames()) hasDate = hasDate || name == "DATE";
-    if (!hasDate) table.addIndex("DATE", "DATE", "DATE");
-    table.setIndexName("DATE");
-    table.open();
     const std::string day = uchet::boardFormats().dateText(kRangeDay);
-    table.setRange(day, day);
-    table.first();
+    table.openDateRange("DATE", day, day);
     std::uint32_t walked = 0;
     std::int64_t sum = 0;
     while (!table.eof()) {
@@ -156,14 +150,13 @@ std::uint32_t lineTablePass(dbf::Session& session) {
     }
     benchmark::DoNotOptimize(sum);
     table.close();
-    table.deleteIndex("DATE");
     return walked;
 }
 
 dbf::Session& benchSession() {
     static dbf::Session session = [] {
         dbf::Session s(std::vector<std::filesystem::path>{});
-        s.setAliasDirectory("Tolm", year().dir);
+        s.setAliasDirectory(uchet::kDataAlias, year().dir);
         return s;
     }();
     return session;
@@ -224,7 +217,7 @@ int main(int argc, char** argv) {
     const double pass = reporter.medians["BM_OneDayRangeWalk"];
     std::printf("file: %u records, %llu bytes\n", kRecords, static_cast<unsigned long long>(year().bytes));
     std::printf("median sequential read: %.3f ms\n", floor);
-    std::printf("median open + tag + one-day range + walk + close: %.3f ms\n", pass);
+    std::printf("median open on a one-day range + walk + close: %.3f ms\n", pass);
     std::printf("layer peak heap per record: %.3f bytes\n", perRecord);
     std::printf("ratio_to_floor: %.3f\n", floor > 0 ? pass / floor : 0.0);
     return 0;

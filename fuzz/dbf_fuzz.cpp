@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_alias.h"
 #include "dbf/error.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
@@ -71,6 +72,12 @@ std::vector<std::string> walk(dbf::Table& table, const std::vector<std::string>&
     return dates;
 }
 
+// yyyymmdd of a Date text dd.mm.yyyy, to check the order of a walk.
+std::string dateKey(const std::string& text) {
+    check(text.size() == 10);
+    return text.substr(6, 4) + text.substr(3, 2) + text.substr(0, 2);
+}
+
 // The field names the input's header gives, read by the layer's own file reader.
 std::vector<std::string> fieldNames(const std::filesystem::path& path) {
     std::vector<std::string> out;
@@ -88,12 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     dbf::Session session(std::vector<std::filesystem::path>{});
-    session.setAliasDirectory("Tolm", workDirectory());
+    session.setAliasDirectory(uchet::kDataAlias, workDirectory());
     dbf::Table table("TableFuzz", session);
-    table.setDatabaseName("Tolm");
+    table.setDatabaseName(uchet::kDataAlias);
     table.setTableName("F.DBF");  // found without regard to case
     try {
-        check(table.indexNames().empty());
         table.open();
         const auto names = fieldNames(path);
         std::string dateField;
@@ -104,30 +110,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table.close();
         if (dateField.empty()) return 0;
 
-        // The descending tag walks the same records, the dated ones by date, the rest after.
-        table.addIndex("DATE", dateField, dateField);
-        check(table.indexNames() == std::vector<std::string>{"DATE"});
-        table.setIndexName("DATE");
-        table.open();
-        const auto inTagOrder = walk(table, names, dateField, false);
-        check(inTagOrder.size() == inRecordOrder.size());
-
-        // A range over every possible date holds exactly the dated records.
-        table.setRange("31.12.9999", "01.01.0001");
+        // A range over every possible date holds exactly the dated records, latest first; an
+        // open range the same.
+        table.openDateRange(dateField, "31.12.9999", "01.01.0001");
         const auto everyDate = walk(table, names, dateField, false);
         std::size_t dated = 0;
         for (const auto& d : inRecordOrder) dated += !d.empty();
         check(everyDate.size() == dated);
-        for (std::size_t i = 0; i < everyDate.size(); ++i) check(everyDate[i] == inTagOrder[i]);
+        for (std::size_t i = 1; i < everyDate.size(); ++i) check(dateKey(everyDate[i - 1]) >= dateKey(everyDate[i]));
+        table.openDateRange(dateField, "", "");
+        check(walk(table, names, dateField, false) == everyDate);
 
         // The range of the first dated record's day holds its records, and only them.
         if (!everyDate.empty()) {
-            table.setRange(everyDate.front(), everyDate.front());
+            table.openDateRange(dateField, everyDate.front(), everyDate.front());
             for (const auto& d : walk(table, names, dateField, true)) check(d == everyDate.front());
         }
         table.close();
-        table.deleteIndex("DATE");
-        check(table.indexNames().empty());
     } catch (const dbf::Error&) {
     }
     return 0;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "stats/window_texts.h"
+
 namespace board::layout {
 namespace {
 
@@ -114,8 +116,8 @@ constexpr std::array<LabelSpec, 2> kTimesLabels{{
 }};
 
 constexpr std::array<EditSpec, 2> kTimesEdits{{
-    {"EditFrom", 45, 21, 36, 21, "08:00", 5},
-    {"EditTo", 123, 21, 36, 21, "20:30", 5},
+    {"EditFrom", 45, 21, 36, 21, stats::kDefaultFromText.data(), 5},
+    {"EditTo", 123, 21, 36, 21, stats::kDefaultToText.data(), 5},
 }};
 
 }  // namespace

@@ -28,7 +28,6 @@ std::string Indented(const std::string& message) {
 // Every record of a line table in file order, reading the fields a pass reads.
 std::string LineTableFindings(dbf::Table& table, const std::string& fileName) {
     table.close();
-    table.setIndexName("");
     table.setTableName(fileName);
     table.open();
     long records = 0;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::size_t kScanBytes = 1 << 20;    // one read of a range's scan (1 MiB measured fastest)
 constexpr std::size_t kCacheBytes = 64 << 10;  // records read ahead of the walk
-constexpr std::int32_t kNoDate = -1;           // below every real date: last in a descending tag
 
 std::uint32_t recordsPer(std::size_t bytes, std::uint32_t recordLength) {
     return static_cast<std::uint32_t>(std::max<std::size_t>(1, bytes / recordLength));
@@ -60,17 +59,25 @@ std::uint32_t nextInSpan(const char* keys, std::uint32_t i, std::uint32_t n, std
 
 }  // namespace
 
-OpenTable::OpenTable(std::string componentName, TableFile file, std::optional<TagOrder> order)
-    : componentName_(std::move(componentName)), file_(std::move(file)), tagOrder_(order) {
+OpenTable::OpenTable(std::string componentName, TableFile file)
+    : componentName_(std::move(componentName)), file_(std::move(file)) {
     first();
 }
 
-void OpenTable::buildOrder(std::optional<std::int32_t> low, std::optional<std::int32_t> high, bool bounded) {
-    const FieldInfo& key = file_.fields()[tagOrder_->keyField];
+OpenTable::OpenTable(std::string componentName, TableFile file, const DateRange& range)
+    : componentName_(std::move(componentName)), file_(std::move(file)), ranged_(true) {
+    const std::int32_t low = range.earliest.value_or(0);
+    const std::int32_t high = range.latest.value_or(99999999);
+    if (low <= high) buildOrder(range.keyField, low, high);
+    first();
+}
+
+void OpenTable::buildOrder(std::size_t keyField, std::int32_t low, std::int32_t high) {
+    const FieldInfo& key = file_.fields()[keyField];
     const std::uint32_t recordLength = file_.recordLength();
     const std::uint32_t count = file_.recordCount();
-    const std::uint64_t lowOrder = keyOrder(low.value_or(0));
-    const std::uint64_t span = keyOrder(high.value_or(99999999)) - lowOrder;  // low <= high
+    const std::uint64_t lowOrder = keyOrder(low);
+    const std::uint64_t span = keyOrder(high) - lowOrder;  // low <= high
 
     std::vector<std::pair<std::int32_t, std::uint32_t>> keyed;
     const std::uint32_t perScan = std::min(count, recordsPer(kScanBytes, recordLength));
@@ -80,53 +87,30 @@ void OpenTable::buildOrder(std::optional<std::int32_t> low, std::optional<std::i
         const std::uint32_t n = std::min(perScan, count - first);
         file_.readRecords(first, n, scan.get());
         const char* keys = scan.get() + key.offset;
-        for (std::uint32_t i = bounded ? nextInSpan(keys, 0, n, recordLength, lowOrder, span) : 0; i < n;
-             i = bounded ? nextInSpan(keys, i + 1, n, recordLength, lowOrder, span) : i + 1) {
+        for (std::uint32_t i = nextInSpan(keys, 0, n, recordLength, lowOrder, span); i < n;
+             i = nextInSpan(keys, i + 1, n, recordLength, lowOrder, span)) {
             const char* rec = scan.get() + std::size_t{i} * recordLength;
             if (!isLiveRecord(rec)) continue;
-            const auto date = storedDateKey(std::string_view(rec + key.offset, key.length));
-            if (bounded && !date) continue;  // a blank or impossible date is in no range
-            keyed.emplace_back(date.value_or(kNoDate), first + i);
+            // A blank or impossible date is in no range.
+            if (const auto date = storedDateKey(std::string_view(rec + key.offset, key.length)))
+                keyed.emplace_back(*date, first + i);
         }
         first += n;
     }
 
-    const bool descending = tagOrder_->descending;
-    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-        return descending ? a.first > b.first : a.first < b.first;
-    });
-    order_.clear();
-    order_.shrink_to_fit();
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     order_.reserve(keyed.size());
     for (const auto& entry : keyed) order_.push_back(entry.second);
-    orderReady_ = true;
-}
-
-void OpenTable::setRange(std::optional<std::int32_t> startKey, std::optional<std::int32_t> endKey) {
-    const bool descending = tagOrder_->descending;
-    const auto low = descending ? endKey : startKey;
-    const auto high = descending ? startKey : endKey;
-    if (low && high && *low > *high) {
-        order_.clear();
-        orderReady_ = true;
-    } else {
-        buildOrder(low, high, true);
-    }
-    position_ = 0;
-    settle();
 }
 
 void OpenTable::first() {
     position_ = 0;
     current_ = 0;
-    // A tag walk without a range lists every live record; that list is made only once the
-    // walk needs it (eof() makes it), since a range usually follows the open at once.
-    if (!tagOrder_ || orderReady_) settle();
+    settle();
 }
 
 void OpenTable::settle() {
-    if (tagOrder_) {
-        if (!orderReady_) buildOrder(std::nullopt, std::nullopt, false);
+    if (ranged_) {
         atEnd_ = position_ >= order_.size();
         if (!atEnd_) current_ = order_[position_];
         return;
@@ -137,8 +121,8 @@ void OpenTable::settle() {
 }
 
 void OpenTable::next() {
-    if (eof()) return;
-    if (tagOrder_) {
+    if (atEnd_) return;
+    if (ranged_) {
         ++position_;
     } else {
         ++current_;
@@ -146,13 +130,8 @@ void OpenTable::next() {
     settle();
 }
 
-bool OpenTable::eof() {
-    if (tagOrder_ && !orderReady_) settle();
-    return atEnd_;
-}
-
 std::string_view OpenTable::fieldBytes(std::size_t field) {
-    if (eof()) throw Error(componentName_ + ": No current record (the table is at its end)");
+    if (atEnd_) throw Error(componentName_ + ": No current record (the table is at its end)");
     const FieldInfo& info = file_.fields()[field];
     return std::string_view(record(current_) + info.offset, info.length);
 }
@@ -175,10 +154,10 @@ const char* OpenTable::record(std::uint32_t recordNumber) {
         return cache_.data() + std::size_t{recordNumber - cacheFirst_} * recordLength;
 
     // Read the run of records the walk is about to visit: in record order the records that
-    // follow; in tag order as many of the coming records as stand next to each other.
+    // follow; in a range as many of the coming records as stand next to each other.
     const std::uint32_t limit = std::min(recordsPer(kCacheBytes, recordLength), file_.recordCount() - recordNumber);
     std::uint32_t run = limit;
-    if (tagOrder_) {
+    if (ranged_) {
         run = 1;
         while (run < limit && position_ + run < order_.size() && order_[position_ + run] == recordNumber + run) ++run;
     }

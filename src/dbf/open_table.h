@@ -10,32 +10,33 @@
 
 namespace dbf {
 
-// The order an open table walks in when it was opened on a tag.
-struct TagOrder {
+// The records of a date range: those whose date field lies from `latest` back to `earliest`
+// (yyyymmdd numbers, both included; nullopt leaves that end open).
+struct DateRange {
     std::size_t keyField = 0;  // a D field
-    bool descending = true;
+    std::optional<std::int32_t> latest;
+    std::optional<std::int32_t> earliest;
 };
 
 // The state of an open table: the file, the walk order and the current record.
 //
-// Memory stays well below the size of the file: record order needs no list at all; a tag
-// order is a list of record numbers (4 bytes each) made only when the walk starts, and a
-// range keeps only the record numbers inside it, found by one sequential pass over the file
-// that looks at nothing but each record's flag and key bytes. Records are read on demand.
+// Memory stays well below the size of the file: record order needs no list at all; a date
+// range keeps only the record numbers inside it (4 bytes each), found by one sequential pass
+// over the file that looks at nothing but each record's flag and key bytes. Records are read
+// on demand.
 class OpenTable {
 public:
-    OpenTable(std::string componentName, TableFile file, std::optional<TagOrder> order);
+    // In record order.
+    OpenTable(std::string componentName, TableFile file);
+    // The records of the range, latest date first, records of one date in file order.
+    OpenTable(std::string componentName, TableFile file, const DateRange& range);
 
     const std::string& componentName() const { return componentName_; }
     const TableFile& file() const { return file_; }
-    bool hasTagOrder() const { return tagOrder_.has_value(); }
-
-    // Key bounds as yyyymmdd numbers, in index order (start first); nullopt for an open end.
-    void setRange(std::optional<std::int32_t> startKey, std::optional<std::int32_t> endKey);
 
     void first();
     void next();
-    bool eof();
+    bool eof() const { return atEnd_; }
 
     // The bytes of a field of the current record; throws "No current record" at the end.
     std::string_view fieldBytes(std::size_t field);
@@ -46,19 +47,18 @@ public:
     std::uint32_t currentRecordNumber() const { return current_ + 1; }
 
 private:
-    // Record numbers of the live records whose key lies in [low, high] (all live records
-    // when unbounded), ordered by the tag: by key, then file order.
-    void buildOrder(std::optional<std::int32_t> low, std::optional<std::int32_t> high, bool bounded);
+    // Record numbers of the live records whose key lies in [low, high], latest key first,
+    // then file order.
+    void buildOrder(std::size_t keyField, std::int32_t low, std::int32_t high);
     void settle();  // moves current_ to the record at position_ in the walk, or to the end
     const char* record(std::uint32_t recordNumber);
 
     std::string componentName_;
     TableFile file_;
-    std::optional<TagOrder> tagOrder_;
+    bool ranged_ = false;
 
-    bool orderReady_ = false;
     std::vector<std::uint32_t> order_;
-    std::size_t position_ = 0;  // in order_ (tag order) ...
+    std::size_t position_ = 0;  // in order_ (a range) ...
     std::uint32_t current_ = 0;  // ... and the record it names; in record order the walk itself
     bool atEnd_ = false;
 

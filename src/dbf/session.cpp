@@ -69,37 +69,4 @@ std::filesystem::path Session::resolveAlias(const std::string& alias) const {
     throw Error("Alias is not defined.\nAlias: " + alias + lookedIn);
 }
 
-std::string Session::fileKey(const std::filesystem::path& tableFile) {
-    // Lexical, without asking the file system: tables reach a file through one alias
-    // directory and the file's own spelling (found when its letter case differs).
-    std::error_code ec;
-    auto absolute = std::filesystem::absolute(tableFile, ec);
-    if (ec) absolute = tableFile;
-    return absolute.lexically_normal().string();
-}
-
-std::set<std::string>& Session::tagsOf(const std::filesystem::path& tableFile) {
-    return tags_[fileKey(tableFile)];
-}
-
-IndexTag Session::tagDefinition(const std::filesystem::path& tableFile, const std::string& tagName) const {
-    const auto file = tagDefinitions_.find(fileKey(tableFile));
-    if (file != tagDefinitions_.end()) {
-        if (auto tag = file->second.find(tagName); tag != file->second.end()) return tag->second;
-    }
-    return IndexTag{tagName, true};
-}
-
-void Session::addTag(const std::filesystem::path& tableFile, const std::string& tagName, IndexTag tag) {
-    const auto key = fileKey(tableFile);
-    tags_[key].insert(tagName);
-    tagDefinitions_[key][tagName] = std::move(tag);
-}
-
-bool Session::removeTag(const std::filesystem::path& tableFile, const std::string& tagName) {
-    const auto key = fileKey(tableFile);
-    tagDefinitions_[key].erase(tagName);
-    return tags_[key].erase(tagName) > 0;
-}
-
 }  // namespace dbf

@@ -1,11 +1,9 @@
 #include "dbf/table.h"
 
-#include <algorithm>
-#include <system_error>
-
 #include "core/formats.h"
 #include "dbf/ascii.h"
 #include "dbf/field_value.h"
+#include "dbf/find_table_file.h"
 #include "dbf/open_table.h"
 #include "dbf/table_file.h"
 
@@ -88,80 +86,28 @@ std::filesystem::path Table::resolveFile() const {
     if (tableName_.empty()) fail("Missing TableName property");
     const std::filesystem::path directory =
         databaseName_.empty() ? std::filesystem::path() : session_.resolveAlias(databaseName_);
-    const std::filesystem::path wanted = directory / tableName_;
-    std::error_code ec;
-    if (std::filesystem::exists(wanted, ec)) return wanted;
-
-    // Files copied from Windows often change letter case (VOLUM.DBF); take the first match
-    // in name order so that the choice does not depend on the directory's listing order.
-    const auto parent = wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path(".");
-    const std::string name = wanted.filename().string();
-    std::vector<std::string> matches;
-    for (auto it = std::filesystem::directory_iterator(parent, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
-        if (equalsIgnoringCase(candidate, name)) matches.push_back(candidate);
-    }
-    if (matches.empty()) return wanted;  // reported as missing when read
-    return (wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path()) /
-           *std::min_element(matches.begin(), matches.end());
+    return findTableFile(directory / tableName_);  // a missing file is reported when read
 }
 
 void Table::open() {
     if (open_) return;
-    auto path = resolveFile();
-    TableFile file(path);
-    std::optional<TagOrder> order;
-    if (!indexName_.empty()) {
-        if (!session_.tagsOf(path).contains(indexName_)) fail("Index does not exist. Index: " + indexName_);
-        const IndexTag tag = session_.tagDefinition(path, indexName_);
-        const auto key = findField(file.fields(), tag.keyField);
-        if (key == kNoField) fail("Field '" + tag.keyField + "' not found");
-        if (file.fields()[key].type != kDateType)
-            fail("Index '" + indexName_ + "' needs a date key field; '" + tag.keyField + "' is not one");
-        order = TagOrder{key, tag.descending};
-    }
-    open_ = std::make_unique<OpenTable>(componentName_, std::move(file), order);
+    open_ = std::make_unique<OpenTable>(componentName_, TableFile(resolveFile()));
+}
+
+void Table::openDateRange(std::string_view keyField, std::string_view startText, std::string_view endText) {
+    close();
+    TableFile file(resolveFile());
+    const auto key = findField(file.fields(), keyField);
+    if (key == kNoField) fail("Field '" + std::string(keyField) + "' not found");
+    // Worded as the board has always said it, from the days of a date index.
+    if (file.fields()[key].type != kDateType)
+        fail("Index '" + std::string(keyField) + "' needs a date key field; '" + std::string(keyField) +
+             "' is not one");
+    const DateRange range{key, rangeKey(startText), rangeKey(endText)};
+    open_ = std::make_unique<OpenTable>(componentName_, std::move(file), range);
 }
 
 void Table::close() { open_.reset(); }
-
-std::vector<std::string> Table::indexNames() {
-    auto path = resolveFile();
-    TableFile file(path);  // the header must be sound, and a missing file fails here
-    const auto& tags = session_.tagsOf(path);
-    return std::vector<std::string>(tags.begin(), tags.end());
-}
-
-void Table::addIndex(const std::string& name, const std::string& fields, const std::string& descFields) {
-    if (open_) fail("Cannot perform this operation on an open dataset");
-    if (name.empty()) fail("Index name is empty");
-    auto path = resolveFile();
-    TableFile file(path);
-    const auto key = findField(file.fields(), fields);
-    if (key == kNoField) fail("Field '" + fields + "' not found");
-    if (file.fields()[key].type != kDateType)
-        fail("Index '" + name + "' needs a date key field; '" + fields + "' is not one");
-    if (!descFields.empty() && !equalsIgnoringCase(descFields, fields))
-        fail("Descending field '" + descFields + "' is not the key field of index '" + name + "'");
-    if (session_.tagsOf(path).contains(name)) fail("Index already exists. Index: " + name);
-    session_.addTag(path, name, IndexTag{file.fields()[key].name, !descFields.empty()});
-}
-
-void Table::deleteIndex(const std::string& name) {
-    if (open_) fail("Cannot perform this operation on an open dataset");
-    auto path = resolveFile();
-    TableFile file(path);  // a missing file is reported as such, not as a missing index
-    if (!session_.removeTag(path, name)) fail("Index does not exist. Index: " + name);
-}
-
-void Table::setRange(std::string_view startKeyText, std::string_view endKeyText) {
-    if (!open_) fail("Cannot perform this operation on a closed dataset");
-    if (!open_->hasTagOrder()) fail("No index currently active");
-    const auto start = rangeKey(startKeyText);
-    const auto end = rangeKey(endKeyText);
-    open_->setRange(start, end);
-}
 
 void Table::first() {
     if (!open_) fail("Cannot perform this operation on a closed dataset");

@@ -36,7 +36,8 @@ private:
 };
 
 // A table component: names a dBASE file within an alias's directory and walks its records,
-// read-only and shared. Records marked deleted are never visited.
+// read-only and shared, in record order or by a date range. Records marked deleted are never
+// visited.
 class Table {
 public:
     Table(std::string componentName, Session& session);
@@ -44,41 +45,23 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
-    const std::string& componentName() const { return componentName_; }
-
     void setDatabaseName(std::string alias) { databaseName_ = std::move(alias); }
-    const std::string& databaseName() const { return databaseName_; }
-    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
-    bool readOnly() const { return readOnly_; }
 
     // The file within the alias directory. Only while closed. Matched exactly first, then
     // without regard to letter case.
     void setTableName(std::string fileName);
-    const std::string& tableName() const { return tableName_; }
 
     bool isActive() const { return open_ != nullptr; }
 
-    // Opens read-only and shared: in record order, or in the order of the selected index.
+    // Opens read-only and shared, in record order. Opening an open table does nothing.
     void open();
+    // Opens on the live records whose date field keyField lies from the date startText back
+    // to endText (Date texts, both included; an empty text leaves that end open): latest date
+    // first, records of one date in file order, standing on the first of them. A table still
+    // open (from a failed walk) is closed first.
+    void openDateRange(std::string_view keyField, std::string_view startText, std::string_view endText);
     // Closes; the range and the position end with it. Closing a closed table does nothing.
     void close();
-
-    // The names of the indexes the table has now (IndexDefs.Update + names). Reads the file,
-    // so a missing file fails here.
-    std::vector<std::string> indexNames();
-    // Adds a tag (only while closed). fields and descFields name one field each; descending
-    // when descFields names the key field.
-    void addIndex(const std::string& name, const std::string& fields, const std::string& descFields);
-    // Removes a tag (only while closed); "Index does not exist. Index: <name>" when there is none.
-    void deleteIndex(const std::string& name);
-    // The index the next open walks by ("" for record order).
-    void setIndexName(std::string name) { indexName_ = std::move(name); }
-    const std::string& indexName() const { return indexName_; }
-
-    // EditRangeStart/EditRangeEnd with the key's DATE set from Date texts, then ApplyRange:
-    // from then on the table holds the records whose key lies from start to end in index
-    // order, both included, and stands on the first of them. Needs an open table with an index.
-    void setRange(std::string_view startKeyText, std::string_view endKeyText);
 
     void first();
     void next();
@@ -94,9 +77,7 @@ private:
     std::string componentName_;
     Session& session_;
     std::string databaseName_;
-    bool readOnly_ = true;
     std::string tableName_;
-    std::string indexName_;
     std::unique_ptr<OpenTable> open_;
 };
 

@@ -39,7 +39,7 @@ std::string nameFrom(const unsigned char* p, std::size_t maxLength) {
 
 std::string printable(std::string_view name) {
     std::string out;
-    for (unsigned char c : name) out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+    for (const char c : name) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
     return out;
 }
 
@@ -81,7 +81,7 @@ void TableFile::readHeader() {
     const bool level7 = (version_ & kVersionLevelMask) == kLevel7;
     const std::uint32_t preamble = level7 ? kLevel7PreambleSize : kPrefixSize;
     const std::uint32_t descriptorSize = level7 ? kLevel7DescriptorSize : kDescriptorSize;
-    const std::uint32_t headerCount = le32(prefix + kCountAt);
+    const std::uint32_t headerCount = headerRecordCount_ = le32(prefix + kCountAt);
     headerLength_ = le16(prefix + kHeaderLengthAt);
     recordLength_ = le16(prefix + kRecordLengthAt);
 

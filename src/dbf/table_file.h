@@ -43,6 +43,8 @@ public:
     std::uint32_t recordLength() const { return recordLength_; }
     // The smaller of the header's count and the whole records the file holds.
     std::uint32_t recordCount() const { return recordCount_; }
+    // The count as the header states it.
+    std::uint32_t headerRecordCount() const { return headerRecordCount_; }
 
     // Reads `count` whole records from record `first` on into out (count * recordLength
     // bytes). A short read (the file shrank) throws.
@@ -61,6 +63,7 @@ private:
     std::uint32_t headerLength_ = 0;
     std::uint32_t recordLength_ = 0;
     std::uint32_t recordCount_ = 0;
+    std::uint32_t headerRecordCount_ = 0;
     std::vector<FieldInfo> fields_;
 };
 

@@ -57,12 +57,10 @@ public:
     // The directory the alias stands for now; throws dbf::Error as a pass would.
     std::filesystem::path dataDirectory() const;
 
+    // For tools that read the tables as the pass does (uchet --check).
     uchet::Clock& clock() const { return clock_; }
-    const dbf::Session& session() const { return session_; }
     dbf::Table& TableUchet() { return tableUchet_; }
     dbf::Table& TableUchet1() { return tableUchet1_; }
-    dbf::Table& TableVolum() { return tableVolum_; }
-    dbf::Table& TableTarif() { return tableTarif_; }
 
 private:
     uchet::Clock& clock_;

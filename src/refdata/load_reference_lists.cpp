@@ -12,8 +12,6 @@ constexpr const char* kTarifFile = "Tarif.DBF";
 void SetUp(dbf::Table& table, const char* fileName) {
     if (table.isActive()) table.close();
     table.setDatabaseName(uchet::kDataAlias);
-    table.setReadOnly(true);
-    table.setIndexName("");  // record order
     table.setTableName(fileName);
 }
 

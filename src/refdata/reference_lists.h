@@ -75,7 +75,7 @@ std::optional<double> FindVolum(const ReferenceLists& lists, std::int32_t kod);
 double FindTarif(const ReferenceLists& lists, std::int32_t kod, uchet::Clock& clock);
 
 // The loading done when the board's window is created: Volum.dbf into volums, then Tarif.DBF
-// into tarifs, through the two table components (DatabaseName, file names and ReadOnly are set
+// into tarifs, through the two table components (their alias and file names are set
 // here). Throws (dbf::Error) at the first failure; the rows read completely before it stay.
 void LoadReferenceLists(dbf::Table& tableVolum, dbf::Table& tableTarif, ReferenceLists& lists);
 

@@ -7,7 +7,6 @@ namespace stats {
 
 void SetUpLineTable(dbf::Table& table) {
     table.setDatabaseName(uchet::kDataAlias);
-    table.setReadOnly(true);
 }
 
 std::string LineTableName(std::string_view tablePrefix, std::string_view todayText) {
@@ -21,23 +20,11 @@ std::string LineTableName(std::string_view tablePrefix, std::string_view todayTe
 
 void OpenLineTable(dbf::Table& table, std::string_view tablePrefix, std::string_view todayText,
                    std::string_view endDateText) {
-    if (table.isActive()) table.close();
+    table.close();
     table.setTableName(LineTableName(tablePrefix, todayText));
-    // Reading the index list is the first touch of the file: a missing file fails here.
-    bool hasDateIndex = false;
-    for (const auto& name : table.indexNames()) {
-        if (name == kDateIndex) hasDateIndex = true;
-    }
-    if (!hasDateIndex) table.addIndex(kDateIndex, "DATE", "DATE");
-    table.setIndexName(kDateIndex);
-    table.open();
-    table.setRange(todayText, endDateText);
-    table.first();
+    table.openDateRange("DATE", todayText, endDateText);
 }
 
-void CloseLineTable(dbf::Table& table) {
-    table.close();
-    table.deleteIndex(kDateIndex);
-}
+void CloseLineTable(dbf::Table& table) { table.close(); }
 
 }  // namespace stats

@@ -6,7 +6,7 @@
 #include "check/data_check.h"
 #include "engine/pass_engine.h"
 #include "fixture_tables.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 namespace {
 

@@ -74,8 +74,8 @@ TEST_F(TableTest, ReadsFieldsAsTextIntegerAndFloat) {
 }
 
 TEST_F(TableTest, FieldErrorsNameComponentFieldRecordAndFile) {
-    const auto path = write("t.dbf", dbfwrite::encodeTable(lineFields(), {minute("20260315", "08:00", "12.5"),
-                                                                           minute("20260315", "08:01", "x")}));
+    const auto path = write("t.dbf", dbfwrite::encodeTable(LineFields(), {LineRecord("20260315", "08:00", "12.5"),
+                                                                           LineRecord("20260315", "08:01", "x")}));
     auto& t = table("t.dbf", "TableUchet1");
     t.open();
     EXPECT_EQ(errorOf([&] { t.fieldByName("WEIGHT"); }), "TableUchet1: Field 'WEIGHT' not found");

@@ -1,6 +1,8 @@
 // Resolving the alias through the alias files.
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "dbf_fixture.h"
 
@@ -55,13 +57,30 @@ TEST_F(AliasTest, UndefinedAliasesAndMissingDirectoriesNameWhatWasTried) {
     dbf::Table t("TableUchet", nothing);
     t.setDatabaseName("Tolm");
     t.setTableName("41272026.dbf");
-    EXPECT_EQ(errorOf([&] { t.indexNames(); }), "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string());
+    EXPECT_EQ(errorOf([&] { t.open(); }), "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string());
 }
 
 #ifndef _WIN32
+// Puts an environment variable back as it was when the test ends.
+class SavedVariable {
+public:
+    explicit SavedVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) value_ = value;
+    }
+    ~SavedVariable() {
+        if (value_) setenv(name_, value_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    SavedVariable(const SavedVariable&) = delete;
+    SavedVariable& operator=(const SavedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
 TEST_F(AliasTest, DefaultFilesFollowTheEnvironment) {
-    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string xdg = savedXdg ? savedXdg : "";
+    const SavedVariable xdg("XDG_CONFIG_HOME"), home("HOME");
     setenv("XDG_CONFIG_HOME", "/cfg", 1);
     EXPECT_EQ(dbf::Session::defaultAliasFiles(),
               (std::vector<std::filesystem::path>{"/cfg/uchet/aliases.ini", "/etc/uchet/aliases.ini"}));
@@ -69,7 +88,6 @@ TEST_F(AliasTest, DefaultFilesFollowTheEnvironment) {
     setenv("HOME", "/home/op", 1);
     EXPECT_EQ(dbf::Session::defaultAliasFiles(),
               (std::vector<std::filesystem::path>{"/home/op/.config/uchet/aliases.ini", "/etc/uchet/aliases.ini"}));
-    if (savedXdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
 }
 #endif
 

@@ -6,7 +6,7 @@
 #include "engine/pass_engine.h"
 #include "fixture_tables.h"
 #include "stats/bottling_lines.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 namespace {
 

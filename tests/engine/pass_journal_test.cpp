@@ -8,7 +8,7 @@
 
 #include "engine/pass_journal.h"
 #include "engine/quiet_lines.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "stats/add_record.h"
 #include "stats/show_line_figures.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 using namespace stats;
 
@@ -102,6 +102,18 @@ TEST(LineFigures, WorkedRecords) {
     EXPECT_EQ(f.totals.RecordCount, 5);
     EXPECT_EQ(f.texts(), (Texts{"193", "20,5", "00:02", "00:02", "400", "63,19", "0", "1380",
                                 "7200", "2316"}));
+}
+
+TEST(LineFigures, AChangeoverMinuteWithoutPacksIsNoIdleTime) {
+    // Code 1 is neither working nor idle time even when it made nothing, so it loses no profit
+    // either (its tariff of 2 would show in the lost profit).
+    Fixture f;
+    f.add(0, 1);
+    EXPECT_EQ(f.totals.WorkMinutes, 0);
+    EXPECT_EQ(f.totals.IdleMinutes, 0);
+    EXPECT_EQ(f.totals.LostProfit, 0);
+    EXPECT_EQ(f.totals.RecordCount, 1);
+    EXPECT_EQ(f.texts(), (Texts{"0", "0", "00:00", "00:00", "0", "0", "0", "0", "0", "0"}));
 }
 
 TEST(LineFigures, DecalitresOnlyForProductsWithAVolume) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/data_alias.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
 #include "fixture_tables.h"
@@ -14,7 +15,7 @@ struct LoadFixture {
     dbf::Table tableTarif{"TableTarif", session};
     refdata::ReferenceLists lists;
 
-    LoadFixture() { session.setAliasDirectory("Tolm", dir.path()); }
+    LoadFixture() { session.setAliasDirectory(uchet::kDataAlias, dir.path()); }
     void load() { refdata::LoadReferenceLists(tableVolum, tableTarif, lists); }
 };
 

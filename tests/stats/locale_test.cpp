@@ -15,7 +15,7 @@
 #include "stats/general_number_text.h"
 #include "stats/integer_text.h"
 #include "stats/show_line_figures.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 namespace {
 

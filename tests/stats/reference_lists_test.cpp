@@ -3,7 +3,7 @@
 #include <random>
 
 #include "refdata/reference_lists.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 using refdata::ReferenceLists;
 using uchet::CalendarDate;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/data_alias.h"
 #include "core/conversion_error.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
@@ -7,7 +8,7 @@
 #include "stats/bottling_lines.h"
 #include "stats/line_table.h"
 #include "stats/refresh_pass.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 using namespace stats;
 using stats_test::At;
@@ -31,7 +32,7 @@ struct PassFixture {
     RecordingSink sink;
 
     PassFixture() {
-        session.setAliasDirectory("Tolm", dir.path());
+        session.setAliasDirectory(uchet::kDataAlias, dir.path());
         SetUpLineTable(pet);
         SetUpLineTable(line1);
         lists.volums.append({7, 1.5});
@@ -40,9 +41,6 @@ struct PassFixture {
     void run(uchet::Clock& clock, const char* from = "08:00", const char* to = "20:30") {
         const FixedTexts texts(from, to);
         TimerTimer(PassInputs{clock, texts, lists, {&pet, &line1}, sink});
-    }
-    bool hasDateTag(const std::string& file) {
-        return session.tagsOf(std::filesystem::absolute(dir / file).lexically_normal()).contains("DATE");
     }
 };
 
@@ -128,8 +126,7 @@ TEST(RefreshPass, WritesTheHeaderThenEachLineFromItsOwnRecords) {
     EXPECT_EQ(f.sink.writes, Concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
                                      petFigures, ZeroFigures(LineSpecs()[1])}));
     EXPECT_FALSE(f.pet.isActive());
-    EXPECT_FALSE(f.hasDateTag("41272011.dbf"));
-    EXPECT_FALSE(f.hasDateTag("47052011.dbf"));
+    EXPECT_FALSE(f.line1.isActive());
 }
 
 TEST(RefreshPass, TheMorningPartWalksYesterdayFromFromAndTodayUpToTo) {
@@ -165,7 +162,6 @@ TEST(RefreshPass, AFailureInsideTheFirstWalkIsTakenOverByTheNextPass) {
     }
     EXPECT_EQ(f.sink.writes.size(), 2u);  // no figure of either line
     EXPECT_TRUE(f.pet.isActive());
-    EXPECT_TRUE(f.hasDateTag("41272011.dbf"));
 
     // The same table passes once its one record is outside the window: COUNT is never read.
     f.sink.writes.clear();
@@ -173,7 +169,6 @@ TEST(RefreshPass, AFailureInsideTheFirstWalkIsTakenOverByTheNextPass) {
     EXPECT_EQ(f.sink.writes, Concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
                                      ZeroFigures(LineSpecs()[0]), ZeroFigures(LineSpecs()[1])}));
     EXPECT_FALSE(f.pet.isActive());
-    EXPECT_FALSE(f.hasDateTag("41272011.dbf"));
 }
 
 TEST(RefreshPass, MidnightBetweenTheLineBlocksMovesOnlyTheSecondLine) {

@@ -3,7 +3,7 @@
 #include "core/conversion_error.h"
 #include "stats/record_in_window.h"
 #include "stats/shift_window.h"
-#include "test_support.h"
+#include "pass_support.h"
 
 using namespace stats;
 using stats_test::At;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "board_data.h"
+#include "demo_day.h"
 #include "core/instant_text.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     }
     try {
         std::filesystem::create_directories(argv[1]);
-        boarddata::writeDemoDay(argv[1], until->date, until->time.hour, until->time.minute);
+        demoday::WriteDemoDay(argv[1], until->date, until->time.hour, until->time.minute);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "uchet-board-day: %s\n", error.what());
         return 1;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "board_data.h"
+#include "fixture_tables.h"
 #include "core/clock.h"
 #include "ui/board_label.h"
 #include "ui/monitor.h"
@@ -27,8 +27,8 @@ protected:
     engine::DataSettings settings() const { return {dir(), std::vector<std::filesystem::path>{}}; }
 
     void writeReferenceTables() {
-        boarddata::writeVolums(dir(), {{5, "1.500"}});
-        boarddata::writeTarifs(dir(), {{"", 5, "2.00"}});
+        fixture::WriteVolums(dir() / "Volum.dbf", {{"5", "1.500"}});
+        fixture::WriteTarifs(dir() / "Tarif.DBF", {{"", "5", "2.00"}});
     }
 
     void start() {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "board_data.h"
+#include "demo_day.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ protected:
         std::filesystem::create_directory(data());
         // A demo day: volumes of 1.5, 0.5 and 1 l and tariffs of 0.42, 0.35 and 0.55 roubles,
         // so that every money and volume figure has a fraction and several pass 1000.
-        boarddata::writeDemoDay(data(), {2026, 12, 22}, 15, 42);
+        demoday::WriteDemoDay(data(), {2026, 12, 22}, 15, 42);
     }
     std::string data() const { return tmp_.filePath("data").toStdString(); }
     QString file(const QString& name) const { return tmp_.filePath(name); }

@@ -18,7 +18,7 @@ void putLe16(std::string& out, std::size_t at, std::uint32_t v) {
     out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
 }
 void putLe32(std::string& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 std::size_t descriptorSize(Flavour f) { return f == Flavour::dBase7 ? 48 : 32; }
@@ -45,12 +45,12 @@ std::string encodeHeader(const std::vector<FieldSpec>& fields, std::uint32_t cou
     std::size_t at = preambleSize(flavour);
     for (const auto& f : fields) {
         if (flavour == Flavour::dBase7) {
-            std::copy_n(f.name.begin(), std::min<std::size_t>(f.name.size(), 31), out.begin() + at);
+            std::copy_n(f.name.begin(), std::min<std::size_t>(f.name.size(), 31), out.begin() + static_cast<std::ptrdiff_t>(at));
             out[at + 32] = f.type;
             out[at + 33] = static_cast<char>(f.length);
             out[at + 34] = static_cast<char>(f.decimals);
         } else {
-            std::copy_n(f.name.begin(), std::min<std::size_t>(f.name.size(), 10), out.begin() + at);
+            std::copy_n(f.name.begin(), std::min<std::size_t>(f.name.size(), 10), out.begin() + static_cast<std::ptrdiff_t>(at));
             out[at + 11] = f.type;
             out[at + 16] = static_cast<char>(f.length);
             out[at + 17] = static_cast<char>(f.decimals);

@@ -10,11 +10,6 @@
 
 namespace logger {
 
-// The file in dir whose name is `name` without regard to letter case (so a table copied from
-// Windows as 41272026.DBF is appended to, not shadowed by a new 41272026.dbf); dir / name when
-// there is none.
-std::filesystem::path findTableFile(const std::filesystem::path& dir, const std::string& name);
-
 // What the logger must know of a table it is about to append to.
 struct TableTail {
     std::uint32_t recordCount = 0;
@@ -23,9 +18,9 @@ struct TableTail {
     std::string lastTime;
 };
 
-// Reads the header and the last record of an existing table and checks that its fields are
-// exactly `fields` and that the file holds every record its header counts. Throws
-// std::runtime_error naming the file and what is wrong.
+// Reads the header (with the table layer's reader) and the last record of an existing table and
+// checks that its fields are exactly `fields` and that the file holds every record its header
+// counts. Throws std::runtime_error naming the file and what is wrong.
 TableTail readTableTail(const std::filesystem::path& path, const std::vector<dbfwrite::FieldSpec>& fields);
 
 }  // namespace logger

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "dbf/find_table_file.h"
 #include "existing_table.h"
 
 namespace logger {
@@ -60,7 +61,7 @@ std::optional<MinuteIndex> LineTableWriter::lastMinuteOf(const std::filesystem::
 void LineTableWriter::prepareYear(int year) {
     if (year == year_ && appender_) return;
     const std::string name = line_.tablePrefix + std::to_string(year) + ".dbf";
-    const std::filesystem::path path = findTableFile(dataDir_, name);
+    const std::filesystem::path path = dbf::findTableFile(dataDir_ / name);
     lastMinute_.reset();
     if (std::filesystem::exists(path)) lastMinute_ = lastMinuteOf(path);
     appender_.emplace(path, lineTableFields());

@@ -3,13 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stats/bottling_lines.h"
+
 namespace logger {
 
 const std::vector<LineProfile>& plantLines() {
-    static const std::vector<LineProfile> lines = {
-        {"ПЭТ-12", "4127", 25.277777777778, {{11, 1.0}, {12, 0.96}, {13, 0.9}}},
-        {"Линия 1", "4705", 9.633333333333, {{21, 1.0}, {22, 1.04}, {23, 0.92}}},
-    };
+    // The lines' identities are the board's; only the products are the simulation's own.
+    static const std::vector<LineProfile> lines = [] {
+        const std::vector<std::vector<Product>> products = {
+            {{11, 1.0}, {12, 0.96}, {13, 0.9}},
+            {{21, 1.0}, {22, 1.04}, {23, 0.92}},
+        };
+        std::vector<LineProfile> out;
+        for (std::size_t i = 0; i < stats::LineSpecs().size(); ++i) {
+            const stats::LineSpec& spec = stats::LineSpecs()[i];
+            out.push_back({std::string(spec.LineCaption), std::string(spec.TablePrefix),
+                           static_cast<double>(spec.NominalRate), products[i]});
+        }
+        return out;
+    }();
     return lines;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dbf_writer.h"
-#include "existing_table.h"
+#include "dbf/find_table_file.h"
 
 namespace logger {
 
@@ -29,7 +29,7 @@ std::vector<std::filesystem::path> writeDemoReferenceTables(const std::filesyste
                                                             uchet::CalendarDate around) {
     std::vector<std::filesystem::path> written;
 
-    const std::filesystem::path volumPath = findTableFile(dataDir, "Volum.dbf");
+    const std::filesystem::path volumPath = dbf::findTableFile(dataDir / "Volum.dbf");
     if (!std::filesystem::exists(volumPath)) {
         // VOLUM: litres in one pack. NAME is for people; the board does not read it.
         const std::vector<dbfwrite::FieldSpec> fields = {
@@ -44,7 +44,7 @@ std::vector<std::filesystem::path> writeDemoReferenceTables(const std::filesyste
         written.push_back(volumPath);
     }
 
-    const std::filesystem::path tarifPath = findTableFile(dataDir, "Tarif.DBF");
+    const std::filesystem::path tarifPath = dbf::findTableFile(dataDir / "Tarif.DBF");
     if (!std::filesystem::exists(tarifPath)) {
         // TARIF: roubles for bottling one pack, from BEGDAT on; rows of one product stand in
         // the order of their start dates, so the latest one that has started applies.

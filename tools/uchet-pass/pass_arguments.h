@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "core/calendar.h"
+#include "stats/window_texts.h"
 
 namespace uchet_pass {
 
@@ -12,8 +13,8 @@ namespace uchet_pass {
 struct PassArguments {
     std::optional<std::string> dataDirectory;   // instead of resolving the data alias
     std::optional<uchet::LocalDateTime> now;    // a frozen clock instead of the real one
-    std::string fromText = "08:00";             // the dialog's initial texts
-    std::string toText = "20:30";
+    std::string fromText{stats::kDefaultFromText};  // the dialog's initial texts
+    std::string toText{stats::kDefaultToText};
 };
 
 // uchet-pass's command line, reading into `arguments` (which must outlive it).
