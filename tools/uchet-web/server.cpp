@@ -16,8 +16,8 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
-    Impl(asio::io_context& io, const tcp::endpoint& endpoint, const Site& site, ServerLimits limits)
-        : io(io), acceptor(io), site(site), limits(limits) {
+    Impl(asio::io_context& context, const tcp::endpoint& endpoint, const Site& served, ServerLimits bounds)
+        : io(context), acceptor(context), site(served), limits(bounds) {
         acceptor.open(endpoint.protocol());
         acceptor.set_option(asio::socket_base::reuse_address(true));
         acceptor.bind(endpoint);
