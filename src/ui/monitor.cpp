@@ -17,7 +17,7 @@
 #include "ui/colours.h"
 #include "ui/icon.h"
 #include "board/layout.h"
-#include "ui/label_room.h"
+#include "board/label_room.h"
 #include "ui/times.h"
 #include "ui/window_functions.h"
 
@@ -107,7 +107,7 @@ void TFormUchet::buildLayout() {
             // The pass's long figures are drawn smaller rather than under their unit caption.
             if (std::find_if(receiving.begin(), receiving.end(),
                              [row](const char* name) { return qstrcmp(name, row->name) == 0; }) != receiving.end())
-                style.roomWidth = roomWidth(*row);
+                style.roomWidth = layout::roomWidth(*row);
             style.ink = inkColour(row->ink, palette());
             style.fill = fill;
             auto* label = new BoardLabel(row->name, QString::fromUtf8(row->caption), style, panel);

@@ -11,7 +11,7 @@
 
 #include "board_fixture.h"
 #include "ui/board_font.h"
-#include "ui/label_room.h"
+#include "board/label_room.h"
 #include "board/layout.h"
 
 namespace {
@@ -78,7 +78,7 @@ TEST_F(LabelDrawingTest, LongFiguresAreDrawnWholeBeforeTheCaptionToTheirRight) {
         ASSERT_NE(label, nullptr);
         label->setText(QString::fromUtf8(c.text));
         const board::layout::LabelSpec& spec = specNamed(c.label);
-        const int room = ui::roomWidth(spec);
+        const int room = board::layout::roomWidth(spec);
         const int right = c.caption ? specNamed(c.caption).left : board::layout::panelNamed(spec.panel).width - 2;
         EXPECT_EQ(spec.left + room, right);
 

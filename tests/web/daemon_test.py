@@ -1,0 +1,224 @@
+"""uchet-web as a client meets it: over HTTP on loopback, against uchet-pass on the same data."""
+import argparse
+import datetime
+import json
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from prometheus_client.parser import text_string_to_metric_families
+
+import webtest
+
+ARGS = None
+TOKEN = "test-token-0123456789"
+
+
+def number(text):
+    return float(text.replace(",", "."))
+
+
+class DaemonTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory(prefix="uchet-web-test-")
+        cls.data = os.path.join(cls.tmp.name, "data")
+        webtest.make_data(ARGS.logger, cls.data)
+        cls.window = webtest.window_around_now()
+        cls.before = cls.snapshot(cls.data)
+        cls.daemon = webtest.Daemon(ARGS.web, cls.data, extra=["--from", cls.window[0], "--to", cls.window[1]])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.daemon.stop()
+        cls.tmp.cleanup()
+
+    @staticmethod
+    def snapshot(directory):
+        return {name: os.stat(os.path.join(directory, name)).st_mtime_ns for name in sorted(os.listdir(directory))}
+
+    def board(self):
+        status, headers, body = self.daemon.get("/api/v1/board")
+        self.assertEqual(status, 200)
+        return json.loads(body)
+
+    def test_labels_equal_uchet_pass_whole(self):
+        for _ in range(3):  # a pass between the two readings moves the clock: read again
+            board = self.board()
+            labels = [(entry["name"], entry["text"]) for entry in board["labels"]]
+            expected = webtest.pass_labels(ARGS.uchet_pass, self.data, board["instant"], self.window)
+            if labels == expected:
+                break
+        self.assertEqual(labels, expected)
+        self.assertEqual(len(labels), 22)
+        self.assertEqual(board["window"], {"from": self.window[0], "to": self.window[1]})
+        self.assertEqual(board["status"], "ok")
+        self.assertEqual([line["line"] for line in board["lines"]], ["ПЭТ-12", "Линия 1"])
+
+    def test_metrics_read_back_by_the_prometheus_parser(self):
+        status, headers, body = self.daemon.get("/metrics")
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Content-Type"], "text/plain; version=0.0.4; charset=utf-8")
+        text = body.decode()
+        families = {family.name: family for family in text_string_to_metric_families(text)}
+        for name in families:
+            self.assertIn("# HELP %s " % name if families[name].type != "counter" else "# HELP %s_total " % name, text)
+        board = self.board()
+        texts = dict((entry["name"], entry["text"]) for entry in board["labels"])
+        per_line = {"ПЭТ-12": "", "Линия 1": "L1"}
+        expected_gauges = {
+            "uchet_line_packs": lambda p: int(texts["Label%sAll" % p]),
+            "uchet_line_current_packs_per_hour": lambda p: int(texts["Label%sCurrent" % p]),
+            "uchet_line_minimum_packs_per_hour": lambda p: int(texts["Label%sMin" % p]),
+            "uchet_line_maximum_packs_per_hour": lambda p: int(texts["Label%sMax" % p]),
+            "uchet_line_average_packs_per_hour": lambda p: int(texts["Label%sAverage" % p]),
+        }
+        # Texts cut after two decimals: the exact value lies within a hundredth above the text.
+        cut_gauges = {
+            "uchet_line_volume_litres": (lambda p: number(texts["Label%sAllDal" % p]), 10.0),
+            "uchet_line_payable_roubles": (lambda p: number(texts["Label%sPrice" % p]), 1.0),
+            "uchet_line_lost_profit_roubles": (lambda p: number(texts["Label%sIdlePrice" % p]), 1.0),
+        }
+        minutes = {"uchet_line_working_seconds": "Label%sWorkTime", "uchet_line_idle_seconds": "Label%sIdle"}
+        for name in [*expected_gauges, *cut_gauges, *minutes]:
+            self.assertEqual(families[name].type, "gauge", name)
+            samples = {sample.labels["line"]: sample.value for sample in families[name].samples}
+            self.assertEqual(set(samples), set(per_line), name)
+            for line, prefix in per_line.items():
+                value = samples[line]
+                if name in expected_gauges:
+                    self.assertEqual(value, expected_gauges[name](prefix), (name, line))
+                elif name in cut_gauges:
+                    shown, per_unit = cut_gauges[name]
+                    self.assertGreaterEqual(value / per_unit + 1e-9, shown(prefix), (name, line))
+                    self.assertLess(value / per_unit, shown(prefix) + 0.01, (name, line))
+                else:
+                    hours, mins = texts[minutes[name] % prefix].split(":")
+                    self.assertEqual(value, (int(hours) * 60 + int(mins)) * 60, (name, line))
+        self.assertEqual(families["uchet_pass_success"].samples[0].value, 1)
+        self.assertEqual(families["uchet_passes"].type, "counter")
+        self.assertGreaterEqual(families["uchet_passes"].samples[0].value, 1)
+        self.assertEqual(families["uchet_build_info"].samples[0].labels["version"], ARGS.version)
+        for name in ["uchet_pass_duration_seconds", "uchet_last_pass_timestamp_seconds"]:
+            self.assertEqual(len(families[name].samples), 1, name)
+        last = {sample.labels["line"]: sample.value
+                for sample in families["uchet_line_last_record_timestamp_seconds"].samples}
+        for line in board["lines"]:
+            record = datetime.datetime.strptime(line["last_record"]["date"] + " " + line["last_record"]["time"],
+                                                "%d.%m.%Y %H:%M")
+            self.assertEqual(last[line["line"]], time.mktime(record.timetuple()), line["line"])
+        for family in families.values():
+            for sample in family.samples:
+                self.assertTrue(sample.name.startswith("uchet_"))
+                self.assertEqual(sample.name.endswith("_total"), family.type == "counter", sample.name)
+
+    def test_another_window_is_run_by_the_pass_thread(self):
+        window = ("20:00", "08:00")
+        path = "/api/v1/board?from=%s&to=%s" % window
+        deadline = time.monotonic() + webtest.TIMEOUT
+        while True:
+            status, headers, body = self.daemon.get(path)
+            if status == 200:
+                break
+            self.assertEqual((status, json.loads(body)["status"], headers["Retry-After"]), (503, "pending", "1"))
+            self.assertLess(time.monotonic(), deadline, "the window's first pass")
+            time.sleep(0.1)
+        board = json.loads(body)
+        self.assertEqual(board["window"], {"from": "20:00", "to": "08:00"})
+        expected = webtest.pass_labels(ARGS.uchet_pass, self.data, board["instant"], window)
+        self.assertEqual([(entry["name"], entry["text"]) for entry in board["labels"]], expected)
+        self.assertEqual(self.daemon.get("/?from=20:00&to=08:00")[0], 200)
+
+    def test_bad_http_is_refused_with_a_reason(self):
+        cases = [
+            (b"GET /" + b"a" * 9000 + b" HTTP/1.1\r\nHost: x\r\n\r\n", b"431"),
+            (b"GET / HTTP/1.1\r\n" + b"".join(b"X-%d: 1\r\n" % i for i in range(80)) + b"\r\n", b"431"),
+            (b"GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", b"413"),
+            (b"NOT HTTP AT ALL\r\n\r\n", b"400"),
+            (b"PUT /api/v1/board HTTP/1.1\r\nHost: x\r\n\r\n", b"405"),
+            (b"GET /api/v1/board?from=%zz HTTP/1.1\r\nHost: x\r\n\r\n", b"400"),
+            (b"HEAD /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", b"200"),
+        ]
+        for request, status in cases:
+            with self.subTest(request=request[:40]):
+                with socket.create_connection(("127.0.0.1", self.daemon.port), timeout=webtest.TIMEOUT) as s:
+                    s.sendall(request)
+                    answer = b""
+                    while b"\r\n\r\n" not in answer:
+                        chunk = s.recv(65536)
+                        if not chunk:
+                            break
+                        answer += chunk
+                self.assertTrue(answer.startswith(b"HTTP/1.1 " + status), answer[:200])
+                if request.startswith(b"HEAD"):
+                    self.assertIn(b"Content-Length: ", answer)
+                    self.assertTrue(answer.endswith(b"\r\n\r\n"), "HEAD sends no body")
+
+    def test_a_request_that_never_ends_is_closed_after_the_request_timeout(self):
+        request_timeout = 10  # ServerLimits::requestTimeoutSeconds
+        with socket.create_connection(("127.0.0.1", self.daemon.port), timeout=request_timeout + 10) as s:
+            s.sendall(b"GET /api/v1/board HTTP/1.1\r\nHost: x\r\n")
+            started = time.monotonic()
+            self.assertEqual(s.recv(65536), b"", "the service closes the connection without an answer")
+            self.assertGreaterEqual(time.monotonic() - started, request_timeout - 1)
+
+    def test_never_writes_to_the_data_directory(self):
+        self.board()
+        self.assertEqual(self.snapshot(self.data), self.before)
+
+
+class TokenTest(unittest.TestCase):
+    def test_every_route_but_healthz_needs_the_token(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-token-") as tmp:
+            data = os.path.join(tmp, "data")
+            webtest.make_data(ARGS.logger, data)
+            token_file = os.path.join(tmp, "token")
+            with open(token_file, "w") as f:
+                f.write(TOKEN + "\n")
+            daemon = webtest.Daemon(ARGS.web, data, extra=["--token-file", token_file])
+            try:
+                for path in ["/", "/api/v1/board", "/metrics", "/board.js", "/board.css"]:
+                    self.assertEqual(daemon.get(path)[0], 401, path)
+                    self.assertEqual(daemon.get(path, {"Authorization": "Bearer " + TOKEN})[0], 200, path)
+                    self.assertEqual(daemon.get(path + "?token=" + TOKEN)[0], 200, path)
+                    self.assertEqual(daemon.get(path + "?token=" + TOKEN[:-1])[0], 401, path)
+                self.assertEqual(daemon.get("/healthz")[0], 200)
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_bad_arguments_give_one_line_and_exit_2(self):
+        for args in [["--listen", "127.0.0.1"], ["--listen", "localhost:80"], ["--listen", "127.0.0.1:70000"],
+                     ["--from", "08:000"], ["--bogus"], ["--data"], ["--token-file", "/nonexistent/token"],
+                     ["--refresh-ms", "1000"]]:
+            with self.subTest(args=args):
+                result = subprocess.run([ARGS.web, *args], capture_output=True, timeout=webtest.TIMEOUT)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(len(result.stderr.decode().splitlines()), 1, result.stderr)
+
+    def test_sigterm_and_sigint_stop_it_cleanly(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-signal-") as tmp:
+            for sig in [signal.SIGTERM, signal.SIGINT]:
+                with self.subTest(signal=sig):
+                    daemon = webtest.Daemon(ARGS.web, tmp)  # no tables: the pass fails, the daemon serves on
+                    status, _, body = daemon.get("/healthz")
+                    self.assertEqual(status, 503)
+                    self.assertIn(b"failed: ", body)
+                    self.assertEqual(daemon.stop(sig), 0)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--web", required=True)
+    parser.add_argument("--uchet-pass", required=True)
+    parser.add_argument("--logger", required=True)
+    parser.add_argument("--version", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -1,0 +1,42 @@
+#pragma once
+
+// A published state made by hand, for answering requests without a pass.
+
+#include <memory>
+
+#include "board_state.h"
+#include "board_store.h"
+
+namespace web_test {
+
+inline web::PassResult SamplePass(web::PassStatus status = web::PassStatus::Ok) {
+    web::PassResult pass;
+    pass.instant = {{2026, 6, 15}, {12, 0, 5, 250}};
+    pass.fromText = "08:00";
+    pass.toText = "20:30";
+    pass.status = status;
+    pass.labels = {{"LabelDate", "15.06.2026"}, {"LabelTime", "12:00"}, {"LabelAll", "6000"}};
+    if (status == web::PassStatus::Failed) pass.message = "Table does not exist.\nFile: /data/41272026.dbf";
+    web::LineFigures figures;
+    figures.packs = 6000;
+    figures.litres = 9000.5;
+    figures.payableRoubles = 1234.5678;
+    figures.workingSeconds = 3600 * 3;
+    figures.idleSeconds = 600;
+    figures.lostProfitRoubles = 12.25;
+    figures.currentPerHour = 1500;
+    figures.minimumPerHour = 60;
+    figures.maximumPerHour = 1620;
+    figures.averagePerHour = 1351;
+    pass.lines = {{"ПЭТ-12", figures, uchet::LocalDateTime{{2026, 6, 15}, {11, 59, 0, 0}}},
+                  {"Линия 1", figures, std::nullopt}};
+    pass.durationSeconds = 0.0125;
+    pass.finishedUnixSeconds = 1781510405.5;
+    return pass;
+}
+
+inline void PublishSample(web::BoardStore& store, web::PassStatus status = web::PassStatus::Ok) {
+    store.publish(store.defaultWindow(), web::NextState(nullptr, SamplePass(status), 60000));
+}
+
+}  // namespace web_test

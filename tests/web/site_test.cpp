@@ -1,0 +1,232 @@
+// Requests answered by the route table, without sockets: status, the headers every answer
+// carries, and what the body says.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "metrics_text.h"
+#include "sample_state.h"
+#include "site.h"
+
+namespace {
+
+constexpr const char* kToken = "0123456789abcdef-secret";
+
+std::string Header(const web::HttpResponse& response, const std::string& name) {
+    for (const auto& [key, value] : response.headers) {
+        if (key == name) return value;
+    }
+    return "<none>";
+}
+
+class SiteTest : public ::testing::Test {
+protected:
+    SiteTest() { web_test::PublishSample(store_); }
+
+    web::HttpResponse get(const std::string& target, const web::Site& site, const char* method = "GET",
+                          const char* authorization = "") {
+        return web::Respond(site, {method, target, authorization});
+    }
+
+    web::BoardStore store_{{"08:00", "20:30"}};
+    web::Site open_{store_, web::AccessToken(), "1.2.3", 60000, "regular-face", "bold-face"};
+    web::Site guarded_{store_, web::AccessToken(kToken), "1.2.3", 60000, "regular-face", "bold-face"};
+};
+
+struct RequestCase {
+    const char* method;
+    const char* target;
+    bool guarded;
+    const char* authorization;
+    unsigned status;
+    const char* contentType;
+    const char* bodyHas;  // a part of the body ("" for HEAD)
+};
+
+TEST_F(SiteTest, RequestTable) {
+    const std::string bearer = std::string("Bearer ") + kToken;
+    const std::string boardWithToken = std::string("/api/v1/board?token=") + kToken;
+    const RequestCase cases[] = {
+        {"GET", "/", false, "", 200, "text/html; charset=utf-8", "id=\"LabelL1Average\""},
+        {"GET", "/api/v1/board", false, "", 200, "application/json", "\"name\":\"LabelAll\",\"text\":\"6000\""},
+        {"GET", "/metrics", false, "", 200, "text/plain; version=0.0.4; charset=utf-8", "uchet_line_packs{line=\"ПЭТ-12\"} 6000"},
+        {"GET", "/healthz", false, "", 200, "text/plain; charset=utf-8", "ok"},
+        {"GET", "/board.css", false, "", 200, "text/css; charset=utf-8", "#LabelPrice{"},
+        {"GET", "/board.js", false, "", 200, "text/javascript; charset=utf-8", "/api/v1/board"},
+        {"GET", "/fonts/tahoma.ttf", false, "", 200, "font/ttf", "regular-face"},
+        {"HEAD", "/api/v1/board", false, "", 200, "application/json", ""},
+        {"POST", "/api/v1/board", false, "", 405, "text/plain; charset=utf-8", "Only GET and HEAD"},
+        {"DELETE", "/", false, "", 405, "text/plain; charset=utf-8", "Only GET and HEAD"},
+        {"GET", "/nothing", false, "", 404, "text/plain; charset=utf-8", "No such page"},
+        {"GET", "/api/v1/board/", false, "", 404, "application/json", "No such page"},
+        {"GET", "/../etc/passwd", false, "", 404, "text/plain; charset=utf-8", "No such page"},
+        {"GET", "/fonts/..%2f..%2fetc%2fpasswd", false, "", 404, "text/plain; charset=utf-8", "No such page"},
+        {"GET", "http://host/", false, "", 400, "text/plain; charset=utf-8", "must be a path"},
+        {"GET", "/api/v1/board?from=8-00&to=07:00", false, "", 400, "application/json", "'8-00' is not a valid time"},
+        {"GET", "/api/v1/board?from=08:000", false, "", 400, "application/json", "from: '08:000' is longer than 5 characters"},
+        {"GET", "/?to=%D0%A1%D0%A1%D0%A1%D0%A1%D0%A1%D0%A1", false, "", 400, "text/plain; charset=utf-8", "longer than 5 characters"},
+        {"GET", "/api/v1/board?colour=red", false, "", 400, "application/json", "Unknown query parameter 'colour'"},
+        {"GET", "/api/v1/board?from=08:00&from=09:00", false, "", 400, "application/json", "given twice"},
+        {"GET", "/api/v1/board?from=%ZZ", false, "", 400, "application/json", "Bad percent escape"},
+        {"GET", "/api/v1/board?from=%0A", false, "", 400, "application/json", "Control character"},
+        {"GET", "/api/v1/board?from=%FF", false, "", 400, "application/json", "not valid UTF-8"},
+        {"GET", "/metrics?a=1&b=2&c=3&d=4&e=5&f=6&g=7&h=8&i=9", false, "", 400, "text/plain; charset=utf-8", "Too many query parameters"},
+        {"GET", "/api/v1/board", true, "", 401, "application/json", "access token"},
+        {"GET", "/metrics", true, "Bearer wrong-token-of-some-length", 401, "text/plain; charset=utf-8", "access token"},
+        {"GET", "/", true, "Basic dXNlcjpwYXNz", 401, "text/plain; charset=utf-8", "access token"},
+        {"GET", "/metrics", true, bearer.c_str(), 200, "text/plain; version=0.0.4; charset=utf-8", "uchet_pass_success 1"},
+        {"GET", boardWithToken.c_str(), true, "", 200, "application/json", "\"status\":\"ok\""},
+        {"GET", "/healthz", true, "", 200, "text/plain; charset=utf-8", "ok"},
+    };
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.target + (c.guarded ? " (token)" : ""));
+        const web::HttpResponse response = get(c.target, c.guarded ? guarded_ : open_, c.method, c.authorization);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.contentType, c.contentType);
+        EXPECT_NE(response.body.find(c.bodyHas), std::string::npos) << response.body;
+        EXPECT_EQ(response.headOnly, std::string(c.method) == "HEAD");
+        EXPECT_EQ(Header(response, "X-Content-Type-Options"), "nosniff");
+        EXPECT_NE(Header(response, "Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+        if (c.status == 405) {
+            EXPECT_EQ(Header(response, "Allow"), "GET, HEAD");
+        }
+        if (c.status == 401) {
+            EXPECT_EQ(Header(response, "WWW-Authenticate"), "Bearer realm=\"uchet\"");
+        }
+    }
+}
+
+TEST_F(SiteTest, TheFiguresRoomEndsAtTheCaptionBesideItOrThePanelsBevel) {
+    const std::string page = get("/", open_).body;
+    const struct {
+        const char* label;
+        int room;
+    } cases[] = {
+        {"LabelAllDal", 345 - 231},      // up to «дал»
+        {"LabelPrice", 294 - 72},        // up to «руб»
+        {"LabelTime", 384 - 248},        // up to the header's caption
+        {"LabelIdle", 202 - 2 - 56},     // nothing beside it: the panel's inner bevel
+        {"LabelL1Average", 204 - 111},  // up to «Минимальная»
+    };
+    for (const auto& c : cases) {
+        const std::string attribute = std::string("id=\"") + c.label + "\" data-room=\"" + std::to_string(c.room) + "\"";
+        EXPECT_NE(page.find(attribute), std::string::npos) << attribute;
+    }
+    EXPECT_EQ(page.find("id=\"LabelAllTxt1\" data-room"), std::string::npos) << "captions keep their size";
+}
+
+TEST_F(SiteTest, ApiAnswersAreNotCached) {
+    for (const char* target : {"/api/v1/board", "/metrics", "/healthz"}) {
+        EXPECT_EQ(Header(get(target, open_), "Cache-Control"), "no-store") << target;
+    }
+}
+
+TEST_F(SiteTest, TokenInTheAddressReachesThePagesOwnLinks) {
+    const std::string target = std::string("/?token=") + kToken;
+    const web::HttpResponse page = get(target, guarded_);
+    ASSERT_EQ(page.status, 200u);
+    EXPECT_NE(page.body.find(std::string("/board.css?token=") + kToken), std::string::npos);
+    EXPECT_NE(page.body.find(std::string("/board.js?token=") + kToken), std::string::npos);
+    const web::HttpResponse css = get(std::string("/board.css?token=") + kToken, guarded_);
+    EXPECT_NE(css.body.find(std::string("/fonts/tahoma.ttf?token=") + kToken), std::string::npos);
+    // With the header instead, the links stay plain.
+    const web::HttpResponse viaHeader = get("/", guarded_, "GET", (std::string("Bearer ") + kToken).c_str());
+    EXPECT_EQ(viaHeader.body.find("?token="), std::string::npos);
+}
+
+TEST_F(SiteTest, AnotherWindowIsPendingUntilItsFirstPass) {
+    const web::HttpResponse first = get("/api/v1/board?from=20:00&to=08:00", open_);
+    EXPECT_EQ(first.status, 503u);
+    EXPECT_EQ(Header(first, "Retry-After"), "1");
+    EXPECT_NE(first.body.find("\"status\":\"pending\""), std::string::npos);
+    const auto windows = store_.windowsToRun(true);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], (web::WindowTexts{"20:00", "08:00"}));
+}
+
+TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {
+    const auto good = web::NextState(nullptr, web_test::SamplePass(), 60000);
+    web::PassResult failed = web_test::SamplePass(web::PassStatus::Failed);
+    failed.lines[1].figures.reset();  // it stopped at Линия 1's table
+    const std::string text = web::MetricsText(web::NextState(good.get(), failed, 60000).get(), "1.2.3");
+    EXPECT_NE(text.find("uchet_line_packs{line=\"ПЭТ-12\"} 6000\n"), std::string::npos);
+    EXPECT_EQ(text.find("{line=\"Линия 1\"}"), std::string::npos);
+    EXPECT_NE(text.find("uchet_pass_success 0\n"), std::string::npos);
+    EXPECT_NE(text.find("uchet_pass_failures_total 1\n"), std::string::npos);
+
+    web::PassResult pause = web_test::SamplePass(web::PassStatus::DailyPause);
+    for (auto& line : pause.lines) line.figures.reset();
+    const std::string paused = web::MetricsText(web::NextState(good.get(), pause, 60000).get(), "1.2.3");
+    EXPECT_NE(paused.find("uchet_line_packs{line=\"Линия 1\"} 6000\n"), std::string::npos);
+    EXPECT_NE(paused.find("uchet_pass_success 1\n"), std::string::npos);
+}
+
+TEST_F(SiteTest, HealthFollowsTheLastPass) {
+    web_test::PublishSample(store_, web::PassStatus::Failed);
+    const web::HttpResponse failed = get("/healthz", open_);
+    EXPECT_EQ(failed.status, 503u);
+    EXPECT_NE(failed.body.find("Table does not exist."), std::string::npos);
+    web_test::PublishSample(store_, web::PassStatus::DailyPause);
+    EXPECT_EQ(get("/healthz", open_).status, 200u);
+}
+
+TEST(TokenTest, AcceptsOnlyTheWholeToken) {
+    const web::AccessToken token(kToken);
+    EXPECT_TRUE(token.accepts(kToken));
+    for (const char* other : {"", "0123456789abcdef-secreT", "0123456789abcdef-secret2", "0123456789abcdef-secre", "x"}) {
+        EXPECT_FALSE(token.accepts(other)) << other;
+    }
+    EXPECT_EQ(web::BearerToken("Bearer abc"), "abc");
+    EXPECT_EQ(web::BearerToken("bearer abc"), "abc");
+    EXPECT_EQ(web::BearerToken("Basic abc"), "");
+    EXPECT_EQ(web::BearerToken("Bearer "), "");
+}
+
+struct StaleCase {
+    const char* from;
+    const char* to;
+    uchet::LocalDateTime now;
+    std::optional<uchet::LocalDateTime> last;
+    bool stale;
+};
+
+TEST(StaleTest, OnlyInsideTheWindowAndAfterFiveMinutes) {
+    const uchet::CalendarDate day{2026, 6, 15};
+    const StaleCase cases[] = {
+        {"08:00", "20:30", {day, {12, 0, 0, 0}}, uchet::LocalDateTime{day, {11, 55, 0, 0}}, false},
+        {"08:00", "20:30", {day, {12, 0, 0, 0}}, uchet::LocalDateTime{day, {11, 54, 0, 0}}, true},
+        {"08:00", "20:30", {day, {21, 0, 0, 0}}, uchet::LocalDateTime{day, {11, 0, 0, 0}}, false},   // after the window
+        {"08:00", "20:30", {day, {8, 4, 0, 0}}, std::nullopt, false},                               // window just opened
+        {"08:00", "20:30", {day, {8, 6, 0, 0}}, std::nullopt, true},
+        {"20:00", "08:00", {day, {2, 0, 0, 0}}, uchet::LocalDateTime{day.addDays(-1), {23, 59, 0, 0}}, true},
+        {"20:00", "08:00", {day, {0, 2, 0, 0}}, uchet::LocalDateTime{day.addDays(-1), {23, 59, 0, 0}}, false},
+        {"20:00", "08:00", {day, {12, 0, 0, 0}}, std::nullopt, false},
+        {"8:00", "20:30", {day, {12, 0, 0, 0}}, std::nullopt, false},  // compared as text only: no judgement
+    };
+    for (const StaleCase& c : cases) {
+        web::PassResult pass;
+        pass.fromText = c.from;
+        pass.toText = c.to;
+        pass.instant = c.now;
+        web::LineState line{"ПЭТ-12", web::LineFigures{}, c.last};
+        EXPECT_EQ(web::LineIsStale(pass, line), c.stale) << c.from << "-" << c.to << " at " << c.now.time.hour << ":"
+                                                          << c.now.time.minute;
+    }
+}
+
+TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
+    const auto good = web::NextState(nullptr, web_test::SamplePass(), 60000);
+    web::PassResult failed = web_test::SamplePass(web::PassStatus::Failed);
+    failed.instant.time.minute = 1;
+    for (auto& line : failed.lines) line.figures.reset();
+    const auto next = web::NextState(good.get(), failed, 60000);
+    ASSERT_TRUE(next->lines[0].figures);
+    EXPECT_EQ(next->lines[0].figures->packs, 6000);
+    EXPECT_EQ(next->lastGoodInstant, good->latest->instant);
+    EXPECT_EQ(next->failures, 1u);
+    EXPECT_EQ(next->passes, 2u);
+    EXPECT_NE(next->boardJson.find("\"message\":\"Table does not exist.\\nFile: /data/41272026.dbf\""), std::string::npos);
+    EXPECT_NE(next->boardJson.find("\"last_good\":\"2026-06-15 12:00:05.250\""), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "board_state.h"
+
+#include <algorithm>
+
+#include "texts.h"
+
+namespace web {
+namespace {
+
+std::optional<int> MinuteOfDay(const std::string& hhmm) {
+    if (hhmm.size() != 5 || hhmm[2] != ':') return std::nullopt;
+    for (const std::size_t i : {0u, 1u, 3u, 4u}) {
+        if (hhmm[i] < '0' || hhmm[i] > '9') return std::nullopt;
+    }
+    const int hour = (hhmm[0] - '0') * 10 + (hhmm[1] - '0');
+    const int minute = (hhmm[3] - '0') * 10 + (hhmm[4] - '0');
+    if (hour > 23 || minute > 59) return std::nullopt;
+    return hour * 60 + minute;
+}
+
+const char* StatusText(PassStatus status) {
+    switch (status) {
+    case PassStatus::Ok: return "ok";
+    case PassStatus::DailyPause: return "daily_pause";
+    case PassStatus::Failed: return "failed";
+    }
+    return "failed";
+}
+
+std::string BoardJson(const BoardState& state, int refreshMs) {
+    const PassResult& pass = *state.latest;
+    std::string out;
+    out.reserve(4096);
+    out.append("{\"instant\":");
+    AppendJsonString(out, InstantText(pass.instant));
+    out.append(",\"window\":{\"from\":");
+    AppendJsonString(out, pass.fromText);
+    out.append(",\"to\":");
+    AppendJsonString(out, pass.toText);
+    out.append("},\"status\":");
+    AppendJsonString(out, StatusText(pass.status));
+    if (pass.status == PassStatus::Failed) {
+        out.append(",\"message\":");
+        AppendJsonString(out, pass.message);
+    }
+    out.append(",\"last_good\":");
+    if (state.lastGoodInstant) {
+        AppendJsonString(out, InstantText(*state.lastGoodInstant));
+    } else {
+        out.append("null");
+    }
+    out.append(",\"refresh_ms\":");
+    AppendInteger(out, refreshMs);
+    out.append(",\"labels\":[");
+    for (std::size_t i = 0; i < pass.labels.size(); ++i) {
+        if (i) out.push_back(',');
+        out.append("{\"name\":");
+        AppendJsonString(out, pass.labels[i].first);
+        out.append(",\"text\":");
+        AppendJsonString(out, pass.labels[i].second);
+        out.push_back('}');
+    }
+    out.append("],\"lines\":[");
+    for (std::size_t i = 0; i < state.lines.size(); ++i) {
+        const LineState& line = state.lines[i];
+        if (i) out.push_back(',');
+        out.append("{\"line\":");
+        AppendJsonString(out, line.caption);
+        out.append(",\"last_record\":");
+        if (line.lastRecord) {
+            out.append("{\"date\":");
+            AppendJsonString(out, RecordDateText(line.lastRecord->date));
+            out.append(",\"time\":");
+            AppendJsonString(out, RecordTimeText(line.lastRecord->time));
+            out.push_back('}');
+        } else {
+            out.append("null");
+        }
+        out.append(",\"stale\":");
+        out.append(LineIsStale(pass, line) ? "true" : "false");
+        out.push_back('}');
+    }
+    out.append("]}");
+    return out;
+}
+
+}  // namespace
+
+bool LineIsStale(const PassResult& pass, const LineState& line) {
+    if (pass.status != PassStatus::Ok) return false;
+    const auto from = MinuteOfDay(pass.fromText);
+    const auto to = MinuteOfDay(pass.toText);
+    if (!from || !to) return false;  // a window the pass compares as text only: no judgement
+    const int now = pass.instant.time.hour * 60 + pass.instant.time.minute;
+    const bool overnight = *from > *to;
+    const bool inside = overnight ? (now >= *from || now <= *to) : (now >= *from && now <= *to);
+    if (!inside) return false;
+    // The window opened today, or yesterday in an overnight window's morning part.
+    const uchet::CalendarDate startDay = overnight && now < *from ? pass.instant.date.addDays(-1) : pass.instant.date;
+    std::int64_t reference = startDay.dayNumber() * 1440 + *from;
+    if (line.lastRecord) reference = std::max(reference, MinuteNumber(*line.lastRecord));
+    return MinuteNumber(pass.instant) - reference > kStaleAfterMinutes;
+}
+
+std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResult pass, int refreshMs) {
+    auto state = std::make_shared<BoardState>();
+    if (previous) {
+        state->lines = previous->lines;
+        state->lastGoodInstant = previous->lastGoodInstant;
+        state->passes = previous->passes;
+        state->failures = previous->failures;
+    }
+    state->lines.resize(pass.lines.size());
+    for (std::size_t i = 0; i < pass.lines.size(); ++i) {
+        LineState& kept = state->lines[i];
+        kept.caption = pass.lines[i].caption;
+        if (pass.lines[i].figures) {
+            kept.figures = pass.lines[i].figures;
+            kept.lastRecord = pass.lines[i].lastRecord;
+        }
+    }
+    ++state->passes;
+    if (pass.status == PassStatus::Failed) {
+        ++state->failures;
+    } else {
+        state->lastGoodInstant = pass.instant;
+    }
+    state->latest = std::make_shared<const PassResult>(std::move(pass));
+    state->boardJson = BoardJson(*state, refreshMs);
+    return state;
+}
+
+}  // namespace web

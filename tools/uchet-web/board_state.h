@@ -1,0 +1,36 @@
+#pragma once
+
+// What the service answers from, for one shift window: the latest pass and what it carries
+// over from earlier ones. Made on the pass thread, read by requests; never changed once made.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pass_result.h"
+
+namespace web {
+
+// A line is stale when, inside the shift window, its latest record (or, without one, the
+// window's start) is more than this many minutes older than the pass.
+inline constexpr std::int64_t kStaleAfterMinutes = 5;
+
+struct BoardState {
+    std::shared_ptr<const PassResult> latest;
+    // Per line, the figures of the last pass that worked them out (a failed pass or the daily
+    // pause keeps the earlier ones, as the board keeps its labels).
+    std::vector<LineState> lines;
+    std::optional<uchet::LocalDateTime> lastGoodInstant;  // the last pass that did not fail
+    std::uint64_t passes = 0;
+    std::uint64_t failures = 0;
+    std::string boardJson;  // /api/v1/board's body, made once per pass
+};
+
+// The next state after `pass`, given the one before it (nullptr for the first pass).
+std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResult pass, int refreshMs);
+
+// Whether the line's data is stale at the pass's instant (see kStaleAfterMinutes).
+bool LineIsStale(const PassResult& pass, const LineState& line);
+
+}  // namespace web

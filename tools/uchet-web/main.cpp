@@ -1,0 +1,125 @@
+// uchet-web: the board as a read-only web service. One pass thread runs the refresh pass on
+// its own timer and publishes each result; one I/O thread answers requests from the last one.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board_store.h"
+#include "cli/version.h"
+#include "pass_source.h"
+#include "server.h"
+#include "site.h"
+#include "token.h"
+#include "web_options.h"
+
+namespace {
+
+constexpr int kExitCannotServe = 1;
+
+constexpr const char* kTahomaRegularFile = "/usr/share/wine/fonts/tahoma.ttf";
+constexpr const char* kTahomaBoldFile = "/usr/share/wine/fonts/tahomabd.ttf";
+
+std::string ReadWholeFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
+}
+
+bool IsLoopback(const boost::asio::ip::address& address) { return address.is_loopback(); }
+
+void RunPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now() + std::chrono::milliseconds(refreshMs);
+    while (true) {
+        if (!store.waitUntil(next)) return;
+        const bool due = clock::now() >= next;
+        for (const web::WindowTexts& window : store.windowsToRun(!due)) {
+            const auto previous = store.current(window);
+            store.publish(window, web::NextState(previous.get(), source.run(window), refreshMs));
+        }
+        if (due) {
+            next += std::chrono::milliseconds(refreshMs);
+            // Behind by more than a period (a long pass, a suspended machine): one pass, not a burst.
+            if (next < clock::now()) next = clock::now() + std::chrono::milliseconds(refreshMs);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    web::WebOptions options;
+    auto commandLine = web::WebCommandLine(options);
+    if (const auto status = commandLine.settle(argc, argv, [&] { web::TakeRefreshFromEnvironment(options); })) {
+        return *status;
+    }
+
+    web::AccessToken token;
+    if (options.tokenFile) {
+        try {
+            token = web::AccessToken(web::ReadTokenFile(*options.tokenFile));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", commandLine.refusal(error.what()).c_str());
+            return cli::kExitUsage;
+        }
+    }
+
+    web::BoardStore store({options.fromText, options.toText});
+    web::Site site{store, token, cli::kVersion, options.refreshMs, ReadWholeFile(kTahomaRegularFile),
+                   ReadWholeFile(kTahomaBoldFile)};
+    site.dataDirectory = options.dataDirectory;
+    if (!site.servesFonts()) {
+        std::fprintf(stderr, "uchet-web: warning: the Tahoma-metric fonts %s and %s are missing (package fonts-wine); "
+                             "pages fall back to the browser's sans\n", kTahomaRegularFile, kTahomaBoldFile);
+    }
+
+    boost::asio::io_context io(1);
+    std::optional<web::Server> server;
+    const auto address = boost::asio::ip::make_address(options.listenAddress);
+    try {
+        server.emplace(io, boost::asio::ip::tcp::endpoint(address, options.listenPort), site);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "uchet-web: cannot listen on %s:%u: %s\n", options.listenAddress.c_str(),
+                     options.listenPort, error.what());
+        return kExitCannotServe;
+    }
+    if (!IsLoopback(address) && !token.required()) {
+        std::fprintf(stderr, "uchet-web: warning: listening on %s without --token-file: anyone who can reach "
+                             "this address sees the board\n", options.listenAddress.c_str());
+    }
+
+    // Caught from here on, so that a stop during the first pass is clean too.
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code&, int) {
+        server->stop();
+        store.stop();
+        io.stop();
+    });
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // As at the board's start-up: the reference tables once, then a first pass before serving.
+    web::PassSource source(options.dataDirectory);
+    const std::string loadError = source.loadReferenceLists();
+    if (!loadError.empty()) std::fprintf(stderr, "uchet-web: %s\n", loadError.c_str());
+    store.publish(store.defaultWindow(), web::NextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
+
+    server->start();
+    const auto endpoint = server->localEndpoint();
+    const std::string host = endpoint.address().is_v6() ? "[" + endpoint.address().to_string() + "]"
+                                                        : endpoint.address().to_string();
+    std::printf("uchet-web: serving http://%s:%u/\n", host.c_str(), static_cast<unsigned>(endpoint.port()));
+    std::fflush(stdout);
+
+    std::thread passes([&] { RunPasses(source, store, options.refreshMs); });
+    io.run();
+    store.stop();
+    passes.join();
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// What one pass left for the web service to show: the labels it wrote, its status, and the
+// exact figures behind the texts. Built on the pass thread, then shared read-only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/calendar.h"
+
+namespace web {
+
+enum class PassStatus { Ok, DailyPause, Failed };
+
+// A line's figures for the shift window in base units, exactly as the texts were made from.
+struct LineFigures {
+    std::int64_t packs = 0;
+    double litres = 0;
+    double payableRoubles = 0;
+    std::int64_t workingSeconds = 0;
+    std::int64_t idleSeconds = 0;
+    double lostProfitRoubles = 0;
+    std::int64_t currentPerHour = 0;
+    std::int64_t minimumPerHour = 0;
+    std::int64_t maximumPerHour = 0;
+    double averagePerHour = 0;
+};
+
+struct LineState {
+    std::string caption;                          // «ПЭТ-12», «Линия 1»
+    std::optional<LineFigures> figures;           // nullopt when this pass did not reach the line
+    std::optional<uchet::LocalDateTime> lastRecord;  // the line's latest record in the window
+};
+
+struct PassResult {
+    uchet::LocalDateTime instant;  // the pass's clock at its start
+    std::string fromText, toText;  // the window texts the pass was given
+    std::vector<std::pair<std::string, std::string>> labels;  // name, text; in write order
+    PassStatus status = PassStatus::Ok;
+    std::string message;  // when Failed
+    std::vector<LineState> lines;
+    double durationSeconds = 0;
+    double finishedUnixSeconds = 0;
+};
+
+}  // namespace web

@@ -1,0 +1,108 @@
+#include "pass_source.h"
+
+#include <chrono>
+
+#include "core/clock.h"
+#include "engine/pass_engine.h"
+#include "stats/bottling_lines.h"
+
+namespace web {
+namespace {
+
+class RecordingLabels final : public stats::LabelSink {
+public:
+    explicit RecordingLabels(PassResult& result) : result_(result) {}
+    void setLabelText(std::string_view name, std::string_view text) override {
+        result_.labels.emplace_back(std::string(name), std::string(text));
+    }
+
+private:
+    PassResult& result_;
+};
+
+// A record's TIME as the logger writes it, "HH:MM"; nullopt for anything else.
+std::optional<uchet::TimeOfDay> RecordTime(const std::string& text) {
+    if (text.size() != 5 || text[2] != ':') return std::nullopt;
+    for (const std::size_t i : {0u, 1u, 3u, 4u}) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    }
+    const int hour = (text[0] - '0') * 10 + (text[1] - '0');
+    const int minute = (text[3] - '0') * 10 + (text[4] - '0');
+    if (!uchet::TimeOfDay::isValid(hour, minute, 0, 0)) return std::nullopt;
+    return uchet::TimeOfDay{hour, minute, 0, 0};
+}
+
+// The pass's figures in base units: litres, roubles, seconds, packs per hour.
+LineFigures InBaseUnits(const stats::LineFigures& figures) {
+    const stats::LineTotals& totals = figures.Totals;
+    LineFigures converted;
+    converted.packs = totals.Packs;
+    converted.litres = totals.Decalitres * 10;
+    converted.payableRoubles = totals.PayableSum;
+    converted.workingSeconds = std::int64_t{totals.WorkMinutes} * 60;
+    converted.idleSeconds = std::int64_t{totals.IdleMinutes} * 60;
+    converted.lostProfitRoubles = totals.LostProfit;
+    converted.currentPerHour = figures.Derived.CurrentPerHour;
+    converted.minimumPerHour = figures.Derived.MinPerHour.value_or(0);
+    converted.maximumPerHour = figures.Derived.MaxPerHour.value_or(0);
+    converted.averagePerHour = static_cast<double>(figures.Derived.AveragePerHour.value_or(0));
+    return converted;
+}
+
+double UnixNow() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+struct PassSource::Parts {
+    explicit Parts(std::optional<std::string> dataDirectory)
+        : engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(*dataDirectory)
+                                                           : std::nullopt,
+                                             std::nullopt}) {}
+    uchet::SystemClock clock;
+    engine::PassEngine engine;
+};
+
+PassSource::PassSource(std::optional<std::string> dataDirectory) : parts_(new Parts(std::move(dataDirectory))) {}
+
+PassSource::~PassSource() { delete parts_; }
+
+std::string PassSource::loadReferenceLists() {
+    const engine::LoadResult load = parts_->engine.loadReferenceLists();
+    return load.ok ? std::string() : load.message;
+}
+
+PassResult PassSource::run(const WindowTexts& window) {
+    PassResult result;
+    result.fromText = window.first;
+    result.toText = window.second;
+    parts_->engine.setWindowTexts(window.first, window.second);
+    const auto started = std::chrono::steady_clock::now();
+    RecordingLabels labels(result);
+    const engine::PassResult pass = parts_->engine.runPass(labels);
+    result.durationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.finishedUnixSeconds = UnixNow();
+    result.instant = pass.instant;
+    result.message = pass.message;
+    result.status = pass.status == engine::PassStatus::Ok           ? PassStatus::Ok
+                    : pass.status == engine::PassStatus::DailyPause ? PassStatus::DailyPause
+                                                                    : PassStatus::Failed;
+    const auto& lines = stats::LineSpecs();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt};
+        if (const auto& figures = pass.lines[i]) {
+            line.figures = InBaseUnits(*figures);
+            if (figures->Last) {
+                if (const auto time = RecordTime(figures->Last->TimeText)) {
+                    line.lastRecord = uchet::LocalDateTime{figures->Last->Date, *time};
+                }
+            }
+        }
+        result.lines.push_back(std::move(line));
+    }
+    return result;
+}
+
+}  // namespace web

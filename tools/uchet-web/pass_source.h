@@ -1,0 +1,32 @@
+#pragma once
+
+// The pass engine as the web service uses it, on the pass thread only (an engine is not
+// safe to use from two threads at once): one pass per call, as a PassResult in base units.
+
+#include <optional>
+#include <string>
+
+#include "board_store.h"
+#include "pass_result.h"
+
+namespace web {
+
+class PassSource {
+public:
+    explicit PassSource(std::optional<std::string> dataDirectory);
+    ~PassSource();
+    PassSource(const PassSource&) = delete;
+    PassSource& operator=(const PassSource&) = delete;
+
+    // The start-up loading of Volum.dbf and Tarif.DBF; the error message, empty when it worked.
+    std::string loadReferenceLists();
+
+    // One pass over the given window. Never throws: an error ends it as Failed.
+    PassResult run(const WindowTexts& window);
+
+private:
+    struct Parts;
+    Parts* parts_;
+};
+
+}  // namespace web

@@ -1,0 +1,206 @@
+#include "site.h"
+
+#include <exception>
+
+#include "history_routes.h"
+#include "metrics_text.h"
+#include "page.h"
+#include "texts.h"
+
+namespace web {
+namespace {
+
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; connect-src 'self'; "
+    "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+HttpResponse Ok(std::string contentType, std::string body, const char* cacheControl) {
+    HttpResponse response;
+    response.contentType = std::move(contentType);
+    response.body = std::move(body);
+    response.headers.emplace_back("Cache-Control", cacheControl);
+    return response;
+}
+
+WindowTexts RequestedWindow(const Site& site, const Target& target) {
+    WindowTexts window = site.store.defaultWindow();
+    if (const std::string* from = target.find("from")) window.first = *from;
+    if (const std::string* to = target.find("to")) window.second = *to;
+    ValidateWindowTexts(window.first, window.second);
+    return window;
+}
+
+HttpResponse Page(const Site& site, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"from", "to", "token"});
+    RequestedWindow(site, request.target);
+    return Ok("text/html; charset=utf-8", PageHtml(request.assetQuery), "no-cache");
+}
+
+HttpResponse Style(const Site& site, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"token"});
+    return Ok("text/css; charset=utf-8", BoardCss(request.assetQuery, site.servesFonts()), "no-cache");
+}
+
+HttpResponse Script(const Site&, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"token"});
+    return Ok("text/javascript; charset=utf-8", BoardScript(), "no-cache");
+}
+
+HttpResponse Font(const std::string& face, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"token"});
+    if (face.empty()) return ErrorResponse(404, request.target.path, "This font is not installed (package fonts-wine)");
+    return Ok("font/ttf", face, "max-age=86400");
+}
+
+HttpResponse FontRegular(const Site& site, const RouteRequest& request) { return Font(site.fontRegular, request); }
+HttpResponse FontBold(const Site& site, const RouteRequest& request) { return Font(site.fontBold, request); }
+
+HttpResponse Board(const Site& site, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"from", "to", "token"});
+    const WindowTexts window = RequestedWindow(site, request.target);
+    bool known = false;
+    const auto state = site.store.lookup(window, known);
+    if (!known) {
+        return ErrorResponse(503, request.target.path,
+                             "Too many different shift windows are shown at once; try again later");
+    }
+    if (!state) {
+        HttpResponse response = Ok("application/json", "", "no-store");
+        response.status = 503;
+        response.headers.emplace_back("Retry-After", "1");
+        response.body = "{\"status\":\"pending\",\"error\":\"The first pass for this window is still running\"}";
+        return response;
+    }
+    return Ok("application/json", state->boardJson, "no-store");
+}
+
+HttpResponse Metrics(const Site& site, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"token"});
+    const auto state = site.store.current(site.store.defaultWindow());
+    return Ok("text/plain; version=0.0.4; charset=utf-8", MetricsText(state.get(), site.version), "no-store");
+}
+
+HttpResponse Health(const Site& site, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"token"});
+    const auto state = site.store.current(site.store.defaultWindow());
+    HttpResponse response = Ok("text/plain; charset=utf-8", "", "no-store");
+    if (!state) {
+        response.status = 503;
+        response.body = "no pass yet\n";
+    } else if (state->latest->status == PassStatus::Failed) {
+        response.status = 503;
+        response.body = "failed: " + state->latest->message + "\n";
+    } else {
+        response.body = state->latest->status == PassStatus::DailyPause ? "ok: daily pause\n" : "ok\n";
+    }
+    return response;
+}
+
+const Route kRoutes[] = {
+    {"/", true, Page},
+    {"/board.css", true, Style},
+    {"/board.js", true, Script},
+    {"/fonts/tahoma.ttf", true, FontRegular},
+    {"/fonts/tahomabd.ttf", true, FontBold},
+    {"/api/v1/board", true, Board},
+    {"/metrics", true, Metrics},
+    {"/healthz", false, Health},
+    {"/history", true, HistoryPage},
+    {"/history.csv", true, HistoryCsv},
+    {"/history.css", true, HistoryStyle},
+    {"/api/v1/history", true, HistoryApi},
+    {"/shift", true, ShiftPage},
+};
+
+const Route* FindRoute(std::string_view path) {
+    for (const Route& route : kRoutes) {
+        if (route.path == path) return &route;
+    }
+    return nullptr;
+}
+
+// "?token=…" with the token percent-encoded (it is printable ASCII, see ReadTokenFile).
+std::string TokenQuery(const std::string& token) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string query = "?token=";
+    for (const char c : token) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.' || c == '~';
+        if (plain) {
+            query.push_back(c);
+        } else {
+            query.push_back('%');
+            query.push_back(kHex[static_cast<unsigned char>(c) >> 4]);
+            query.push_back(kHex[static_cast<unsigned char>(c) & 0xF]);
+        }
+    }
+    return query;
+}
+
+void AddCommonHeaders(HttpResponse& response) {
+    response.headers.emplace_back("Content-Security-Policy", kContentSecurityPolicy);
+    response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    response.headers.emplace_back("Referrer-Policy", "no-referrer");
+}
+
+HttpResponse Dispatch(const Site& site, const HttpRequest& request) {
+    if (request.method != "GET" && request.method != "HEAD") {
+        HttpResponse response = ErrorResponse(405, "", "Only GET and HEAD are served");
+        response.headers.emplace_back("Allow", "GET, HEAD");
+        return response;
+    }
+    const Target target = ParseTarget(request.target);
+    const Route* route = FindRoute(target.path);
+    if (!route) return ErrorResponse(404, target.path, "No such page");
+
+    std::string assetQuery;
+    if (route->needsToken && site.token.required()) {
+        const std::string_view bearer = BearerToken(request.authorization);
+        const std::string* inQuery = target.find("token");
+        const bool accepted = (!bearer.empty() && site.token.accepts(bearer)) || (inQuery && site.token.accepts(*inQuery));
+        if (!accepted) {
+            HttpResponse response = ErrorResponse(401, target.path, "A valid access token is needed");
+            response.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"uchet\"");
+            return response;
+        }
+        if (inQuery) assetQuery = TokenQuery(site.token.value());
+    }
+    return route->handler(site, RouteRequest{target, assetQuery});
+}
+
+}  // namespace
+
+std::span<const Route> Routes() { return kRoutes; }
+
+HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::string& message) {
+    HttpResponse response;
+    response.status = status;
+    response.headers.emplace_back("Cache-Control", "no-store");
+    if (path.starts_with("/api/")) {
+        response.contentType = "application/json";
+        response.body = "{\"error\":";
+        AppendJsonString(response.body, message);
+        response.body.append("}");
+    } else {
+        response.contentType = "text/plain; charset=utf-8";
+        response.body = message + "\n";
+    }
+    return response;
+}
+
+HttpResponse Respond(const Site& site, const HttpRequest& request) {
+    HttpResponse response;
+    try {
+        response = Dispatch(site, request);
+    } catch (const BadRequest& error) {
+        const std::string_view target = request.target;
+        response = ErrorResponse(400, target.substr(0, target.find('?')), error.what());
+    } catch (const std::exception& error) {
+        response = ErrorResponse(500, "", "Internal error");
+    }
+    response.headOnly = request.method == "HEAD";
+    AddCommonHeaders(response);
+    return response;
+}
+
+}  // namespace web

@@ -1,0 +1,66 @@
+#pragma once
+
+// The service's routes: one fixed table of paths, each with its handler. A request is answered
+// from memory only (the pass thread's published states and the files compiled in or read at
+// start); nothing in a request ever names a file.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "board_store.h"
+#include "token.h"
+#include "web_request.h"
+
+namespace web {
+
+struct HttpRequest {
+    std::string_view method;
+    std::string_view target;
+    std::string_view authorization;  // the Authorization header's value, empty when absent
+};
+
+struct HttpResponse {
+    unsigned status = 200;
+    std::string contentType;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type
+    bool headOnly = false;  // a HEAD request: the length of `body` is sent, not the body
+};
+
+struct Site {
+    BoardStore& store;
+    AccessToken token;
+    std::string version;
+    int refreshMs = 60000;
+    std::string fontRegular, fontBold;  // the Tahoma-metric faces; empty when not found
+    bool servesFonts() const { return !fontRegular.empty() && !fontBold.empty(); }
+    // --data: where the history reads the tables; none for the alias Tolm.
+    std::optional<std::string> dataDirectory = {};
+};
+
+// What a handler gets besides the site: the parsed target, and the query to append to the
+// page's own links so that a token given in the address reaches them too.
+struct RouteRequest {
+    const Target& target;
+    std::string assetQuery;
+};
+
+struct Route {
+    std::string_view path;
+    bool needsToken;  // when the site has a token
+    HttpResponse (*handler)(const Site&, const RouteRequest&);
+};
+
+std::span<const Route> Routes();
+
+// The answer to one request; never throws (a fault inside becomes a 500).
+HttpResponse Respond(const Site& site, const HttpRequest& request);
+
+// A response with the given status and a short explanation (JSON under /api/, else text).
+HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::string& message);
+
+}  // namespace web

@@ -1,0 +1,34 @@
+#pragma once
+
+// Texts of numbers, instants and JSON strings for the service's answers, independent of the
+// process's locale.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/calendar.h"
+
+namespace web {
+
+void AppendInteger(std::string& out, std::int64_t value);
+// The shortest text that reads back as the same double ("1234.5", "0.1", "1e+21").
+void AppendDouble(std::string& out, double value);
+void AppendPadded(std::string& out, int value, int width);
+
+// "YYYY-MM-DD HH:MM:SS.mmm"
+std::string InstantText(const uchet::LocalDateTime& instant);
+// "dd.mm.yyyy" and "HH:MM", as the tables and the board write them.
+std::string RecordDateText(const uchet::CalendarDate& date);
+std::string RecordTimeText(const uchet::TimeOfDay& time);
+
+// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// Minutes since 0001-01-01 00:00, for ages and differences in whole minutes.
+std::int64_t MinuteNumber(const uchet::LocalDateTime& instant);
+
+// Seconds since the Unix epoch of a local wall-clock instant, in the machine's time zone.
+double UnixSeconds(const uchet::LocalDateTime& instant);
+
+}  // namespace web

@@ -1,0 +1,100 @@
+#include "web_options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include <boost/asio/ip/address.hpp>
+
+#include "web_request.h"
+
+namespace web {
+namespace {
+
+constexpr const char* kSynopsis =
+    "uchet-web [--data DIR] [--listen ADDR:PORT] [--from HH:MM] [--to HH:MM] [--token-file FILE]";
+
+constexpr const char* kDescription =
+    "Serves the production board as a read-only web page, and its figures as JSON and as\n"
+    "Prometheus metrics. Loads the product volumes and tariffs at start, then runs the board's\n"
+    "refresh pass at once and once a minute, and answers every request from the last pass's\n"
+    "result. It never writes to the data directory.\n";
+
+constexpr const char* kEpilogue =
+    "Pages:\n"
+    "  /               the board, updating itself every minute\n"
+    "  /api/v1/board   the labels the pass wrote, its status and each line's last record,\n"
+    "                  as JSON\n"
+    "  /metrics        the figures in base units (Prometheus text format)\n"
+    "  /healthz        200 when the last pass worked, 503 with its message otherwise\n"
+    "  / and /api/v1/board take ?from=HH:MM&to=HH:MM for another shift window.\n"
+    "\n"
+    "Exit status:\n"
+    "  0 after SIGTERM or SIGINT, 1 when it cannot listen, 2 for a bad command line.\n";
+
+void TakeListen(const std::string& value, WebOptions& options) {
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0) throw cli::UsageError("--listen: '" + value + "' is not ADDR:PORT");
+    std::string host = value.substr(0, colon);
+    const std::string port = value.substr(colon + 1);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    boost::system::error_code error;
+    const auto address = boost::asio::ip::make_address(host, error);
+    if (error) throw cli::UsageError("--listen: '" + host + "' is not an IP address");
+    unsigned number = 0;
+    const auto result = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (port.empty() || result.ec != std::errc{} || result.ptr != port.data() + port.size() || number > 65535) {
+        throw cli::UsageError("--listen: '" + port + "' is not a port number");
+    }
+    options.listenAddress = address.to_string();
+    options.listenPort = static_cast<unsigned short>(number);
+}
+
+std::string WindowText(const std::string& option, const std::string& value) {
+    if (CharacterCount(value) > kMaxWindowTextCharacters) {
+        throw cli::UsageError(option + ": '" + value + "' is longer than 5 characters");
+    }
+    return value;
+}
+
+}  // namespace
+
+cli::CommandLine WebCommandLine(WebOptions& options) {
+    cli::CommandLine commandLine("uchet-web", kSynopsis, kDescription, kEpilogue);
+    commandLine.option("--data", "DIR", "read the tables from DIR instead of the directory of the alias Tolm",
+                       [&options](const std::string& value) {
+                           if (value.empty()) throw cli::UsageError("--data needs a directory");
+                           options.dataDirectory = value;
+                       });
+    commandLine.option("--listen", "ADDR:PORT",
+                       "listen there (default 127.0.0.1:8080; [::1]:8080 for IPv6; port 0 takes a free "
+                       "one); another address than loopback without --token-file warns",
+                       [&options](const std::string& value) { TakeListen(value, options); });
+    commandLine.option("--from", "TEXT",
+                       "the shift window's From text, as typed into the board's dialog (at most 5 "
+                       "characters; default \"08:00\")",
+                       [&options](const std::string& value) { options.fromText = WindowText("--from", value); });
+    commandLine.option("--to", "TEXT", "the shift window's To text (at most 5 characters; default \"20:30\")",
+                       [&options](const std::string& value) { options.toText = WindowText("--to", value); });
+    commandLine.option("--token-file", "FILE",
+                       "require the token in FILE (one line of 16 to 256 printable characters) on every "
+                       "page but /healthz, as \"Authorization: Bearer TOKEN\" or ?token=TOKEN",
+                       [&options](const std::string& value) {
+                           if (value.empty()) throw cli::UsageError("--token-file needs a file");
+                           options.tokenFile = value;
+                       });
+    return commandLine;
+}
+
+void TakeRefreshFromEnvironment(WebOptions& options) {
+    const char* text = std::getenv("UCHET_WEB_REFRESH_MS");
+    if (!text || !*text) return;
+    const std::string value(text);
+    int ms = 0;
+    const auto result = std::from_chars(value.data(), value.data() + value.size(), ms);
+    if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || ms < 100 || ms > 3600000) {
+        throw cli::UsageError("UCHET_WEB_REFRESH_MS: '" + value + "' is not a number of milliseconds from 100 to 3600000");
+    }
+    options.refreshMs = ms;
+}
+
+}  // namespace web

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/command_line.h"
+
+namespace web {
+
+struct WebOptions {
+    std::optional<std::string> dataDirectory;  // instead of the alias Tolm
+    std::string listenAddress = "127.0.0.1";
+    unsigned short listenPort = 8080;
+    std::string fromText = "08:00";
+    std::string toText = "20:30";
+    std::optional<std::string> tokenFile;
+    int refreshMs = 60000;  // one pass a minute
+};
+
+// uchet-web's command line on the shared parser; the values land in `options`.
+cli::CommandLine WebCommandLine(WebOptions& options);
+
+// Tests shorten the pass interval with UCHET_WEB_REFRESH_MS (100 to 3600000); it is no
+// option of the program's. Throws cli::UsageError for a value out of range.
+void TakeRefreshFromEnvironment(WebOptions& options);
+
+}  // namespace web

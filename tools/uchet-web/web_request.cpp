@@ -1,0 +1,136 @@
+#include "web_request.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/clock.h"
+#include "stats/shift_window.h"
+
+namespace web {
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Well-formed UTF-8 without overlong forms or surrogates.
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra;
+        unsigned min;
+        unsigned code;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1, min = 0x80, code = c & 0x1Fu;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, min = 0x800, code = c & 0x0Fu;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, min = 0x10000, code = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= extra) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string Decode(std::string_view raw, std::string_view what) {
+    std::string decoded;
+    decoded.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        char c = raw[i];
+        if (c == '+') {
+            c = ' ';
+        } else if (c == '%') {
+            const int high = i + 1 < raw.size() ? HexValue(raw[i + 1]) : -1;
+            const int low = i + 2 < raw.size() ? HexValue(raw[i + 2]) : -1;
+            if (high < 0 || low < 0) throw BadRequest("Bad percent escape in the query's " + std::string(what));
+            c = static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) throw BadRequest("Control character in the query's " + std::string(what));
+        decoded.push_back(c);
+    }
+    if (!IsValidUtf8(decoded)) throw BadRequest("The query's " + std::string(what) + " is not valid UTF-8");
+    return decoded;
+}
+
+}  // namespace
+
+const std::string* Target::find(std::string_view name) const {
+    for (const auto& [key, value] : query) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+Target ParseTarget(std::string_view target) {
+    if (target.empty() || target.front() != '/') throw BadRequest("The request target must be a path starting with '/'");
+    Target parsed;
+    const std::size_t mark = target.find('?');
+    parsed.path = std::string(target.substr(0, mark));
+    if (parsed.path.find('#') != std::string::npos) throw BadRequest("The request target holds a fragment");
+    if (mark == std::string_view::npos) return parsed;
+
+    std::string_view rest = target.substr(mark + 1);
+    while (!rest.empty()) {
+        const std::size_t amp = rest.find('&');
+        const std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
+        if (pair.empty()) continue;
+        if (parsed.query.size() == kMaxQueryParameters) throw BadRequest("Too many query parameters");
+        const std::size_t eq = pair.find('=');
+        std::string name = Decode(pair.substr(0, eq), "parameter name");
+        std::string value = eq == std::string_view::npos ? std::string{} : Decode(pair.substr(eq + 1), "value of " + name);
+        if (name.empty()) throw BadRequest("A query parameter has no name");
+        if (value.size() > kMaxQueryValueBytes) throw BadRequest("The value of '" + name + "' is too long");
+        if (parsed.find(name)) throw BadRequest("The parameter '" + name + "' is given twice");
+        parsed.query.emplace_back(std::move(name), std::move(value));
+    }
+    return parsed;
+}
+
+void RequireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed) {
+    for (const auto& [name, value] : target.query) {
+        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+            throw BadRequest("Unknown query parameter '" + name + "'");
+        }
+    }
+}
+
+std::size_t CharacterCount(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void ValidateWindowTexts(const std::string& fromText, const std::string& toText) {
+    for (const auto& [name, text] : {std::pair{"from", &fromText}, std::pair{"to", &toText}}) {
+        if (CharacterCount(*text) > kMaxWindowTextCharacters) {
+            throw BadRequest(std::string(name) + ": '" + *text + "' is longer than 5 characters");
+        }
+    }
+    // The pass's rules read the clock only to split an overnight window; any instant will do.
+    uchet::FixedClock clock(uchet::LocalDateTime{{2000, 1, 1}, {12, 0, 0, 0}});
+    try {
+        (void)stats::DeriveShiftWindow(fromText, toText, clock);
+    } catch (const std::exception& error) {
+        throw BadRequest(error.what());
+    }
+}
+
+}  // namespace web
