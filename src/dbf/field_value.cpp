@@ -1,5 +1,6 @@
 #include "dbf/field_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -11,6 +12,9 @@ namespace dbf {
 namespace {
 
 constexpr std::size_t kDateLength = 8;
+// Exponents are read up to this size: beyond it the number is out of every range anyway, and
+// the sums stay far from overflow.
+constexpr std::int64_t kExponentLimit = 1000000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isPad(char c) { return c == ' ' || c == '\0'; }
@@ -53,14 +57,17 @@ std::string canonicalInteger(std::string_view text) {
 bool numericType(char type) { return type != 'D' && type != 'L'; }
 
 NumberResult notNumeric(const FieldInfo& field) {
-    return {false, field.type == 'D' ? "is a date field, not a number" : "is a logical field, not a number"};
+    return {false, field.type == 'D' ? "is a date field, not a number" : "is a logical field, not a number", false};
 }
 
-NumberResult bad(std::string_view text, const char* what) {
-    return {false, "holds '" + std::string(text) + "', " + what};
-}
+NumberResult bad(std::string_view, const char* what) { return {false, what, true}; }
 
 }  // namespace
+
+std::string numberProblem(const NumberResult& result, std::string_view bytes) {
+    const std::string what = result.problem ? result.problem : "is not a number";
+    return result.showsText ? "holds '" + std::string(trimmed(bytes)) + "', " + what : what;
+}
 
 std::optional<std::int32_t> storedDateKey(std::string_view bytes) {
     if (bytes.size() != kDateLength || !allDigits(bytes)) return std::nullopt;
@@ -114,19 +121,46 @@ NumberResult fieldInteger(const FieldInfo& field, std::string_view bytes, std::i
         negative = rest.front() == '-';
         rest.remove_prefix(1);
     }
+    // The exponent form that the float reading takes ("35E0", "2900E-2") is whole when the
+    // exponent moves every non-zero digit before the point.
+    std::int64_t exponent = 0;
+    if (const auto e = rest.find_first_of("eE"); e != std::string_view::npos) {
+        std::string_view power = rest.substr(e + 1);
+        rest = rest.substr(0, e);
+        bool negativePower = false;
+        if (!power.empty() && (power.front() == '+' || power.front() == '-')) {
+            negativePower = power.front() == '-';
+            power.remove_prefix(1);
+        }
+        if (power.empty() || !allDigits(power)) return bad(text, "which is not a number");
+        for (char c : power) exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), kExponentLimit);
+        if (negativePower) exponent = -exponent;
+    }
     const auto point = rest.find('.');
     const std::string_view whole = rest.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
     if (whole.empty() && fraction.empty()) return bad(text, "which is not a number");
     if (!allDigits(whole) || !allDigits(fraction)) return bad(text, "which is not a whole number");
-    for (char c : fraction)
-        if (c != '0') return bad(text, "which is not a whole number");
-    std::int64_t value = 0;
-    for (char c : whole) {
-        value = value * 10 + (c - '0');
-        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
-            return bad(text, "which is outside the 32-bit integer range");
+
+    // The digits and the power of ten they are scaled by: the value is digits * 10^scale.
+    std::string_view digits = rest;
+    std::string joined;
+    if (!fraction.empty()) {
+        joined.append(whole).append(fraction);
+        digits = joined;
     }
+    std::int64_t scale = exponent - static_cast<std::int64_t>(fraction.size());
+    while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.empty()) return {true, {}};  // zero, however it is written
+    // Trailing zeros dropped from the digits raise the scale; below zero is a real fraction.
+    while (scale < 0 && digits.back() == '0') digits.remove_suffix(1), ++scale;
+    if (scale < 0) return bad(text, "which is not a whole number");
+    constexpr std::size_t kInt32Digits = 10;
+    if (static_cast<std::int64_t>(digits.size()) + scale > static_cast<std::int64_t>(kInt32Digits))
+        return bad(text, "which is outside the 32-bit integer range");
+    std::int64_t value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    for (std::int64_t i = 0; i < scale; ++i) value *= 10;
     if (negative) value = -value;
     if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min())
         return bad(text, "which is outside the 32-bit integer range");

@@ -20,11 +20,16 @@ std::optional<std::int32_t> storedDateKey(std::string_view bytes);
 // The field's text: see dbf::Field::asString.
 std::string fieldText(const FieldInfo& field, std::string_view bytes);
 
-// The outcome of a numeric read: on failure, why, for the caller's message.
+// The outcome of a numeric read: on failure, why. Nothing is allocated on either path: the
+// words are made only for a message (numberProblem).
 struct NumberResult {
     bool ok = false;
-    std::string problem;
+    const char* problem = nullptr;  // "which is not a number", "is a date field, not a number"
+    bool showsText = false;         // the problem follows "holds '<the stored text>', "
 };
+
+// The words of a failed read for the message: "holds '12.5', which is not a whole number".
+std::string numberProblem(const NumberResult& result, std::string_view bytes);
 
 // A blank value gives 0. Whole numbers only (a zero fraction such as "12.00" is whole).
 NumberResult fieldInteger(const FieldInfo& field, std::string_view bytes, std::int32_t& out);

@@ -10,7 +10,8 @@ namespace dbf {
 
 std::filesystem::path findTableFile(const std::filesystem::path& wanted) {
     std::error_code ec;
-    if (std::filesystem::exists(wanted, ec)) return wanted;
+    // The name itself, not what it leads to: a dangling link is there, and is reported as one.
+    if (std::filesystem::exists(std::filesystem::symlink_status(wanted, ec))) return wanted;
     const std::filesystem::path directory = wanted.parent_path();
     const std::string name = wanted.filename().string();
     std::optional<std::string> first;

@@ -1,6 +1,9 @@
 #include "dbf/ini_file.h"
 
-#include <fstream>
+#include <algorithm>
+
+#include "dbf/error.h"
+#include "dbf/read_only_file.h"
 
 namespace dbf {
 
@@ -15,21 +18,62 @@ std::string_view trim(std::string_view text) {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+bool isControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+
+std::string hexByte(unsigned char c) {
+    constexpr const char* kDigits = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[c >> 4] + kDigits[c & 0xF];
+}
+
+// The whole file, read through one descriptor judged at its open and never past the bound.
+std::optional<std::string> readBounded(const std::filesystem::path& path) {
+    const ReadOnlyFile file = ReadOnlyFile::open(path);
+    if (file.problem() == OpenProblem::Missing) return std::nullopt;
+    if (!file.isOpen()) throw Error("Cannot open alias file.\nFile: " + path.string() + "\n" + file.reason());
+    const auto tooBig = [&](const std::string& holds) {
+        return Error("Alias file is too big.\nFile: " + path.string() + "\nIt holds " + holds +
+                     " bytes; an alias file may hold " + std::to_string(kMaxIniFileBytes) + " bytes at most.");
+    };
+    if (file.size() > kMaxIniFileBytes) throw tooBig(std::to_string(file.size()));
+    // Read to the end, never past the bound: a byte more than fstat gave tells a file that grew
+    // since the open, which is then read on up to one byte past the bound.
+    std::size_t capacity = static_cast<std::size_t>(file.size()) + 1;
+    std::string bytes;
+    std::size_t have = 0;
+    while (true) {
+        bytes.resize(capacity);
+        const std::int64_t got = file.readAt(have, bytes.data() + have, capacity - have);
+        if (got < 0) throw Error("Cannot read alias file.\nFile: " + path.string());
+        have += static_cast<std::size_t>(got);
+        if (have < capacity) break;  // the end of the file
+        if (capacity > kMaxIniFileBytes) throw tooBig("more than " + std::to_string(kMaxIniFileBytes));
+        capacity = std::min(capacity * 2, kMaxIniFileBytes + 1);
+    }
+    bytes.resize(have);
+    return bytes;
+}
+
 }  // namespace
 
 std::optional<std::string> readIniValue(const std::filesystem::path& file, std::string_view section,
                                         std::string_view key) {
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
-    std::string line;
+    const auto contents = readBounded(file);
+    if (!contents) return std::nullopt;
+    std::string_view rest = *contents;
+    if (rest.substr(0, kUtf8Bom.size()) == kUtf8Bom) rest.remove_prefix(kUtf8Bom.size());
     bool inSection = false;
-    bool firstLine = true;
-    while (std::getline(in, line)) {
-        std::string_view text = line;
-        if (firstLine && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
-        firstLine = false;
+    for (std::size_t lineNumber = 1; !rest.empty(); ++lineNumber) {
+        const auto end = rest.find('\n');
+        std::string_view text = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         text = trim(text);
         if (text.empty() || text.front() == ';' || text.front() == '#') continue;
+        // A control character cuts or hides a name or a path (a NUL ends it for the system):
+        // the file is wrong, and saying so beats reading a path it does not mean.
+        for (const char ch : text)
+            if (const auto c = static_cast<unsigned char>(ch); isControl(c))
+                throw Error("Alias file holds a control character.\nFile: " + file.string() + "\nLine " +
+                            std::to_string(lineNumber) + ": byte " + hexByte(c));
         if (text.front() == '[') {
             const auto close = text.find(']');
             inSection = close != std::string_view::npos && equalsIgnoringCase(trim(text.substr(1, close - 1)), section);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,9 +10,15 @@
 
 namespace dbf {
 
+// An alias file holds a few lines; anything bigger is not one (a link to /dev/zero, a log
+// written to the wrong name) and is refused before it can fill memory.
+inline constexpr std::size_t kMaxIniFileBytes = 256 * 1024;
+
 // The value of `key` in `[section]` of an INI file (names without regard to letter case,
-// value trimmed, surrounding double quotes dropped). nullopt when the file cannot be read or
-// does not define it; the first definition counts.
+// value trimmed, surrounding double quotes dropped); the first definition counts. nullopt when
+// there is no file of that name or it does not define the key. Throws dbf::Error naming the
+// file when it cannot be read, is not a regular file, is bigger than kMaxIniFileBytes, or holds
+// a control character (a NUL, say) in a line it reads up to the definition (naming the line too).
 std::optional<std::string> readIniValue(const std::filesystem::path& file, std::string_view section,
                                         std::string_view key);
 

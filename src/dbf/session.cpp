@@ -1,12 +1,15 @@
 #include "dbf/session.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
 #include "dbf/error.h"
 #include "dbf/ini_file.h"
+#include "dbf/read_only_file.h"
 
 namespace dbf {
 
@@ -22,9 +25,21 @@ std::optional<std::filesystem::path> environmentPath(const char* name) {
     return std::filesystem::path(value);
 }
 
-bool isDirectory(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
+// Throws unless `directory` is a directory, with a message that says what is true of it.
+// `context` are the lines that say where the path came from.
+void requireDirectory(const std::filesystem::path& directory, const std::string& context) {
+    struct stat st {};
+    if (::stat(directory.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return;
+        throw Error("Alias path is not a directory.\n" + context + "\nIt is " + fileTypeName(st.st_mode) + ".");
+    }
+    const int error = errno;
+    std::string reason;
+    switch (problemOf(directory, error, reason)) {
+        case OpenProblem::Missing: throw Error("Alias directory does not exist.\n" + context);
+        case OpenProblem::PathNotDirectory: throw Error("Alias path is not a directory.\n" + context + "\n" + reason);
+        default: throw Error("Cannot reach alias directory.\n" + context + "\n" + reason);
+    }
 }
 
 }  // namespace
@@ -49,8 +64,7 @@ void Session::setAliasDirectory(const std::string& alias, std::filesystem::path 
 
 std::filesystem::path Session::resolveAlias(const std::string& alias) const {
     if (auto it = aliasOverrides_.find(asciiLower(alias)); it != aliasOverrides_.end()) {
-        if (!isDirectory(it->second))
-            throw Error("Alias directory does not exist.\nAlias: " + alias + "\nPath: " + it->second.string());
+        requireDirectory(it->second, "Alias: " + alias + "\nPath: " + it->second.string());
         return it->second;
     }
     std::string lookedIn;
@@ -61,9 +75,8 @@ std::filesystem::path Session::resolveAlias(const std::string& alias) const {
         std::filesystem::path directory(*value);
         // A relative path is taken from the alias file's own directory.
         if (directory.is_relative()) directory = file.parent_path() / directory;
-        if (value->empty() || !isDirectory(directory))
-            throw Error("Alias directory does not exist.\nAlias: " + alias + "\nPath: " + directory.string() +
-                        "\nDefined in: " + file.string());
+        if (value->empty()) throw Error("Alias path is empty.\nAlias: " + alias + "\nDefined in: " + file.string());
+        requireDirectory(directory, "Alias: " + alias + "\nPath: " + directory.string() + "\nDefined in: " + file.string());
         return directory;
     }
     throw Error("Alias is not defined.\nAlias: " + alias + lookedIn);

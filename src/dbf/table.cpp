@@ -56,7 +56,7 @@ std::int32_t Field::asInteger() const {
     std::int32_t value = 0;
     const auto bytes = currentBytes();
     if (auto result = fieldInteger(table_->file().fields()[index_], bytes, value); !result.ok)
-        failNumber(result.problem);
+        failNumber(numberProblem(result, bytes));
     return value;
 }
 
@@ -64,7 +64,7 @@ double Field::asFloat() const {
     double value = 0;
     const auto bytes = currentBytes();
     if (auto result = fieldFloat(table_->file().fields()[index_], bytes, value); !result.ok)
-        failNumber(result.problem);
+        failNumber(numberProblem(result, bytes));
     return value;
 }
 
@@ -82,10 +82,13 @@ void Table::setTableName(std::string fileName) {
     tableName_ = std::move(fileName);
 }
 
+std::filesystem::path Table::resolveDirectory() const {
+    return databaseName_.empty() ? std::filesystem::path() : session_.resolveAlias(databaseName_);
+}
+
 std::filesystem::path Table::resolveFile() const {
     if (tableName_.empty()) fail("Missing TableName property");
-    const std::filesystem::path directory =
-        databaseName_.empty() ? std::filesystem::path() : session_.resolveAlias(databaseName_);
+    const std::filesystem::path directory = directory_ ? *directory_ : resolveDirectory();
     return findTableFile(directory / tableName_);  // a missing file is reported when read
 }
 

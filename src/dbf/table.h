@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,15 @@ public:
 
     void setDatabaseName(std::string alias) { databaseName_ = std::move(alias); }
 
+    // The directory DatabaseName stands for now; reads the alias files (throws as the session's
+    // resolveAlias does). An empty path (the working directory) when no alias is named.
+    std::filesystem::path resolveDirectory() const;
+    // Fixes the directory the table's file is looked up in, resolved once by the caller for a
+    // stretch of work (a pass, the start-up loading), so that the alias files are read once and
+    // every table of the stretch sees the same directory. Until then, and after
+    // useDirectory(nullopt), DatabaseName is resolved at each touch of the file.
+    void useDirectory(std::optional<std::filesystem::path> directory) { directory_ = std::move(directory); }
+
     // The file within the alias directory. Only while closed. Matched exactly first, then
     // without regard to letter case.
     void setTableName(std::string fileName);
@@ -77,6 +87,7 @@ private:
     std::string componentName_;
     Session& session_;
     std::string databaseName_;
+    std::optional<std::filesystem::path> directory_;
     std::string tableName_;
     std::unique_ptr<OpenTable> open_;
 };

@@ -1,7 +1,7 @@
 #include "dbf/table_file.h"
 
 #include <algorithm>
-#include <system_error>
+#include <cstring>
 
 #include "dbf/error.h"
 
@@ -46,20 +46,24 @@ std::string printable(std::string_view name) {
 }  // namespace
 
 TableFile::TableFile(std::filesystem::path path) : path_(std::move(path)) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path_, ec);
-    if (!std::filesystem::exists(status)) throw Error("Table does not exist.\nFile: " + path_.string());
-    if (!std::filesystem::is_regular_file(status))
-        throw Error("Cannot open table file.\nFile: " + path_.string() + "\nIt is not a regular file.");
-    // Unbuffered: records are read in large blocks straight into our own buffers.
-    file_.rdbuf()->pubsetbuf(nullptr, 0);
-    file_.open(path_, std::ios::binary | std::ios::in);
-    if (!file_) throw Error("Cannot open table file.\nFile: " + path_.string());
-    file_.seekg(0, std::ios::end);
-    const auto end = file_.tellg();
-    if (!file_ || end < 0) throw Error("Cannot read table file.\nFile: " + path_.string());
-    fileSize_ = static_cast<std::uint64_t>(end);
+    file_ = ReadOnlyFile::open(path_);
+    if (file_.problem() == OpenProblem::Missing) throw Error("Table does not exist.\nFile: " + path_.string());
+    if (!file_.isOpen()) throw Error("Cannot open table file.\nFile: " + path_.string() + "\n" + file_.reason());
+    fileSize_ = file_.size();
     readHeader();
+}
+
+TableFile::TableFile(std::filesystem::path name, std::string_view bytes)
+    : path_(std::move(name)), memory_(bytes), inMemory_(true), fileSize_(bytes.size()) {
+    readHeader();
+}
+
+std::int64_t TableFile::readAt(std::uint64_t offset, char* out, std::size_t n) const {
+    if (!inMemory_) return file_.readAt(offset, out, n);
+    if (offset >= memory_.size()) return 0;
+    const std::size_t got = std::min<std::uint64_t>(n, memory_.size() - offset);
+    std::memcpy(out, memory_.data() + offset, got);
+    return static_cast<std::int64_t>(got);
 }
 
 void TableFile::corrupt(std::uint64_t offset, const std::string& what) const {
@@ -72,8 +76,7 @@ void TableFile::readHeader() {
         corrupt(0, "the file is " + std::to_string(fileSize_) + " bytes long, shorter than a table header (" +
                        std::to_string(kPrefixSize) + " bytes)");
     unsigned char prefix[kPrefixSize];
-    file_.seekg(0);
-    if (!file_.read(reinterpret_cast<char*>(prefix), kPrefixSize))
+    if (readAt(0, reinterpret_cast<char*>(prefix), kPrefixSize) != kPrefixSize)
         throw Error("Cannot read table file.\nFile: " + path_.string());
 
     version_ = prefix[0];
@@ -93,8 +96,7 @@ void TableFile::readHeader() {
                                      std::to_string(fileSize_) + "-byte file");
 
     std::vector<unsigned char> header(headerLength_);
-    file_.seekg(0);
-    if (!file_.read(reinterpret_cast<char*>(header.data()), headerLength_))
+    if (readAt(0, reinterpret_cast<char*>(header.data()), headerLength_) != headerLength_)
         throw Error("Cannot read table file.\nFile: " + path_.string());
 
     // Descriptors follow the preamble up to the terminator; the header may hold more after it
@@ -153,15 +155,9 @@ void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out)
     const std::uint64_t bytes = std::uint64_t{count} * recordLength_;
     if (std::uint64_t{first} + count > recordCount_)
         throw Error("Record out of range.\nFile: " + path_.string() + "\nRecord: " + std::to_string(first + 1));
-    // Sequential reads (the scan of a range) need no seek between them.
-    if (offset != position_) {
-        file_.clear();
-        file_.seekg(static_cast<std::streamoff>(offset));
-    }
-    file_.read(out, static_cast<std::streamsize>(bytes));
-    const auto got = file_.gcount();
-    position_ = file_ ? offset + bytes : kUnknownPosition;
-    if (!file_ || static_cast<std::uint64_t>(got) != bytes)
+    const std::int64_t got = readAt(offset, out, bytes);
+    if (got < 0) throw Error("Cannot read table file.\nFile: " + path_.string());
+    if (static_cast<std::uint64_t>(got) != bytes)
         throw Error("Table file ended early; it was cut short while open.\nFile: " + path_.string() + "\nByte " +
                     std::to_string(offset) + ": read " + std::to_string(got) + " of " + std::to_string(bytes) +
                     " bytes");

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dbf/read_only_file.h"
 
 namespace dbf {
 
@@ -33,8 +34,12 @@ inline std::uint64_t namePrefixOf(std::string_view name) {
 class TableFile {
 public:
     // Throws dbf::Error ("Table does not exist.", "Cannot open table file.", "Corrupt table
-    // header.") naming the file, and the byte where it helps.
+    // header.") naming the file, and the byte where it helps. Anything but a regular file (a FIFO,
+    // a device, a directory) is refused at the open, before a byte is read.
     explicit TableFile(std::filesystem::path path);
+    // A table whose bytes are already in memory (they must outlive it), under a file's name for
+    // the messages: read exactly as from a file.
+    TableFile(std::filesystem::path name, std::string_view bytes);
 
     const std::filesystem::path& path() const { return path_; }
     std::uint8_t version() const { return version_; }
@@ -53,11 +58,13 @@ public:
 private:
     [[noreturn]] void corrupt(std::uint64_t offset, const std::string& what) const;
     void readHeader();
+    // Up to n bytes from offset on (fewer at the end of the file); -1 on a read error.
+    std::int64_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
 
     std::filesystem::path path_;
-    std::ifstream file_;
-    static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
-    std::uint64_t position_ = kUnknownPosition;  // where the next read starts without a seek
+    ReadOnlyFile file_;
+    std::string_view memory_;  // the bytes, when the table is held in memory
+    bool inMemory_ = false;
     std::uint64_t fileSize_ = 0;
     std::uint8_t version_ = 0;
     std::uint32_t headerLength_ = 0;

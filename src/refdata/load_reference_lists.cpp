@@ -21,6 +21,9 @@ void LoadReferenceLists(dbf::Table& tableVolum, dbf::Table& tableTarif, Referenc
     // A row joins its list only once all its fields are read, so an error keeps whole rows only.
     lists.volums.clear();
     SetUp(tableVolum, kVolumFile);
+    // One reading of the alias files for both tables.
+    const std::filesystem::path directory = tableVolum.resolveDirectory();
+    tableVolum.useDirectory(directory);
     tableVolum.open();
     tableVolum.first();
     while (!tableVolum.eof()) {
@@ -34,6 +37,7 @@ void LoadReferenceLists(dbf::Table& tableVolum, dbf::Table& tableTarif, Referenc
 
     lists.tarifs.clear();
     SetUp(tableTarif, kTarifFile);
+    tableTarif.useDirectory(directory);
     tableTarif.open();
     tableTarif.first();
     while (!tableTarif.eof()) {

@@ -1,5 +1,6 @@
 #include "stats/refresh_pass.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "dbf/table.h"
@@ -80,6 +81,11 @@ void TimerTimer(const PassInputs& inputs, PassRecord* record) {
         DeriveShiftWindow(inputs.windowTexts.fromText(), inputs.windowTexts.toText(), clock, formats);
     const uchet::CalendarDate earliest = formats.toDate(kEarliestDateText);
     for (auto& lineTotals : totals) lineTotals.LatestDate = earliest;
+
+    // The alias is resolved once per pass: its files are read once, and both lines read the
+    // same directory even if the files change meanwhile.
+    const std::filesystem::path directory = inputs.lineTables[0]->resolveDirectory();
+    for (dbf::Table* table : inputs.lineTables) table->useDirectory(directory);
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         dbf::Table& table = *inputs.lineTables[i];

@@ -47,6 +47,16 @@ TEST_F(AliasTest, UndefinedAliasesAndMissingDirectoriesNameWhatWasTried) {
     EXPECT_EQ(errorOf([&] { dbf::Session({gone}).resolveAlias("Tolm"); }),
               "Alias directory does not exist.\nAlias: Tolm\nPath: " + (dir / "gone").string() +
                   "\nDefined in: " + gone.string());
+    const auto blank = ini("blank.ini", "[Tolm]\npath=\n");
+    EXPECT_EQ(errorOf([&] { dbf::Session({blank}).resolveAlias("Tolm"); }),
+              "Alias path is empty.\nAlias: Tolm\nDefined in: " + blank.string());
+    // Tabs are blanks; any other control character in a line read is an error naming the line.
+    std::filesystem::create_directories(dir / "data");
+    const auto tabbed = ini("tabbed.ini", "[Tolm]\n\tpath =\t" + (dir / "data").string() + "\t\n");
+    EXPECT_EQ(dbf::Session({tabbed}).resolveAlias("Tolm"), dir / "data");
+    const auto escaped = ini("escaped.ini", "; board\n[Tolm\x1b]\npath=" + (dir / "data").string() + "\n");
+    EXPECT_EQ(errorOf([&] { dbf::Session({escaped}).resolveAlias("Tolm"); }),
+              "Alias file holds a control character.\nFile: " + escaped.string() + "\nLine 2: byte 0x1B");
     dbf::Session overridden(std::vector<std::filesystem::path>{});
     overridden.setAliasDirectory("Tolm", dir / "gone");
     EXPECT_EQ(errorOf([&] { overridden.resolveAlias("Tolm"); }),

@@ -193,7 +193,7 @@ TEST_F(TableTest, MissingAndUnreadableFiles) {
     std::filesystem::create_directory(dir / "dir.dbf");
     auto& d = table("dir.dbf");
     EXPECT_EQ(errorOf([&] { d.open(); }),
-              "Cannot open table file.\nFile: " + (dir / "dir.dbf").string() + "\nIt is not a regular file.");
+              "Cannot open table file.\nFile: " + (dir / "dir.dbf").string() + "\nIt is not a regular file (it is a directory).");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // tables, and it must never damage what is already there.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,6 +190,17 @@ TEST_F(LoggerTest, LeavesForeignAndDamagedTablesAlone) {
         EXPECT_NE(std::string(e.what()).find("41272026.dbf"), std::string::npos) << e.what();
     }
     EXPECT_EQ(slurp(table), foreign) << "nothing written to a table the logger refused";
+
+    // A FIFO under the table's name is refused at once: neither read nor waited for.
+    fs::remove(table);
+    ASSERT_EQ(::mkfifo(table.c_str(), 0600), 0);
+    try {
+        LineTableWriter(dir_, plantLines()[0]).prepareYear(2026);
+        FAIL() << "a FIFO was taken for a table";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("It is not a regular file (it is a FIFO)."), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_fifo(table));
 }
 
 TEST_F(LoggerTest, AppendsToATableWhoseNameDiffersInLetterCase) {

@@ -52,7 +52,7 @@ std::vector<std::string> everyText() {
     for (const char* stored : {"      0.42", "   15302.5", "     -0.35", "       1e3", "1,5"}) {
         double value = -1;
         const dbf::NumberResult result = dbf::fieldFloat(number, stored, value);
-        out.push_back(std::string(stored) + (result.ok ? " -> " + stats::GeneralNumberText(value) : " -> " + result.problem));
+        out.push_back(std::string(stored) + (result.ok ? " -> " + stats::GeneralNumberText(value) : " -> " + dbf::numberProblem(result, stored)));
     }
     return out;
 }

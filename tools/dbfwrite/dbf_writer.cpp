@@ -1,6 +1,11 @@
 #include "dbf_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <stdexcept>
@@ -20,6 +25,48 @@ void putLe16(std::string& out, std::size_t at, std::uint32_t v) {
 void putLe32(std::string& out, std::size_t at, std::uint32_t v) {
     for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
+
+// A table opened for update: without waiting (a FIFO renamed over it cannot hold the open up),
+// not inherited by children, and judged by fstat of the open descriptor: only a regular file is
+// read or written.
+class UpdateFile {
+public:
+    explicit UpdateFile(const std::filesystem::path& path) : path_(path) {
+        do fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) throw std::runtime_error("cannot open " + path.string());
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd_);
+            throw std::runtime_error(path.string() + ": not a regular file; the logger writes only to its own tables");
+        }
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    }
+    ~UpdateFile() { ::close(fd_); }
+    UpdateFile(const UpdateFile&) = delete;
+    UpdateFile& operator=(const UpdateFile&) = delete;
+
+    void readAt(std::uint64_t offset, char* out, std::size_t n) const {
+        for (std::size_t done = 0; done < n;) {
+            const ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) throw std::runtime_error("cannot read " + path_.string());
+            done += static_cast<std::size_t>(r);
+        }
+    }
+    void writeAt(std::uint64_t offset, const std::string& bytes) const {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t r = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) throw std::runtime_error("cannot append to " + path_.string());
+            done += static_cast<std::size_t>(r);
+        }
+    }
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
 
 std::size_t descriptorSize(Flavour f) { return f == Flavour::dBase7 ? 48 : 32; }
 // Level 7 headers carry a 32-byte language driver name and 4 reserved bytes after the header.
@@ -109,12 +156,13 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 Appender::Appender(std::filesystem::path path, std::vector<FieldSpec> fields, Flavour flavour)
     : path_(std::move(path)), fields_(std::move(fields)) {
     recordLength_ = recordLengthOf(fields_);
-    if (!std::filesystem::exists(path_)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
         writeFile(path_, encodeTable(fields_, {}, flavour));
     }
-    std::ifstream file(path_, std::ios::binary);
+    const UpdateFile file(path_);
     std::string header(kHeaderSize, '\0');
-    if (!file.read(header.data(), kHeaderSize)) throw std::runtime_error("cannot read " + path_.string());
+    file.readAt(0, header.data(), kHeaderSize);
     auto u8 = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(header[i])); };
     count_ = u8(4) | u8(5) << 8 | u8(6) << 16 | u8(7) << 24;
     headerLength_ = u8(8) | u8(9) << 8;
@@ -123,14 +171,11 @@ Appender::Appender(std::filesystem::path path, std::vector<FieldSpec> fields, Fl
 }
 
 void Appender::append(const Record& record, uchet::CalendarDate today) {
-    std::fstream file(path_, std::ios::binary | std::ios::in | std::ios::out);
-    if (!file) throw std::runtime_error("cannot open " + path_.string());
+    const UpdateFile file(path_);
     // The record (and a fresh end-of-file mark) first...
-    file.seekp(static_cast<std::streamoff>(headerLength_) + static_cast<std::streamoff>(count_) * recordLength_);
     std::string bytes = encodeRecord(fields_, record);
     bytes.push_back(kEndOfFile);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
+    file.writeAt(std::uint64_t{headerLength_} + std::uint64_t{count_} * recordLength_, bytes);
     // ...then the header: last update and the raised record count.
     ++count_;
     std::string stamp(7, '\0');
@@ -138,10 +183,7 @@ void Appender::append(const Record& record, uchet::CalendarDate today) {
     stamp[1] = static_cast<char>(today.month);
     stamp[2] = static_cast<char>(today.day);
     putLe32(stamp, 3, count_);
-    file.seekp(1);
-    file.write(stamp.data(), static_cast<std::streamsize>(stamp.size()));
-    file.flush();
-    if (!file) throw std::runtime_error("cannot append to " + path_.string());
+    file.writeAt(1, stamp);
 }
 
 }  // namespace dbfwrite

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace dbf {
+
+// Why a file could not be opened for reading, told by what the system said about the open
+// descriptor (or about the name, when even the open failed).
+enum class OpenProblem {
+    None,
+    Missing,           // no such name
+    DanglingLink,      // the name is a symbolic link to nothing
+    LinkLoop,          // the name's symbolic links go round in a loop
+    PathNotDirectory,  // a part of the path before the name is not a directory
+    PermissionDenied,
+    NotRegular,        // a FIFO, a device, a directory, a socket
+    Other,
+};
+
+// A file opened for reading only. The open never waits (non-blocking, so a FIFO or a device
+// cannot hold it up) and the descriptor is not inherited by children; what it is, is then judged
+// by fstat of the open descriptor, never by a look at the name first, so a file swapped in
+// between the two steps cannot slip past. Only a regular file stays open.
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    static ReadOnlyFile open(const std::filesystem::path& path);
+
+    bool isOpen() const { return fd_ >= 0; }
+    OpenProblem problem() const { return problem_; }
+    // One sentence on why the open failed, for the line after the file's name ("It is not a
+    // regular file (a FIFO)."); empty when it did not fail or the name is missing.
+    const std::string& reason() const { return reason_; }
+    // The size fstat gave at the open.
+    std::uint64_t size() const { return size_; }
+
+    // Reads up to n bytes from offset on; fewer only at the end of the file. -1 on a read error.
+    std::int64_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
+
+private:
+    int fd_ = -1;
+    OpenProblem problem_ = OpenProblem::None;
+    std::string reason_;
+    std::uint64_t size_ = 0;
+};
+
+// The words for an errno that a look at `path` (open, stat) returned, with the problem it stands
+// for; a missing name whose last part is a symbolic link is a dangling link.
+OpenProblem problemOf(const std::filesystem::path& path, int error, std::string& reason);
+// "a FIFO", "a directory", ... for st_mode's file type.
+std::string fileTypeName(unsigned mode);
+
+}  // namespace dbf
