@@ -21,7 +21,7 @@ namespace history {
 
 namespace {
 
-constexpr std::size_t kScanBytes = 64 << 10;  // one read of the scan (fits the cache)  // one read of the scan  // one read of the scan  // one read of the scan
+constexpr std::size_t kScanBytes = 64 << 10;  // one read of the scan (fits the cache)
 constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 constexpr std::ptrdiff_t kNoShift = -1;
 
