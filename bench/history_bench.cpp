@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr int kYear = 2011;
 constexpr int kMinutesPerDay = 24 * 60;
 constexpr std::int32_t kFirstCode = 100;
-const history::ShiftSpec kShift{"08:00", "20:30"};
+const history::ShiftHours kShift{"08:00", "20:30"};
 // After the day's window: the pass adds up the whole of it.
 const uchet::LocalDateTime kNow{{kYear, 12, 31}, {21, 0, 0, 0}};
 

@@ -6,7 +6,7 @@
 
 #include "core/calendar.h"
 #include "history/shift_figures.h"
-#include "history/shift_spec.h"
+#include "history/shift_hours.h"
 #include "refdata/reference_lists.h"
 
 namespace history {
@@ -18,7 +18,7 @@ inline constexpr int kMaxDays = 400;
 struct HistoryRequest {
     uchet::CalendarDate FirstDay;
     uchet::CalendarDate LastDay;
-    ShiftSpec Shift;
+    ShiftHours Shift;
 
     int dayCount() const { return static_cast<int>(LastDay.dayNumber() - FirstDay.dayNumber()) + 1; }
 };

@@ -103,7 +103,7 @@ private:
 
 class YearScan {
 public:
-    YearScan(const std::filesystem::path& path, const stats::LineSpec& line, const ShiftSpec& shift,
+    YearScan(const std::filesystem::path& path, const stats::LineSpec& line, const ShiftHours& shift,
              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year)
         : file_(path), line_(line), shift_(shift), firstDay_(firstDay.dayNumber()), shifts_(shifts), year_(year),
           fromMinute_(MinuteOfDay(shift.FromText)), toMinute_(MinuteOfDay(shift.ToText)),
@@ -245,7 +245,7 @@ private:
 
     dbf::TableFile file_;
     const stats::LineSpec& line_;
-    const ShiftSpec& shift_;
+    const ShiftHours& shift_;
     std::int64_t firstDay_;
     std::vector<ShiftRecords>& shifts_;
     int year_;
@@ -262,7 +262,7 @@ private:
 }  // namespace
 
 void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line,
-                    const ShiftSpec& shift, uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts) {
+                    const ShiftHours& shift, uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts) {
     // The years whose tables the days need, and those only the turn-of-year night needs.
     std::set<int, std::greater<>> ownYears, extraYears;
     for (std::size_t i = 0; i < shifts.size(); ++i) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/calendar.h"
-#include "history/shift_spec.h"
+#include "history/shift_hours.h"
 #include "history/taken_minute.h"
 #include "stats/bottling_lines.h"
 
@@ -31,6 +31,6 @@ struct ShiftRecords {
 // Throws dbf::Error as a pass would: a missing table of a day's own year, a damaged header or
 // record, a missing field.
 void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line,
-                    const ShiftSpec& shift, uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts);
+                    const ShiftHours& shift, uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts);
 
 }  // namespace history

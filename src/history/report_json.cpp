@@ -45,9 +45,9 @@ std::string JsonReport(const Report& report) {
                       ",\"shift\":" + Quoted(report.Request.Shift.text()) + ",\"lines\":[";
     for (std::size_t l = 0; l < report.Lines.size(); ++l) {
         const LineReport& line = report.Lines[l];
-        const auto& spec = lines[line.Line];
+        const auto& lineSpec = lines[line.Line];
         if (l > 0) out += ",";
-        out += "{\"line\":" + Quoted(spec.LineCaption) + ",\"table_prefix\":" + Quoted(spec.TablePrefix) + ",\"days\":[";
+        out += "{\"line\":" + Quoted(lineSpec.LineCaption) + ",\"table_prefix\":" + Quoted(lineSpec.TablePrefix) + ",\"days\":[";
         for (std::size_t d = 0; d < line.Days.size(); ++d) {
             const ReportRow& row = line.Days[d];
             if (d > 0) out += ",";
@@ -56,7 +56,7 @@ std::string JsonReport(const Report& report) {
             out += ",\"texts\":{";
             for (std::size_t i = 0; i < row.Texts.size(); ++i) {
                 if (i > 0) out += ",";
-                out += Quoted(spec.FigureLabels[i]) + ":" + Quoted(row.Texts[i]);
+                out += Quoted(lineSpec.FigureLabels[i]) + ":" + Quoted(row.Texts[i]);
             }
             out += "}}";
         }

@@ -14,7 +14,7 @@ namespace {
 constexpr int kMinutesPerDay = 24 * 60;
 
 // Where a minute of a day falls in the window, or -1.
-int CellOf(const ShiftSpec& shift, bool dayBefore, int minute) {
+int CellOf(const ShiftHours& shift, bool dayBefore, int minute) {
     if (minute < 0) return -1;
     const int from = MinuteOfDay(shift.FromText);
     if (dayBefore) return minute - from;  // the evening: From .. 23:59 of the day before
@@ -53,7 +53,7 @@ std::string ShiftDetail::cellTime(int cell) const {
     return MinuteText((MinuteOfDay(Shift.FromText) + cell) % kMinutesPerDay);
 }
 
-LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftSpec& shift,
+LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftHours& shift,
                                   const stats::LineSpec& line, const refdata::ReferenceLists& lists,
                                   const ProductNames& names) {
     LineShiftDetail detail;
@@ -114,7 +114,7 @@ LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
 }
 
 ShiftDetail ReadShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
-                            const ProductNames& names, uchet::CalendarDate day, const ShiftSpec& shift) {
+                            const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift) {
     ShiftDetail detail{day, shift, {}};
     const auto& lines = stats::LineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -10,7 +10,7 @@
 #include "history/line_scan.h"
 #include "history/product_names.h"
 #include "history/shift_figures.h"
-#include "history/shift_spec.h"
+#include "history/shift_hours.h"
 #include "refdata/reference_lists.h"
 
 namespace history {
@@ -51,7 +51,7 @@ struct LineShiftDetail {
 // One shift in detail for both lines (in the order of stats::LineSpecs()).
 struct ShiftDetail {
     uchet::CalendarDate Date;  // the day the shift ends on
-    ShiftSpec Shift;
+    ShiftHours Shift;
     std::array<LineShiftDetail, 2> Lines;
 
     // The window's minutes: From to To, the night's running over midnight.
@@ -63,12 +63,12 @@ struct ShiftDetail {
 
 // The detail of one line's shift from its records (those whose TIME is not a plain HH:MM
 // count in the figures and the products, but have no cell).
-LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftSpec& shift,
+LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftHours& shift,
                                   const stats::LineSpec& line, const refdata::ReferenceLists& lists,
                                   const ProductNames& names);
 
 // Reads the shift ending on `day` from the line tables, each needed yearly table once.
 ShiftDetail ReadShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
-                            const ProductNames& names, uchet::CalendarDate day, const ShiftSpec& shift);
+                            const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift);
 
 }  // namespace history

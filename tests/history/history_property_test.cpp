@@ -44,7 +44,7 @@ std::string IsoDate(CalendarDate d) {
 
 // The pass's texts of both lines at an instant, in label order.
 std::array<std::array<std::string, 10>, 2> PassTexts(const std::filesystem::path& dir, const std::string& now,
-                                                     const history::ShiftSpec& shift) {
+                                                     const history::ShiftHours& shift) {
     const auto r = history_test::Run(UCHET_PASS_BINARY, {"--data", dir.string(), "--now", now, "--from",
                                                          shift.FromText, "--to", shift.ToText});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -65,7 +65,7 @@ std::array<std::array<std::string, 10>, 2> PassTexts(const std::filesystem::path
 
 // The instant uchet-pass is run at for a shift ending on `day`: the last of its To minute;
 // in the daily pause, which only moves the clock, its start, which shows the same window.
-std::string PassInstant(CalendarDate day, const history::ShiftSpec& shift) {
+std::string PassInstant(CalendarDate day, const history::ShiftHours& shift) {
     const int to = history::MinuteOfDay(shift.ToText);
     if (to >= 7 * 60 && to < 7 * 60 + 30) return IsoDate(day) + " 07:00:00.000";
     return IsoDate(day) + " " + shift.ToText + ":59.999";
@@ -121,13 +121,13 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const refdata::ReferenceLists lists = LoadLists(plain_->path());
     // Shifts that matter by their ends, then random ones of both kinds.
-    std::vector<history::ShiftSpec> shifts = {
+    std::vector<history::ShiftHours> shifts = {
         {"08:00", "20:30"}, {"20:00", "08:00"}, {"00:00", "23:59"}, {"12:00", "12:00"},
         {"23:59", "00:00"}, {"20:30", "07:15"}, {"19:00", "07:00"}, {"06:00", "07:29"}};
     while (shifts.size() < 24) {
         const std::string a = history::MinuteText(pick(24 * 60)), b = history::MinuteText(pick(24 * 60));
-        shifts.push_back(shifts.size() % 2 ? history::ShiftSpec{std::max(a, b), std::min(a, b)}
-                                           : history::ShiftSpec{std::min(a, b), std::max(a, b)});
+        shifts.push_back(shifts.size() % 2 ? history::ShiftHours{std::max(a, b), std::min(a, b)}
+                                           : history::ShiftHours{std::min(a, b), std::max(a, b)});
     }
     const std::vector<CalendarDate> edges = {{2025, 12, 28}, {2025, 12, 31}, {2026, 1, 1}, {2026, 1, 2},
                                              {2026, 2, 28}, {2026, 3, 1}, {2026, 3, 2}};
@@ -150,7 +150,7 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
 
 TEST_F(HistoryProperty, TheNightOverTheTurnOfTheYearAlsoTakesLastYearsTable) {
     const refdata::ReferenceLists lists = LoadLists(plain_->path());
-    const history::ShiftSpec night{"20:00", "08:00"};
+    const history::ShiftHours night{"20:00", "08:00"};
     const CalendarDate newYear{2026, 1, 1};
     const history::History h = history::ReadHistory(plain_->path(), lists, {newYear, newYear, night});
     // The board reads the new year's table only, and so misses the evening of 31 December.

@@ -61,7 +61,7 @@ TEST_F(Timeline, EveryMinuteHasItsClassAndEveryStopItsLoss) {
     const auto names = history::ReadProductNames(dir.path());
     EXPECT_EQ(names.at(11), "Water 1.5 l x6");
     EXPECT_EQ(names.at(12), "Квас 0,5");
-    const history::ShiftSpec shift{"10:00", "10:09"};
+    const history::ShiftHours shift{"10:00", "10:09"};
     const auto detail = history::ReadShiftDetail(dir.path(), Lists(), names, kDay, shift);
     ASSERT_EQ(detail.cellCount(), 10);
     const auto& pet = detail.Lines[0];

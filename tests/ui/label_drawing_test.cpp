@@ -77,14 +77,14 @@ TEST_F(LabelDrawingTest, LongFiguresAreDrawnWholeBeforeTheCaptionToTheirRight) {
         ui::BoardLabel* label = form().label(c.label);
         ASSERT_NE(label, nullptr);
         label->setText(QString::fromUtf8(c.text));
-        const board::layout::LabelSpec& spec = specNamed(c.label);
-        const int room = board::layout::roomWidth(spec);
-        const int right = c.caption ? specNamed(c.caption).left : board::layout::panelNamed(spec.panel).width - 2;
-        EXPECT_EQ(spec.left + room, right);
+        const board::layout::LabelSpec& labelSpec = specNamed(c.label);
+        const int room = board::layout::roomWidth(labelSpec);
+        const int right = c.caption ? specNamed(c.caption).left : board::layout::panelNamed(labelSpec.panel).width - 2;
+        EXPECT_EQ(labelSpec.left + room, right);
 
         EXPECT_LT(label->drawnFont().pixelSize(), label->textFont().pixelSize());
         EXPECT_LE(label->width(), room);
-        EXPECT_EQ(label->height(), spec.height);
+        EXPECT_EQ(label->height(), labelSpec.height);
         // Not a size smaller than needed.
         const QFont larger = ui::boardFont(label->drawnFont().pixelSize() + 1, false);
         EXPECT_GT(QFontMetrics(larger).horizontalAdvance(label->text()), room);

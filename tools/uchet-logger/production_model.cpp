@@ -16,9 +16,9 @@ const std::vector<LineProfile>& plantLines() {
         };
         std::vector<LineProfile> out;
         for (std::size_t i = 0; i < stats::LineSpecs().size(); ++i) {
-            const stats::LineSpec& spec = stats::LineSpecs()[i];
-            out.push_back({std::string(spec.LineCaption), std::string(spec.TablePrefix),
-                           static_cast<double>(spec.NominalRate), products[i]});
+            const stats::LineSpec& lineSpec = stats::LineSpecs()[i];
+            out.push_back({std::string(lineSpec.LineCaption), std::string(lineSpec.TablePrefix),
+                           static_cast<double>(lineSpec.NominalRate), products[i]});
         }
         return out;
     }();

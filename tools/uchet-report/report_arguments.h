@@ -12,7 +12,7 @@ enum class Format { Text, Csv, Json };
 
 struct ReportArguments {
     std::optional<uchet::CalendarDate> fromDate, toDate;
-    history::ShiftSpec shift;  // the board's default window
+    history::ShiftHours shift;  // the board's default window
     Format format = Format::Text;
     std::optional<std::string> dataDirectory;
 

@@ -107,11 +107,11 @@ ClassLook LookOf(history::MinuteClass c) {
 
 }  // namespace
 
-std::string ShiftLink(uchet::CalendarDate date, const history::ShiftSpec& shift) {
+std::string ShiftLink(uchet::CalendarDate date, const history::ShiftHours& shift) {
     return "/shift?date=" + history::IsoDateText(date) + "&shift=" + shift.text();
 }
 
-std::string HistoryLink(uchet::CalendarDate from, uchet::CalendarDate to, const history::ShiftSpec& shift) {
+std::string HistoryLink(uchet::CalendarDate from, uchet::CalendarDate to, const history::ShiftHours& shift) {
     return "/history?from=" + history::IsoDateText(from) + "&to=" + history::IsoDateText(to) + "&shift=" + shift.text();
 }
 
@@ -188,12 +188,12 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
 
     const auto& lines = stats::LineSpecs();
     for (const auto& line : report.Lines) {
-        const auto& spec = lines[line.Line];
-        html += "<section class=\"line\" id=\"line-" + std::string(spec.TablePrefix) + "\"><h2>" +
-                Escaped(spec.LineCaption) + "</h2>\n<p class=\"legend\"><span><span class=\"swatch packs\"></span>"
+        const auto& lineSpec = lines[line.Line];
+        html += "<section class=\"line\" id=\"line-" + std::string(lineSpec.TablePrefix) + "\"><h2>" +
+                Escaped(lineSpec.LineCaption) + "</h2>\n<p class=\"legend\"><span><span class=\"swatch packs\"></span>"
                 "упаковки за смену (левая шкала)</span><span><span class=\"swatch idle-time\"></span>простои, ч:мин "
                 "(правая шкала)</span></p>\n" + HistoryChartSvg(line) + "\n";
-        html += "<div class=\"table-wrap\"><table class=\"history-table\" data-line=\"" + Escaped(spec.LineCaption) +
+        html += "<div class=\"table-wrap\"><table class=\"history-table\" data-line=\"" + Escaped(lineSpec.LineCaption) +
                 "\"><thead><tr>";
         for (const char* column : {ReportColumns::kDate, ReportColumns::kPacks, ReportColumns::kDecalitres,
                                    ReportColumns::kPayable, ReportColumns::kWork, ReportColumns::kIdle,
@@ -264,13 +264,13 @@ std::string ShiftPageHtml(const history::ShiftDetail& detail, const std::string&
     const auto& lines = stats::LineSpecs();
     for (std::size_t i = 0; i < detail.Lines.size(); ++i) {
         const auto& line = detail.Lines[i];
-        const auto& spec = lines[i];
-        html += "<section class=\"line\" id=\"line-" + std::string(spec.TablePrefix) + "\"><h2>" +
-                Escaped(spec.LineCaption) + "</h2>\n";
+        const auto& lineSpec = lines[i];
+        html += "<section class=\"line\" id=\"line-" + std::string(lineSpec.TablePrefix) + "\"><h2>" +
+                Escaped(lineSpec.LineCaption) + "</h2>\n";
         html += "<div class=\"table-wrap\"><table class=\"figures\"><tbody>";
         for (std::size_t f = 0; f < kFigureCaptions.size(); ++f) {
             html += "<tr><th>" + std::string(kFigureCaptions[f]) + "</th><td class=\"number\" data-label=\"" +
-                    std::string(spec.FigureLabels[f]) + "\">" + Escaped(line.Figures.Texts[f]) + "</td></tr>";
+                    std::string(lineSpec.FigureLabels[f]) + "\">" + Escaped(line.Figures.Texts[f]) + "</td></tr>";
         }
         html += "</tbody></table></div>\n<h3>Минуты смены</h3>\n" + TimelineSvg(detail, i) + "\n";
 

@@ -24,7 +24,7 @@ std::string TimelineSvg(const history::ShiftDetail& detail, std::size_t line);
 const std::string& HistoryCss();
 
 // Where a shift's page is: "/shift?date=2026-12-01&shift=08:00-20:30".
-std::string ShiftLink(uchet::CalendarDate date, const history::ShiftSpec& shift);
-std::string HistoryLink(uchet::CalendarDate from, uchet::CalendarDate to, const history::ShiftSpec& shift);
+std::string ShiftLink(uchet::CalendarDate date, const history::ShiftHours& shift);
+std::string HistoryLink(uchet::CalendarDate from, uchet::CalendarDate to, const history::ShiftHours& shift);
 
 }  // namespace web

@@ -33,12 +33,12 @@ std::string LinkQuery(const RouteRequest& request) {
 uchet::CalendarDate Today() { return uchet::SystemClock().now().date; }
 
 // The service's own window when it is a plain HH:MM-HH:MM one, else the board's default.
-history::ShiftSpec DefaultShift(const Site& site) {
+history::ShiftHours DefaultShift(const Site& site) {
     const auto& window = site.store.defaultWindow();
-    return history::ReadShift(window.first + "-" + window.second).value_or(history::ShiftSpec{});
+    return history::ReadShift(window.first + "-" + window.second).value_or(history::ShiftHours{});
 }
 
-history::ShiftSpec RequestedShift(const Site& site, const Target& target) {
+history::ShiftHours RequestedShift(const Site& site, const Target& target) {
     const std::string* text = target.find("shift");
     if (!text) return DefaultShift(site);
     const auto shift = history::ReadShift(*text);
@@ -139,7 +139,7 @@ HttpResponse HistoryApi(const Site& site, const RouteRequest& request) {
 HttpResponse ShiftPage(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"date", "shift", "token"});
     const uchet::CalendarDate day = RequestedDate(request.target, "date").value_or(Today());
-    const history::ShiftSpec shift = RequestedShift(site, request.target);
+    const history::ShiftHours shift = RequestedShift(site, request.target);
     return Answer(request, [&] {
         const Data data = OpenData(site);
         history::ShiftDetail detail;

@@ -11,7 +11,7 @@ namespace history {
 // A shift as the board's window texts give it: From and To, both HH:MM with two-digit hours.
 // From later than To is the night shift that ends on its day: from From on the day before up
 // to To on the day itself.
-struct ShiftSpec {
+struct ShiftHours {
     std::string FromText = "08:00";
     std::string ToText = "20:30";
 
@@ -21,7 +21,7 @@ struct ShiftSpec {
 };
 
 // Reads "HH:MM-HH:MM" (hours 00-23, minutes 00-59); nullopt for anything else.
-std::optional<ShiftSpec> ReadShift(std::string_view text);
+std::optional<ShiftHours> ReadShift(std::string_view text);
 
 // The minute of the day of a time text HH:MM, or -1 when the text is not of that form.
 // Read for nearly every record of a scan, hence here and without branches on the digits.

@@ -1,4 +1,4 @@
-#include "history/shift_spec.h"
+#include "history/shift_hours.h"
 
 namespace history {
 
@@ -8,11 +8,11 @@ std::string MinuteText(int minuteOfDay) {
             static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
 }
 
-std::optional<ShiftSpec> ReadShift(std::string_view text) {
+std::optional<ShiftHours> ReadShift(std::string_view text) {
     if (text.size() != 11 || text[5] != '-') return std::nullopt;
     const std::string_view from = text.substr(0, 5), to = text.substr(6);
     if (MinuteOfDay(from) < 0 || MinuteOfDay(to) < 0) return std::nullopt;
-    return ShiftSpec{std::string(from), std::string(to)};
+    return ShiftHours{std::string(from), std::string(to)};
 }
 
 }  // namespace history
