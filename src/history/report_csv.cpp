@@ -1,7 +1,9 @@
+#include <utility>
+#include <vector>
+
 #include "core/formats.h"
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
-#include "stats/minutes_text.h"
 
 namespace history {
 
@@ -15,18 +17,8 @@ using C = ReportColumns;
 
 void AppendRow(std::string& out, std::string_view line, const std::string& date, const std::string& shift,
                const ReportRow& row) {
-    const std::string fields[] = {
-        std::string(line),
-        date,
-        shift,
-        std::to_string(row.Packs),
-        HundredthsText(row.DecalitreHundredths, ','),
-        HundredthsText(row.PayableHundredths, ','),
-        stats::MinutesText(static_cast<std::int32_t>(row.WorkMinutes)),
-        stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)),
-        HundredthsText(row.LostProfitHundredths, ','),
-        std::to_string(row.AveragePerHour.value_or(0)),
-    };
+    std::vector<std::string> fields = {std::string(line), date, shift};
+    for (std::string& cell : FigureCells(row)) fields.push_back(std::move(cell));
     // No field holds the separator, a quote or a line end, so none needs quoting.
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         if (i > 0) out += kSeparator;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "history/report.h"
 
@@ -16,6 +17,10 @@ std::string JsonReport(const Report& report);
 
 // A table per line for the terminal.
 std::string TextReport(const Report& report);
+
+// A row's figures as every form writes them, in column order from the packs on: decimal comma,
+// durations as hours:minutes.
+std::vector<std::string> FigureCells(const ReportRow& row);
 
 // The columns every form shows, in order.
 struct ReportColumns {

@@ -19,8 +19,15 @@ std::size_t Width(std::string_view utf8) {
 }
 
 std::vector<std::string> Cells(const std::string& date, const ReportRow& row) {
-    return {date,
-            std::to_string(row.Packs),
+    std::vector<std::string> cells = FigureCells(row);
+    cells.insert(cells.begin(), date);
+    return cells;
+}
+
+}  // namespace
+
+std::vector<std::string> FigureCells(const ReportRow& row) {
+    return {std::to_string(row.Packs),
             HundredthsText(row.DecalitreHundredths, ','),
             HundredthsText(row.PayableHundredths, ','),
             stats::MinutesText(static_cast<std::int32_t>(row.WorkMinutes)),
@@ -28,8 +35,6 @@ std::vector<std::string> Cells(const std::string& date, const ReportRow& row) {
             HundredthsText(row.LostProfitHundredths, ','),
             std::to_string(row.AveragePerHour.value_or(0))};
 }
-
-}  // namespace
 
 std::string TextReport(const Report& report) {
     const auto& formats = uchet::boardFormats();

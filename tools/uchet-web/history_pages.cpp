@@ -68,18 +68,9 @@ std::int64_t MinuteStep(std::int64_t value) {
     return AxisStep(value);
 }
 
-std::string FigureCells(const history::ReportRow& row) {
-    const std::string cells[] = {
-        Number(row.Packs),
-        history::HundredthsText(row.DecalitreHundredths, ','),
-        history::HundredthsText(row.PayableHundredths, ','),
-        stats::MinutesText(static_cast<std::int32_t>(row.WorkMinutes)),
-        stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)),
-        history::HundredthsText(row.LostProfitHundredths, ','),
-        Number(row.AveragePerHour.value_or(0)),
-    };
+std::string FigureCellsHtml(const history::ReportRow& row) {
     std::string out;
-    for (const auto& cell : cells) out += "<td class=\"number\">" + cell + "</td>";
+    for (const auto& cell : history::FigureCells(row)) out += "<td class=\"number\">" + cell + "</td>";
     return out;
 }
 
@@ -202,9 +193,9 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
         html += "</tr></thead>\n<tbody>\n";
         for (const auto& row : line.Days) {
             html += "<tr><td>" + Link(ShiftLink(row.Date, shift) + linkQuery, DateText(row.Date)) + "</td>" +
-                    FigureCells(row) + "</tr>\n";
+                    FigureCellsHtml(row) + "</tr>\n";
         }
-        html += "</tbody>\n<tfoot><tr><th>" + std::string(ReportColumns::kTotals) + "</th>" + FigureCells(line.Totals) +
+        html += "</tbody>\n<tfoot><tr><th>" + std::string(ReportColumns::kTotals) + "</th>" + FigureCellsHtml(line.Totals) +
                 "</tr></tfoot></table></div></section>\n";
     }
     html += "<p class=\"empty\">Итоги — точные суммы значений строк; средняя производительность — по всем минутам "
