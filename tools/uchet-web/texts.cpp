@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ctime>
 
+#include "core/formats.h"
+
 namespace web {
 
 void AppendInteger(std::string& out, std::int64_t value) {
@@ -42,15 +44,7 @@ std::string InstantText(const uchet::LocalDateTime& instant) {
     return text;
 }
 
-std::string RecordDateText(const uchet::CalendarDate& date) {
-    std::string text;
-    AppendPadded(text, date.day, 2);
-    text.push_back('.');
-    AppendPadded(text, date.month, 2);
-    text.push_back('.');
-    AppendPadded(text, date.year, 4);
-    return text;
-}
+std::string RecordDateText(const uchet::CalendarDate& date) { return uchet::boardFormats().dateText(date); }
 
 std::string RecordTimeText(const uchet::TimeOfDay& time) {
     std::string text;
