@@ -149,7 +149,7 @@ void TableFile::readHeader() {
     recordCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(headerCount, wholeRecords));
 }
 
-void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out) {
+void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
     if (count == 0) return;
     const std::uint64_t offset = headerLength_ + std::uint64_t{first} * recordLength_;
     const std::uint64_t bytes = std::uint64_t{count} * recordLength_;

@@ -53,7 +53,7 @@ public:
 
     // Reads `count` whole records from record `first` on into out (count * recordLength
     // bytes). A short read (the file shrank) throws.
-    void readRecords(std::uint32_t first, std::uint32_t count, char* out);
+    void readRecords(std::uint32_t first, std::uint32_t count, char* out) const;
 
 private:
     [[noreturn]] void corrupt(std::uint64_t offset, const std::string& what) const;

@@ -1,5 +1,5 @@
 #include "history/line_scan.h"
-#include "history/shift_adder.h"
+#include "history/side_by_side.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,32 +101,33 @@ private:
     Slot slots_[64];
 };
 
+// The records [begin, end) of one yearly table put into the shifts they belong to.
 class YearScan {
 public:
-    YearScan(const std::filesystem::path& path, const stats::LineSpec& line, const ShiftHours& shift,
+    YearScan(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year)
-        : file_(path), line_(line), shift_(shift), firstDay_(firstDay.dayNumber()), shifts_(shifts), year_(year),
+        : file_(file), line_(line), shift_(shift), firstDay_(firstDay.dayNumber()), shifts_(shifts), year_(year),
           fromMinute_(MinuteOfDay(shift.FromText)), toMinute_(MinuteOfDay(shift.ToText)),
           time_(field("TIME")), count_(field("COUNT")), kod_(field("KOD")),
           countReader_(count_), kodReader_(kod_) {}
 
-    void run() {
+    void run(std::uint32_t begin, std::uint32_t end) {
         const dbf::FieldInfo* date = field("DATE");
         if (!date) fail("Field 'DATE' not found");
         if (date->type != 'D')
             fail("Index 'DATE' needs a date key field; 'DATE' is not one");  // the pass's words
 
         const std::uint32_t recordLength = file_.recordLength();
-        const std::uint32_t count = file_.recordCount();
         const std::uint32_t perScan =
             std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kScanBytes / recordLength));
         // One record's room behind the last, for the readers' whole-word loads.
-        const std::unique_ptr<char[]> scan(new char[std::size_t{std::min(perScan, count) + 1} * recordLength + 8]());
+        const std::unique_ptr<char[]> scan(
+            new char[std::size_t{std::min(perScan, end - begin) + 1} * recordLength + 8]());
         bool haveDate = false;
         std::uint64_t lastDate = 0;
         DateShifts current;
-        for (std::uint32_t first = 0; first < count;) {
-            const std::uint32_t n = std::min(perScan, count - first);
+        for (std::uint32_t first = begin; first < end;) {
+            const std::uint32_t n = std::min(perScan, end - first);
             file_.readRecords(first, n, scan.get());
             const char* record = scan.get();
             for (std::uint32_t i = 0; i < n; ++i, record += recordLength) {
@@ -226,7 +227,7 @@ private:
             afterFrom = stats::AtOrAfter(time, shift_.FromText);
             beforeTo = stats::AtOrBefore(time, shift_.ToText);
         }
-        std::vector<TakenMinute>* into = nullptr;
+        std::vector<TakenMinute>* into = nullptr;  // the evening before a night shift
         ShiftRecords* own = nullptr;
         if (shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom))
             own = &shifts_[static_cast<std::size_t>(shifts.ownDay)];
@@ -238,12 +239,10 @@ private:
         taken.Count = integer(record, countReader_, count_, "COUNT", recordIndex);
         taken.Kod = integer(record, kodReader_, kod_, "KOD", recordIndex);
         taken.Minute = static_cast<std::int16_t>(minute);
-        if (!own) into->push_back(taken);
-        else if (own->OwnDayAdder) own->OwnDayAdder->addOwnDay(taken);
-        else own->OwnDay.push_back(taken);
+        (own ? own->OwnDay : *into).push_back(taken);
     }
 
-    dbf::TableFile file_;
+    const dbf::TableFile& file_;
     const stats::LineSpec& line_;
     const ShiftHours& shift_;
     std::int64_t firstDay_;
@@ -259,22 +258,55 @@ private:
     std::string timeKept_;
 };
 
+// Appends a yearly table's records to the shifts. A large table is read in parts side by side,
+// each into shifts of its own, which are then joined in file order: the walk order is kept.
+void ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
+              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year, const ScanSharing& sharing) {
+    const std::uint32_t count = file.recordCount();
+    const std::uint32_t parts = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
+        count / std::max<std::uint32_t>(1, sharing.RecordsPerPart), 1, std::max<std::size_t>(1, sharing.Threads)));
+    if (parts == 1) {
+        YearScan(file, line, shift, firstDay, shifts, year).run(0, count);
+        return;
+    }
+    const auto begin = [&](std::uint32_t part) {
+        return static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
+    };
+    std::vector<std::vector<ShiftRecords>> partShifts(parts, std::vector<ShiftRecords>(shifts.size()));
+    RunSideBySide(parts, [&](std::size_t part) {
+        const auto p = static_cast<std::uint32_t>(part);
+        YearScan(file, line, shift, firstDay, partShifts[part], year).run(begin(p), begin(p + 1));
+    });
+    const auto join = [&](std::vector<TakenMinute>& into, std::vector<TakenMinute> ShiftRecords::*list, std::size_t day) {
+        std::size_t size = into.size(), filled = 0;
+        for (const auto& part : partShifts) {
+            size += (part[day].*list).size();
+            filled += !(part[day].*list).empty();
+        }
+        if (into.empty() && filled == 1) {  // a day within one part, as most are: taken whole
+            for (auto& part : partShifts)
+                if (!(part[day].*list).empty()) into = std::move(part[day].*list);
+            return;
+        }
+        into.reserve(size);
+        for (const auto& part : partShifts) into.insert(into.end(), (part[day].*list).begin(), (part[day].*list).end());
+    };
+    for (std::size_t day = 0; day < shifts.size(); ++day) {
+        join(shifts[day].OwnDay, &ShiftRecords::OwnDay, day);
+        join(shifts[day].DayBefore, &ShiftRecords::DayBefore, day);
+    }
+}
+
 }  // namespace
 
-void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line,
-                    const ShiftHours& shift, uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts) {
+void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
+                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing) {
     // The years whose tables the days need, and those only the turn-of-year night needs.
     std::set<int, std::greater<>> ownYears, extraYears;
     for (std::size_t i = 0; i < shifts.size(); ++i) {
         const uchet::CalendarDate day = firstDay.addDays(static_cast<std::int64_t>(i));
         ownYears.insert(day.year);
         if (shift.overnight() && day.month == 1 && day.day == 1) extraYears.insert(day.year - 1);
-    }
-    // About a record a minute: room for the window's minutes from the start.
-    const int from = std::max(0, MinuteOfDay(shift.FromText)), to = std::max(0, MinuteOfDay(shift.ToText));
-    for (ShiftRecords& records : shifts) {
-        if (!records.OwnDayAdder) records.OwnDay.reserve(static_cast<std::size_t>(shift.overnight() ? to + 1 : std::max(0, to - from) + 1));
-        if (shift.overnight()) records.DayBefore.reserve(static_cast<std::size_t>(24 * 60 - from));
     }
     std::set<int, std::greater<>> years = ownYears;
     years.insert(extraYears.begin(), extraYears.end());
@@ -287,7 +319,8 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
             std::error_code ec;
             if (!std::filesystem::exists(path, ec)) continue;  // no old year's table: nothing to add
         }
-        YearScan(path, line, shift, firstDay, shifts, year).run();
+        const dbf::TableFile file(path);
+        ScanYear(file, line, shift, firstDay, shifts, year, sharing);
     }
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace history {
+
+// How many threads may share one line's work of a history request: its table scan, then the
+// adding up of its days. The two lines run side by side, each with as many; more than four
+// gains little on a year (a part's fixed costs grow against its share).
+inline std::size_t ThreadsPerLine() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+}
+
+// Runs work(0) .. work(n - 1) side by side, work(0) on the calling thread, waits for all of them
+// and then rethrows the failure of the lowest-numbered one: the one that a run in order would
+// have met first. A part whose thread cannot be started runs on the calling thread.
+template <typename Work>
+void RunSideBySide(std::size_t n, const Work& work) {
+    std::vector<std::exception_ptr> failures(n);
+    const auto run = [&](std::size_t i) {
+        try {
+            work(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::future<void>> started;
+    std::vector<std::size_t> here{0};
+    for (std::size_t i = 1; i < n; ++i) {
+        try {
+            started.push_back(std::async(std::launch::async, run, i));
+        } catch (const std::system_error&) {
+            here.push_back(i);
+        }
+    }
+    if (n > 0)
+        for (const std::size_t i : here) run(i);
+    for (auto& part : started) part.get();
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace history
