@@ -1,7 +1,8 @@
 // The history against the pass it stands for: a whole year of daily rows for both lines, and
 // one shift's timeline, each against one full refresh pass over the same two full-year tables.
-// Prints the two ratios last (targets: a year's history at most 3 passes, a timeline at most 2).
-// The history reads the two lines' tables side by side, on two threads.
+// Prints the ratios last (targets: a year's history at most 3 passes, a timeline at most 2).
+// The history reads the two lines side by side, each in parts on up to four threads (half the
+// processors); the year is also timed on the calling thread alone, which is the work it does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -101,6 +102,15 @@ void BM_YearHistory(benchmark::State& state) {
     }
 }
 
+void BM_YearHistoryOneThread(benchmark::State& state) {
+    const refdata::ReferenceLists lists = Lists();
+    const history::HistoryRequest request{{kYear, 1, 1}, {kYear, 12, 31}, kShift};
+    for (auto _ : state) {
+        const auto h = history::ReadHistory(gDirectory, lists, request, {1});
+        benchmark::DoNotOptimize(h[1].back().Totals.Packs);
+    }
+}
+
 void BM_ShiftTimeline(benchmark::State& state) {
     const refdata::ReferenceLists lists = Lists();
     for (auto _ : state) {
@@ -113,6 +123,7 @@ void BM_ShiftTimeline(benchmark::State& state) {
 // a machine that others share.
 BENCHMARK(BM_Pass)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(false);
 BENCHMARK(BM_YearHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_YearHistoryOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_ShiftTimeline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -131,7 +142,13 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // The runs of the three in random order: a slow spell of a shared machine then falls on all
+    // of them alike instead of on one. A later --benchmark_enable_random_interleaving wins.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     gDirectory = fs::temp_directory_path() / ("uchet-history-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(gDirectory);
     const auto& lines = stats::LineSpecs();
@@ -151,6 +168,8 @@ int main(int argc, char** argv) {
     if (time("BM_Pass") > 0) {
         std::printf("year_history_to_pass: %.2f\n", time("BM_YearHistory") / time("BM_Pass"));
         std::printf("shift_timeline_to_pass: %.2f\n", time("BM_ShiftTimeline") / time("BM_Pass"));
+        std::printf("year_history_one_thread_to_pass: %.2f\n", time("BM_YearHistoryOneThread") / time("BM_Pass"));
+        std::printf("threads: %zu\n", history::RequestThreads());
     }
     return 0;
 }

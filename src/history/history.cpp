@@ -1,5 +1,7 @@
 #include "history/history.h"
 
+#include <algorithm>
+
 #include "history/line_scan.h"
 #include "history/side_by_side.h"
 #include "stats/bottling_lines.h"
@@ -9,13 +11,14 @@ namespace history {
 namespace {
 
 std::vector<ShiftFigures> LineHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
-                                      const HistoryRequest& request, const stats::LineSpec& line) {
+                                      const HistoryRequest& request, const stats::LineSpec& line,
+                                      const ScanSharing& sharing) {
     const auto days = static_cast<std::size_t>(std::max(0, request.dayCount()));
     std::vector<ShiftRecords> shifts(days);
-    ScanLineShifts(directory, line, request.Shift, request.FirstDay, shifts);
+    ScanLineShifts(directory, line, request.Shift, request.FirstDay, shifts, sharing);
     // The days are added up apart from each other: a run of days to each thread.
     std::vector<ShiftFigures> figures(days);
-    const std::size_t parts = std::min(days, ThreadsPerLine());
+    const std::size_t parts = std::clamp<std::size_t>(sharing.Threads, 1, std::max<std::size_t>(days, 1));
     RunSideBySide(parts, [&](std::size_t part) {
         for (std::size_t d = days * part / parts; d < days * (part + 1) / parts; ++d)
             figures[d] = FiguresOfShift(shifts[d], request.FirstDay.addDays(static_cast<std::int64_t>(d)), line, lists);
@@ -26,12 +29,19 @@ std::vector<ShiftFigures> LineHistory(const std::filesystem::path& directory, co
 }  // namespace
 
 History ReadHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
-                    const HistoryRequest& request) {
+                    const HistoryRequest& request, const ScanSharing& sharing) {
     const auto& lines = stats::LineSpecs();
     // The lines share nothing but the read-only lists: Линия 1's tables are read beside
     // ПЭТ-12's. ПЭТ-12's error, as in the pass, is the one reported when both fail.
     History history;
-    RunSideBySide(lines.size(), [&](std::size_t i) { history[i] = LineHistory(directory, lists, request, lines[i]); });
+    const bool sideBySide = sharing.Threads > 1;
+    const ScanSharing perLine{sideBySide ? sharing.Threads / lines.size() : 1, sharing.RecordsPerPart};
+    const auto read = [&](std::size_t i) { history[i] = LineHistory(directory, lists, request, lines[i], perLine); };
+    if (sideBySide) {
+        RunSideBySide(lines.size(), read);
+    } else {
+        for (std::size_t i = 0; i < lines.size(); ++i) read(i);
+    }
     return history;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "history/line_scan.h"
 #include "history/shift_figures.h"
 #include "history/shift_hours.h"
 #include "refdata/reference_lists.h"
@@ -27,8 +28,10 @@ struct HistoryRequest {
 using History = std::array<std::vector<ShiftFigures>, 2>;
 
 // Reads every yearly table the days need once, and adds each day's shift up as the board
-// would have at the end of its window. Throws dbf::Error where a pass would fail.
+// would have at the end of its window. Throws dbf::Error where a pass would fail. With two
+// threads or more the lines are read side by side, each with half of them; with one, all runs
+// on the caller's.
 History ReadHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
-                    const HistoryRequest& request);
+                    const HistoryRequest& request, const ScanSharing& sharing = {});
 
 }  // namespace history

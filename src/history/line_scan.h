@@ -22,7 +22,7 @@ struct ShiftRecords {
 // How a yearly table's scan is shared out: in parts of at least RecordsPerPart records, at
 // most Threads of them, read side by side and joined in file order.
 struct ScanSharing {
-    std::size_t Threads = ThreadsPerLine();
+    std::size_t Threads = RequestThreads();
     std::uint32_t RecordsPerPart = 1 << 16;  // about six weeks of minutes: less is not worth a thread
 };
 

@@ -1,21 +1,16 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <future>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace history {
 
-// How many threads may share one line's work of a history request: its table scan, then the
-// adding up of its days. The two lines run side by side, each with as many; more than four
-// gains little on a year (a part's fixed costs grow against its share).
-inline std::size_t ThreadsPerLine() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
-}
+// How many threads one history request may use: the processors this process may run on, from
+// one to eight (more gains little on a year).
+std::size_t RequestThreads();
 
 // Runs work(0) .. work(n - 1) side by side, work(0) on the calling thread, waits for all of them
 // and then rethrows the failure of the lowest-numbered one: the one that a run in order would

@@ -140,6 +140,12 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
         CheckDay(h, request, request.FirstDay.addDays(pick(request.dayCount())));
         if (shift.overnight()) CheckDay(h, request, {2026, 1, 1});
 
+        // On the calling thread alone every row is the same (a day and a night shift).
+        if (&shift == &shifts[0] || &shift == &shifts[1]) {
+            const history::History alone = history::ReadHistory(plain_->path(), lists, request, {1});
+            for (std::size_t line = 0; line < 2; ++line)
+                for (std::size_t d = 0; d < h[line].size(); ++d) EXPECT_EQ(alone[line][d].Texts, h[line][d].Texts);
+        }
         // A one-day request gives the same row as the long one.
         const CalendarDate day = edges[static_cast<std::size_t>(pick(7))];
         const history::History one = history::ReadHistory(plain_->path(), lists, {day, day, shift});
