@@ -16,49 +16,25 @@
 #include "core/clock.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
-#include "dbf_writer.h"
 #include "history/history.h"
 #include "history/timeline.h"
 #include "refdata/reference_lists.h"
 #include "stats/bottling_lines.h"
 #include "stats/line_table.h"
 #include "stats/refresh_pass.h"
+#include "year_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kYear = 2011;
-constexpr int kMinutesPerDay = 24 * 60;
 constexpr std::int32_t kFirstCode = 100;
 const history::ShiftHours kShift{"08:00", "20:30"};
 // After the day's window: the pass adds up the whole of it.
 const uchet::LocalDateTime kNow{{kYear, 12, 31}, {21, 0, 0, 0}};
 
 fs::path gDirectory;
-
-// A year of minute records, one per minute; the product changes every hour among ten codes;
-// one minute in nine stands idle.
-void WriteYearTable(const fs::path& file, int seed) {
-    const std::vector<dbfwrite::FieldSpec> fields = {
-        {"DATE", 'D', 8, 0}, {"TIME", 'C', 5, 0}, {"KOD", 'N', 6, 0}, {"COUNT", 'N', 6, 0}};
-    std::string bytes = dbfwrite::encodeTable(fields, {});
-    bytes.pop_back();  // the end-of-file mark goes after the records
-    std::uint32_t count = 0;
-    for (uchet::CalendarDate day{kYear, 1, 1}; day.year == kYear; day = day.addDays(1)) {
-        const std::string date = dbfwrite::dateValue(day);
-        for (int minute = 0; minute < kMinutesPerDay; ++minute, ++count) {
-            const std::string time = history::MinuteText(minute);
-            const int hourOfYear = static_cast<int>(count / 60);
-            const std::string kod = std::to_string(kFirstCode + (hourOfYear * 7 + seed) % 10 * 100);
-            const std::string packs = count % 9 == 0 ? "0" : std::to_string(20 + (count * 13 + static_cast<unsigned>(seed)) % 11);
-            bytes += dbfwrite::encodeRecord(fields, {{date, time, kod, packs}});
-        }
-    }
-    bytes.push_back(0x1A);
-    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
-    dbfwrite::writeFile(file, bytes);
-}
 
 refdata::ReferenceLists Lists() {
     refdata::ReferenceLists lists;
@@ -152,9 +128,14 @@ int main(int argc, char** argv) {
     gDirectory = fs::temp_directory_path() / ("uchet-history-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(gDirectory);
     const auto& lines = stats::LineSpecs();
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        WriteYearTable(gDirectory / (std::string(lines[i].TablePrefix) + std::to_string(kYear) + ".dbf"),
-                       static_cast<int>(i) * 3);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // One minute in nine stands idle.
+        const unsigned seed = static_cast<unsigned>(i) * 3;
+        bench::WriteYearTable(gDirectory / (std::string(lines[i].TablePrefix) + std::to_string(kYear) + ".dbf"), kYear,
+                              static_cast<int>(seed), kFirstCode, [&](std::uint32_t record) {
+                                  return record % 9 == 0 ? 0u : 20 + (record * 13 + seed) % 11;
+                              });
+    }
 
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

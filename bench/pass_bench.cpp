@@ -21,13 +21,13 @@
 #include "engine/pass_engine.h"
 #include "refdata/reference_lists.h"
 #include "stats/bottling_lines.h"
+#include "year_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kYear = 2011;
-constexpr int kMinutesPerDay = 24 * 60;
 // The last evening of the year before 20:00, with an overnight window: the morning part, so
 // the pass walks the last two days of the year.
 const uchet::LocalDateTime kNow{{kYear, 12, 31}, {19, 0, 0, 0}};
@@ -38,31 +38,6 @@ constexpr std::int32_t kFirstCode = 100;
 fs::path DataDirectory() {
     if (const char* kept = std::getenv("UCHET_BENCH_DATA")) return kept;
     return fs::temp_directory_path() / ("uchet-pass-bench-" + std::to_string(std::random_device{}()));
-}
-
-// A year of minute records, one per minute; the product changes every hour among ten codes
-// that both reference lists hold.
-void WriteYearTable(const fs::path& file, int seed) {
-    const std::vector<dbfwrite::FieldSpec> fields = {
-        {"DATE", 'D', 8, 0}, {"TIME", 'C', 5, 0}, {"KOD", 'N', 6, 0}, {"COUNT", 'N', 6, 0}};
-    std::string bytes = dbfwrite::encodeTable(fields, {});
-    bytes.pop_back();  // the end-of-file mark goes after the records
-    std::uint32_t count = 0;
-    const uchet::CalendarDate first{kYear, 1, 1};
-    for (uchet::CalendarDate day = first; day.year == kYear; day = day.addDays(1)) {
-        const std::string date = dbfwrite::dateValue(day);
-        for (int minute = 0; minute < kMinutesPerDay; ++minute, ++count) {
-            char time[8];
-            std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
-            const int hourOfYear = static_cast<int>(count / 60);
-            const std::string kod = std::to_string(kFirstCode + (hourOfYear * 7 + seed) % 10 * 100);
-            const std::string packs = std::to_string((count * 13 + static_cast<unsigned>(seed)) % 41);
-            bytes += dbfwrite::encodeRecord(fields, {{date, time, kod, packs}});
-        }
-    }
-    bytes.push_back(0x1A);
-    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
-    dbfwrite::writeFile(file, bytes);
 }
 
 refdata::ReferenceLists ListsOf(int rows) {
@@ -160,7 +135,12 @@ int main(int argc, char** argv) {
     const auto& lines = stats::LineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         data.lineFiles[i] = data.directory / (std::string(lines[i].TablePrefix) + std::to_string(kYear) + ".dbf");
-        if (!fs::exists(data.lineFiles[i])) WriteYearTable(data.lineFiles[i], static_cast<int>(i) * 3);
+        if (!fs::exists(data.lineFiles[i])) {
+            const unsigned seed = static_cast<unsigned>(i) * 3;
+            // The ten codes both reference lists hold.
+            bench::WriteYearTable(data.lineFiles[i], kYear, static_cast<int>(seed), kFirstCode,
+                                  [&](std::uint32_t record) { return (record * 13 + seed) % 41; });
+        }
     }
     if (!data.remove) WriteReferenceTables(data.directory, ListsOf(1000));
     gData = &data;

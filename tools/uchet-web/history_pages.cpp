@@ -7,6 +7,7 @@
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
 #include "stats/minutes_text.h"
+#include "html_text.h"
 
 namespace web {
 
@@ -17,31 +18,17 @@ using history::ReportColumns;
 const char* const kMonths[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
                                "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
 
-std::string Escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string DateText(uchet::CalendarDate date) { return uchet::boardFormats().dateText(date); }
 
 std::string Head(const std::string& title, const std::string& assetQuery) {
     return "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + Escaped(title) + "</title><link rel=\"stylesheet\" href=\"/history.css" + assetQuery +
+           "<title>" + HtmlText(title) + "</title><link rel=\"stylesheet\" href=\"/history.css" + assetQuery +
            "\"></head>\n<body>\n";
 }
 
 std::string Link(const std::string& href, const std::string& text) {
-    return "<a href=\"" + Escaped(href) + "\">" + Escaped(text) + "</a>";
+    return "<a href=\"" + HtmlText(href) + "\">" + HtmlText(text) + "</a>";
 }
 
 uchet::CalendarDate FirstOfMonth(uchet::CalendarDate d) { return {d.year, d.month, 1}; }
@@ -181,15 +168,15 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
     for (const auto& line : report.Lines) {
         const auto& lineSpec = lines[line.Line];
         html += "<section class=\"line\" id=\"line-" + std::string(lineSpec.TablePrefix) + "\"><h2>" +
-                Escaped(lineSpec.LineCaption) + "</h2>\n<p class=\"legend\"><span><span class=\"swatch packs\"></span>"
+                HtmlText(lineSpec.LineCaption) + "</h2>\n<p class=\"legend\"><span><span class=\"swatch packs\"></span>"
                 "упаковки за смену (левая шкала)</span><span><span class=\"swatch idle-time\"></span>простои, ч:мин "
                 "(правая шкала)</span></p>\n" + HistoryChartSvg(line) + "\n";
-        html += "<div class=\"table-wrap\"><table class=\"history-table\" data-line=\"" + Escaped(lineSpec.LineCaption) +
+        html += "<div class=\"table-wrap\"><table class=\"history-table\" data-line=\"" + HtmlText(lineSpec.LineCaption) +
                 "\"><thead><tr>";
         for (const char* column : {ReportColumns::kDate, ReportColumns::kPacks, ReportColumns::kDecalitres,
                                    ReportColumns::kPayable, ReportColumns::kWork, ReportColumns::kIdle,
                                    ReportColumns::kLostProfit, ReportColumns::kAverage})
-            html += "<th>" + Escaped(column) + "</th>";
+            html += "<th>" + HtmlText(column) + "</th>";
         html += "</tr></thead>\n<tbody>\n";
         for (const auto& row : line.Days) {
             html += "<tr><td>" + Link(ShiftLink(row.Date, shift) + linkQuery, DateText(row.Date)) + "</td>" +
@@ -235,7 +222,7 @@ std::string ShiftPageHtml(const history::ShiftDetail& detail, const std::string&
     const auto& shift = detail.Shift;
     const std::string title = "Смена " + shift.FromText + "–" + shift.ToText + ", " + DateText(detail.Date);
     std::string html = Head(title, assetQuery);
-    html += "<header><h1>" + Escaped(title) + "</h1><p class=\"period\">";
+    html += "<header><h1>" + HtmlText(title) + "</h1><p class=\"period\">";
     html += shift.overnight() ? "с " + DateText(detail.Date.addDays(-1)) + " " + shift.FromText + " по " +
                                     DateText(detail.Date) + " " + shift.ToText
                               : DateText(detail.Date) + " с " + shift.FromText + " по " + shift.ToText;
@@ -257,11 +244,11 @@ std::string ShiftPageHtml(const history::ShiftDetail& detail, const std::string&
         const auto& line = detail.Lines[i];
         const auto& lineSpec = lines[i];
         html += "<section class=\"line\" id=\"line-" + std::string(lineSpec.TablePrefix) + "\"><h2>" +
-                Escaped(lineSpec.LineCaption) + "</h2>\n";
+                HtmlText(lineSpec.LineCaption) + "</h2>\n";
         html += "<div class=\"table-wrap\"><table class=\"figures\"><tbody>";
         for (std::size_t f = 0; f < kFigureCaptions.size(); ++f) {
             html += "<tr><th>" + std::string(kFigureCaptions[f]) + "</th><td class=\"number\" data-label=\"" +
-                    std::string(lineSpec.FigureLabels[f]) + "\">" + Escaped(line.Figures.Texts[f]) + "</td></tr>";
+                    std::string(lineSpec.FigureLabels[f]) + "\">" + HtmlText(line.Figures.Texts[f]) + "</td></tr>";
         }
         html += "</tbody></table></div>\n<h3>Минуты смены</h3>\n" + TimelineSvg(detail, i) + "\n";
 
@@ -272,7 +259,7 @@ std::string ShiftPageHtml(const history::ShiftDetail& detail, const std::string&
             html += "<div class=\"table-wrap\"><table class=\"products\"><thead><tr><th>Код</th><th>Наименование</th>"
                     "<th>Упаковки</th><th>Минут</th></tr></thead><tbody>";
             for (const auto& p : line.Products) {
-                html += "<tr><td class=\"number\">" + Number(p.Kod) + "</td><td>" + Escaped(p.Name) +
+                html += "<tr><td class=\"number\">" + Number(p.Kod) + "</td><td>" + HtmlText(p.Name) +
                         "</td><td class=\"number\">" + Number(p.Packs) + "</td><td class=\"number\">" +
                         Number(p.Minutes) + "</td></tr>";
             }
@@ -287,7 +274,7 @@ std::string ShiftPageHtml(const history::ShiftDetail& detail, const std::string&
                     "<th>Упущенная выгода, руб</th></tr></thead><tbody>";
             for (const auto& s : line.Stops) {
                 html += "<tr><td>" + s.FromText + "</td><td>" + s.ToText + "</td><td class=\"number\">" +
-                        Number(s.Minutes) + "</td><td class=\"number\">" + Escaped(s.LostProfitText) + "</td></tr>";
+                        Number(s.Minutes) + "</td><td class=\"number\">" + HtmlText(s.LostProfitText) + "</td></tr>";
             }
             html += "</tbody></table></div>\n";
         }

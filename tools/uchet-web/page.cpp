@@ -7,6 +7,7 @@
 #include "board/colours.h"
 #include "board/label_room.h"
 #include "board/layout.h"
+#include "html_text.h"
 #include "texts.h"
 #include "web_assets.h"
 
@@ -40,18 +41,6 @@ double BaselineCorrection(int fontPx) {
     const double pageBaseline =
         LineHeight(fontPx) / 2.0 + (kTypoAscent - kTypoDescent) * fontPx / (2.0 * kUnitsPerEm);
     return boardBaseline - pageBaseline;
-}
-
-void AppendHtmlText(std::string& out, const char* text) {
-    for (const char* c = text; *c; ++c) {
-        switch (*c) {
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '"': out.append("&quot;"); break;
-        default: out.push_back(*c);
-        }
-    }
 }
 
 void AppendColour(std::string& out, const std::optional<board::Rgb>& rgb, const char* systemColour) {
