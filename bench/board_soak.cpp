@@ -23,7 +23,12 @@
 
 namespace {
 
-double mib(long kib) { return static_cast<double>(kib) / 1024.0; }
+// KiB as MiB with one decimal, rounded down: "27.6" under any locale (QApplication sets the
+// environment's, whose printf would write "27,6").
+std::string mib(long kib) {
+    const long tenths = (kib < 0 ? -kib : kib) * 10 / 1024;
+    return (kib < 0 ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
 
 
 // Resident and peak resident size in KiB, from the kernel's account of this process.
@@ -108,8 +113,8 @@ int main(int argc, char** argv) {
         if (done == passes / 10) atTenth = memoryNow();
         if (done % (passes >= 10 ? passes / 10 : 1) == 0 || done == passes) {
             const Memory m = memoryNow();
-            std::printf("board_soak: %6ld passes, clock %s, RSS %6.1f MiB, peak %6.1f MiB\n", done,
-                        logger::instantText(minute).c_str(), mib(m.rssKiB), mib(m.peakKiB));
+            std::printf("board_soak: %6ld passes, clock %s, RSS %6s MiB, peak %6s MiB\n", done,
+                        logger::instantText(minute).c_str(), mib(m.rssKiB).c_str(), mib(m.peakKiB).c_str());
             std::fflush(stdout);
         }
         if (done >= passes) {
@@ -124,10 +129,11 @@ int main(int argc, char** argv) {
     app.exec();
     const Memory after = memoryNow();
 
-    std::printf("board_soak: %ld passes over %s .. %s; RSS before %.1f MiB, after %ld passes %.1f MiB, "
-                "after %ld passes %.1f MiB, peak %.1f MiB; %ld error boxes\n",
-                done, logger::instantText(start).c_str(), logger::instantText(minute).c_str(), mib(before.rssKiB),
-                passes / 10, mib(atTenth.rssKiB), done, mib(after.rssKiB), mib(after.peakKiB), errors);
+    std::printf("board_soak: %ld passes over %s .. %s; RSS before %s MiB, after %ld passes %s MiB, "
+                "after %ld passes %s MiB, peak %s MiB; %ld error boxes\n",
+                done, logger::instantText(start).c_str(), logger::instantText(minute).c_str(),
+                mib(before.rssKiB).c_str(), passes / 10, mib(atTenth.rssKiB).c_str(), done, mib(after.rssKiB).c_str(),
+                mib(after.peakKiB).c_str(), errors);
     if (errors) std::printf("board_soak: first error: %s\n", qPrintable(firstError));
     board = ui::Board();
     std::filesystem::remove_all(dir);
@@ -136,7 +142,7 @@ int main(int argc, char** argv) {
     // tables themselves grow by about half a MiB over 10,000 minutes).
     const long growthKiB = after.rssKiB - atTenth.rssKiB;
     if (errors || growthKiB > 8 * 1024) {
-        std::printf("board_soak: FAILED (%ld errors, RSS grew %.1f MiB)\n", errors, mib(growthKiB));
+        std::printf("board_soak: FAILED (%ld errors, RSS grew %s MiB)\n", errors, mib(growthKiB).c_str());
         return 1;
     }
     return 0;
