@@ -1,5 +1,6 @@
 #include "core/instant_text.h"
 
+#include <charconv>
 #include <cstddef>
 
 namespace uchet {
@@ -14,6 +15,14 @@ bool takeDigits(std::string_view text, std::size_t& at, std::size_t digits, int&
         value = value * 10 + (text[at] - '0');
     }
     return true;
+}
+
+// value in at least `width` digits, zeros in front.
+void appendDigits(std::string& out, int value, int width) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    for (auto length = result.ptr - buffer; length < width; ++length) out.push_back('0');
+    out.append(buffer, result.ptr);
 }
 
 bool takeChar(std::string_view text, std::size_t& at, char c) {
@@ -47,6 +56,29 @@ std::optional<LocalDateTime> readInstant(std::string_view text) {
                         (at == text.size() || (takeChar(text, at, '.') && takeDigits(text, at, 3, millisecond)));
     if (!shaped || at != text.size() || !TimeOfDay::isValid(hour, minute, second, millisecond)) return std::nullopt;
     return LocalDateTime{*date, {hour, minute, second, millisecond}};
+}
+
+std::string isoDateText(const CalendarDate& date) {
+    std::string text;
+    appendDigits(text, date.year, 4);
+    text.push_back('-');
+    appendDigits(text, date.month, 2);
+    text.push_back('-');
+    appendDigits(text, date.day, 2);
+    return text;
+}
+
+std::string instantText(const LocalDateTime& instant) {
+    std::string text = isoDateText(instant.date);
+    text.push_back(' ');
+    appendDigits(text, instant.time.hour, 2);
+    text.push_back(':');
+    appendDigits(text, instant.time.minute, 2);
+    text.push_back(':');
+    appendDigits(text, instant.time.second, 2);
+    text.push_back('.');
+    appendDigits(text, instant.time.millisecond, 3);
+    return text;
 }
 
 }  // namespace uchet

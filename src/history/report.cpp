@@ -73,17 +73,6 @@ std::string HundredthsText(std::int64_t hundredths, char decimalSeparator) {
     return negative ? "-" + text : text;
 }
 
-std::string IsoDateText(uchet::CalendarDate date) {
-    std::string text = std::to_string(date.year);
-    while (text.size() < 4) text.insert(0, 1, '0');
-    for (const int part : {date.month, date.day}) {
-        text += '-';
-        text += static_cast<char>('0' + part / 10);
-        text += static_cast<char>('0' + part % 10);
-    }
-    return text;
-}
-
 Report MakeReport(const History& history, const HistoryRequest& request) {
     Report report;
     report.Request = request;

@@ -46,7 +46,5 @@ Report MakeReport(const History& history, const HistoryRequest& request);
 std::int64_t CutHundredths(double value);
 // "1234,56" (decimalSeparator ',') or "1234.56"; always two decimals.
 std::string HundredthsText(std::int64_t hundredths, char decimalSeparator);
-// "2026-12-01"
-std::string IsoDateText(uchet::CalendarDate date);
 
 }  // namespace history

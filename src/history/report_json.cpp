@@ -1,4 +1,6 @@
 #include "history/report_formats.h"
+
+#include "core/instant_text.h"
 #include "stats/bottling_lines.h"
 #include "stats/minutes_text.h"
 
@@ -40,8 +42,8 @@ void AppendFigures(std::string& out, const ReportRow& row) {
 
 std::string JsonReport(const Report& report) {
     const auto& lines = stats::LineSpecs();
-    std::string out = "{\"from\":" + Quoted(IsoDateText(report.Request.FirstDay)) +
-                      ",\"to\":" + Quoted(IsoDateText(report.Request.LastDay)) +
+    std::string out = "{\"from\":" + Quoted(uchet::isoDateText(report.Request.FirstDay)) +
+                      ",\"to\":" + Quoted(uchet::isoDateText(report.Request.LastDay)) +
                       ",\"shift\":" + Quoted(report.Request.Shift.text()) + ",\"lines\":[";
     for (std::size_t l = 0; l < report.Lines.size(); ++l) {
         const LineReport& line = report.Lines[l];
@@ -51,7 +53,7 @@ std::string JsonReport(const Report& report) {
         for (std::size_t d = 0; d < line.Days.size(); ++d) {
             const ReportRow& row = line.Days[d];
             if (d > 0) out += ",";
-            out += "\n{\"date\":" + Quoted(IsoDateText(row.Date)) + ",";
+            out += "\n{\"date\":" + Quoted(uchet::isoDateText(row.Date)) + ",";
             AppendFigures(out, row);
             out += ",\"texts\":{";
             for (std::size_t i = 0; i < row.Texts.size(); ++i) {

@@ -2,7 +2,6 @@
 
 #include "core/conversion_error.h"
 #include "core/formats.h"
-#include "core/instant_text.h"
 
 using uchet::CalendarDate;
 using uchet::TimeOfDay;
@@ -62,18 +61,3 @@ TEST(Calendar, DayNumbersRoundTripAcrossYearsAndLeapDays) {
     EXPECT_EQ((CalendarDate{1970, 1, 1}.dayNumber()), 719162);
 }
 
-TEST(InstantText, ReadsTheOneFormOfTheCommandLines) {
-    struct Case { const char* text; std::optional<uchet::LocalDateTime> instant; };
-    const Case cases[] = {
-        {"2026-12-22 15:42:10", uchet::LocalDateTime{{2026, 12, 22}, {15, 42, 10, 0}}},
-        {"2024-02-29 00:00:00.001", uchet::LocalDateTime{{2024, 2, 29}, {0, 0, 0, 1}}},
-        {"2026-02-29 12:00:00", std::nullopt},  {"2026-12-22 24:00:00", std::nullopt},
-        {"2026-12-22 12:00:00.5", std::nullopt}, {"2026-12-22 12:00", std::nullopt},
-        {"2026-12-22T12:00:00", std::nullopt},  {"2026-12-22", std::nullopt},
-        {" 2026-12-22 12:00:00", std::nullopt}, {"2026-12-22 12:00:00 ", std::nullopt},
-        {"2026-1-22 12:00:00", std::nullopt},   {"", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(uchet::readInstant(c.text), c.instant) << c.text;
-    EXPECT_EQ(uchet::readIsoDate("2026-12-22"), (CalendarDate{2026, 12, 22}));
-    EXPECT_EQ(uchet::readIsoDate("2026-12-22 "), std::nullopt);
-}

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/formats.h"
+#include "core/instant_text.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
 #include "generated_plant.h"
@@ -38,10 +39,6 @@ refdata::ReferenceLists LoadLists(const std::filesystem::path& dir) {
     return lists;
 }
 
-std::string IsoDate(CalendarDate d) {
-    return std::to_string(d.year) + "-" + history_test::TwoDigits(d.month) + "-" + history_test::TwoDigits(d.day);
-}
-
 // The pass's texts of both lines at an instant, in label order.
 std::array<std::array<std::string, 10>, 2> PassTexts(const std::filesystem::path& dir, const std::string& now,
                                                      const history::ShiftHours& shift) {
@@ -67,8 +64,8 @@ std::array<std::array<std::string, 10>, 2> PassTexts(const std::filesystem::path
 // in the daily pause, which only moves the clock, its start, which shows the same window.
 std::string PassInstant(CalendarDate day, const history::ShiftHours& shift) {
     const int to = history::MinuteOfDay(shift.ToText);
-    if (to >= 7 * 60 && to < 7 * 60 + 30) return IsoDate(day) + " 07:00:00.000";
-    return IsoDate(day) + " " + shift.ToText + ":59.999";
+    if (to >= 7 * 60 && to < 7 * 60 + 30) return uchet::isoDateText(day) + " 07:00:00.000";
+    return uchet::isoDateText(day) + " " + shift.ToText + ":59.999";
 }
 
 class HistoryProperty : public ::testing::Test {
@@ -104,7 +101,7 @@ protected:
         const auto index = static_cast<std::size_t>(day.dayNumber() - request.FirstDay.dayNumber());
         for (std::size_t line = 0; line < 2; ++line) {
             EXPECT_EQ(h[line][index].Texts, pass[line])
-                << "line " << line << " day " << IsoDate(day) << " shift " << request.Shift.text()
+                << "line " << line << " day " << uchet::isoDateText(day) << " shift " << request.Shift.text()
                 << " seed " << Seed();
         }
     }

@@ -28,7 +28,6 @@ TEST(Report, HundredthsAreTheBoardsCut) {
     }
     EXPECT_EQ(history::HundredthsText(-5, ','), "-0,05");
     EXPECT_EQ(history::HundredthsText(123450, ','), "1234,50");
-    EXPECT_EQ(history::IsoDateText({2026, 1, 5}), "2026-01-05");
 }
 
 // A history fails where the pass fails, with the pass's message.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/calendar.h"
+#include "core/instant_text.h"
 
 namespace logger {
 
@@ -31,11 +31,7 @@ inline uchet::LocalDateTime dateTimeOf(MinuteIndex m) {
 
 // "YYYY-MM-DD HH:MM", the form the logger's options take.
 inline std::string instantText(MinuteIndex m) {
-    const uchet::LocalDateTime t = dateTimeOf(m);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.date.year, t.date.month, t.date.day,
-                  t.time.hour, t.time.minute);
-    return buf;
+    return uchet::instantText(dateTimeOf(m)).substr(0, 16);
 }
 
 }  // namespace logger

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/instant_text.h"
 #include "texts.h"
 
 namespace web {
@@ -32,7 +33,7 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
     std::string out;
     out.reserve(4096);
     out.append("{\"instant\":");
-    AppendJsonString(out, InstantText(pass.instant));
+    AppendJsonString(out, uchet::instantText(pass.instant));
     out.append(",\"window\":{\"from\":");
     AppendJsonString(out, pass.fromText);
     out.append(",\"to\":");
@@ -45,7 +46,7 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
     }
     out.append(",\"last_good\":");
     if (state.lastGoodInstant) {
-        AppendJsonString(out, InstantText(*state.lastGoodInstant));
+        AppendJsonString(out, uchet::instantText(*state.lastGoodInstant));
     } else {
         out.append("null");
     }

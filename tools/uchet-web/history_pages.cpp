@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/formats.h"
+#include "core/instant_text.h"
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
 #include "stats/minutes_text.h"
@@ -86,11 +87,11 @@ ClassLook LookOf(history::MinuteClass c) {
 }  // namespace
 
 std::string ShiftLink(uchet::CalendarDate date, const history::ShiftHours& shift) {
-    return "/shift?date=" + history::IsoDateText(date) + "&shift=" + shift.text();
+    return "/shift?date=" + uchet::isoDateText(date) + "&shift=" + shift.text();
 }
 
 std::string HistoryLink(uchet::CalendarDate from, uchet::CalendarDate to, const history::ShiftHours& shift) {
-    return "/history?from=" + history::IsoDateText(from) + "&to=" + history::IsoDateText(to) + "&shift=" + shift.text();
+    return "/history?from=" + uchet::isoDateText(from) + "&to=" + uchet::isoDateText(to) + "&shift=" + shift.text();
 }
 
 std::string HistoryChartSvg(const history::LineReport& line) {
@@ -157,8 +158,8 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
     const uchet::CalendarDate after = LastOfMonth(request.LastDay).addDays(1);
     html += Link(HistoryLink(FirstOfMonth(before), before, shift) + linkQuery, "◀ " + std::string(kMonths[before.month - 1]));
     html += Link(HistoryLink(after, LastOfMonth(after), shift) + linkQuery, std::string(kMonths[after.month - 1]) + " ▶");
-    const std::string query = "?from=" + history::IsoDateText(request.FirstDay) + "&to=" +
-                              history::IsoDateText(request.LastDay) + "&shift=" + shift.text() + linkQuery;
+    const std::string query = "?from=" + uchet::isoDateText(request.FirstDay) + "&to=" +
+                              uchet::isoDateText(request.LastDay) + "&shift=" + shift.text() + linkQuery;
     html += Link("/history.csv" + query, "Скачать CSV");
     html += Link("/api/v1/history" + query, "JSON");
     html += Link("/" + assetQuery, "Табло");

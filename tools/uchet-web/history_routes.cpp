@@ -125,8 +125,8 @@ HttpResponse HistoryCsv(const Site& site, const RouteRequest& request) {
     return Answer(request, [&] {
         HttpResponse response = Ok("text/csv; charset=utf-8", history::CsvReport(ReadReport(site, period)));
         response.headers.emplace_back("Content-Disposition", "attachment; filename=\"uchet-" +
-                                                                 history::IsoDateText(period.FirstDay) + "-" +
-                                                                 history::IsoDateText(period.LastDay) + ".csv\"");
+                                                                 uchet::isoDateText(period.FirstDay) + "-" +
+                                                                 uchet::isoDateText(period.LastDay) + ".csv\"");
         return response;
     });
 }

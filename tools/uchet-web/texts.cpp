@@ -26,24 +26,6 @@ void AppendPadded(std::string& out, int value, int width) {
     out.append(buffer, result.ptr);
 }
 
-std::string InstantText(const uchet::LocalDateTime& instant) {
-    std::string text;
-    AppendPadded(text, instant.date.year, 4);
-    text.push_back('-');
-    AppendPadded(text, instant.date.month, 2);
-    text.push_back('-');
-    AppendPadded(text, instant.date.day, 2);
-    text.push_back(' ');
-    AppendPadded(text, instant.time.hour, 2);
-    text.push_back(':');
-    AppendPadded(text, instant.time.minute, 2);
-    text.push_back(':');
-    AppendPadded(text, instant.time.second, 2);
-    text.push_back('.');
-    AppendPadded(text, instant.time.millisecond, 3);
-    return text;
-}
-
 std::string RecordDateText(const uchet::CalendarDate& date) { return uchet::boardFormats().dateText(date); }
 
 std::string RecordTimeText(const uchet::TimeOfDay& time) {

@@ -16,8 +16,6 @@ void AppendInteger(std::string& out, std::int64_t value);
 void AppendDouble(std::string& out, double value);
 void AppendPadded(std::string& out, int value, int width);
 
-// "YYYY-MM-DD HH:MM:SS.mmm"
-std::string InstantText(const uchet::LocalDateTime& instant);
 // "dd.mm.yyyy" and "HH:MM", as the tables and the board write them.
 std::string RecordDateText(const uchet::CalendarDate& date);
 std::string RecordTimeText(const uchet::TimeOfDay& time);
