@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +11,14 @@ namespace stats {
 // The shift window's texts every start begins with (the dialog's initial From and To).
 inline constexpr std::string_view kDefaultFromText = "08:00";
 inline constexpr std::string_view kDefaultToText = "20:30";
+
+// The dialog's fields take at most five characters; a text given elsewhere (a command line, a
+// query) is held to the same. Characters, not bytes: a UTF-8 continuation byte does not count.
+inline constexpr std::size_t kMaxWindowTextCharacters = 5;
+inline std::size_t CharacterCount(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // Where the pass reads the shift window's From and To texts (the time interval dialog).
 class WindowTexts {

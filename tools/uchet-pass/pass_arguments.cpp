@@ -1,7 +1,6 @@
 #include "pass_arguments.h"
 
-#include <cstddef>
-
+#include "cli/data_and_window_options.h"
 #include "cli/now_option.h"
 
 namespace uchet_pass {
@@ -27,40 +26,13 @@ constexpr const char* kEpilogue =
     "  with an error (its message on stderr; the labels written before it stay on stdout),\n"
     "  2 for a bad command line.\n";
 
-// The dialog's fields take at most five characters.
-constexpr std::size_t kMaxWindowTextCharacters = 5;
-
-std::size_t CharacterCount(const std::string& utf8) {
-    std::size_t count = 0;
-    for (const unsigned char c : utf8) {
-        if ((c & 0xC0) != 0x80) ++count;  // continuation bytes belong to the character before
-    }
-    return count;
-}
-
-std::string WindowText(const std::string& option, const std::string& value) {
-    if (CharacterCount(value) > kMaxWindowTextCharacters) {
-        throw cli::UsageError(option + ": '" + value + "' is longer than 5 characters");
-    }
-    return value;
-}
-
 }  // namespace
 
 cli::CommandLine PassCommandLine(PassArguments& arguments) {
     cli::CommandLine commandLine("uchet-pass", kSynopsis, kDescription, kEpilogue);
-    commandLine.option("--data", "DIR", "read the tables from DIR instead of the directory of the alias Tolm",
-                       [&arguments](const std::string& value) {
-                           if (value.empty()) throw cli::UsageError("--data needs a directory");
-                           arguments.dataDirectory = value;
-                       });
+    cli::addDataOption(commandLine, arguments.dataDirectory);
     cli::addNowOption(commandLine, arguments.now);
-    commandLine.option("--from", "TEXT",
-                       "the shift window's From text, as typed into the board's dialog (at most 5 "
-                       "characters; default \"08:00\")",
-                       [&arguments](const std::string& value) { arguments.fromText = WindowText("--from", value); });
-    commandLine.option("--to", "TEXT", "the shift window's To text (at most 5 characters; default \"20:30\")",
-                       [&arguments](const std::string& value) { arguments.toText = WindowText("--to", value); });
+    cli::addWindowOptions(commandLine, arguments.fromText, arguments.toText);
     return commandLine;
 }
 

@@ -1,5 +1,6 @@
 #include "report_arguments.h"
 
+#include "cli/data_and_window_options.h"
 #include "core/instant_text.h"
 
 namespace uchet_report {
@@ -58,11 +59,7 @@ cli::CommandLine ReportCommandLine(ReportArguments& arguments) {
         else if (v == "json") arguments.format = Format::Json;
         else throw cli::UsageError("--format: '" + v + "' is not text, csv or json");
     });
-    commandLine.option("--data", "DIR", "read the tables from DIR instead of the directory of the alias Tolm",
-                       [&arguments](const std::string& value) {
-                           if (value.empty()) throw cli::UsageError("--data needs a directory");
-                           arguments.dataDirectory = value;
-                       });
+    cli::addDataOption(commandLine, arguments.dataDirectory);
     return commandLine;
 }
 

@@ -5,7 +5,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
-#include "web_request.h"
+#include "cli/data_and_window_options.h"
 
 namespace web {
 namespace {
@@ -49,32 +49,16 @@ void TakeListen(const std::string& value, WebOptions& options) {
     options.listenPort = static_cast<unsigned short>(number);
 }
 
-std::string WindowText(const std::string& option, const std::string& value) {
-    if (CharacterCount(value) > kMaxWindowTextCharacters) {
-        throw cli::UsageError(option + ": '" + value + "' is longer than 5 characters");
-    }
-    return value;
-}
-
 }  // namespace
 
 cli::CommandLine WebCommandLine(WebOptions& options) {
     cli::CommandLine commandLine("uchet-web", kSynopsis, kDescription, kEpilogue);
-    commandLine.option("--data", "DIR", "read the tables from DIR instead of the directory of the alias Tolm",
-                       [&options](const std::string& value) {
-                           if (value.empty()) throw cli::UsageError("--data needs a directory");
-                           options.dataDirectory = value;
-                       });
+    cli::addDataOption(commandLine, options.dataDirectory);
     commandLine.option("--listen", "ADDR:PORT",
                        "listen there (default 127.0.0.1:8080; [::1]:8080 for IPv6; port 0 takes a free "
                        "one); another address than loopback without --token-file warns",
                        [&options](const std::string& value) { TakeListen(value, options); });
-    commandLine.option("--from", "TEXT",
-                       "the shift window's From text, as typed into the board's dialog (at most 5 "
-                       "characters; default \"08:00\")",
-                       [&options](const std::string& value) { options.fromText = WindowText("--from", value); });
-    commandLine.option("--to", "TEXT", "the shift window's To text (at most 5 characters; default \"20:30\")",
-                       [&options](const std::string& value) { options.toText = WindowText("--to", value); });
+    cli::addWindowOptions(commandLine, options.fromText, options.toText);
     commandLine.option("--token-file", "FILE",
                        "require the token in FILE (one line of 16 to 256 printable characters) on every "
                        "page but /healthz, as \"Authorization: Bearer TOKEN\" or ?token=TOKEN",

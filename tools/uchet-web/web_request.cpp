@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "stats/shift_window.h"
+#include "stats/window_texts.h"
 
 namespace web {
 namespace {
@@ -113,14 +114,9 @@ void RequireKnownParameters(const Target& target, const std::vector<std::string_
     }
 }
 
-std::size_t CharacterCount(std::string_view utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 void ValidateWindowTexts(const std::string& fromText, const std::string& toText) {
     for (const auto& [name, text] : {std::pair{"from", &fromText}, std::pair{"to", &toText}}) {
-        if (CharacterCount(*text) > kMaxWindowTextCharacters) {
+        if (stats::CharacterCount(*text) > stats::kMaxWindowTextCharacters) {
             throw BadRequest(std::string(name) + ": '" + *text + "' is longer than 5 characters");
         }
     }

@@ -36,12 +36,6 @@ Target ParseTarget(std::string_view target);
 // Throws BadRequest naming the first parameter that is not in `allowed`.
 void RequireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed);
 
-// Characters (not bytes) of a UTF-8 text.
-std::size_t CharacterCount(std::string_view utf8);
-
-// A shift window text as the time interval dialog takes it: at most 5 characters.
-inline constexpr std::size_t kMaxWindowTextCharacters = 5;
-
 // Checks a From/To pair as the dialog and the pass would: each at most 5 characters, then the
 // pass's own rules (an overnight window needs From as a time of day). Throws BadRequest with
 // the pass's message.

@@ -1,0 +1,35 @@
+#include "cli/data_and_window_options.h"
+
+#include "stats/window_texts.h"
+
+namespace cli {
+
+namespace {
+
+std::string WindowText(const std::string& option, const std::string& value) {
+    if (stats::CharacterCount(value) > stats::kMaxWindowTextCharacters) {
+        throw UsageError(option + ": '" + value + "' is longer than 5 characters");
+    }
+    return value;
+}
+
+}  // namespace
+
+void addDataOption(CommandLine& commandLine, std::optional<std::string>& target) {
+    commandLine.option("--data", "DIR", "read the tables from DIR instead of the directory of the alias Tolm",
+                       [&target](const std::string& value) {
+                           if (value.empty()) throw UsageError("--data needs a directory");
+                           target = value;
+                       });
+}
+
+void addWindowOptions(CommandLine& commandLine, std::string& fromText, std::string& toText) {
+    commandLine.option("--from", "TEXT",
+                       "the shift window's From text, as typed into the board's dialog (at most 5 "
+                       "characters; default \"08:00\")",
+                       [&fromText](const std::string& value) { fromText = WindowText("--from", value); });
+    commandLine.option("--to", "TEXT", "the shift window's To text (at most 5 characters; default \"20:30\")",
+                       [&toText](const std::string& value) { toText = WindowText("--to", value); });
+}
+
+}  // namespace cli
