@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_runs.h"
 #include "core/data_alias.h"
 #include "core/calendar.h"
 #include "core/formats.h"
@@ -177,29 +177,10 @@ void BM_OneDayRangeWalk(benchmark::State& state) {
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Repetitions(31)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OneDayRangeWalk)->Unit(benchmark::kMillisecond)->Repetitions(31)->ReportAggregatesOnly(true);
 
-// Keeps the medians for the closing lines.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Floor and pass interleaved, so that load from other processes falls on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!bench::InitializeInterleaved(argc, argv)) return 1;
     year();
     readAllBytes(year().file);  // into the page cache
 
@@ -209,12 +190,12 @@ int main(int argc, char** argv) {
     lineTablePass(benchSession());
     const double perRecord = static_cast<double>(peakBytes.load() - before) / kRecords;
 
-    MedianReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double floor = reporter.medians["BM_SequentialRead"];
-    const double pass = reporter.medians["BM_OneDayRangeWalk"];
+    const double floor = reporter.median("BM_SequentialRead");
+    const double pass = reporter.median("BM_OneDayRangeWalk");
     std::printf("file: %u records, %llu bytes\n", kRecords, static_cast<unsigned long long>(year().bytes));
     std::printf("median sequential read: %.3f ms\n", floor);
     std::printf("median open on a one-day range + walk + close: %.3f ms\n", pass);

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_runs.h"
 #include "core/clock.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
@@ -102,29 +102,10 @@ BENCHMARK(BM_YearHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetit
 BENCHMARK(BM_YearHistoryOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_ShiftTimeline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const auto [it, added] = seconds.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-            if (!added) it->second = std::min(it->second, run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The runs of the three in random order: a slow spell of a shared machine then falls on all
-    // of them alike instead of on one. A later --benchmark_enable_random_interleaving wins.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    if (!bench::InitializeInterleaved(argc, argv)) return 1;
     gDirectory = fs::temp_directory_path() / ("uchet-history-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(gDirectory);
     const auto& lines = stats::LineSpecs();
@@ -137,15 +118,12 @@ int main(int argc, char** argv) {
                               });
     }
 
-    RecordingReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fs::remove_all(gDirectory);
 
-    const auto time = [&](const char* name) {
-        const auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? 0.0 : it->second;
-    };
+    const auto time = [&](const char* name) { return reporter.fastest(name); };
     if (time("BM_Pass") > 0) {
         std::printf("year_history_to_pass: %.2f\n", time("BM_YearHistory") / time("BM_Pass"));
         std::printf("shift_timeline_to_pass: %.2f\n", time("BM_ShiftTimeline") / time("BM_Pass"));

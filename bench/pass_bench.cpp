@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_runs.h"
 #include "core/clock.h"
 #include "dbf_writer.h"
 #include "engine/pass_engine.h"
@@ -112,18 +112,6 @@ void BM_Pass(benchmark::State& state) {
 BENCHMARK(BM_ReadBothFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pass)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each run's real time per iteration, by name.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,18 +133,18 @@ int main(int argc, char** argv) {
     if (!data.remove) WriteReferenceTables(data.directory, ListsOf(1000));
     gData = &data;
 
-    RecordingReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (data.remove) fs::remove_all(data.directory);
 
-    const auto floor = reporter.seconds.find("BM_ReadBothFiles/real_time");
-    if (floor == reporter.seconds.end()) return 0;
+    const double floor = reporter.fastest("BM_ReadBothFiles");
+    if (floor == 0) return 0;
     double worst = 0;
     for (const int rows : {10, 1000}) {
-        const auto pass = reporter.seconds.find("BM_Pass/" + std::to_string(rows) + "/real_time");
-        if (pass == reporter.seconds.end()) continue;
-        const double ratio = pass->second / floor->second;
+        const double pass = reporter.fastest("BM_Pass/" + std::to_string(rows));
+        if (pass == 0) continue;
+        const double ratio = pass / floor;
         worst = std::max(worst, ratio);
         std::printf("pass_ratio_to_floor_%d_rows: %.2f\n", rows, ratio);
     }
