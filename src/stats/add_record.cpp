@@ -1,5 +1,6 @@
 #include "stats/add_record.h"
 
+#include "stats/extended.h"
 #include "stats/wrapping_int32.h"
 
 namespace stats {
@@ -17,23 +18,20 @@ void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& l
 }
 
 void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& line, const ProductValues& product) {
-    using Extended = long double;
     const std::int32_t count = record.Count;
     const bool countsMinutes = record.Kod != kNoMinuteKod;
 
     totals.Packs = WrappingAdd(totals.Packs, count);
     if (const auto& volum = product.Volum) {
-        totals.Decalitres = static_cast<double>(Extended(count) * Extended(*volum) / 10 +
-                                                Extended(totals.Decalitres));
+        totals.Decalitres =
+            (Extended(count) * Extended(*volum) / Extended(10) + Extended(totals.Decalitres)).ToDouble();
     }
     if (count != 0 && countsMinutes) totals.WorkMinutes = WrappingAdd(totals.WorkMinutes, 1);
     if (count == 0 && countsMinutes) totals.IdleMinutes = WrappingAdd(totals.IdleMinutes, 1);
     const double tariff = product.Tarif;
-    totals.PayableSum =
-        static_cast<double>(Extended(count) * Extended(tariff) + Extended(totals.PayableSum));
+    totals.PayableSum = (Extended(count) * Extended(tariff) + Extended(totals.PayableSum)).ToDouble();
     if (count == 0 && countsMinutes) {
-        totals.LostProfit = static_cast<double>(line.NominalRate * Extended(tariff) +
-                                                Extended(totals.LostProfit));
+        totals.LostProfit = (line.NominalRate * Extended(tariff) + Extended(totals.LostProfit)).ToDouble();
     }
     // Equal dates replace: the last record walked of the latest date is the current one.
     if (record.Date >= totals.LatestDate) {
@@ -42,7 +40,7 @@ void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& l
     }
     if (count < totals.MinCount && count != 0) totals.MinCount = count;
     if (count > totals.MaxCount) totals.MaxCount = count;
-    totals.CountSum = static_cast<double>(Extended(count) + Extended(totals.CountSum));
+    totals.CountSum = (Extended(count) + Extended(totals.CountSum)).ToDouble();
     totals.RecordCount = WrappingAdd(totals.RecordCount, 1);
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "stats/extended.h"
+
 namespace stats {
 
 // The fixed description of one bottling line.
@@ -11,7 +13,7 @@ struct LineSpec {
     std::string_view HeadLabel;
     std::string_view LineTable;      // the table component's name, as shown in its errors
     std::string_view TablePrefix;    // the first four characters of the yearly file's name
-    long double NominalRate;         // packs per minute; the decimal constant, not a fraction
+    Extended NominalRate;            // packs per minute; the decimal constant, not a fraction
     // The labels of the ten figures, in the order they are written: packs, decalitres, working
     // time, idle time, sum payable, lost profit, current, minimum, maximum, average.
     std::array<std::string_view, 10> FigureLabels;

@@ -98,7 +98,7 @@ TEST(LineFigures, WorkedRecords) {
     EXPECT_EQ(f.totals.WorkMinutes, 2);        // code 1 is neither working nor idle
     EXPECT_EQ(f.totals.IdleMinutes, 2);
     EXPECT_EQ(f.totals.PayableSum, 120 * 2.5 + 50 * 2);
-    EXPECT_EQ(f.totals.LostProfit, static_cast<double>(Pet().NominalRate * 2.5L));  // code 9: tariff 0
+    EXPECT_EQ(f.totals.LostProfit, (Pet().NominalRate * Extended(2.5)).ToDouble());  // code 9: tariff 0
     EXPECT_EQ(f.totals.RecordCount, 5);
     EXPECT_EQ(f.texts(), (Texts{"193", "20,5", "00:02", "00:02", "400", "63,19", "0", "1380",
                                 "7200", "2316"}));

@@ -18,7 +18,7 @@ const std::vector<LineProfile>& plantLines() {
         for (std::size_t i = 0; i < stats::LineSpecs().size(); ++i) {
             const stats::LineSpec& lineSpec = stats::LineSpecs()[i];
             out.push_back({std::string(lineSpec.LineCaption), std::string(lineSpec.TablePrefix),
-                           static_cast<double>(lineSpec.NominalRate), products[i]});
+                           lineSpec.NominalRate.ToDouble(), products[i]});
         }
         return out;
     }();
