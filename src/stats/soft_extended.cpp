@@ -17,7 +17,9 @@ constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 // The x87's default NaN, the result of an invalid operation (0 × ∞, ∞ − ∞, 0 / 0, ∞ / ∞).
 constexpr SoftExtended kIndefinite = SoftExtended::FromBits(0xffff, kIntegerBit | kQuietBit);
 
-enum class Kind { Zero, Finite, Infinite, NaN };
+// Unsupported: an encoding the x87 refuses as an operand (an unnormal, a pseudo-infinity or
+// pseudo-NaN: no integer bit where one belongs); it makes the default NaN.
+enum class Kind { Zero, Finite, Infinite, NaN, Unsupported };
 
 // A value taken apart: for a finite one, Significand × 2^(Exponent − 63) with the significand's
 // top bit set (subnormals normalised here, so the arithmetic sees one shape).
@@ -32,6 +34,7 @@ Parts Unpack(SoftExtended value) {
     const bool negative = (value.SignExponent() >> 15) != 0;
     const int field = value.SignExponent() & kMaxField;
     const std::uint64_t significand = value.Significand();
+    if (field != 0 && (significand & kIntegerBit) == 0) return {Kind::Unsupported, negative, 0, significand};
     if (field == kMaxField) {
         return {significand == kIntegerBit ? Kind::Infinite : Kind::NaN, negative, 0, significand};
     }
@@ -40,7 +43,6 @@ Parts Unpack(SoftExtended value) {
         const int shift = std::countl_zero(significand);  // a subnormal (or pseudo-subnormal)
         return {Kind::Finite, negative, 1 - kBias - shift, significand << shift};
     }
-    if ((significand & kIntegerBit) == 0) return {Kind::NaN, true, 0, kIndefinite.Significand()};  // unnormal
     return {Kind::Finite, negative, field - kBias, significand};
 }
 
@@ -94,17 +96,19 @@ SoftExtended RoundAndPack(bool negative, int exponent, U128 m, bool sticky) {
     return Pack(negative, field, significand);
 }
 
-// A NaN operand's result as the x87 makes it: quietened, and of two NaNs the one with the
-// larger significand.
+bool EitherIs(Kind kind, const Parts& a, const Parts& b) { return a.kind == kind || b.kind == kind; }
+
+// A NaN operand's result as the x87 makes it: quietened; of a signalling and a quiet NaN the
+// quiet one, of two alike the one with the larger significand.
 SoftExtended PropagateNaN(SoftExtended a, SoftExtended b, const Parts& pa, const Parts& pb) {
+    if (EitherIs(Kind::Unsupported, pa, pb)) return kIndefinite;
     const auto quiet = [](SoftExtended v) { return SoftExtended::FromBits(v.SignExponent(), v.Significand() | kQuietBit); };
-    if (pa.kind == Kind::NaN && pb.kind == Kind::NaN) {
-        const std::uint64_t sa = a.Significand() | kQuietBit;
-        const std::uint64_t sb = b.Significand() | kQuietBit;
-        if (sa != sb) return quiet(sa > sb ? a : b);
-        return quiet(a.SignExponent() < b.SignExponent() ? a : b);  // equal: the positive one
-    }
-    return quiet(pa.kind == Kind::NaN ? a : b);
+    if (pa.kind != Kind::NaN || pb.kind != Kind::NaN) return quiet(pa.kind == Kind::NaN ? a : b);
+    const bool aQuiet = (a.Significand() & kQuietBit) != 0;
+    const bool bQuiet = (b.Significand() & kQuietBit) != 0;
+    if (aQuiet != bQuiet) return aQuiet ? a : b;
+    if (a.Significand() != b.Significand()) return quiet(a.Significand() > b.Significand() ? a : b);
+    return quiet(a.SignExponent() < b.SignExponent() ? a : b);  // equal: the positive one
 }
 
 }  // namespace
@@ -149,6 +153,7 @@ double SoftExtended::ToDouble() const {
         case Kind::NaN:  // quietened, its top fraction bits kept
             return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52) | ((p.significand >> 11) & mantissaMask) |
                                          (std::uint64_t{1} << 51));
+        case Kind::Unsupported: return -std::numeric_limits<double>::quiet_NaN();  // the default NaN
         case Kind::Finite: break;
     }
     // Keep 53 bits, fewer below the least normal double (2^-1022).
@@ -190,7 +195,7 @@ std::int64_t SoftExtended::RoundToInt64() const {
 SoftExtended operator+(SoftExtended a, SoftExtended b) {
     const Parts pa = Unpack(a);
     const Parts pb = Unpack(b);
-    if (pa.kind == Kind::NaN || pb.kind == Kind::NaN) return PropagateNaN(a, b, pa, pb);
+    if (EitherIs(Kind::NaN, pa, pb) || EitherIs(Kind::Unsupported, pa, pb)) return PropagateNaN(a, b, pa, pb);
     if (pa.kind == Kind::Infinite || pb.kind == Kind::Infinite) {
         if (pa.kind == Kind::Infinite && pb.kind == Kind::Infinite && pa.negative != pb.negative) return kIndefinite;
         return Infinity(pa.kind == Kind::Infinite ? pa.negative : pb.negative);
@@ -217,7 +222,7 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
     const Parts pa = Unpack(a);
     const Parts pb = Unpack(b);
-    if (pa.kind == Kind::NaN || pb.kind == Kind::NaN) return PropagateNaN(a, b, pa, pb);
+    if (EitherIs(Kind::NaN, pa, pb) || EitherIs(Kind::Unsupported, pa, pb)) return PropagateNaN(a, b, pa, pb);
     const bool negative = pa.negative != pb.negative;
     if (pa.kind == Kind::Infinite || pb.kind == Kind::Infinite) {
         if (pa.kind == Kind::Zero || pb.kind == Kind::Zero) return kIndefinite;
@@ -231,7 +236,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
     const Parts pa = Unpack(a);
     const Parts pb = Unpack(b);
-    if (pa.kind == Kind::NaN || pb.kind == Kind::NaN) return PropagateNaN(a, b, pa, pb);
+    if (EitherIs(Kind::NaN, pa, pb) || EitherIs(Kind::Unsupported, pa, pb)) return PropagateNaN(a, b, pa, pb);
     const bool negative = pa.negative != pb.negative;
     if (pa.kind == Kind::Infinite) return pb.kind == Kind::Infinite ? kIndefinite : Infinity(negative);
     if (pb.kind == Kind::Infinite) return Zero(negative);

@@ -90,6 +90,36 @@ TEST(LineFigures, EachRecordIsSummedInExtendedPrecisionAndStoredAsADouble) {
     EXPECT_EQ(texts[4], "7,28");  // payable
 }
 
+TEST(LineFigures, TextsShowEveryRoundingOfTheExtendedFormat) {
+    // Sums whose texts differ where the arithmetic is 128-bit (binary128: 5,55, -9,15 and
+    // 86455,2) or plain double (0, 0): the 64-bit significand, rounded to a double after each
+    // record, is what the plant bills.
+    std::vector<std::int32_t> shift;  // 605 minutes of 3 to 18 packs, 6357 in all
+    for (std::int32_t i = 0, packs = 0; packs < 6357; ++i) {
+        shift.push_back(std::min(3 + 5 * i % 16, 6357 - packs));
+        packs += shift.back();
+    }
+    struct Case {
+        double volum, tarif;
+        std::vector<std::int32_t> counts;
+        std::string decalitres, payable;
+    };
+    const Case cases[] = {
+        {1.0, 0, {1, -1}, "5,54", "0"},  // 0.1 stored as a double, less 0.1 in extended
+        {1.0, 26.54, {2147483647, -2147483647}, "-1,19", "-9,16"},
+        {3.0, 13.60, shift, "1907,1", "86455,20"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.lists.volums.append({10, c.volum});
+        f.lists.tarifs.append({"", 10, c.tarif});
+        for (const std::int32_t count : c.counts) f.add(count, 10);
+        const auto texts = f.texts();
+        EXPECT_EQ(texts[1], c.decalitres) << c.counts.size() << " minutes at " << c.tarif;
+        EXPECT_EQ(texts[4], c.payable) << c.counts.size() << " minutes at " << c.tarif;
+    }
+}
+
 TEST(LineFigures, WorkedRecords) {
     Fixture f;
     f.add(120).add(0).add(50, 1).add(23, 9).add(0, 9);
