@@ -9,7 +9,9 @@ namespace stats {
 // A number in the general format with 15 significant digits: fixed notation for magnitudes from
 // 0.0001 up to below 1E15 (judged after the rounding to 15 digits), otherwise one digit, the
 // decimal separator and the rest, "E" and the exponent ("1,5E-5", "1E15"). Trailing zero digits
-// are dropped, zero is "0", no thousands separators.
-std::string GeneralNumberText(long double value, const uchet::Formats& formats = uchet::boardFormats());
+// are dropped, zero is "0", no thousands separators. Every figure shown is a double (the
+// average a whole number far below 2^53), and a double's 15 digits are those of its exact value
+// whatever wider type holds it.
+std::string GeneralNumberText(double value, const uchet::Formats& formats = uchet::boardFormats());
 
 }  // namespace stats

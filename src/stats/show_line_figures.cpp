@@ -24,7 +24,7 @@ void ShowLineFigures(const LineTotals& totals, const LineSpec& line, LabelSink& 
         IntegerText(derived.CurrentPerHour),
         derived.MinPerHour ? IntegerText(*derived.MinPerHour) : "0",
         derived.MaxPerHour ? IntegerText(*derived.MaxPerHour) : "0",
-        derived.AveragePerHour ? GeneralNumberText(static_cast<long double>(*derived.AveragePerHour), formats) : "0",
+        derived.AveragePerHour ? GeneralNumberText(static_cast<double>(*derived.AveragePerHour), formats) : "0",
     };
     for (std::size_t i = 0; i < line.FigureLabels.size(); ++i) {
         labels.setLabelText(line.FigureLabels[i], texts[i]);

@@ -22,8 +22,8 @@ namespace {
 // Every kind of text the pass makes and every number it reads, one line each.
 std::vector<std::string> everyText() {
     std::vector<std::string> out;
-    for (const long double value : {15302.5L, 918.15L, 1001.0L, -3.14159L, 2.0L / 3, 0.1L, 1234567.891L,
-                                    123456789012345.6L, 1e15L, 1.5e-5L, -1.5e-5L, 0.0001L})
+    for (const double value : {15302.5, 918.15, 1001.0, -3.14159, 2.0 / 3, 0.1, 1234567.891,
+                               123456789012345.6, 1e15, 1.5e-5, -1.5e-5, 0.0001})
         out.push_back(stats::GeneralNumberText(value));
     out.push_back(stats::IntegerText(-1234567));
 

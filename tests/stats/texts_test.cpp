@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+#include <random>
+
 #include "stats/general_number_text.h"
 #include "stats/hour_minute_text.h"
 #include "stats/minutes_text.h"
@@ -34,36 +38,65 @@ TEST(FigureTexts, HourMinuteText) {
 }
 
 TEST(FigureTexts, GeneralNumberText) {
-    const std::pair<long double, const char*> cases[] = {
-        {0.0L, "0"},
-        {-0.0L, "0"},
-        {1234.0L, "1234"},
-        {1234.5L, "1234,5"},
-        {-3.14159L, "-3,14159"},
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {1234.0, "1234"},
+        {1234.5, "1234,5"},
+        {-3.14159, "-3,14159"},
         {0.1, "0,1"},  // the double nearest 0.1, widened: 15 digits hide its tail
-        {1.0L / 3, "0,333333333333333"},
-        {2.0L / 3, "0,666666666666667"},
-        {123456789012345.6L, "123456789012346"},
-        {999999999999999.0L, "999999999999999"},
-        {999999999999999.5L, "1E15"},  // the rounding reaches 10^15: scientific
-        {1e15L, "1E15"},
-        {-1.5e15L, "-1,5E15"},
-        {1e100L, "1E100"},
-        {0.0001L, "0,0001"},
-        {0.00015L, "0,00015"},
-        {0.00009999999999999999L, "0,0001"},  // judged after rounding: fixed
-        {0.00001L, "1E-5"},
-        {1.5e-5L, "1,5E-5"},
-        {-1.5e-5L, "-1,5E-5"},
-        {1.234e-10L, "1,234E-10"},
-        {100.0L, "100"},
+        {1.0 / 3, "0,333333333333333"},
+        {2.0 / 3, "0,666666666666667"},
+        {123456789012345.6, "123456789012346"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.5, "1E15"},  // the rounding reaches 10^15: scientific
+        {1e15, "1E15"},
+        {-1.5e15, "-1,5E15"},
+        {1e100, "1E100"},
+        {0.0001, "0,0001"},
+        {0.00015, "0,00015"},
+        {0.00009999999999999999, "0,0001"},  // judged after rounding: fixed
+        {0.00001, "1E-5"},
+        {1.5e-5, "1,5E-5"},
+        {-1.5e-5, "-1,5E-5"},
+        {1.234e-10, "1,234E-10"},
+        {100.0, "100"},
         {72.249999999997499, "72,2499999999975"},
     };
     for (const auto& [value, text] : cases) {
-        EXPECT_EQ(GeneralNumberText(value), text) << static_cast<double>(value);
+        EXPECT_EQ(GeneralNumberText(value), text) << value;
     }
     uchet::Formats dot;
     dot.decimalSeparator = '.';
-    EXPECT_EQ(GeneralNumberText(1234.5L, dot), "1234.5");
-    EXPECT_EQ(GeneralNumberText(1.5e-5L, dot), "1.5E-5");
+    EXPECT_EQ(GeneralNumberText(1234.5, dot), "1234.5");
+    EXPECT_EQ(GeneralNumberText(1.5e-5, dot), "1.5E-5");
+}
+
+// The text is made from the double's own shortest-to-15-digits conversion; the figures were once
+// widened to long double first. Both must give the same 15 digits and exponent, including on
+// decimal ties (16-digit whole numbers ending in 5, and those halved), which round to even.
+TEST(FigureTexts, ADoubleHasTheDigitsOfItsWidenedValue) {
+    std::mt19937_64 random(20261224);
+    const auto scientific = [](auto value) {
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
+        return std::string(text, end);
+    };
+    for (int i = 0; i < 2'000'000; ++i) {
+        double value;
+        switch (i % 3) {
+            case 0: {
+                const std::uint64_t bits = random();
+                std::memcpy(&value, &bits, sizeof value);
+                if (!std::isfinite(value)) continue;
+                break;
+            }
+            case 1: value = static_cast<double>(random() % 100'000'000'000) / 100.0; break;  // sums of money
+            default: {
+                const auto tie = static_cast<double>(1'000'000'000'000'000 + random() % 8'000'000'000'000'000 / 10 * 10 + 5);
+                value = std::ldexp(tie, -static_cast<int>(random() % 8));
+            }
+        }
+        ASSERT_EQ(scientific(value), scientific(static_cast<long double>(value))) << value;
+    }
 }
