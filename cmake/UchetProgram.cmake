@@ -1,10 +1,35 @@
+# uchet_starter(<var> <target>)
+#
+# Sets <var> to what starts the executable <target> on the build machine, for tests and build
+# steps that run our programs by path: the program itself, or in a cross build a shell script of
+# the same name (in emulated/) that runs it under CMAKE_CROSSCOMPILING_EMULATOR, so that nothing
+# needs binfmt registration and a child started by path goes through the emulator too.
+function(uchet_starter var target)
+  if(NOT CMAKE_CROSSCOMPILING OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
+    return()
+  endif()
+  set(starter ${PROJECT_BINARY_DIR}/emulated/${target})
+  get_property(made GLOBAL PROPERTY uchet_starter_${target})
+  if(NOT made)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    file(GENERATE OUTPUT ${starter}
+         CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set_property(GLOBAL PROPERTY uchet_starter_${target} TRUE)
+  endif()
+  set(${var} ${starter} PARENT_SCOPE)
+endfunction()
+
 # uchet_program(<target> SUMMARY "<what it is, in one line>")
 #
 # What makes an executable one of our programs: it links the shared option parser (src/cli),
 # is installed into bin/, and gets a manual page made at build time by help2man from its own
 # --help and --version (so the page cannot drift from the program), installed gzip'd into
 # share/man/man1; a test checks the rules every program keeps (tests/cli/program_rules).
-# SUMMARY is the page's NAME line. Call it after add_executable().
+# SUMMARY is the page's NAME line. Call it after add_executable(). A cross build runs the program
+# for its page through CMAKE_CROSSCOMPILING_EMULATOR (the top CMakeLists.txt makes no pages when
+# it has none): help2man would otherwise run a foreign binary and write the shell's error into it.
 function(uchet_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SUMMARY" "")
   if(NOT arg_SUMMARY)
@@ -12,22 +37,26 @@ function(uchet_program target)
   endif()
   target_link_libraries(${target} PRIVATE uchet_cli)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  uchet_starter(started ${target})
   if(UCHET_BUILD_TESTS)
     add_test(NAME ${target}.command_line_rules
-             COMMAND ${PROJECT_SOURCE_DIR}/tests/cli/program_rules $<TARGET_FILE:${target}> ${PROJECT_VERSION})
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/cli/program_rules ${started} ${PROJECT_VERSION})
     set_tests_properties(${target}.command_line_rules PROPERTIES TIMEOUT 120)
   endif()
   if(NOT UCHET_HELP2MAN)
     return()
   endif()
   set(page ${PROJECT_BINARY_DIR}/man/${target}.1)
+  uchet_starter(program ${target})  # help2man names the page after it: a starter has the same name
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    # A program that cannot start fails the build here instead of giving a page of its error.
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${program} --version
     # --help never needs a display; offscreen keeps Qt from looking for one all the same. A UTF-8
     # locale keeps help2man from turning the Russian names into question marks.
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
             ${UCHET_HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8 --section=1 --name=${arg_SUMMARY}
-            --output=${page} $<TARGET_FILE:${target}>
+            --output=${page} ${program}
     COMMAND gzip -9nf ${page}
     DEPENDS ${target}
     COMMENT "Manual page of ${target} from its --help"

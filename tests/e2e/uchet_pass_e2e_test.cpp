@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -181,4 +183,36 @@ TEST(UchetPass, HelpExplainsEveryOption) {
     for (const char* option : {"--data", "--now", "--from", "--to", "Exit status"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
+}
+
+// Sums whose texts need the 64-bit significand of every extended step, the same on every
+// processor (on arm64 through our own 80-bit arithmetic): 0.1 stored as a double less 0.1 in
+// extended, and a 605-minute shift of 6357 packs at 13.60 (the stats tests hold more).
+TEST(UchetPass, FiguresNeedingEveryExtendedRoundingReadTheSameEverywhere) {
+    const auto labels = [](const std::string& out, std::initializer_list<const char*> names) {
+        std::string picked;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            for (const char* name : names) {
+                if (line.starts_with(std::string(name) + "\t")) picked += line + "\n";
+            }
+        }
+        return picked;
+    };
+    fixture::TempDir dir("e2e-data");
+    fixture::WriteVolums(dir / "Volum.dbf", {{"11", "3.0"}, {"12", "1.0"}});
+    fixture::WriteTarifs(dir / "Tarif.DBF", {{"", "11", "13.60"}});
+    std::vector<fixture::Minute> shift;
+    for (int i = 0, packs = 0; packs < 6357; ++i) {
+        const int count = std::min(3 + 5 * i % 16, 6357 - packs);
+        packs += count;
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d", 8 + i / 60, i % 60);
+        shift.push_back({kToday, time, "11", std::to_string(count)});
+    }
+    fixture::WriteLineTable(dir / "41272011.dbf", shift);
+    fixture::WriteLineTable(dir / "47052011.dbf", {{kToday, "08:00", "12", "1"}, {kToday, "08:01", "12", "-1"}});
+    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 19:00:00"});
+    EXPECT_EQ(labels(r.out, {"LabelAllDal", "LabelPrice", "LabelL1AllDal"}),
+              "LabelAllDal\t1907,1\nLabelPrice\t86455,20\nLabelL1AllDal\t5,54\n");
 }

@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
-// A fresh seed each run unless UCHET_EXTENDED_SEED gives one; every failure names it.
-std::uint64_t Seed() {
-    if (const char* s = std::getenv("UCHET_EXTENDED_SEED")) return std::strtoull(s, nullptr, 10);
-    return std::random_device{}();
-}
-
 struct Image {
     std::uint16_t signExponent;
     std::uint64_t significand;
@@ -36,6 +30,15 @@ std::ostream& operator<<(std::ostream& out, const Image& image) {
 }
 
 Image ImageOf(SoftExtended value) { return {value.SignExponent(), value.Significand()}; }
+
+#if defined(__x86_64__) || defined(__i386__)
+static_assert(std::numeric_limits<long double>::digits == 64);
+
+// A fresh seed each run unless UCHET_EXTENDED_SEED gives one; every failure names it.
+std::uint64_t Seed() {
+    if (const char* s = std::getenv("UCHET_EXTENDED_SEED")) return std::strtoull(s, nullptr, 10);
+    return std::random_device{}();
+}
 
 // Random extended values of every class, most of them normal, the rest near the ends of the
 // range, subnormal, zero, infinite or NaN.
@@ -80,9 +83,6 @@ public:
 private:
     std::mt19937_64 random_;
 };
-
-#if defined(__x86_64__) || defined(__i386__)
-static_assert(std::numeric_limits<long double>::digits == 64);
 
 long double Native(Image image) {
     long double value = 0;
@@ -211,6 +211,8 @@ TEST(SoftExtended, NominalRatesAreTheLiteralsOfTheX87Build) {
     EXPECT_EQ((Image{stats::LineSpecs()[1].NominalRate.SignExponent(), stats::LineSpecs()[1].NominalRate.Significand()}),
               ImageOf(9.633333333333L));
 }
+#else
+TEST(SoftExtended, ArithmeticMatchesTheX87) { GTEST_SKIP() << "this processor has no x87 to compare with"; }
 #endif
 
 // Independent of the processor: the decimal rates are 25277777777778 / 10^12 and

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "child_processes.h"
 #include "demo_day.h"
 
 namespace {
@@ -89,6 +90,7 @@ protected:
     static constexpr const char* kNow = "2026-12-22 15:42:10";
 
     void SetUp() override {
+        SKIP_WITHOUT_QT_CHILD_PROCESSES();
         ASSERT_TRUE(tmp_.isValid());
         std::filesystem::create_directory(data());
         // A demo day: volumes of 1.5, 0.5 and 1 l and tariffs of 0.42, 0.35 and 0.55 roubles,
