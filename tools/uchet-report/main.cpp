@@ -1,4 +1,5 @@
-// Past shifts without a browser: the history on stdout as text, CSV or JSON.
+// Past shifts without a browser: the history as text, CSV or JSON on stdout or in a file, or as
+// an xlsx workbook in a file.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -6,6 +7,7 @@
 #include "core/clock.h"
 #include "engine/pass_engine.h"
 #include "history/report_formats.h"
+#include "output_file.h"
 #include "report_arguments.h"
 
 namespace {
@@ -37,14 +39,23 @@ int main(int argc, char** argv) {
     try {
         const history::HistoryRequest request = arguments.request();
         const history::Report report =
-            history::MakeReport(history::ReadHistory(passEngine.dataDirectory(), passEngine.referenceLists(), request), request);
+            history::ReadReport(passEngine.dataDirectory(), passEngine.referenceLists(), request, clock.now());
         switch (arguments.format) {
             case uchet_report::Format::Text: out = history::TextReport(report); break;
             case uchet_report::Format::Csv: out = history::CsvReport(report); break;
             case uchet_report::Format::Json: out = history::JsonReport(report); break;
+            case uchet_report::Format::Xlsx: out = history::XlsxReport(report); break;
         }
     } catch (const std::exception& e) {
         return Fail(e.what());
+    }
+    if (arguments.output) {
+        try {
+            uchet_report::WriteWholeFile(*arguments.output, out);
+        } catch (const std::exception& e) {
+            return Fail("uchet-report: " + std::string(e.what()));
+        }
+        return 0;
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
         return Fail("uchet-report: cannot write the report");
