@@ -153,16 +153,20 @@ public:
         if (!worksheet_) throw std::runtime_error("cannot add the sheet " + caption_);
         for (lxw_col_t c = 0; c < kColumns; ++c) Check(worksheet_write_string(worksheet_, 0, c, kHeadings[c], heading));
         lxw_row_t row = 1;
-        for (const ReportRow& day : line.Days) WriteRow(row++, day, day.Complete ? plain : running, nullptr);
-        WriteRow(row, line.Totals, totals, line.Days.empty() ? nullptr : &line.Days);
+        for (const ReportRow& day : line.Days) WriteRow(row++, day, day.Complete ? plain : running, Kind::Day);
+        WriteRow(row, line.Totals, totals, line.Days.empty() ? Kind::TotalsOfNone : Kind::Totals);
         worksheet_freeze_panes(worksheet_, 1, 0);
         FitColumns(line, heading);
     }
 
 private:
-    void WriteRow(lxw_row_t row, const ReportRow& figures, const RowFormats& f, const std::vector<ReportRow>* sums) {
+    // A period with no day begun yet has totals of zero and no rows to sum.
+    enum class Kind { Day, Totals, TotalsOfNone };
+
+    void WriteRow(lxw_row_t row, const ReportRow& figures, const RowFormats& f, Kind kind) {
+        const bool sums = kind == Kind::Totals;
         Check(worksheet_write_string(worksheet_, row, kLine, caption_.c_str(), f.text));
-        if (sums) {
+        if (kind != Kind::Day) {
             Check(worksheet_write_string(worksheet_, row, kDate, C::kTotals, f.text));
         } else {
             lxw_datetime date{figures.Date.year, figures.Date.month, figures.Date.day, 0, 0, 0};

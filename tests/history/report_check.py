@@ -104,7 +104,12 @@ with tempfile.TemporaryDirectory(prefix="uchet-report-check-") as data:
     check(run(*common, "--format", "xlsx", "--output", workbook).returncode == 0, "xlsx into a file")
     with open(workbook, "rb") as f:
         check(f.read(4) == b"PK\x03\x04", "an xlsx is a zip archive")
-    check(sorted(os.listdir(out_dir)) == ["report.csv", "report.xlsx"], os.listdir(out_dir))
+    # Through a symbolic link, even a dangling one, to the file it names; the link stays.
+    os.symlink("linked.xlsx", os.path.join(out_dir, "link.xlsx"))
+    check(run(*common, "--format", "xlsx", "--output", os.path.join(out_dir, "link.xlsx")).returncode == 0, "link")
+    check(os.path.islink(os.path.join(out_dir, "link.xlsx")) and os.path.isfile(os.path.join(out_dir, "linked.xlsx")),
+          os.listdir(out_dir))
+    check(sorted(os.listdir(out_dir)) == ["link.xlsx", "linked.xlsx", "report.csv", "report.xlsx"], os.listdir(out_dir))
     nowhere = run(*common, "--format", "xlsx", "--output", os.path.join(data, "missing", "r.xlsx"))
     check(nowhere.returncode == 1 and nowhere.stdout == b"" and b"missing" in nowhere.stderr, nowhere)
     no_file = run(*common, "--format", "xlsx")

@@ -235,6 +235,17 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     for (const auto& [cell, expected] : cells) EXPECT_EQ(value(cell), expected) << cell << "\n" << sheet;
     EXPECT_NE(sheet.find("<f>SUM(E2:E4)</f>"), std::string::npos) << "the totals are sums";
     EXPECT_NE(sheet.find("<pane ySplit=\"1\""), std::string::npos) << "the header row stays in view";
+
+    // A month not yet begun: only the totals, of zero, and nothing to sum.
+    const history::HistoryRequest january{{2027, 1, 1}, {2027, 1, 31}, {}};
+    const history::Report none = history::MakeReport({}, january, At({2026, 12, 3}, 12, 0));
+    const std::string empty = ZipMember(history::XlsxReport(none), "xl/worksheets/sheet2.xml");
+    EXPECT_NE(empty.find("<dimension ref=\"A1:K2\"/>"), std::string::npos) << empty;
+    const std::size_t b2 = empty.find("<c r=\"B2\"");
+    ASSERT_NE(b2, std::string::npos) << empty;
+    EXPECT_NE(empty.substr(b2, empty.find('>', b2) - b2).find("t=\"s\""), std::string::npos)
+        << "Итого as text, not a date\n" << empty;
+    EXPECT_EQ(empty.find("<f>"), std::string::npos) << empty;
     if (!comma) GTEST_SKIP() << "ru_RU.UTF-8 is missing: the locale half is not shown";
 }
 

@@ -37,17 +37,21 @@ mode_t CreationMode() {
 }  // namespace
 
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
+    // Through symbolic links to the file they name, so that the links stay (as a shell's ">").
+    std::filesystem::path target = path;
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(target, error)); ++hops) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    const auto status = std::filesystem::status(target, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0) Fail("open", path);
         WriteAll(fd, bytes, path);
         if (::close(fd) != 0) Fail("write", path);
         return;
     }
-    // Through a symbolic link to the file it names, so that the link stays.
-    const std::filesystem::path target = std::filesystem::exists(status) ? std::filesystem::canonical(path) : path;
     std::string partial = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(partial.data());
     if (fd < 0) Fail("create a file beside", target);
