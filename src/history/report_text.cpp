@@ -5,6 +5,7 @@
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
 #include "stats/minutes_text.h"
+#include "stats/window_texts.h"
 
 namespace history {
 
@@ -13,10 +14,7 @@ namespace {
 using C = ReportColumns;
 
 // Characters, not bytes: the headings are Cyrillic.
-std::size_t Width(std::string_view utf8) {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(),
-                                                  [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+std::size_t Width(std::string_view utf8) { return stats::CharacterCount(utf8); }
 
 // The state only where the shift still runs: on the terminal a finished row needs no word.
 std::vector<std::string> Cells(const std::string& date, const ReportRow& row) {

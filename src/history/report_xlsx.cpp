@@ -18,6 +18,7 @@
 #include "core/formats.h"
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
+#include "stats/window_texts.h"
 
 namespace history {
 
@@ -79,18 +80,14 @@ void Check(lxw_error error) {
 }
 
 // Characters, not bytes: the headings are Cyrillic.
-std::size_t Width(std::string_view utf8) {
-    std::size_t n = 0;
-    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
+using stats::CharacterCount;
 
 // Lines a heading takes when wrapped at `width` characters, word by word.
 std::size_t WrappedLines(std::string_view text, std::size_t width) {
     std::size_t lines = 1, used = 0;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find(' '), text.size());
-        const std::size_t word = Width(text.substr(0, end));
+        const std::size_t word = CharacterCount(text.substr(0, end));
         if (used > 0 && used + 1 + word > width) {
             ++lines;
             used = word;
@@ -202,7 +199,7 @@ private:
             std::vector<std::string> cells = {caption_, date, shift_};
             for (std::string& cell : FigureCells(row)) cells.push_back(std::move(cell));
             cells.emplace_back(StateText(row));
-            for (lxw_col_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], Width(cells[c]));
+            for (lxw_col_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], CharacterCount(cells[c]));
         };
         for (const ReportRow& day : line.Days) fit(uchet::boardFormats().dateText(day.Date), day);
         fit(C::kTotals, line.Totals);
@@ -211,7 +208,7 @@ private:
             std::string_view words = kHeadings[c];
             while (!words.empty()) {
                 const std::size_t end = std::min(words.find(' '), words.size());
-                widths[c] = std::max(widths[c], Width(words.substr(0, end)));
+                widths[c] = std::max(widths[c], CharacterCount(words.substr(0, end)));
                 words.remove_prefix(std::min(end + 1, words.size()));
             }
             widths[c] = std::max<std::size_t>(widths[c] + 2, 10);

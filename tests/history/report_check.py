@@ -112,6 +112,10 @@ with tempfile.TemporaryDirectory(prefix="uchet-report-check-") as data:
     check(sorted(os.listdir(out_dir)) == ["link.xlsx", "linked.xlsx", "report.csv", "report.xlsx"], os.listdir(out_dir))
     nowhere = run(*common, "--format", "xlsx", "--output", os.path.join(data, "missing", "r.xlsx"))
     check(nowhere.returncode == 1 and nowhere.stdout == b"" and b"missing" in nowhere.stderr, nowhere)
+    no_tmp = subprocess.run([REPORT, *common, "--format", "xlsx", "--output", os.path.join(out_dir, "no-tmp.xlsx")],
+                            capture_output=True, timeout=TIMEOUT, env=dict(os.environ, TMPDIR=os.path.join(data, "gone")))
+    check(no_tmp.returncode == 1 and no_tmp.stderr.startswith(b"uchet-report: cannot make a temporary directory")
+          and not os.path.exists(os.path.join(out_dir, "no-tmp.xlsx")), no_tmp)
     no_file = run(*common, "--format", "xlsx")
     check(b"--output" in no_file.stderr, no_file)
 

@@ -103,6 +103,10 @@ history::Report NoonOfTheThird() {
     return history::MakeReport(history, month, At(first.addDays(2), 12, 0));
 }
 
+void ExpectParts(const std::string& text, std::initializer_list<const char*> parts) {
+    for (const char* part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
+}
+
 TEST(ReportForms, ARunningShiftIsMarkedInEveryForm) {
     const history::Report report = NoonOfTheThird();
     const auto& days = report.Lines[0].Days;
@@ -111,17 +115,11 @@ TEST(ReportForms, ARunningShiftIsMarkedInEveryForm) {
     EXPECT_FALSE(days[2].Complete);
     EXPECT_FALSE(report.Lines[0].Totals.Complete);
 
-    const std::string csv = history::CsvReport(report);
-    EXPECT_NE(csv.find(";Состояние\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("ПЭТ-12;01.12.2026;08:00-20:30;1200;\"72,24\";\"108,36\";10:00;00:00;\"0,00\";120;завершена\r\n"),
-              std::string::npos)
-        << csv;
-    EXPECT_NE(csv.find("ПЭТ-12;03.12.2026;08:00-20:30;300;\"10,50\";\"15,75\";04:00;00:00;\"0,00\";75;смена идёт\r\n"),
-              std::string::npos)
-        << csv;
-    EXPECT_NE(csv.find("ПЭТ-12;Итого;08:00-20:30;1500;\"82,74\";\"124,11\";14:00;00:00;\"0,00\";107;смена идёт\r\n"),
-              std::string::npos)
-        << csv;
+    ExpectParts(history::CsvReport(report),
+                {";Состояние\r\n",
+                 "\nПЭТ-12;01.12.2026;08:00-20:30;1200;\"72,24\";\"108,36\";10:00;00:00;\"0,00\";120;завершена\r\n",
+                 "\nПЭТ-12;03.12.2026;08:00-20:30;300;\"10,50\";\"15,75\";04:00;00:00;\"0,00\";75;смена идёт\r\n",
+                 "\nПЭТ-12;Итого;08:00-20:30;1500;\"82,74\";\"124,11\";14:00;00:00;\"0,00\";107;смена идёт\r\n"});
 
     const std::string json = history::JsonReport(report);
     EXPECT_NE(json.find("\"date\":\"2026-12-03\",\"packs\":300"), std::string::npos);
@@ -138,13 +136,9 @@ TEST(ReportForms, AShiftWithoutMinutesHasNoAverageInAnyForm) {
     const history::Report report = NoonOfTheThird();
     EXPECT_FALSE(report.Lines[0].Days[1].AveragePerHour);
     EXPECT_FALSE(report.Lines[1].Totals.AveragePerHour);
-    const std::string csv = history::CsvReport(report);
-    EXPECT_NE(csv.find("ПЭТ-12;02.12.2026;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;завершена\r\n"),
-              std::string::npos)
-        << csv;
-    EXPECT_NE(csv.find("Линия 1;Итого;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;смена идёт\r\n"),
-              std::string::npos)
-        << csv;
+    ExpectParts(history::CsvReport(report),
+                {"\nПЭТ-12;02.12.2026;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;завершена\r\n",
+                 "\nЛиния 1;Итого;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;смена идёт\r\n"});
     EXPECT_EQ(history::FigureCells(report.Lines[0].Days[1]).back(), "");
     const std::string json = history::JsonReport(report);
     EXPECT_NE(json.find("\"date\":\"2026-12-02\",\"packs\":0"), std::string::npos);

@@ -51,7 +51,7 @@ class Calc:
 
     def __init__(self, directory):
         self.directory = directory
-        self.env = dict(os.environ, LC_ALL="ru_RU.UTF-8", LANG="ru_RU.UTF-8", HOME=directory)
+        self.env = dict(os.environ, LC_ALL="ru_RU.UTF-8", LANG="ru_RU.UTF-8", HOME=directory, TMPDIR=directory)
         self.profile = "file://" + os.path.join(directory, "profile")
 
     def convert(self, source, name, infilter=None):
@@ -159,16 +159,18 @@ def main():
             api = json.loads(body)
             status, headers, csv_bytes = daemon.get("/history.csv?" + query)
             check(status == 200, status)
-            status, headers, xlsx_bytes = daemon.get("/history.xlsx?" + query)
-            check(status == 200 and headers["Content-Type"] == XLSX_TYPE, (status, headers))
-            check(headers["Content-Disposition"] == 'attachment; filename="uchet-%s-%s.xlsx"'
-                  % (previous.isoformat(), last.isoformat()), headers)
-            check(xlsx_bytes.startswith(b"PK\x03\x04"), "a zip archive")
-            status, _, body = daemon.get("/history.xlsx?from=2026-02-30")
-            check(status == 400 and b"not a date" in body, (status, body))
+            xlsx_status, xlsx_headers, xlsx_bytes = daemon.get("/history.xlsx?" + query)
+            bad_status, _, bad_body = daemon.get("/history.xlsx?from=2026-02-30")
         finally:
             daemon.stop()
         check(os.listdir(tmp) == [], ("nothing left in $TMPDIR", os.listdir(tmp)))
+
+        calc = Calc(calc_dir)
+        csv_path, xlsx_path = os.path.join(work, "history.csv"), os.path.join(work, "history.xlsx")
+        with open(csv_path, "wb") as f:
+            f.write(csv_bytes)
+        check_csv_import(calc.convert(csv_path, "default-dialog", DEFAULT_DIALOG), api, "CSV, default dialog")
+        check_csv_import(calc.convert(csv_path, "semicolon", SEMICOLON_ONLY), api, "CSV, ';' only")
 
         # The running shift is each line's last row; before it every shift is over.
         for line in api["lines"]:
@@ -179,9 +181,11 @@ def main():
             check(shown_last in (today, today + datetime.timedelta(days=1)), shown_last)
             check(len(days) == (shown_last - previous).days + 1, "every begun day, none after")
 
-        csv_path, xlsx_path = os.path.join(work, "history.csv"), os.path.join(work, "history.xlsx")
-        with open(csv_path, "wb") as f:
-            f.write(csv_bytes)
+        check(xlsx_status == 200 and xlsx_headers["Content-Type"] == XLSX_TYPE, (xlsx_status, xlsx_headers))
+        check(xlsx_headers["Content-Disposition"] == 'attachment; filename="uchet-%s-%s.xlsx"'
+              % (previous.isoformat(), last.isoformat()), xlsx_headers)
+        check(xlsx_bytes.startswith(b"PK\x03\x04"), "a zip archive")
+        check(bad_status == 400 and b"not a date" in bad_body, (bad_status, bad_body))
         with open(xlsx_path, "wb") as f:
             f.write(xlsx_bytes)
 
@@ -203,9 +207,6 @@ def main():
         check(os.listdir(tmp) == [], ("uchet-report left", os.listdir(tmp)))
         check_workbook(openpyxl.load_workbook(report, data_only=True), api, "uchet-report --output")
 
-        calc = Calc(calc_dir)
-        check_csv_import(calc.convert(csv_path, "default-dialog", DEFAULT_DIALOG), api, "CSV, default dialog")
-        check_csv_import(calc.convert(csv_path, "semicolon", SEMICOLON_ONLY), api, "CSV, ';' only")
         # Calc recalculates the totals' formulas and saves its own results.
         check_workbook(calc.convert(xlsx_path, "workbook"), api, "xlsx through Calc", with_view=False)
     print("ok")
