@@ -8,6 +8,7 @@
 
 #include "engine/quiet_lines.h"
 #include "engine/stale_figures.h"
+#include "pass_results.h"
 #include "pass_support.h"
 
 namespace {
@@ -15,25 +16,9 @@ namespace {
 using stats_test::At;
 using Texts = std::vector<std::string>;
 
-engine::PassResult Pass(const uchet::LocalDateTime& now, const char* petLast, const char* line1Last,
-                        uchet::CalendarDate lastDate = {2026, 12, 22}) {
-    engine::PassResult result;
-    result.instant = now;
-    for (std::size_t i = 0; i < 2; ++i) {
-        const std::string last = i == 0 ? petLast : line1Last;
-        result.lines[i] = stats::LineFigures{};
-        if (!last.empty()) result.lines[i]->Last = stats::LastRecord{lastDate, last};
-    }
-    return result;
-}
+using engine_test::Pass;
 
-engine::PassResult Failed(const uchet::LocalDateTime& now) {
-    engine::PassResult result;
-    result.status = engine::PassStatus::Failed;
-    result.message = "Cannot read table file.";
-    result.instant = now;
-    return result;
-}
+engine::PassResult Failed(const uchet::LocalDateTime& now) { return engine_test::Failed("Cannot read table file.", now); }
 
 engine::PassResult Paused(const uchet::LocalDateTime& now) {
     engine::PassResult result;
