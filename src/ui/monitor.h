@@ -79,12 +79,9 @@ public:
     // Whether the title says so while the figures are not live: a failed pass («Нет связи с
     // данными с 14:32») or a quiet line («ПЭТ-12: нет данных с 14:32»), in the layout's red, in
     // the title's own font and box. On by default; off, the title stays as it always was.
+    // Several notices stand one under the other where they fit the title's box together, else
+    // they take turns, each for kNoticeTurnMs, as noticeTimer() ticks.
     void setQuietWarning(bool on);
-    bool quietWarning() const { return quietWarning_; }
-    // The notices that stand in for the title now, in order (none while the figures are live).
-    // When they do not fit its box together, the title shows them in turn, each for
-    // kNoticeTurnMs, as noticeTimer() ticks.
-    const QStringList& titleNotices() const { return notices_; }
     QTimer* noticeTimer() const { return noticeTimer_; }
 
     BoardLabel* label(const QString& name) const;
