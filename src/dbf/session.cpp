@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <optional>
 #include <system_error>
 
+#include "core/config_home.h"
 #include "dbf/error.h"
 #include "dbf/ini_file.h"
 #include "dbf/read_only_file.h"
@@ -18,12 +17,6 @@ namespace {
 constexpr const char* kAliasFileName = "uchet/aliases.ini";
 constexpr const char* kSystemAliasFile = "/etc/uchet/aliases.ini";
 constexpr const char* kPathKey = "path";
-
-std::optional<std::filesystem::path> environmentPath(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return std::nullopt;
-    return std::filesystem::path(value);
-}
 
 // Throws unless `directory` is a directory, with a message that says what is true of it.
 // `context` are the lines that say where the path came from.
@@ -50,10 +43,7 @@ Session::Session(std::vector<std::filesystem::path> aliasFiles) : aliasFiles_(st
 
 std::vector<std::filesystem::path> Session::defaultAliasFiles() {
     std::vector<std::filesystem::path> files;
-    if (auto config = environmentPath("XDG_CONFIG_HOME"); config && config->is_absolute())
-        files.push_back(*config / kAliasFileName);
-    else if (auto home = environmentPath("HOME"))
-        files.push_back(*home / ".config" / kAliasFileName);
+    if (auto config = uchet::userConfigDirectory()) files.push_back(*config / kAliasFileName);
     files.emplace_back(kSystemAliasFile);
     return files;
 }

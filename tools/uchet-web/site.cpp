@@ -107,6 +107,7 @@ const Route kRoutes[] = {
     {"/healthz", false, Health},
     {"/history", true, HistoryPage},
     {"/history.csv", true, HistoryCsv},
+    {"/history.xlsx", true, HistoryXlsx},
     {"/history.css", true, HistoryStyle},
     {"/api/v1/history", true, HistoryApi},
     {"/shift", true, ShiftPage},
