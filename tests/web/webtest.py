@@ -86,6 +86,7 @@ class Daemon:
             raise
         finally:
             self.proc.stdout.close()
+            self.proc_stderr = self.proc.stderr.read()
             self.proc.stderr.close()
         return status
 
