@@ -148,10 +148,30 @@ class DaemonTest(unittest.TestCase):
         self.assertLessEqual(process["process_open_fds"], process["process_max_fds"])
 
     def test_promtool_finds_nothing_to_complain_of_in_the_metrics(self):
-        body = self.daemon.get("/metrics")[2]
-        result = subprocess.run([ARGS.promtool, "check", "metrics"], input=body, capture_output=True,
-                                timeout=webtest.TIMEOUT)
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+        now = datetime.datetime.now()
+        closed = ((now + datetime.timedelta(hours=2)).strftime("%H:%M"),
+                  (now + datetime.timedelta(hours=3)).strftime("%H:%M"))
+        with tempfile.TemporaryDirectory(prefix="uchet-web-promtool-") as empty:
+            states = {"in the window": (self.daemon, None),
+                      "window closed": (None, [self.data, "--from", closed[0], "--to", closed[1]]),
+                      "failing": (None, [empty, "--from", self.window[0], "--to", self.window[1]]),
+                      "window texts not judged": (None, [self.data, "--from", "8:00", "--to", "20:30"])}
+            for state, (daemon, args) in states.items():
+                with self.subTest(state=state):
+                    own = webtest.Daemon(ARGS.web, args[0], extra=args[1:]) if args else None
+                    try:
+                        body = (own or daemon).get("/metrics")[2]
+                    finally:
+                        if own:
+                            own.stop()
+                    result = subprocess.run([ARGS.promtool, "check", "metrics"], input=body, capture_output=True,
+                                            timeout=webtest.TIMEOUT)
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+                    window_open = [line for line in body.decode().splitlines()
+                                   if line.startswith("uchet_shift_window_open ")]
+                    expected = {"in the window": ["uchet_shift_window_open 1"], "window closed": ["uchet_shift_window_open 0"],
+                                "failing": ["uchet_shift_window_open 1"], "window texts not judged": []}[state]
+                    self.assertEqual(window_open, expected)
 
     def test_another_window_is_run_by_the_pass_thread(self):
         window = ("20:00", "08:00")
@@ -262,7 +282,6 @@ class JournalAndAccessLogTest(unittest.TestCase):
             window = webtest.window_around_now()
             daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100,
                                     extra=["--from", window[0], "--to", window[1], "--access-log", access])
-            requests = 0
             try:
                 self.wait_for_passes(daemon)  # quiet: both lines
                 webtest.make_data(ARGS.logger, data)  # the logger catches up to now
@@ -274,7 +293,6 @@ class JournalAndAccessLogTest(unittest.TestCase):
                 os.rename(os.path.join(tmp, table), os.path.join(data, table))
                 self.wait_for_passes(daemon)
                 self.assertEqual(self.line_success(daemon), {"ПЭТ-12": 1, "Линия 1": 1})
-                requests = sum(1 for _ in open(access))
                 for path in ["/favicon.ico", "/?from=20:00&token=secret-in-the-address&to=08:00",
                              "/nothing"]:
                     status, headers, body = daemon.get(path)
@@ -295,7 +313,7 @@ class JournalAndAccessLogTest(unittest.TestCase):
                 self.assertTrue(line.startswith(priority + "uchet-web: "), line)
                 self.assertIn(" " + start, line)
             logged = open(access).read().splitlines()
-            self.assertEqual(len(logged), requests + 3)
+            self.assertEqual(len(logged), daemon.requests)
             for line, (target, status) in zip(logged[-3:], [("/favicon.ico", "200"),
                                                             ("/?from=20:00&to=08:00", "200"),
                                                             ("/nothing", "404")]):
