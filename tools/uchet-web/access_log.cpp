@@ -10,32 +10,10 @@
 #include <stdexcept>
 
 #include "texts.h"
+#include "web_request.h"
 
 namespace web {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// A parameter's name as the service reads it (%XX and '+' decoded); a bad escape stays as it is.
-std::string DecodedName(std::string_view raw) {
-    std::string name;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '+') {
-            name.push_back(' ');
-        } else if (raw[i] == '%' && i + 2 < raw.size() && HexValue(raw[i + 1]) >= 0 && HexValue(raw[i + 2]) >= 0) {
-            name.push_back(static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2])));
-            i += 2;
-        } else {
-            name.push_back(raw[i]);
-        }
-    }
-    return name;
-}
 
 void AppendEscaped(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -62,7 +40,9 @@ std::string LoggedTarget(std::string_view target) {
         while (true) {
             const std::size_t amp = rest.find('&');
             const std::string_view parameter = rest.substr(0, amp);
-            if (DecodedName(parameter.substr(0, parameter.find('='))) != "token") {
+            // The service takes the token under its decoded name only; a name it would refuse
+            // carries none.
+            if (DecodedParameterName(parameter.substr(0, parameter.find('='))) != "token") {
                 if (!query.empty()) query.push_back('&');
                 query.append(parameter);
             }
