@@ -18,12 +18,12 @@ void AppendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-std::optional<Rgba> XpmColour(std::string_view spec) {
-    if (spec == "None") return Rgba{0, 0, 0, 0};
-    if (spec.size() != 7 || spec[0] != '#') return std::nullopt;
+std::optional<Rgba> XpmColour(std::string_view text) {
+    if (text == "None") return Rgba{0, 0, 0, 0};
+    if (text.size() != 7 || text[0] != '#') return std::nullopt;
     std::uint32_t rgb = 0;
-    const auto [end, error] = std::from_chars(spec.data() + 1, spec.data() + 7, rgb, 16);
-    if (error != std::errc{} || end != spec.data() + 7) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
+    if (error != std::errc{} || end != text.data() + 7) return std::nullopt;
     return Rgba{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                 static_cast<std::uint8_t>(rgb), 0xFF};
 }

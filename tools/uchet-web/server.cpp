@@ -146,8 +146,8 @@ private:
     struct Answering {
         std::chrono::steady_clock::time_point started;
         std::string method, target;
-        unsigned status;
-        std::size_t bytes;
+        unsigned status = 0;
+        std::size_t bytes = 0;
     } answering_;
 };
 
