@@ -116,6 +116,7 @@ const Route kRoutes[] = {
     {"/favicon.ico", false, Favicon},
     {"/history", true, HistoryPage},
     {"/history.csv", true, HistoryCsv},
+    {"/history.xlsx", true, HistoryXlsx},
     {"/history.css", true, HistoryStyle},
     {"/api/v1/history", true, HistoryApi},
     {"/shift", true, ShiftPage},
