@@ -1,9 +1,6 @@
 #include "board_state.h"
 
-#include <algorithm>
-
 #include "core/instant_text.h"
-#include "core/minute_of_day.h"
 #include "texts.h"
 
 namespace web {
@@ -68,7 +65,7 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
             out.append("null");
         }
         out.append(",\"stale\":");
-        out.append(LineIsStale(pass, line) ? "true" : "false");
+        out.append(LineIsQuiet(pass, i) ? "true" : "false");
         out.push_back('}');
     }
     out.append("]}");
@@ -77,19 +74,8 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
 
 }  // namespace
 
-bool LineIsStale(const PassResult& pass, const LineState& line) {
-    if (pass.status != PassStatus::Ok) return false;
-    const int from = uchet::minuteOfDay(pass.fromText), to = uchet::minuteOfDay(pass.toText);
-    if (from < 0 || to < 0) return false;  // a window the pass compares as text only: no judgement
-    const int now = pass.instant.time.hour * 60 + pass.instant.time.minute;
-    const bool overnight = from > to;
-    const bool inside = overnight ? (now >= from || now <= to) : (now >= from && now <= to);
-    if (!inside) return false;
-    // The window opened today, or yesterday in an overnight window's morning part.
-    const uchet::CalendarDate startDay = overnight && now < from ? pass.instant.date.addDays(-1) : pass.instant.date;
-    std::int64_t reference = startDay.dayNumber() * 1440 + from;
-    if (line.lastRecord) reference = std::max(reference, MinuteNumber(*line.lastRecord));
-    return MinuteNumber(pass.instant) - reference > kStaleAfterMinutes;
+bool LineIsQuiet(const PassResult& pass, std::size_t line) {
+    return line < pass.quietness.size() && pass.quietness[line] && pass.quietness[line]->quiet;
 }
 
 std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResult pass, int refreshMs) {
