@@ -1,6 +1,6 @@
 # Cross-building for 64-bit ARM (a Raspberry Pi 4 or 5, an ARM thin client or server) on a Debian
 # x86-64 machine: Debian's g++-aarch64-linux-gnu, with the :arm64 -dev packages installed beside
-# the host's through multiarch (scripts/deps cross). Tests and other steps that run our programs
+# the host's through multiarch (scripts/deps test). Tests and other steps that run our programs
 # run them under qemu-user (CMAKE_CROSSCOMPILING_EMULATOR), so no binfmt registration is needed.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -16,8 +16,9 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
-    Impl(asio::io_context& context, const tcp::endpoint& endpoint, const Site& served, ServerLimits bounds)
-        : io(context), acceptor(context), site(served), limits(bounds) {
+    Impl(asio::io_context& context, const tcp::endpoint& endpoint, const Site& served, ServerLimits bounds,
+         const AccessLog* log)
+        : io(context), acceptor(context), site(served), limits(bounds), accessLog(log) {
         acceptor.open(endpoint.protocol());
         acceptor.set_option(asio::socket_base::reuse_address(true));
         acceptor.bind(endpoint);
@@ -30,6 +31,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     tcp::acceptor acceptor;
     const Site& site;
     ServerLimits limits;
+    const AccessLog* accessLog;
     std::size_t openConnections = 0;  // touched on the I/O thread only
 };
 
@@ -40,6 +42,10 @@ public:
     Session(tcp::socket socket, std::shared_ptr<Server::Impl> server)
         : stream_(std::move(socket)), buffer_(server->limits.maxHeaderBytes + 1024), server_(std::move(server)) {
         ++server_->openConnections;
+        if (server_->accessLog) {
+            beast::error_code ignored;
+            address_ = stream_.socket().remote_endpoint(ignored).address().to_string();
+        }
     }
     ~Session() { --server_->openConnections; }
 
@@ -56,6 +62,7 @@ private:
     }
 
     void onRead(beast::error_code error) {
+        answering_ = {std::chrono::steady_clock::now(), "-", "-", 0, 0};
         if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::eof ||
             error == asio::error::connection_reset || error == asio::error::operation_aborted) {
             close();
@@ -81,6 +88,8 @@ private:
         }
         const auto method = request.method_string();
         const auto target = request.target();
+        answering_.method.assign(method.data(), method.size());
+        answering_.target.assign(target.data(), target.size());
         const auto authorization = request[http::field::authorization];
         HttpResponse response = Respond(server_->site, HttpRequest{std::string_view(method.data(), method.size()),
                                                                    std::string_view(target.data(), target.size()),
@@ -97,6 +106,8 @@ private:
         for (const auto& [name, value] : response.headers) response_.set(name, value);
         response_.keep_alive(keepAlive);
         const std::size_t length = response.body.size();
+        answering_.status = response.status;
+        answering_.bytes = response.headOnly ? 0 : length;
         if (!response.headOnly) response_.body() = std::move(response.body);
         response_.content_length(length);
         stream_.expires_after(std::chrono::seconds(server_->limits.writeTimeoutSeconds));
@@ -106,6 +117,12 @@ private:
     }
 
     void onWrite(beast::error_code error) {
+        if (server_->accessLog) {
+            const auto taken = std::chrono::steady_clock::now() - answering_.started;
+            server_->accessLog->write({address_, answering_.method, answering_.target, answering_.status,
+                                       error ? 0 : answering_.bytes,
+                                       std::chrono::duration_cast<std::chrono::microseconds>(taken)});
+        }
         if (error || !response_.keep_alive()) {
             close();
             return;
@@ -124,6 +141,14 @@ private:
     std::shared_ptr<Server::Impl> server_;
     std::optional<http::request_parser<http::empty_body>> parser_;
     http::response<http::string_body> response_;
+    // For the access log: the client, and the exchange under way.
+    std::string address_;
+    struct Answering {
+        std::chrono::steady_clock::time_point started;
+        std::string method, target;
+        unsigned status = 0;
+        std::size_t bytes = 0;
+    } answering_;
 };
 
 }  // namespace
@@ -143,8 +168,9 @@ void Server::Impl::accept() {
     });
 }
 
-Server::Server(asio::io_context& io, const tcp::endpoint& endpoint, const Site& site, ServerLimits limits)
-    : impl_(std::make_shared<Impl>(io, endpoint, site, limits)) {}
+Server::Server(asio::io_context& io, const tcp::endpoint& endpoint, const Site& site, ServerLimits limits,
+               const AccessLog* accessLog)
+    : impl_(std::make_shared<Impl>(io, endpoint, site, limits, accessLog)) {}
 
 Server::~Server() = default;
 

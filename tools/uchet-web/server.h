@@ -9,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "access_log.h"
 #include "site.h"
 
 namespace web {
@@ -24,9 +25,10 @@ struct ServerLimits {
 
 class Server {
 public:
-    // Binds and listens; throws boost::system::system_error when it cannot.
+    // Binds and listens; throws boost::system::system_error when it cannot. Each answer goes to
+    // `accessLog` when there is one; it must outlive the server.
     Server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, const Site& site,
-           ServerLimits limits = {});
+           ServerLimits limits = {}, const AccessLog* accessLog = nullptr);
     ~Server();
 
     boost::asio::ip::tcp::endpoint localEndpoint() const;

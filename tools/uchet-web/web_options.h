@@ -14,6 +14,7 @@ struct WebOptions {
     std::string fromText = "08:00";
     std::string toText = "20:30";
     std::optional<std::string> tokenFile;
+    std::optional<std::string> accessLog;  // a file, or "-" for standard error; none by default
     int refreshMs = 60000;  // one pass a minute
 };
 
