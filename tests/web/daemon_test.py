@@ -143,9 +143,12 @@ class DaemonTest(unittest.TestCase):
                                         "process_start_time_seconds"})
         self.assertEqual(families["process_cpu_seconds"].type, "counter")
         self.assertLess(abs(process["process_start_time_seconds"] - self.started), 5)
+        self.assertLessEqual(process["process_open_fds"], process["process_max_fds"])
+        if os.environ.get("UCHET_TESTS_EMULATED"):
+            self.skipTest("the memory sizes are not checked under %s, whose /proc/self/stat gives 0"
+                          % os.environ["UCHET_TESTS_EMULATED"])
         self.assertGreater(process["process_resident_memory_bytes"], 1 << 20)
         self.assertGreaterEqual(process["process_virtual_memory_bytes"], process["process_resident_memory_bytes"])
-        self.assertLessEqual(process["process_open_fds"], process["process_max_fds"])
 
     def test_promtool_finds_nothing_to_complain_of_in_the_metrics(self):
         now = datetime.datetime.now()

@@ -147,11 +147,14 @@ TEST(ProcStat, ReadsTheFieldsAfterTheCommandNameWhateverItHolds) {
     // And this process's own, as /metrics reads it.
     const web::ProcessFigures own = web::ReadProcessFigures();
     ASSERT_TRUE(own.residentBytes && own.startTimeSeconds && own.openFds && own.maxFds);
-    EXPECT_GT(*own.residentBytes, 0);
     EXPECT_LE(*own.startTimeSeconds, static_cast<double>(std::time(nullptr)) + 1);
     EXPECT_GT(*own.startTimeSeconds, static_cast<double>(std::time(nullptr)) - 3600);
     EXPECT_GE(*own.openFds, 3);
     EXPECT_LE(*own.openFds, *own.maxFds);
+#ifdef UCHET_TESTS_EMULATED
+    GTEST_SKIP() << "the resident size is not checked under " UCHET_TESTS_EMULATED ", whose /proc/self/stat gives 0";
+#endif
+    EXPECT_GT(*own.residentBytes, 0);
 }
 
 std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
