@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/clock.h"
+#include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "stats/bottling_lines.h"
 
@@ -71,7 +72,7 @@ PassSource::~PassSource() { delete parts_; }
 
 std::string PassSource::loadReferenceLists() {
     const engine::LoadResult load = parts_->engine.loadReferenceLists();
-    return load.ok ? std::string() : load.message;
+    return load.ok ? std::string() : uchet::shownText(load.message, uchet::LineBreaks::Kept);
 }
 
 PassResult PassSource::run(const WindowTexts& window) {
@@ -85,7 +86,7 @@ PassResult PassSource::run(const WindowTexts& window) {
     result.durationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.finishedUnixSeconds = UnixNow();
     result.instant = pass.instant;
-    result.message = pass.message;
+    result.message = uchet::shownText(pass.message, uchet::LineBreaks::Kept);  // shown on pages and /healthz
     result.status = pass.status == engine::PassStatus::Ok           ? PassStatus::Ok
                     : pass.status == engine::PassStatus::DailyPause ? PassStatus::DailyPause
                                                                     : PassStatus::Failed;
