@@ -90,6 +90,19 @@ class Daemon:
         return status
 
 
+def exchange(port, request, source="127.0.0.1"):
+    """Sends raw bytes from the source address and reads until the service closes (bounded)."""
+    with socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT, source_address=(source, 0)) as s:
+        s.sendall(request)
+        answer = b""
+        try:
+            while chunk := s.recv(65536):
+                answer += chunk
+        except ConnectionResetError:
+            pass
+        return answer
+
+
 def pass_labels(uchet_pass, data, instant, window):
     """uchet-pass's labels (name, text) at the instant, over the window."""
     out = subprocess.run([uchet_pass, "--data", data, "--now", instant, "--from", window[0], "--to", window[1]],

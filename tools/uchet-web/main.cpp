@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
     std::optional<web::Server> server;
     const auto address = boost::asio::ip::make_address(options.listenAddress);
     try {
-        server.emplace(io, boost::asio::ip::tcp::endpoint(address, options.listenPort), site);
+        web::ServerLimits limits;
+        limits.maxConnectionsPerAddress = options.connectionsPerAddress;
+        server.emplace(io, boost::asio::ip::tcp::endpoint(address, options.listenPort), site,
+                       web::HostNames::ForListening(options.listenAddress, options.allowedHosts), limits);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "uchet-web: cannot listen on %s:%u: %s\n", options.listenAddress.c_str(),
                      options.listenPort, error.what());
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
 
     // As at the board's start-up: the reference tables once, then a first pass before serving.
     web::PassSource source(options.dataDirectory);
-    const std::string loadError = source.loadReferenceLists();
+    const std::string loadError = source.loadReferenceLists();  // its bytes shown as escapes already
     if (!loadError.empty()) std::fprintf(stderr, "uchet-web: %s\n", loadError.c_str());
     store.publish(store.defaultWindow(), web::NextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
 

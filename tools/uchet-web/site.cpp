@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "history/shift_hours.h"
 #include "history_routes.h"
 #include "metrics_text.h"
 #include "page.h"
@@ -24,8 +25,14 @@ HttpResponse Ok(std::string contentType, std::string body, const char* cacheCont
 
 WindowTexts RequestedWindow(const Site& site, const Target& target) {
     WindowTexts window = site.store.defaultWindow();
-    if (const std::string* from = target.find("from")) window.first = *from;
-    if (const std::string* to = target.find("to")) window.second = *to;
+    for (const auto& [name, text] : {std::pair{"from", &window.first}, std::pair{"to", &window.second}}) {
+        if (const std::string* asked = target.find(name)) {
+            // An office user types times; any other text the board would take only fills the
+            // pass thread's room for windows.
+            if (history::MinuteOfDay(*asked) < 0) throw BadRequest(std::string(name) + ": '" + *asked + "' is not a time HH:MM");
+            *text = *asked;
+        }
+    }
     ValidateWindowTexts(window.first, window.second);
     return window;
 }
@@ -58,12 +65,7 @@ HttpResponse FontBold(const Site& site, const RouteRequest& request) { return Fo
 HttpResponse Board(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"from", "to", "token"});
     const WindowTexts window = RequestedWindow(site, request.target);
-    bool known = false;
-    const auto state = site.store.lookup(window, known);
-    if (!known) {
-        return ErrorResponse(503, request.target.path,
-                             "Too many different shift windows are shown at once; try again later");
-    }
+    const auto state = site.store.lookup(window);
     if (!state) {
         HttpResponse response = Ok("application/json", "", "no-store");
         response.status = 503;
@@ -96,18 +98,20 @@ HttpResponse Health(const Site& site, const RouteRequest& request) {
     return response;
 }
 
+constexpr bool kFromMemory = true;
+
 const Route kRoutes[] = {
-    {"/", true, Page},
-    {"/board.css", true, Style},
-    {"/board.js", true, Script},
-    {"/fonts/tahoma.ttf", true, FontRegular},
-    {"/fonts/tahomabd.ttf", true, FontBold},
-    {"/api/v1/board", true, Board},
-    {"/metrics", true, Metrics},
-    {"/healthz", false, Health},
+    {"/", true, Page, kFromMemory},
+    {"/board.css", true, Style, kFromMemory},
+    {"/board.js", true, Script, kFromMemory},
+    {"/fonts/tahoma.ttf", true, FontRegular, kFromMemory},
+    {"/fonts/tahomabd.ttf", true, FontBold, kFromMemory},
+    {"/api/v1/board", true, Board, kFromMemory},
+    {"/metrics", true, Metrics, kFromMemory},
+    {"/healthz", false, Health, kFromMemory},
     {"/history", true, HistoryPage},
     {"/history.csv", true, HistoryCsv},
-    {"/history.css", true, HistoryStyle},
+    {"/history.css", true, HistoryStyle, kFromMemory},
     {"/api/v1/history", true, HistoryApi},
     {"/shift", true, ShiftPage},
 };
@@ -185,6 +189,21 @@ HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::st
         response.contentType = "text/plain; charset=utf-8";
         response.body = message + "\n";
     }
+    return response;
+}
+
+bool AnsweredFromMemory(std::string_view target) {
+    const Route* route = FindRoute(target.substr(0, target.find('?')));
+    return !route || route->fromMemory;
+}
+
+HttpResponse BusyResponse(const HttpRequest& request) {
+    const std::string_view target = request.target;
+    HttpResponse response =
+        ErrorResponse(503, target.substr(0, target.find('?')), "The service is busy with other histories; try again soon");
+    response.headers.emplace_back("Retry-After", "5");
+    response.headOnly = request.method == "HEAD";
+    AddCommonHeaders(response);
     return response;
 }
 

@@ -11,7 +11,8 @@ namespace web {
 namespace {
 
 constexpr const char* kSynopsis =
-    "uchet-web [--data DIR] [--listen ADDR:PORT] [--from HH:MM] [--to HH:MM] [--token-file FILE]";
+    "uchet-web [--data DIR] [--listen ADDR:PORT] [--from HH:MM] [--to HH:MM] [--token-file FILE]\n"
+    "                 [--allow-host NAME]... [--connections-per-address N]";
 
 constexpr const char* kDescription =
     "Serves the production board as a read-only web page, and its figures as JSON and as\n"
@@ -27,6 +28,11 @@ constexpr const char* kEpilogue =
     "  /metrics        the figures in base units (Prometheus text format)\n"
     "  /healthz        200 when the last pass worked, 503 with its message otherwise\n"
     "  / and /api/v1/board take ?from=HH:MM&to=HH:MM for another shift window.\n"
+    "  A request is answered only when its Host header names the service: localhost, a\n"
+    "  loopback address, the listen address (any of the machine's on 0.0.0.0 or ::), the\n"
+    "  machine's host name, or a name given with --allow-host. The pages of past shifts\n"
+    "  are made by two workers with room for 16 more requests; beyond that they are\n"
+    "  answered 503 with Retry-After, and the board, /metrics and /healthz are never held up.\n"
     "\n"
     "Exit status:\n"
     "  0 after SIGTERM or SIGINT, 1 when it cannot listen, 2 for a bad command line.\n";
@@ -65,6 +71,23 @@ cli::CommandLine WebCommandLine(WebOptions& options) {
                        [&options](const std::string& value) {
                            if (value.empty()) throw cli::UsageError("--token-file needs a file");
                            options.tokenFile = value;
+                       });
+    commandLine.repeatableOption("--allow-host", "NAME",
+                                 "also answer requests whose Host is NAME (a name the machine is reached by "
+                                 "through DNS or a proxy); may be given again",
+                                 options.allowedHosts);
+    commandLine.option("--connections-per-address", "N",
+                       "at most N connections open from one client address at a time (default 32; 1 to "
+                       "512, the bound over all of them)",
+                       [&options](const std::string& value) {
+                           unsigned number = 0;
+                           const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
+                           if (value.empty() || result.ec != std::errc{} || result.ptr != value.data() + value.size() ||
+                               number < 1 || number > 512) {
+                               throw cli::UsageError("--connections-per-address: '" + value +
+                                                     "' is not a number from 1 to 512");
+                           }
+                           options.connectionsPerAddress = number;
                        });
     return commandLine;
 }

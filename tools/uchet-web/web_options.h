@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 
@@ -15,6 +17,8 @@ struct WebOptions {
     std::string toText = "20:30";
     std::optional<std::string> tokenFile;
     int refreshMs = 60000;  // one pass a minute
+    std::vector<std::string> allowedHosts;  // --allow-host: names besides the service's own
+    std::size_t connectionsPerAddress = 32;
 };
 
 // uchet-web's command line on the shared parser; the values land in `options`.
