@@ -1,32 +1,9 @@
 #include "core/shown_text.h"
 
+#include "core/utf8.h"
+
 namespace uchet {
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `text` (no overlong form, no
-// surrogate, nothing above U+10FFFF), or 0; `code` is its code point.
-std::size_t wellFormedSequence(std::string_view text, char32_t& code) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, least = 0x80, code = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, least = 0x800, code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, least = 0x10000, code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
 
 void appendEscape(std::string& out, unsigned char byte) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -54,7 +31,7 @@ std::string shownText(std::string_view bytes, LineBreaks lineBreaks) {
             continue;
         }
         char32_t code = 0;
-        const std::size_t length = byte >= 0x80 ? wellFormedSequence(bytes.substr(i), code) : 0;
+        const std::size_t length = byte >= 0x80 ? utf8Sequence(bytes.substr(i), code) : 0;
         if (length == 0 || code < 0xA0) {  // a control character or a byte of a broken sequence
             if (length == 0) {
                 appendEscape(out, byte);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/utf8.h"
 #include "dbf/ascii.h"
 #include "dbf/error.h"
 #include "dbf/field_value.h"
@@ -26,69 +27,42 @@ std::size_t SequenceLength(unsigned char lead) {
     return 0;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
 // Control characters (C0, DEL, C1) are not shown: a name is one line of plain text.
 void AppendShown(std::string& out, char32_t code) {
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return;
-    AppendUtf8(out, code);
+    uchet::appendUtf8(out, code);
 }
 
 struct Utf8Reading {
-    std::string text;          // invalid sequences as U+FFFD
-    std::size_t sequences = 0;  // bytes of 0x80 and over that stand in sequences of the UTF-8 form
-    std::size_t strays = 0;     // bytes of 0x80 and over that do not
+    std::string text;           // invalid sequences as U+FFFD
+    std::size_t sequences = 0;  // multi-byte sequences of the UTF-8 form, well-formed or not
+    std::size_t strays = 0;     // bytes of 0x80 and over in no such sequence
 };
 
-// Reads `text` as UTF-8: a sequence of the right form whose code is overlong, a surrogate or
-// above U+10FFFF becomes U+FFFD, and so does each stray byte.
+// Reads `text` as UTF-8: a sequence of the UTF-8 form that is not well-formed (overlong, a
+// surrogate, above U+10FFFF) becomes U+FFFD, and so does each stray byte.
 Utf8Reading ReadUtf8(std::string_view text) {
     Utf8Reading reading;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            AppendShown(reading.text, lead);
-            ++i;
-            continue;
-        }
-        const std::size_t length = SequenceLength(lead);
-        bool formed = length > 0 && text.size() - i >= length;
-        char32_t code = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
-        for (std::size_t k = 1; formed && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            formed = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (!formed) {
-            ++reading.strays;
-            reading.text.append(kReplacement);
-            ++i;
-            continue;
-        }
-        ++reading.sequences;
-        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            reading.text.append(kReplacement);
-        } else {
+        const std::string_view rest = text.substr(i);
+        char32_t code = 0;
+        if (const std::size_t length = uchet::utf8Sequence(rest, code)) {
+            reading.sequences += length > 1;
             AppendShown(reading.text, code);
+            i += length;
+            continue;
         }
-        i += length;
+        const std::size_t length = SequenceLength(static_cast<unsigned char>(rest[0]));
+        bool formed = length > 0 && rest.size() >= length;
+        for (std::size_t k = 1; formed && k < length; ++k) formed = (static_cast<unsigned char>(rest[k]) & 0xC0) == 0x80;
+        reading.text.append(kReplacement);
+        if (formed) {
+            ++reading.sequences;
+            i += length;
+        } else {
+            ++reading.strays;
+            ++i;
+        }
     }
     return reading;
 }
