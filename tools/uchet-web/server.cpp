@@ -158,11 +158,13 @@ private:
     void toWorker(OwnedRequest request, bool keepAlive) {
         const auto queued = std::chrono::steady_clock::now();
         const auto waitBound = std::chrono::seconds(server_->limits.tableQueueWaitSeconds);
-        auto job = [self = shared_from_this(), request, keepAlive, queued, waitBound] {
+        auto job = [self = shared_from_this(), request, keepAlive, queued, waitBound]() mutable {
             HttpResponse response = std::chrono::steady_clock::now() - queued > waitBound
                                         ? BusyResponse(request.view())
                                         : Respond(self->server_->site, request.view());
-            asio::post(self->stream_.get_executor(), [self, keepAlive, response = std::move(response)]() mutable {
+            const auto executor = self->stream_.get_executor();
+            // The session goes along (moved, not copied), so that it always ends on the I/O thread.
+            asio::post(executor, [self = std::move(self), keepAlive, response = std::move(response)]() mutable {
                 self->send(std::move(response), keepAlive, true);
             });
         };

@@ -27,10 +27,10 @@ void WorkerPool::stop() {
         dropped.swap(queue_);
     }
     wake_.notify_all();
+    dropped.clear();  // at once, outside the lock: a job's captures may end a connection
     for (std::thread& thread : threads_) {
         if (thread.joinable()) thread.join();
     }
-    // `dropped` goes here, outside the lock: a job's captures may end a connection.
 }
 
 void WorkerPool::work() {
