@@ -203,6 +203,9 @@ TEST(HostNamesTest, OnlyTheNamesTheServiceIsReachedBy) {
         {"::1", false}, {"[127.0.0.1]", false}, {"board.plant.example\r\n", false},
     };
     for (const auto& c : cases) EXPECT_EQ(hosts.allows(c.host), c.allowed) << c.host;
+    // No address is read only up to a NUL.
+    EXPECT_FALSE(hosts.allows(std::string("[::ffff:127.0.0.2\0\x7f]:8080", 25)));
+    EXPECT_FALSE(hosts.allows(std::string("127.0.0.1\0.attacker.example", 27)));
     EXPECT_TRUE(web::HostNames::ForListening("127.0.0.1", {}).allows("127.0.0.1:1"));
     EXPECT_FALSE(web::HostNames::ForListening("127.0.0.1", {}).allows("10.1.2.3"));
     EXPECT_TRUE(web::HostNames::ForListening("127.0.0.1", {"wallboard"}).allows("WallBoard:8080"));

@@ -20,6 +20,7 @@ struct Address {
 };
 
 std::optional<Address> ReadAddress(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return std::nullopt;  // inet_pton would stop there
     char shown[INET6_ADDRSTRLEN] = {};
     in_addr v4{};
     if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
