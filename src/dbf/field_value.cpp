@@ -1,22 +1,18 @@
 #include "dbf/field_value.h"
 
-#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <system_error>
 
 #include "core/formats.h"
 #include "core/shown_text.h"
+#include "dbf/decimal_text.h"
 
 namespace dbf {
 
 namespace {
 
 constexpr std::size_t kDateLength = 8;
-// Exponents are read up to this size: beyond it the number is out of every range anyway, and
-// the sums stay far from overflow.
-constexpr std::int64_t kExponentLimit = 1000000;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isPad(char c) { return c == ' ' || c == '\0'; }
 
@@ -118,53 +114,17 @@ NumberResult fieldInteger(const FieldInfo& field, std::string_view bytes, std::i
     const auto text = trimmed(bytes);
     out = 0;
     if (text.empty()) return {true, {}};
-    std::string_view rest = text;
-    bool negative = false;
-    if (rest.front() == '+' || rest.front() == '-') {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    // The exponent form that the float reading takes ("35E0", "2900E-2") is whole when the
-    // exponent moves every non-zero digit before the point.
-    std::int64_t exponent = 0;
-    if (const auto e = rest.find_first_of("eE"); e != std::string_view::npos) {
-        std::string_view power = rest.substr(e + 1);
-        rest = rest.substr(0, e);
-        bool negativePower = false;
-        if (!power.empty() && (power.front() == '+' || power.front() == '-')) {
-            negativePower = power.front() == '-';
-            power.remove_prefix(1);
-        }
-        if (power.empty() || !allDigits(power)) return bad(text, "which is not a number");
-        for (char c : power) exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), kExponentLimit);
-        if (negativePower) exponent = -exponent;
-    }
-    const auto point = rest.find('.');
-    const std::string_view whole = rest.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
-    if (whole.empty() && fraction.empty()) return bad(text, "which is not a number");
-    if (!allDigits(whole) || !allDigits(fraction)) return bad(text, "which is not a whole number");
-
-    // The digits and the power of ten they are scaled by: the value is digits * 10^scale.
-    std::string_view digits = rest;
-    std::string joined;
-    if (!fraction.empty()) {
-        joined.append(whole).append(fraction);
-        digits = joined;
-    }
-    std::int64_t scale = exponent - static_cast<std::int64_t>(fraction.size());
-    while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
-    if (digits.empty()) return {true, {}};  // zero, however it is written
-    // Trailing zeros dropped from the digits raise the scale; below zero is a real fraction.
-    while (scale < 0 && digits.back() == '0') digits.remove_suffix(1), ++scale;
-    if (scale < 0) return bad(text, "which is not a whole number");
-    constexpr std::size_t kInt32Digits = 10;
-    if (static_cast<std::int64_t>(digits.size()) + scale > static_cast<std::int64_t>(kInt32Digits))
+    const auto decimal = readDecimal(text);
+    if (!decimal) return bad(text, "which is not a number");
+    if (decimal->isZero()) return {true, {}};  // zero, however it is written
+    // A power below zero leaves a real fraction: the digits hold no trailing zeros.
+    if (decimal->power < 0) return bad(text, "which is not a whole number");
+    constexpr std::int64_t kInt32Digits = 10;
+    if (decimal->digitCount + decimal->power > kInt32Digits)
         return bad(text, "which is outside the 32-bit integer range");
-    std::int64_t value = 0;
-    for (char c : digits) value = value * 10 + (c - '0');
-    for (std::int64_t i = 0; i < scale; ++i) value *= 10;
-    if (negative) value = -value;
+    std::int64_t value = static_cast<std::int64_t>(decimal->digits);
+    for (std::int64_t i = 0; i < decimal->power; ++i) value *= 10;
+    if (decimal->negative) value = -value;
     if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min())
         return bad(text, "which is outside the 32-bit integer range");
     out = static_cast<std::int32_t>(value);
@@ -176,25 +136,10 @@ NumberResult fieldFloat(const FieldInfo& field, std::string_view bytes, double& 
     const auto text = trimmed(bytes);
     out = 0;
     if (text.empty()) return {true, {}};
-    // Decimal notation only: from_chars would also take "inf" and "nan".
+    // The same texts as the integer reading: from_chars alone would also take "inf" and "nan".
+    if (!readDecimal(text)) return bad(text, "which is not a number");
     std::string_view number = text;
-    if (number.front() == '+') number.remove_prefix(1);
-    std::size_t i = number.empty() || number.front() != '-' ? 0 : 1;
-    std::size_t mantissaDigits = 0;
-    while (i < number.size() && isDigit(number[i])) ++i, ++mantissaDigits;
-    if (i < number.size() && number[i] == '.') {
-        ++i;
-        while (i < number.size() && isDigit(number[i])) ++i, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0) return bad(text, "which is not a number");
-    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
-        ++i;
-        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-        const std::size_t start = i;
-        while (i < number.size() && isDigit(number[i])) ++i;
-        if (i == start) return bad(text, "which is not a number");
-    }
-    if (i != number.size()) return bad(text, "which is not a number");
+    if (number.front() == '+') number.remove_prefix(1);  // from_chars takes no "+"
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), out);
     if (ec == std::errc::result_out_of_range) {
         out = 0;

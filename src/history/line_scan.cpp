@@ -1,4 +1,5 @@
 #include "history/line_scan.h"
+#include "history/integer_reader.h"
 #include "history/side_by_side.h"
 
 #include <algorithm>
@@ -37,68 +38,10 @@ std::size_t FieldIndex(const dbf::TableFile& file, std::string_view name) {
 
 bool IsPad(char c) { return c == ' ' || c == '\0'; }
 
-// A number as the logger writes it, right-aligned digits after blanks, read at once without
-// a branch per byte; anything else (signs, fractions, damage, wide fields) goes the table
-// layer's whole way.
-bool PlainDigits(std::string_view bytes, std::int32_t& out) {
-    if (bytes.size() > 10) return false;
-    std::uint64_t value = 0;
-    bool digits = false, bad = false;
-    for (const char c : bytes) {
-        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
-        const bool blank = c == ' ';
-        bad |= blank ? digits : digit > 9;
-        value = blank ? value : value * 10 + digit;
-        digits |= !blank;
-    }
-    if (bad || !digits || value > 0x7FFFFFFF) return false;
-    out = static_cast<std::int32_t>(value);
-    return true;
-}
-
 // Which shifts a record of one date belongs to, within the days asked for.
 struct DateShifts {
     std::ptrdiff_t ownDay = kNoShift;     // the shift ending on this date
     std::ptrdiff_t dayBefore = kNoShift;  // the night shift ending on the next date
-};
-
-// A numeric field read record after record. A line writes few distinct values (a minute's
-// count, a product code), so the values last read are kept by their bytes.
-class IntegerReader {
-public:
-    explicit IntegerReader(const dbf::FieldInfo* field) : field_(field) {
-        cached_ = field && field->length <= 8 && field->type != 'D' && field->type != 'L';
-        mask_ = field && field->length < 8 ? (std::uint64_t{1} << (8 * field->length)) - 1 : ~std::uint64_t{0};
-    }
-
-    // False when the value needs the table layer's whole reading (and maybe its error).
-    // Reads 8 bytes from the field's start: the scan's buffer has room behind its last record.
-    bool read(const char* record, std::int32_t& out) {
-        const char* bytes = record + field_->offset;
-        if (!cached_) return field_->type != 'D' && field_->type != 'L' && PlainDigits({bytes, field_->length}, out);
-        std::uint64_t key;
-        std::memcpy(&key, bytes, sizeof key);
-        key &= mask_;
-        Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ull) >> 58];
-        if (slot.used && slot.key == key) {
-            out = slot.value;
-            return true;
-        }
-        if (!PlainDigits({bytes, field_->length}, out)) return false;
-        slot = {key, out, true};
-        return true;
-    }
-
-private:
-    struct Slot {
-        std::uint64_t key = 0;
-        std::int32_t value = 0;
-        bool used = false;
-    };
-    const dbf::FieldInfo* field_;
-    bool cached_ = false;
-    std::uint64_t mask_ = 0;
-    Slot slots_[64];
 };
 
 // The records [begin, end) of one yearly table put into the shifts they belong to.
@@ -108,8 +51,10 @@ public:
              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year)
         : file_(file), line_(line), shift_(shift), firstDay_(firstDay.dayNumber()), shifts_(shifts), year_(year),
           fromMinute_(MinuteOfDay(shift.FromText)), toMinute_(MinuteOfDay(shift.ToText)),
-          time_(field("TIME")), count_(field("COUNT")), kod_(field("KOD")),
-          countReader_(count_), kodReader_(kod_) {}
+          time_(field("TIME")), count_(field("COUNT")), kod_(field("KOD")) {
+        if (count_) countReader_.emplace(*count_);
+        if (kod_) kodReader_.emplace(*kod_);
+    }
 
     void run(std::uint32_t begin, std::uint32_t end) {
         const dbf::FieldInfo* date = field("DATE");
@@ -195,23 +140,19 @@ private:
         return bytes;
     }
 
-    std::int32_t integer(const char* record, IntegerReader& reader, const dbf::FieldInfo* field, const char* name,
-                         std::uint32_t recordIndex) {
+    std::int32_t integer(const char* record, std::optional<IntegerReader>& reader, const dbf::FieldInfo* field,
+                         const char* name, std::uint32_t recordIndex) {
         const dbf::FieldInfo& info = need(field, name);
         std::int32_t value = 0;
-        if (reader.read(record, value)) return value;
-        return slowInteger(record, info, recordIndex);
+        if (const auto result = reader->read(record, value); !result.ok) failNumber(record, info, result, recordIndex);
+        return value;
     }
 
-    [[gnu::noinline]] std::int32_t slowInteger(const char* record, const dbf::FieldInfo& field,
-                                               std::uint32_t recordIndex) const {
-        std::int32_t value = 0;
+    [[noreturn, gnu::noinline]] void failNumber(const char* record, const dbf::FieldInfo& field,
+                                                const dbf::NumberResult& result, std::uint32_t recordIndex) const {
         const std::string_view bytes(record + field.offset, field.length);
-        if (const auto result = dbf::fieldInteger(field, bytes, value); !result.ok) {
-            fail("Field '" + field.name + "' " + dbf::numberProblem(result, bytes) + " (record " +
-                 std::to_string(recordIndex + 1) + " of " + file_.path().string() + ")");
-        }
-        return value;
+        fail("Field '" + field.name + "' " + dbf::numberProblem(result, bytes) + " (record " +
+             std::to_string(recordIndex + 1) + " of " + file_.path().string() + ")");
     }
 
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
@@ -254,7 +195,7 @@ private:
     const dbf::FieldInfo* time_;
     const dbf::FieldInfo* count_;
     const dbf::FieldInfo* kod_;
-    IntegerReader countReader_, kodReader_;
+    std::optional<IntegerReader> countReader_, kodReader_;
     std::string timeKept_;
 };
 

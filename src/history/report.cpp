@@ -73,7 +73,24 @@ std::string HundredthsText(std::int64_t hundredths, char decimalSeparator) {
     return negative ? "-" + text : text;
 }
 
-Report MakeReport(const History& history, const HistoryRequest& request) {
+std::optional<HistoryRequest> BegunDays(const HistoryRequest& request, const uchet::LocalDateTime& now) {
+    // A day's window opens at From on the day itself, or on the day before for a night shift.
+    const int nowMinute = now.time.hour * 60 + now.time.minute;
+    const bool todaysBegun = request.Shift.overnight() || nowMinute >= MinuteOfDay(request.Shift.FromText);
+    const bool tomorrowsBegun = request.Shift.overnight() && nowMinute >= MinuteOfDay(request.Shift.FromText);
+    const uchet::CalendarDate lastBegun = now.date.addDays(tomorrowsBegun ? 1 : todaysBegun ? 0 : -1);
+    if (lastBegun < request.FirstDay) return std::nullopt;
+    HistoryRequest begun = request;
+    if (lastBegun < begun.LastDay) begun.LastDay = lastBegun;
+    return begun;
+}
+
+bool ShiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::LocalDateTime& now) {
+    if (now.date != day) return day < now.date;
+    return now.time.hour * 60 + now.time.minute > MinuteOfDay(shift.ToText);
+}
+
+Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now) {
     Report report;
     report.Request = request;
     for (std::size_t line = 0; line < history.size(); ++line) {
@@ -92,6 +109,8 @@ Report MakeReport(const History& history, const HistoryRequest& request) {
             row.LostProfitHundredths = CutHundredths(t.LostProfit);
             row.AveragePerHour = stats::AveragePerHour(t);
             row.Texts = figures.Texts;
+            row.Complete = ShiftEnded(figures.Date, request.Shift, now);
+            out.Totals.Complete = out.Totals.Complete && row.Complete;
             Add(out.Totals, row);
             period.CountSum += t.CountSum;
             period.RecordCount += t.RecordCount;
@@ -100,6 +119,12 @@ Report MakeReport(const History& history, const HistoryRequest& request) {
         out.Totals.AveragePerHour = stats::AveragePerHour(period);
     }
     return report;
+}
+
+Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+                  const HistoryRequest& request, const uchet::LocalDateTime& now) {
+    const std::optional<HistoryRequest> begun = BegunDays(request, now);
+    return MakeReport(begun ? ReadHistory(directory, lists, *begun) : History{}, request, now);
 }
 
 }  // namespace history

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct ReportRow {
     // Packs per hour over the row's minutes ("0" on the board when there were none).
     std::optional<std::int64_t> AveragePerHour;
     std::array<std::string, 10> Texts;  // the board's texts (day rows only)
+    // False while the day's shift window is still open: its figures are those of the moment,
+    // not the shift's. A totals row is complete when all its days are.
+    bool Complete = true;
 };
 
 struct LineReport {
@@ -35,11 +39,21 @@ struct LineReport {
 };
 
 struct Report {
-    HistoryRequest Request;
+    HistoryRequest Request;  // as asked; the rows stop at the last day whose shift has begun
     std::array<LineReport, 2> Lines;
 };
 
-Report MakeReport(const History& history, const HistoryRequest& request);
+// The request's days whose shift window has begun at `now`, or nullopt when none has: a day
+// still to come has no figures, and a row of zeros for it would read as a shift without output.
+std::optional<HistoryRequest> BegunDays(const HistoryRequest& request, const uchet::LocalDateTime& now);
+// Whether the day's shift window has closed at `now` (its To minute included in the shift).
+bool ShiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::LocalDateTime& now);
+
+// `history` holds the days of BegunDays(request, now); each row is marked complete or not.
+Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now);
+// Reads the begun days of the request (see ReadHistory) and makes their report.
+Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+                  const HistoryRequest& request, const uchet::LocalDateTime& now);
 
 // A figure cut two decimals after the point of its 15-digit text, as the board cuts it, in
 // hundredths: 72.2499999 -> 7224, -3.14159 -> -314.

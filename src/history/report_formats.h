@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/report.h"
@@ -9,8 +10,16 @@ namespace history {
 
 // For a spreadsheet under a Russian locale: UTF-8 with a byte-order mark, ";" between fields,
 // decimal comma, dd.mm.yyyy dates, one header row, a row per line and day, the lines' totals
-// last; lines end in CR LF.
+// last; lines end in CR LF. A field that holds a comma, a quote, a separator or a line end is
+// in double quotes, its quotes doubled, so that an import that splits at commas and tabs as
+// well as at ";" (Calc's default) still finds the same columns.
 std::string CsvReport(const Report& report);
+// One CSV field, quoted where it must be.
+std::string CsvField(std::string_view text);
+
+// An Office Open XML workbook (.xlsx): a sheet per line, typed cells, the totals as formulas
+// with their values stored. Throws std::runtime_error when it cannot be made.
+std::string XlsxReport(const Report& report);
 
 // The same rows as JSON, with the board's ten texts of each day beside them.
 std::string JsonReport(const Report& report);
@@ -19,8 +28,10 @@ std::string JsonReport(const Report& report);
 std::string TextReport(const Report& report);
 
 // A row's figures as every form writes them, in column order from the packs on: decimal comma,
-// durations as hours:minutes.
+// durations as hours:minutes, the average empty when the row has no minutes (null in JSON).
 std::vector<std::string> FigureCells(const ReportRow& row);
+// Whether the row's shift is over, in words: the last column of every table.
+const char* StateText(const ReportRow& row);
 
 // The columns every form shows, in order.
 struct ReportColumns {
@@ -34,7 +45,10 @@ struct ReportColumns {
     static constexpr const char* kIdle = "Простои, ч:мин";
     static constexpr const char* kLostProfit = "Упущенная выгода, руб";
     static constexpr const char* kAverage = "Средняя производительность, упак/час";
+    static constexpr const char* kState = "Состояние";
     static constexpr const char* kTotals = "Итого";
+    static constexpr const char* kFinished = "завершена";
+    static constexpr const char* kRunning = "смена идёт";
 };
 
 }  // namespace history

@@ -36,6 +36,7 @@ void AppendFigures(std::string& out, const ReportRow& row) {
     out += ",\"idle_time\":" + Quoted(stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)));
     out += ",\"lost_profit\":" + HundredthsText(row.LostProfitHundredths, '.');
     out += ",\"average_per_hour\":" + (row.AveragePerHour ? std::to_string(*row.AveragePerHour) : std::string("null"));
+    out += std::string(",\"complete\":") + (row.Complete ? "true" : "false");
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ TEST_F(TableTest, ReadsFieldsAsTextIntegerAndFloat) {
         {'N', 8, 0, "3E", "3E", std::nullopt, std::nullopt},
         {'N', 8, 0, "E3", "E3", std::nullopt, std::nullopt},
         {'N', 8, 2, "0.33", "0.33", std::nullopt, 0.33},
+        // A trailing point with no decimals, as other writers leave whole numbers.
+        {'N', 4, 0, " 26.", "26.", 26, 26.0},
+        {'N', 5, 0, "  52.", "52.", 52, 52.0},
+        {'N', 6, 0, "-7.E1", "-7.E1", -70, -70.0},
+        {'N', 6, 0, "1..2", "1..2", std::nullopt, std::nullopt},
         {'N', 6, 0, "******", "******", std::nullopt, std::nullopt},
         {'N', 6, 0, "1 2", "1 2", std::nullopt, std::nullopt},
         {'N', 6, 0, "inf", "inf", std::nullopt, std::nullopt},
@@ -95,6 +100,8 @@ TEST_F(TableTest, FieldErrorsNameComponentFieldRecordAndFile) {
     EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asInteger(); }),
               "TableUchet1: Field 'KOD' holds '12.5', which is not a whole number (record 1 of " + path.string() + ")");
     t.next();
+    EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asInteger(); }),
+              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + path.string() + ")");
     EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asFloat(); }),
               "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + path.string() + ")");
     EXPECT_EQ(errorOf([&] { t.fieldByName("DATE").asInteger(); }),

@@ -49,7 +49,10 @@ with tempfile.TemporaryDirectory(prefix="uchet-report-check-") as data:
         rows = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline=""), delimiter=";"))
         report = json.loads(json_run.stdout)
         header, body = rows[0], rows[1:]
-        check(len(header) == 10 and header[0] == "Линия" and header[1] == "Дата", header)
+        check(len(header) == 11 and header[0] == "Линия" and header[1] == "Дата" and header[10] == "Состояние",
+              header)
+        check(raw.decode("utf-8-sig").split("\r\n")[0].count(";") == 10 and '"Выпущено, упак"'.encode() in raw,
+              "headings with a comma are quoted")
         lines = report["lines"]
         days = [(line, day) for line in lines for day in line["days"]]
         check(len(body) == len(days) + len(lines), "one row per line and day, then the totals")
@@ -62,7 +65,9 @@ with tempfile.TemporaryDirectory(prefix="uchet-report-check-") as data:
             check(minutes(row[6]) == figures["work_minutes"] and row[6] == figures["work_time"], row)
             check(minutes(row[7]) == figures["idle_minutes"] and row[7] == figures["idle_time"], row)
             check(comma_number(row[8]) == Decimal(str(figures["lost_profit"])).quantize(Decimal("0.01")), row)
-            check(int(row[9]) == (figures["average_per_hour"] or 0), row)
+            # No minutes, no average: an empty field where the JSON has null.
+            check((int(row[9]) if row[9] else None) == figures["average_per_hour"], row)
+            check(row[10] == ("завершена" if figures["complete"] else "смена идёт"), row)
 
         for row, (line, day) in zip(body, days):
             y, m, d = day["date"].split("-")
@@ -85,6 +90,35 @@ with tempfile.TemporaryDirectory(prefix="uchet-report-check-") as data:
     text = run("--data", data, "--from-date", "2025-12-29", "--to-date", "2026-01-03").stdout.decode()
     check(text.count("Итого") == 2, text)
 
+    # --output: the same bytes in a file, an old file replaced whole, a missing directory an error.
+    common = ["--data", data, "--from-date", "2025-12-29", "--to-date", "2026-01-03"]
+    out_dir = tempfile.mkdtemp(prefix="out-", dir=data)
+    target = os.path.join(out_dir, "report.csv")
+    with open(target, "wb") as old:
+        old.write(b"an older report, longer than nothing" * 1000)
+    written = run(*common, "--format", "csv", "--output", target)
+    check(written.returncode == 0 and written.stdout == b"", written)
+    with open(target, "rb") as f:
+        check(f.read() == run(*common, "--format", "csv").stdout, "--output holds what stdout would")
+    workbook = os.path.join(out_dir, "report.xlsx")
+    check(run(*common, "--format", "xlsx", "--output", workbook).returncode == 0, "xlsx into a file")
+    with open(workbook, "rb") as f:
+        check(f.read(4) == b"PK\x03\x04", "an xlsx is a zip archive")
+    # Through a symbolic link, even a dangling one, to the file it names; the link stays.
+    os.symlink("linked.xlsx", os.path.join(out_dir, "link.xlsx"))
+    check(run(*common, "--format", "xlsx", "--output", os.path.join(out_dir, "link.xlsx")).returncode == 0, "link")
+    check(os.path.islink(os.path.join(out_dir, "link.xlsx")) and os.path.isfile(os.path.join(out_dir, "linked.xlsx")),
+          os.listdir(out_dir))
+    check(sorted(os.listdir(out_dir)) == ["link.xlsx", "linked.xlsx", "report.csv", "report.xlsx"], os.listdir(out_dir))
+    nowhere = run(*common, "--format", "xlsx", "--output", os.path.join(data, "missing", "r.xlsx"))
+    check(nowhere.returncode == 1 and nowhere.stdout == b"" and b"missing" in nowhere.stderr, nowhere)
+    no_tmp = subprocess.run([REPORT, *common, "--format", "xlsx", "--output", os.path.join(out_dir, "no-tmp.xlsx")],
+                            capture_output=True, timeout=TIMEOUT, env=dict(os.environ, TMPDIR=os.path.join(data, "gone")))
+    check(no_tmp.returncode == 1 and no_tmp.stderr.startswith(b"uchet-report: cannot make a temporary directory")
+          and not os.path.exists(os.path.join(out_dir, "no-tmp.xlsx")), no_tmp)
+    no_file = run(*common, "--format", "xlsx")
+    check(b"--output" in no_file.stderr, no_file)
+
     refused = [
         ["--data", data, "--from-date", "2026-01-01"],
         ["--data", data, "--from-date", "2026-01-02", "--to-date", "2026-01-01"],
@@ -92,6 +126,8 @@ with tempfile.TemporaryDirectory(prefix="uchet-report-check-") as data:
         ["--data", data, "--from-date", "2026-02-30", "--to-date", "2026-03-01"],
         ["--data", data, "--from-date", "2026-01-01", "--to-date", "2026-01-01", "--shift", "8:00-20:30"],
         ["--data", data, "--from-date", "2026-01-01", "--to-date", "2026-01-01", "--format", "xls"],
+        # A workbook only into a file, never onto a terminal or a pipe.
+        ["--data", data, "--from-date", "2026-01-01", "--to-date", "2026-01-01", "--format", "xlsx"],
     ]
     for args in refused:
         r = run(*args)

@@ -3,7 +3,9 @@
 uchet-report's rows, its CSV and JSON equal to uchet-report's bytes, a shift page with its
 minute timeline, the links between them, the print style, and screenshots for the README."""
 import argparse
+import csv
 import datetime
+import io
 import os
 import subprocess
 import sys
@@ -67,15 +69,36 @@ def main():
 
             # The history page: each line's table equals uchet-report's rows for that line.
             driver.get(daemon.base + "history?" + query)
-            rows = [line.split(";") for line in csv_bytes.decode("utf-8-sig").split("\r\n")[1:] if line]
+            rows = list(csv.reader(io.StringIO(csv_bytes.decode("utf-8-sig"), newline=""), delimiter=";"))[1:]
             tables = driver.find_elements(By.CSS_SELECTOR, "table.history-table")
             check(len(tables) == 2, "a table per line")
             for table in tables:
                 caption = table.get_attribute("data-line")
-                expected = [[r[1]] + r[3:] for r in rows if r[0] == caption]
+                expected = [[r[1]] + r[3:10] for r in rows if r[0] == caption]
                 shown = [[cell.text for cell in tr.find_elements(By.CSS_SELECTOR, "td, th")]
                          for tr in table.find_elements(By.CSS_SELECTOR, "tbody tr, tfoot tr")]
                 check(shown == expected, (caption, shown, expected))
+            check(not driver.find_elements(By.CSS_SELECTOR, "tr.running"), "a past period has no running shift")
+
+            # This month in a window that holds the present minute: the running shift is the
+            # last row of each line, styled and labelled; no day after it is listed.
+            window = "%s-%s" % webtest.window_around_now()
+            driver.get(daemon.base + "history?shift=" + window)
+            for table in driver.find_elements(By.CSS_SELECTOR, "table.history-table"):
+                body_rows = table.find_elements(By.CSS_SELECTOR, "tbody tr")
+                running = table.find_elements(By.CSS_SELECTOR, "tbody tr.running")
+                check(len(running) == 1 and running[0] == body_rows[-1], "one running shift, the last row")
+                label = running[0].find_element(By.CSS_SELECTOR, "td .running-label")
+                check(label.text == "смена идёт", label.text)
+                cell = running[0].find_element(By.CSS_SELECTOR, "td.number")
+                check(cell.value_of_css_property("background-color") == "rgba(255, 242, 204, 1)",
+                      cell.value_of_css_property("background-color"))
+                shown = datetime.datetime.strptime(running[0].find_element(By.TAG_NAME, "a").text, "%d.%m.%Y").date()
+                # The night shift that began this evening ends, and is listed, tomorrow.
+                check(shown in (today, today + datetime.timedelta(days=1)), shown)
+                check(all("running" not in (tr.get_attribute("class") or "") for tr in body_rows[:-1]), "the rest ended")
+            driver.get(daemon.base + "history?" + query)
+
             bars = driver.find_elements(By.CSS_SELECTOR, "section.line svg.chart rect")
             check(len(bars) == 2 * ((last - first).days + 1), "a bar per line and day")
             if args.docs:

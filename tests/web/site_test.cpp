@@ -174,7 +174,7 @@ TEST_F(SiteTest, WindowsAreDroppedLeastRecentlyAskedFirstButNeverTheServicesOwn)
 
 TEST(RouteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {
     for (const web::Route& route : web::Routes()) {
-        const bool readsTables = route.path == "/history" || route.path == "/history.csv" ||
+        const bool readsTables = route.path == "/history" || route.path == "/history.csv" || route.path == "/history.xlsx" ||
                                  route.path == "/api/v1/history" || route.path == "/shift";
         EXPECT_EQ(web::AnsweredFromMemory(route.path), !readsTables) << route.path;
     }

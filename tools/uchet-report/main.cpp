@@ -1,12 +1,15 @@
-// Past shifts without a browser: the history on stdout as text, CSV or JSON.
+// Past shifts without a browser: the history as text, CSV or JSON on stdout or in a file, or as
+// an xlsx workbook in a file.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "core/clock.h"
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "history/report_formats.h"
+#include "output_file.h"
 #include "report_arguments.h"
 
 namespace {
@@ -34,18 +37,27 @@ int main(int argc, char** argv) {
     // would be wrong: a loading error ends the report.
     if (const engine::LoadResult loaded = passEngine.loadReferenceLists(); !loaded.ok) return Fail(loaded.message);
 
+    std::optional<history::Report> report;
+    try {
+        report = history::ReadReport(passEngine.dataDirectory(), passEngine.referenceLists(), arguments.request(),
+                                     clock.now());
+    } catch (const std::exception& e) {
+        return Fail(e.what());  // the tables' message, as the pass words it
+    }
     std::string out;
     try {
-        const history::HistoryRequest request = arguments.request();
-        const history::Report report =
-            history::MakeReport(history::ReadHistory(passEngine.dataDirectory(), passEngine.referenceLists(), request), request);
         switch (arguments.format) {
-            case uchet_report::Format::Text: out = history::TextReport(report); break;
-            case uchet_report::Format::Csv: out = history::CsvReport(report); break;
-            case uchet_report::Format::Json: out = history::JsonReport(report); break;
+            case uchet_report::Format::Text: out = history::TextReport(*report); break;
+            case uchet_report::Format::Csv: out = history::CsvReport(*report); break;
+            case uchet_report::Format::Json: out = history::JsonReport(*report); break;
+            case uchet_report::Format::Xlsx: out = history::XlsxReport(*report); break;
+        }
+        if (arguments.output) {
+            uchet_report::WriteWholeFile(*arguments.output, out);
+            return 0;
         }
     } catch (const std::exception& e) {
-        return Fail(e.what());
+        return Fail("uchet-report: " + std::string(e.what()));
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
         return Fail("uchet-report: cannot write the report");

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kSynopsis =
     "uchet-report --from-date YYYY-MM-DD --to-date YYYY-MM-DD [--shift HH:MM-HH:MM]\n"
-    "                    [--format text|csv|json] [--data DIR]";
+    "                    [--format text|csv|json|xlsx] [--output FILE] [--data DIR]";
 
 constexpr const char* kDescription =
     "Prints the figures of past shifts, one row per line and day: what the production board\n"
@@ -23,15 +23,23 @@ constexpr const char* kEpilogue =
     "Formats:\n"
     "  text  a table per line (the default)\n"
     "  csv   for a spreadsheet under a Russian locale: UTF-8 with a byte-order mark, \";\"\n"
-    "        between fields, decimal comma, dd.mm.yyyy dates, the totals last\n"
+    "        between fields, decimal comma, dd.mm.yyyy dates, the totals last; fields that\n"
+    "        hold a comma are quoted, so that Calc's default import reads the same columns\n"
     "  json  the same rows, with the board's ten texts of each day\n"
+    "  xlsx  a workbook with a sheet per line: numbers, dates and durations as typed cells,\n"
+    "        the totals as sums; written only with --output\n"
     "\n"
-    "Example:\n"
+    "A shift whose window is still open is marked \"смена идёт\" (\"complete\": false in\n"
+    "JSON); days whose shift has not begun yet are left out. The average is empty (null)\n"
+    "for a shift without minutes.\n"
+    "\n"
+    "Examples:\n"
     "  uchet-report --from-date 2026-12-01 --to-date 2026-12-31 --format csv > december.csv\n"
+    "  uchet-report --from-date 2026-12-01 --to-date 2026-12-31 --format xlsx --output december.xlsx\n"
     "\n"
     "Exit status:\n"
-    "  0 when the report was printed, 1 when the tables could not be read (the message on\n"
-    "  stderr), 2 for a bad command line.\n";
+    "  0 when the report was written, 1 when the tables could not be read or the file not\n"
+    "  written (the message on stderr), 2 for a bad command line.\n";
 
 uchet::CalendarDate DateValue(const std::string& option, const std::string& value) {
     const auto date = uchet::readIsoDate(value);
@@ -53,12 +61,16 @@ cli::CommandLine ReportCommandLine(ReportArguments& arguments) {
                            if (!shift) throw cli::UsageError("--shift: '" + v + "' is not a window HH:MM-HH:MM");
                            arguments.shift = *shift;
                        });
-    commandLine.option("--format", "FORMAT", "text, csv or json (default text)", [&arguments](const std::string& v) {
+    commandLine.option("--format", "FORMAT", "text, csv, json or xlsx (default text)", [&arguments](const std::string& v) {
         if (v == "text") arguments.format = Format::Text;
         else if (v == "csv") arguments.format = Format::Csv;
         else if (v == "json") arguments.format = Format::Json;
-        else throw cli::UsageError("--format: '" + v + "' is not text, csv or json");
+        else if (v == "xlsx") arguments.format = Format::Xlsx;
+        else throw cli::UsageError("--format: '" + v + "' is not text, csv, json or xlsx");
     });
+    commandLine.option("--output", "FILE",
+                       "write the report to FILE (replaced whole once it is complete) instead of stdout",
+                       arguments.output);
     cli::addDataOption(commandLine, arguments.dataDirectory);
     return commandLine;
 }
@@ -69,6 +81,11 @@ void CheckReportArguments(const ReportArguments& arguments) {
     if (*arguments.toDate < *arguments.fromDate) throw cli::UsageError("--to-date is before --from-date");
     if (arguments.request().dayCount() > history::kMaxDays)
         throw cli::UsageError("the dates span more than " + std::to_string(history::kMaxDays) + " days");
+    // A workbook is a zip archive: on a terminal it is noise, and a shell's "> file" would
+    // leave half a file behind on an error. It goes only where --output names.
+    if (arguments.format == Format::Xlsx && !arguments.output)
+        throw cli::UsageError("--format xlsx writes a file: give --output FILE");
+    if (arguments.output && arguments.output->empty()) throw cli::UsageError("--output: the file name is empty");
 }
 
 }  // namespace uchet_report

@@ -8,20 +8,22 @@
 
 namespace uchet_report {
 
-enum class Format { Text, Csv, Json };
+enum class Format { Text, Csv, Json, Xlsx };
 
 struct ReportArguments {
     std::optional<uchet::CalendarDate> fromDate, toDate;
     history::ShiftHours shift;  // the board's default window
     Format format = Format::Text;
     std::optional<std::string> dataDirectory;
+    std::optional<std::string> output;  // the file to write instead of stdout
 
     history::HistoryRequest request() const { return {*fromDate, *toDate, shift}; }
 };
 
 // uchet-report's command line, reading into `arguments` (which must outlive it).
 cli::CommandLine ReportCommandLine(ReportArguments& arguments);
-// The rules between options, for CommandLine::settle: both dates, in order, at most 400 days.
+// The rules between options, for CommandLine::settle: both dates, in order, at most 400 days;
+// an xlsx only into a file.
 void CheckReportArguments(const ReportArguments& arguments);
 
 }  // namespace uchet_report

@@ -160,6 +160,7 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
     html += Link(HistoryLink(after, LastOfMonth(after), shift) + linkQuery, std::string(kMonths[after.month - 1]) + " ▶");
     const std::string query = "?from=" + uchet::isoDateText(request.FirstDay) + "&to=" +
                               uchet::isoDateText(request.LastDay) + "&shift=" + shift.text() + linkQuery;
+    html += Link("/history.xlsx" + query, "Скачать xlsx");
     html += Link("/history.csv" + query, "Скачать CSV");
     html += Link("/api/v1/history" + query, "JSON");
     html += Link("/" + assetQuery, "Табло");
@@ -180,14 +181,18 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
             html += "<th>" + HtmlText(column) + "</th>";
         html += "</tr></thead>\n<tbody>\n";
         for (const auto& row : line.Days) {
-            html += "<tr><td>" + Link(ShiftLink(row.Date, shift) + linkQuery, DateText(row.Date)) + "</td>" +
-                    FigureCellsHtml(row) + "</tr>\n";
+            // A shift still under way says so, lest its figures of the moment pass for the shift's.
+            html += std::string(row.Complete ? "<tr>" : "<tr class=\"running\">") + "<td>" +
+                    Link(ShiftLink(row.Date, shift) + linkQuery, DateText(row.Date)) +
+                    (row.Complete ? "" : " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>") +
+                    "</td>" + FigureCellsHtml(row) + "</tr>\n";
         }
         html += "</tbody>\n<tfoot><tr><th>" + std::string(ReportColumns::kTotals) + "</th>" + FigureCellsHtml(line.Totals) +
                 "</tr></tfoot></table></div></section>\n";
     }
     html += "<p class=\"empty\">Итоги — точные суммы значений строк; средняя производительность — по всем минутам "
-            "периода. Цифры каждой строки — те, что табло показало в конце смены, по тарифам того дня.</p>\n";
+            "периода. Цифры каждой строки — те, что табло показало в конце смены, по тарифам того дня; у смены, "
+            "что ещё идёт, — на эту минуту. Дни, чья смена ещё не началась, не показаны.</p>\n";
     return html + "</body></html>\n";
 }
 

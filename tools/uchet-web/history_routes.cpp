@@ -31,7 +31,8 @@ std::string LinkQuery(const RouteRequest& request) {
     return request.assetQuery.empty() ? std::string() : "&" + request.assetQuery.substr(1);
 }
 
-uchet::CalendarDate Today() { return uchet::SystemClock().now().date; }
+uchet::LocalDateTime Now() { return uchet::SystemClock().now(); }
+uchet::CalendarDate Today() { return Now().date; }
 
 // The service's own window when it is a plain HH:MM-HH:MM one, else the board's default.
 history::ShiftHours DefaultShift(const Site& site) {
@@ -95,7 +96,7 @@ Data OpenData(const Site& site) {
 history::Report ReadReport(const Site& site, const history::HistoryRequest& request) {
     const Data data = OpenData(site);
     try {
-        return history::MakeReport(history::ReadHistory(data.directory, data.lists, request), request);
+        return history::ReadReport(data.directory, data.lists, request, Now());
     } catch (const std::exception& e) {
         throw DataError(e.what());
     }
@@ -121,14 +122,35 @@ HttpResponse HistoryPage(const Site& site, const RouteRequest& request) {
     });
 }
 
+// A download named after its period: "uchet-2026-12-01-2026-12-31.csv".
+HttpResponse Download(const history::HistoryRequest& period, std::string contentType, std::string body,
+                      const char* extension) {
+    HttpResponse response = Ok(std::move(contentType), std::move(body));
+    response.headers.emplace_back("Content-Disposition", "attachment; filename=\"uchet-" +
+                                                             uchet::isoDateText(period.FirstDay) + "-" +
+                                                             uchet::isoDateText(period.LastDay) + "." + extension + "\"");
+    return response;
+}
+
 HttpResponse HistoryCsv(const Site& site, const RouteRequest& request) {
     const auto period = RequestedPeriod(site, request.target);
     return Answer(request, [&] {
-        HttpResponse response = Ok("text/csv; charset=utf-8", history::CsvReport(ReadReport(site, period)));
-        response.headers.emplace_back("Content-Disposition", "attachment; filename=\"uchet-" +
-                                                                 uchet::isoDateText(period.FirstDay) + "-" +
-                                                                 uchet::isoDateText(period.LastDay) + ".csv\"");
-        return response;
+        return Download(period, "text/csv; charset=utf-8", history::CsvReport(ReadReport(site, period)), "csv");
+    });
+}
+
+HttpResponse HistoryXlsx(const Site& site, const RouteRequest& request) {
+    const auto period = RequestedPeriod(site, request.target);
+    return Answer(request, [&] {
+        const history::Report report = ReadReport(site, period);
+        std::string workbook;
+        try {
+            workbook = history::XlsxReport(report);
+        } catch (const std::exception& e) {
+            throw DataError(e.what());
+        }
+        return Download(period, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                        std::move(workbook), "xlsx");
     });
 }
 

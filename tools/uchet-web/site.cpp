@@ -111,6 +111,7 @@ const Route kRoutes[] = {
     {"/healthz", false, Health, kFromMemory},
     {"/history", true, HistoryPage},
     {"/history.csv", true, HistoryCsv},
+    {"/history.xlsx", true, HistoryXlsx},
     {"/history.css", true, HistoryStyle, kFromMemory},
     {"/api/v1/history", true, HistoryApi},
     {"/shift", true, ShiftPage},

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "dbf/field_value.h"
+#include "dbf/table_file.h"
+
+namespace history {
+
+// A number as the logger writes it, right-aligned digits after blanks, read at once without a
+// branch per byte. False for anything else (signs, points, exponents, NULs, trailing blanks,
+// damage, more than ten bytes, beyond 2147483647): the table layer's reading decides those.
+bool PlainDigits(std::string_view bytes, std::int32_t& out);
+
+// A numeric field read record after record with the table layer's value and refusal for every
+// text. A line writes few distinct values (a minute's count, a product code), so the values of
+// plain digits last read are kept by their bytes.
+class IntegerReader {
+public:
+    explicit IntegerReader(const dbf::FieldInfo& field);
+
+    // The field of this record, as dbf::fieldInteger reads it. The whole-word load reads the
+    // 8 bytes from the field's start: the caller's buffer has room behind the field.
+    dbf::NumberResult read(const char* record, std::int32_t& out);
+
+private:
+    [[gnu::noinline]] dbf::NumberResult readSlowly(std::string_view bytes, std::int32_t& out) const;
+
+    struct Slot {
+        std::uint64_t key = 0;
+        std::int32_t value = 0;
+        bool used = false;
+    };
+    const dbf::FieldInfo& field_;
+    bool numeric_ = false;
+    bool cached_ = false;
+    std::uint64_t mask_ = 0;  // the field's bytes within the loaded word
+    Slot slots_[64];
+};
+
+}  // namespace history

@@ -1,0 +1,246 @@
+// The statement's forms: CSV fields quoted where an import would split them, a shift still under
+// way marked in every form and days to come left out, the average's one rule, and a workbook
+// whose numbers do not follow the locale and which leaves nothing behind in $TMPDIR.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <charconv>
+#include <clocale>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "fixture_tables.h"
+#include "history/report.h"
+#include "history/report_formats.h"
+
+namespace {
+
+using history::ReportColumns;
+
+TEST(ReportForms, CsvFieldsAreQuotedWhereAnImportWouldSplitThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"13132", "13132"},
+        {"09:23", "09:23"},
+        {"Линия 1", "Линия 1"},
+        {"11035,50", "\"11035,50\""},
+        {"Выпущено, упак", "\"Выпущено, упак\""},
+        {"a;b", "\"a;b\""},
+        {"a\tb", "\"a\tb\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"", ""},
+    };
+    for (const auto& [text, field] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(history::CsvField(text), field);
+    }
+}
+
+uchet::LocalDateTime At(uchet::CalendarDate date, int hour, int minute) { return {date, {hour, minute, 0, 0}}; }
+
+TEST(ReportForms, TheDaysListedAreThoseWhoseShiftHasBegun) {
+    const uchet::CalendarDate d{2026, 12, 24};
+    const history::ShiftHours day{"08:00", "20:30"}, night{"20:00", "08:00"};
+    struct Case {
+        const char* what;
+        history::ShiftHours shift;
+        uchet::LocalDateTime now;
+        std::optional<uchet::CalendarDate> lastListed;  // of the month of d; nullopt: none
+        bool todayEnded;
+    };
+    const Case cases[] = {
+        {"before the day shift", day, At(d, 7, 59), d.addDays(-1), false},
+        {"at its first minute", day, At(d, 8, 0), d, false},
+        {"at its last minute", day, At(d, 20, 30), d, false},
+        {"after it", day, At(d, 20, 31), d, true},
+        {"a night shift's morning", night, At(d, 7, 0), d, false},
+        {"after the night shift", night, At(d, 8, 1), d, true},
+        {"the next night shift begun", night, At(d, 20, 0), d.addDays(1), true},
+        {"the first of the month, before the shift", day, At({2026, 12, 1}, 6, 0), std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const history::HistoryRequest month{{2026, 12, 1}, {2026, 12, 31}, c.shift};
+        const auto begun = history::BegunDays(month, c.now);
+        ASSERT_EQ(begun.has_value(), c.lastListed.has_value());
+        if (begun) {
+            EXPECT_EQ(begun->FirstDay, month.FirstDay);
+            EXPECT_EQ(begun->LastDay, *c.lastListed);
+        }
+        EXPECT_EQ(history::ShiftEnded(c.now.date, c.shift, c.now), c.todayEnded);
+        EXPECT_TRUE(history::ShiftEnded(c.now.date.addDays(-1), c.shift, c.now));
+        EXPECT_FALSE(history::ShiftEnded(c.now.date.addDays(1), c.shift, c.now));
+    }
+    // A period already over is listed whole.
+    const history::HistoryRequest november{{2026, 11, 1}, {2026, 11, 30}, day};
+    EXPECT_EQ(history::BegunDays(november, At(d, 12, 0))->LastDay, november.LastDay);
+}
+
+history::ShiftFigures Day(uchet::CalendarDate date, std::int32_t packs, double decalitres, std::int32_t minutes) {
+    history::ShiftFigures figures;
+    figures.Date = date;
+    figures.Totals.Packs = packs;
+    figures.Totals.Decalitres = decalitres;
+    figures.Totals.PayableSum = decalitres * 1.5;
+    figures.Totals.WorkMinutes = minutes;
+    figures.Totals.CountSum = packs;
+    figures.Totals.RecordCount = minutes;
+    return figures;
+}
+
+// Three days of ПЭТ-12 in December, seen at noon of the third: the second had no minutes.
+history::Report NoonOfTheThird() {
+    const uchet::CalendarDate first{2026, 12, 1};
+    history::History history;
+    history[0] = {Day(first, 1200, 72.24, 600), Day(first.addDays(1), 0, 0, 0), Day(first.addDays(2), 300, 10.5, 240)};
+    for (const auto& d : history[0]) history[1].push_back(Day(d.Date, 0, 0, 0));
+    const history::HistoryRequest month{first, {2026, 12, 31}, {"08:00", "20:30"}};
+    return history::MakeReport(history, month, At(first.addDays(2), 12, 0));
+}
+
+void ExpectParts(const std::string& text, std::initializer_list<const char*> parts) {
+    for (const char* part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
+}
+
+TEST(ReportForms, ARunningShiftIsMarkedInEveryForm) {
+    const history::Report report = NoonOfTheThird();
+    const auto& days = report.Lines[0].Days;
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_TRUE(days[0].Complete && days[1].Complete);
+    EXPECT_FALSE(days[2].Complete);
+    EXPECT_FALSE(report.Lines[0].Totals.Complete);
+
+    ExpectParts(history::CsvReport(report),
+                {";Состояние\r\n",
+                 "\nПЭТ-12;01.12.2026;08:00-20:30;1200;\"72,24\";\"108,36\";10:00;00:00;\"0,00\";120;завершена\r\n",
+                 "\nПЭТ-12;03.12.2026;08:00-20:30;300;\"10,50\";\"15,75\";04:00;00:00;\"0,00\";75;смена идёт\r\n",
+                 "\nПЭТ-12;Итого;08:00-20:30;1500;\"82,74\";\"124,11\";14:00;00:00;\"0,00\";107;смена идёт\r\n"});
+
+    const std::string json = history::JsonReport(report);
+    EXPECT_NE(json.find("\"date\":\"2026-12-03\",\"packs\":300"), std::string::npos);
+    EXPECT_NE(json.find("\"average_per_hour\":75,\"complete\":false"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"average_per_hour\":120,\"complete\":true"), std::string::npos) << json;
+
+    const std::string text = history::TextReport(report);
+    EXPECT_NE(text.find("75  смена идёт\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" \n"), std::string::npos) << "no trailing blanks\n" << text;
+}
+
+// A shift without minutes has no average: one rule for every form, not 0 in some and null in others.
+TEST(ReportForms, AShiftWithoutMinutesHasNoAverageInAnyForm) {
+    const history::Report report = NoonOfTheThird();
+    EXPECT_FALSE(report.Lines[0].Days[1].AveragePerHour);
+    EXPECT_FALSE(report.Lines[1].Totals.AveragePerHour);
+    ExpectParts(history::CsvReport(report),
+                {"\nПЭТ-12;02.12.2026;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;завершена\r\n",
+                 "\nЛиния 1;Итого;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;смена идёт\r\n"});
+    EXPECT_EQ(history::FigureCells(report.Lines[0].Days[1]).back(), "");
+    const std::string json = history::JsonReport(report);
+    EXPECT_NE(json.find("\"date\":\"2026-12-02\",\"packs\":0"), std::string::npos);
+    EXPECT_NE(json.find("\"average_per_hour\":null,\"complete\":true"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"average_per_hour\":0,"), std::string::npos) << json;
+}
+
+// One member of a zip archive, found through the central directory and inflated.
+std::string ZipMember(const std::string& zip, const std::string& name) {
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(zip.at(at)) | static_cast<unsigned char>(zip.at(at + 1)) << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos) throw std::runtime_error("not a zip archive");
+    std::size_t entry = u32(end + 16);
+    for (std::size_t i = 0, count = u16(end + 10); i < count; ++i) {
+        const std::size_t nameLength = u16(entry + 28);
+        if (zip.compare(entry + 46, nameLength, name) == 0) {
+            const std::size_t local = u32(entry + 42);
+            const std::size_t data = local + 30 + u16(local + 26) + u16(local + 28);
+            std::string out(u32(entry + 24), '\0');
+            z_stream stream{};
+            if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::runtime_error("inflateInit2");
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.data() + data));
+            stream.avail_in = static_cast<uInt>(u32(entry + 20));
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            const int status = inflate(&stream, Z_FINISH);
+            inflateEnd(&stream);
+            if (status != Z_STREAM_END) throw std::runtime_error("cannot inflate " + name);
+            return out;
+        }
+        entry += 46 + nameLength + u16(entry + 30) + u16(entry + 32);
+    }
+    throw std::runtime_error(name + " is not in the archive");
+}
+
+std::string Formatted(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// In a program that set a decimal-comma locale (a Qt one does), the workbook's numbers still
+// read "72.24", the caller's locale is as it was, and no file is left in $TMPDIR.
+TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
+    fixture::TempDir tmp("xlsx-tmpdir");
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
+    const bool comma = std::setlocale(LC_ALL, "ru_RU.UTF-8") && Formatted(1.5) == "1,50";
+
+    std::string workbook;
+    EXPECT_NO_THROW(workbook = history::XlsxReport(NoonOfTheThird()));
+    if (comma) {
+        EXPECT_EQ(Formatted(1.5), "1,50") << "the caller's locale is kept";
+    }
+    std::setlocale(LC_ALL, oldLocale.c_str());
+
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "nothing left in $TMPDIR";
+    ::setenv("TMPDIR", (tmp.path() / "missing").c_str(), 1);
+    try {
+        history::XlsxReport(NoonOfTheThird());
+        ADD_FAILURE() << "no error without a temporary directory";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find((tmp.path() / "missing").string()), std::string::npos) << e.what();
+    }
+    if (oldTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+
+    ASSERT_EQ(workbook.compare(0, 2, "PK"), 0);
+    const std::string sheet = ZipMember(workbook, "xl/worksheets/sheet1.xml");
+    // A cell's stored value, read as a spreadsheet reads it: "." is the point in any locale.
+    const auto value = [&](const std::string& cell) {
+        const std::size_t at = sheet.find("<c r=\"" + cell + "\"");
+        const std::size_t from = sheet.find("<v>", at) + 3, to = sheet.find("</v>", from);
+        if (at == std::string::npos || to == std::string::npos) return std::numeric_limits<double>::quiet_NaN();
+        double number = 0;
+        const auto [end, error] = std::from_chars(sheet.data() + from, sheet.data() + to, number);
+        return error == std::errc() && end == sheet.data() + to ? number : std::numeric_limits<double>::quiet_NaN();
+    };
+    const std::pair<const char*, double> cells[] = {
+        {"D2", 1200}, {"E2", 72.24}, {"F2", 108.36}, {"G2", 600.0 / 1440}, {"J2", 120}, {"E5", 82.74}, {"F5", 124.11},
+        {"G5", 840.0 / 1440},
+    };
+    for (const auto& [cell, expected] : cells) EXPECT_EQ(value(cell), expected) << cell << "\n" << sheet;
+    EXPECT_NE(sheet.find("<f>SUM(E2:E4)</f>"), std::string::npos) << "the totals are sums";
+    EXPECT_NE(sheet.find("<pane ySplit=\"1\""), std::string::npos) << "the header row stays in view";
+
+    // A month not yet begun: only the totals, of zero, and nothing to sum.
+    const history::HistoryRequest january{{2027, 1, 1}, {2027, 1, 31}, {}};
+    const history::Report none = history::MakeReport({}, january, At({2026, 12, 3}, 12, 0));
+    const std::string empty = ZipMember(history::XlsxReport(none), "xl/worksheets/sheet2.xml");
+    EXPECT_NE(empty.find("<dimension ref=\"A1:K2\"/>"), std::string::npos) << empty;
+    const std::size_t b2 = empty.find("<c r=\"B2\"");
+    ASSERT_NE(b2, std::string::npos) << empty;
+    EXPECT_NE(empty.substr(b2, empty.find('>', b2) - b2).find("t=\"s\""), std::string::npos)
+        << "Итого as text, not a date\n" << empty;
+    EXPECT_EQ(empty.find("<f>"), std::string::npos) << empty;
+    if (!comma) GTEST_SKIP() << "ru_RU.UTF-8 is missing: the locale half is not shown";
+}
+
+}  // namespace

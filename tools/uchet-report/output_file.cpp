@@ -1,0 +1,75 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace uchet_report {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path) {
+    throw std::runtime_error("cannot " + what + " " + path.string() + ": " + std::strerror(errno));
+}
+
+void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& path) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Fail("write", path);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// The mode a plain open(…, 0666) would give: mkstemp's 0600 would hide the report from the
+// colleagues the user's umask lets read it.
+mode_t CreationMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
+    // Through symbolic links to the file they name, so that the links stay (as a shell's ">").
+    std::filesystem::path target = path;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(target, error)); ++hops) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    const auto status = std::filesystem::status(target, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) Fail("open", path);
+        WriteAll(fd, bytes, path);
+        if (::close(fd) != 0) Fail("write", path);
+        return;
+    }
+    std::string partial = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(partial.data());
+    if (fd < 0) Fail("create a file beside", target);
+    try {
+        if (::fchmod(fd, CreationMode()) != 0) Fail("set the mode of", partial);
+        WriteAll(fd, bytes, partial);
+        if (::fsync(fd) != 0) Fail("write", partial);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(partial.c_str());
+        throw;
+    }
+    if (::close(fd) != 0 || ::rename(partial.c_str(), target.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(partial.c_str());
+        errno = saved;
+        Fail("write", target);
+    }
+}
+
+}  // namespace uchet_report

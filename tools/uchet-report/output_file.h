@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace uchet_report {
+
+// Writes `bytes` to `path` so that a reader, or the user after an error, finds either the old
+// file or the whole new one: a temporary file beside it, renamed over it when complete. A
+// path that is not a regular file (a FIFO, /dev/stdout) is written in place. Throws
+// std::runtime_error with the reason.
+void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace uchet_report
