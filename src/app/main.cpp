@@ -6,14 +6,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "app/board_settings.h"
 #include "app/instance_lock.h"
 #include "app/service_notifier.h"
 #include "app/stop_signals.h"
 #include "check/data_check.h"
 #include "cli/command_line.h"
+#include "cli/switch_option.h"
 #include "core/clock.h"
+#include "core/journal.h"
 #include "engine/pass_engine.h"
 #include "ui/icon.h"
 #include "ui/monitor.h"
@@ -28,11 +32,12 @@ constexpr int kExitAlreadyRuns = 1;
 struct BoardOptions {
     bool check = false;
     bool dataDirectory = false;
+    std::optional<bool> quietWarning;  // over the settings file's
 };
 
 cli::CommandLine boardCommandLine(BoardOptions& options) {
     cli::CommandLine commandLine(
-        "uchet", "uchet [--check | --data-directory]",
+        "uchet", "uchet [--quiet-warning BOOL] [--check | --data-directory]",
         "The production wall-board of the bottling lines ПЭТ-12 and Линия 1: one borderless window\n"
         "of 800 x 527 pixels that every minute reads the lines' per-minute counter records from the\n"
         "yearly dBASE tables in the directory of the alias Tolm, and shows the shift window's packs,\n"
@@ -42,6 +47,15 @@ cli::CommandLine boardCommandLine(BoardOptions& options) {
         "The alias is a section [Tolm] with path=DIR in $XDG_CONFIG_HOME/uchet/aliases.ini (by\n"
         "default ~/.config/uchet/aliases.ini) or else in /etc/uchet/aliases.ini (for every user).\n"
         "\n"
+        "While the figures are not live the title in the header says so, in red, instead of\n"
+        "«Система учета выработки линий розлива»: «ПЭТ-12: нет данных с 14:32» for a line whose\n"
+        "table has had no record for more than 5 minutes inside the shift window (outside the\n"
+        "daily pause), and «Нет связи с данными с 14:32» (the last good pass) after a failed\n"
+        "pass; the title comes back by itself at the first pass that finds records again or\n"
+        "succeeds. To keep the title as it always was, set quiet-warning=false in the section\n"
+        "[board] of $XDG_CONFIG_HOME/uchet/uchet.ini (by default ~/.config/uchet/uchet.ini), or\n"
+        "give --quiet-warning false, which goes before the file.\n"
+        "\n"
         "Errors and notes also go to standard error, one line each with a journal priority\n"
         "(<3> error, <4> warning, <6> note). SIGTERM, SIGINT and SIGHUP end the board as «Выход»\n"
         "does. Under systemd with WatchdogSec= it sends the watchdog keep-alive.\n",
@@ -49,7 +63,8 @@ cli::CommandLine boardCommandLine(BoardOptions& options) {
         "  0 when the board was closed or stopped by a signal, or --check found everything; 1 when\n"
         "  a board already runs on this display for this user, when --check found a problem or the\n"
         "  alias names a directory that is not there; 3 when --data-directory finds no alias file\n"
-        "  defining Tolm; 2 for a bad command line.\n");
+        "  defining Tolm; 2 for a bad command line or a settings file the board cannot take (the\n"
+        "  message names the file and the setting).\n");
     commandLine.flag("--check",
                      "read what the board reads, without a window: the alias, Volum.dbf and Tarif.DBF, "
                      "and every record of both lines' tables of this year; print what was found and what "
@@ -57,6 +72,7 @@ cli::CommandLine boardCommandLine(BoardOptions& options) {
                      options.check);
     commandLine.flag("--data-directory", "print the directory the alias Tolm stands for, and exit",
                      options.dataDirectory);
+    cli::addQuietWarningOption(commandLine, options.quietWarning);
     return commandLine;
 }
 
@@ -101,6 +117,18 @@ int main(int argc, char** argv) {
         return *status;
     if (options.check || options.dataDirectory) return reportData(options);
 
+    // A setting the board cannot take stops it here, as a bad command line does: taking a
+    // misspelt value for either answer would hide the mistake.
+    app::BoardSettings settings;
+    try {
+        settings = app::readBoardSettings(app::userSettingsFile());
+    } catch (const app::SettingsError& error) {
+        writeToStderr(uchet::journalLine(ui::kProgramName, uchet::SystemClock().now(),
+                                         {uchet::Priority::Error, error.what()}));
+        return cli::kExitUsage;
+    }
+    if (options.quietWarning) settings.quietWarning = *options.quietWarning;
+
     // Before any window: a second board on the same display would cover the first.
     std::string display = environment("DISPLAY");
     if (display.empty()) display = environment("WAYLAND_DISPLAY");
@@ -134,6 +162,7 @@ int main(int argc, char** argv) {
 
     uchet::SystemClock clock;
     board = ui::startUp(clock, engine::DataSettings{}, ui::showStartUpError, writeToStderr);
+    board.formUchet->setQuietWarning(settings.quietWarning);
     if (stopSignals.requested()) {
         service.stopping();
         return 0;

@@ -15,6 +15,7 @@
 
 #include "cli/command_line.h"
 #include "cli/now_option.h"
+#include "cli/switch_option.h"
 #include "core/clock.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
@@ -28,15 +29,19 @@ struct Options {
     std::optional<uchet::LocalDateTime> now;
     std::optional<std::string> from;
     std::optional<std::string> to;
+    std::optional<bool> quietWarning;
 };
 
 cli::CommandLine snapshotCommandLine(Options& options) {
     cli::CommandLine commandLine(
         "uchet-snapshot",
-        "uchet-snapshot --data DIR [--now \"YYYY-MM-DD HH:MM:SS[.mmm]\"] [--from HH:MM] [--to HH:MM] --out FILE",
+        "uchet-snapshot --data DIR [--now \"YYYY-MM-DD HH:MM:SS[.mmm]\"] [--from HH:MM] [--to HH:MM]\n"
+        "       [--quiet-warning BOOL] --out FILE",
         "Draws the board as a picture, without a display: builds the real monitor window on Qt's\n"
         "offscreen platform, runs the start-up loading and one refresh pass over DIR, and writes\n"
-        "the window as a PNG.\n",
+        "the window as a PNG. The title says what the board's would after that pass: a line\n"
+        "without records for more than 5 minutes of the shift window, or a failed pass (it reads\n"
+        "no settings file; --quiet-warning false draws the title as it always was).\n",
         "Exit status:\n"
         "  0 when the picture is written and nothing failed, 1 when loading or the pass failed\n"
         "  (the message goes to stderr; the picture shows the board as the failure left it), 2 for\n"
@@ -51,6 +56,7 @@ cli::CommandLine snapshotCommandLine(Options& options) {
     cli::addNowOption(commandLine, options.now);
     commandLine.option("--from", "TEXT", "the dialog's From text (default \"08:00\")", options.from);
     commandLine.option("--to", "TEXT", "the dialog's To text (default \"20:30\")", options.to);
+    cli::addQuietWarningOption(commandLine, options.quietWarning);
     commandLine.option("--out", "FILE", "write the PNG to FILE (required)", required("--out", options.out));
     return commandLine;
 }
@@ -87,6 +93,7 @@ int main(int argc, char** argv) {
         failed = true;
     };
     ui::Board board = ui::startUp(clock, settings, report);
+    board.formUchet->setQuietWarning(options.quietWarning.value_or(true));
     if (options.from) board.formTimes->EditFrom->setText(QString::fromStdString(*options.from));
     if (options.to) board.formTimes->EditTo->setText(QString::fromStdString(*options.to));
     if (const engine::PassResult result = board.formUchet->runPass(); !result.ok())

@@ -25,14 +25,29 @@ std::string hexByte(unsigned char c) {
     return std::string("0x") + kDigits[c >> 4] + kDigits[c & 0xF];
 }
 
+// "Alias file" from "alias file", at the start of a sentence.
+std::string capitalised(std::string_view kind) {
+    std::string text(kind);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+// "an alias file", "a settings file".
+std::string articled(std::string_view kind) {
+    const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + std::string(kind);
+}
+
 // The whole file, read through one descriptor judged at its open and never past the bound.
-std::optional<std::string> readBounded(const std::filesystem::path& path) {
+std::optional<std::string> readBounded(const std::filesystem::path& path, std::string_view kind) {
     const ReadOnlyFile file = ReadOnlyFile::open(path);
     if (file.problem() == OpenProblem::Missing) return std::nullopt;
-    if (!file.isOpen()) throw Error("Cannot open alias file.\nFile: " + path.string() + "\n" + file.reason());
+    const std::string kindText(kind);
+    if (!file.isOpen()) throw Error("Cannot open " + kindText + ".\nFile: " + path.string() + "\n" + file.reason());
     const auto tooBig = [&](const std::string& holds) {
-        return Error("Alias file is too big.\nFile: " + path.string() + "\nIt holds " + holds +
-                     " bytes; an alias file may hold " + std::to_string(kMaxIniFileBytes) + " bytes at most.");
+        return Error(capitalised(kind) + " is too big.\nFile: " + path.string() + "\nIt holds " + holds +
+                     " bytes; " + articled(kind) + " may hold " +
+                     std::to_string(kMaxIniFileBytes) + " bytes at most.");
     };
     if (file.size() > kMaxIniFileBytes) throw tooBig(std::to_string(file.size()));
     // Read to the end, never past the bound: a byte more than fstat gave tells a file that grew
@@ -43,7 +58,7 @@ std::optional<std::string> readBounded(const std::filesystem::path& path) {
     while (true) {
         bytes.resize(capacity);
         const std::int64_t got = file.readAt(have, bytes.data() + have, capacity - have);
-        if (got < 0) throw Error("Cannot read alias file.\nFile: " + path.string());
+        if (got < 0) throw Error("Cannot read " + kindText + ".\nFile: " + path.string());
         have += static_cast<std::size_t>(got);
         if (have < capacity) break;  // the end of the file
         if (capacity > kMaxIniFileBytes) throw tooBig("more than " + std::to_string(kMaxIniFileBytes));
@@ -56,8 +71,8 @@ std::optional<std::string> readBounded(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<std::string> readIniValue(const std::filesystem::path& file, std::string_view section,
-                                        std::string_view key) {
-    const auto contents = readBounded(file);
+                                        std::string_view key, std::string_view kind) {
+    const auto contents = readBounded(file, kind);
     if (!contents) return std::nullopt;
     std::string_view rest = *contents;
     if (rest.substr(0, kUtf8Bom.size()) == kUtf8Bom) rest.remove_prefix(kUtf8Bom.size());
@@ -72,7 +87,7 @@ std::optional<std::string> readIniValue(const std::filesystem::path& file, std::
         // the file is wrong, and saying so beats reading a path it does not mean.
         for (const char ch : text)
             if (const auto c = static_cast<unsigned char>(ch); isControl(c))
-                throw Error("Alias file holds a control character.\nFile: " + file.string() + "\nLine " +
+                throw Error(capitalised(kind) + " holds a control character.\nFile: " + file.string() + "\nLine " +
                             std::to_string(lineNumber) + ": byte " + hexByte(c));
         if (text.front() == '[') {
             const auto close = text.find(']');

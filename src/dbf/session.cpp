@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <optional>
 #include <system_error>
 
+#include "core/config_home.h"
 #include "dbf/error.h"
 #include "dbf/ini_file.h"
 #include "dbf/read_only_file.h"
@@ -18,12 +17,6 @@ namespace {
 constexpr const char* kAliasFileName = "uchet/aliases.ini";
 constexpr const char* kSystemAliasFile = "/etc/uchet/aliases.ini";
 constexpr const char* kPathKey = "path";
-
-std::optional<std::filesystem::path> environmentPath(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return std::nullopt;
-    return std::filesystem::path(value);
-}
 
 // How the messages name a directory: one from an alias file, or one given for the alias
 // (--data), which names only itself since no alias was looked up.
@@ -63,10 +56,7 @@ Session::Session(std::vector<std::filesystem::path> aliasFiles) : aliasFiles_(st
 
 std::vector<std::filesystem::path> Session::defaultAliasFiles() {
     std::vector<std::filesystem::path> files;
-    if (auto config = environmentPath("XDG_CONFIG_HOME"); config && config->is_absolute())
-        files.push_back(*config / kAliasFileName);
-    else if (auto home = environmentPath("HOME"))
-        files.push_back(*home / ".config" / kAliasFileName);
+    if (auto config = uchet::userConfigDirectory()) files.push_back(*config / kAliasFileName);
     files.emplace_back(kSystemAliasFile);
     return files;
 }

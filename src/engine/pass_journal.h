@@ -21,6 +21,9 @@ public:
     std::vector<uchet::JournalEntry> afterLoadAgain(const LoadResult& load);
     std::vector<uchet::JournalEntry> afterPass(const PassResult& result, const stats::WindowTexts& texts);
 
+    // The lines judged quiet as of the last pass.
+    const QuietLines& quietLines() const { return quietLines_; }
+
 private:
     int failures_ = 0;  // errors since the last good pass
     QuietLines quietLines_;

@@ -78,6 +78,10 @@ std::vector<uchet::JournalEntry> QuietLines::afterPass(const PassResult& result,
                                                           " on " + uchet::journalDate(line->Last->Date)});
             quiet_[i] = false;
         }
+        if (quiet_[i]) {
+            const int since = lastTime.value_or(*from);
+            since_[i] = uchet::TimeOfDay{since / 60, since % 60, 0, 0};
+        }
     }
     return entries;
 }

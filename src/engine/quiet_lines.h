@@ -3,12 +3,13 @@
 // A logger that stopped is the failure nobody sees on the board: the figures just stop
 // moving. After each pass, a line whose table has had no record for more than five minutes
 // of the shift window (outside the daily pause) is reported once, and once more when its
-// records come again.
+// records come again. The board's title says so while it lasts.
 
 #include <array>
 #include <string_view>
 #include <vector>
 
+#include "core/calendar.h"
 #include "core/journal.h"
 #include "engine/pass_result.h"
 
@@ -26,9 +27,13 @@ public:
                                                std::string_view toText);
 
     bool quiet(std::size_t line) const { return quiet_.at(line); }
+    // While a line is quiet: the minute of its latest record in the window as the last judged
+    // pass found it, or the window's start when it had none.
+    uchet::TimeOfDay quietSince(std::size_t line) const { return since_.at(line); }
 
 private:
     std::array<bool, 2> quiet_{};
+    std::array<uchet::TimeOfDay, 2> since_{};
 };
 
 }  // namespace engine

@@ -64,11 +64,13 @@ BoardLabel::BoardLabel(const QString& name, const QString& text, const Style& st
       style_(style),
       font_(boardFont(style.fontPx, style.bold)),
       drawnFont_(font_),
-      metric_(classicMetric(font_)) {
+      metric_(classicMetric(font_)),
+      ink_(style.ink) {
     setObjectName(name);
     setFont(font_);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setText(text);
+    boxKept_ = style_.keepsBox;
 }
 
 void BoardLabel::setText(const QString& text) {
@@ -77,13 +79,35 @@ void BoardLabel::setText(const QString& text) {
     update();  // painted after the running handler returns, with the pass's other texts
 }
 
+void BoardLabel::setInk(const QColor& ink) {
+    if (ink == ink_) return;
+    ink_ = ink;
+    update();
+}
+
 int BoardLabel::lineWidth(const QString& line) const {
     return QFontMetrics(font_).horizontalAdvance(line);
 }
 
-void BoardLabel::layOut() {
+// A kept box breaks later texts within its own width, not the wider one its first text had.
+QStringList BoardLabel::brokenLines(const QString& text) const {
+    if (!style_.wordWrap) return {text};
     const QFontMetrics metrics(font_);
-    lines_ = style_.wordWrap ? wrapAtBlanks(text_, metrics, style_.wrapWidth) : QStringList{text_};
+    const int width = boxKept_ ? this->width() : style_.wrapWidth;
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) lines << wrapAtBlanks(paragraph, metrics, width);
+    return lines;
+}
+
+bool BoardLabel::fitsBox(const QString& text) const {
+    const QStringList lines = brokenLines(text);
+    if (lines.size() * metric_.lineHeight() > height()) return false;
+    return std::all_of(lines.begin(), lines.end(), [this](const QString& line) { return lineWidth(line) <= width(); });
+}
+
+void BoardLabel::layOut() {
+    lines_ = brokenLines(text_);
+    if (boxKept_) return;
     int width = 0;
     for (const QString& line : lines_) width = std::max(width, lineWidth(line));
     drawnFont_ = font_;
@@ -98,7 +122,7 @@ void BoardLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), style_.fill);
     painter.setFont(drawnFont_);
-    painter.setPen(style_.ink);
+    painter.setPen(ink_);
     // A smaller size keeps the baseline of the size the box was made for.
     int baseline = metric_.ascent;
     for (const QString& line : lines_) {

@@ -15,6 +15,10 @@ namespace ui {
 // line's width and as many lines' height. It has no menu of its own: a right click goes on to
 // the window.
 //
+// A label that keeps its box (the title) is sized once, to its first text, and later texts are
+// broken within that box and drawn in it, so that nothing around it moves; a line break
+// ("\n") in a word-wrapped text starts a new line.
+//
 // A label with a room width never draws past it: a text that would is drawn at the largest
 // smaller size that fits, on the same baseline, so that no digit of a long figure hides under
 // the caption to its right. A text that fits is drawn as it always was.
@@ -28,6 +32,7 @@ public:
         bool wordWrap = false;
         int wrapWidth = 0;  // for word-wrapped labels
         int roomWidth = 0;  // one-line labels: the widest the text may be drawn; 0 for no bound
+        bool keepsBox = false;  // word-wrapped labels: the box stays as the first text made it
         QColor ink;
         QColor fill;
     };
@@ -36,6 +41,13 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString& text);
+
+    // The colour the text is drawn in: the style's until set otherwise.
+    QColor ink() const { return ink_; }
+    void setInk(const QColor& ink);
+    // Whether `text` would be drawn whole inside the box as it stands now: no more lines than
+    // fit its height, none wider than it.
+    bool fitsBox(const QString& text) const;
 
     const Style& style() const { return style_; }
     const QFont& textFont() const { return font_; }
@@ -50,6 +62,7 @@ protected:
 private:
     void layOut();
     int lineWidth(const QString& line) const;
+    QStringList brokenLines(const QString& text) const;
 
     Style style_;
     QFont font_;
@@ -57,6 +70,8 @@ private:
     TextMetric metric_;
     QString text_;
     QStringList lines_;
+    QColor ink_;
+    bool boxKept_ = false;
 };
 
 }  // namespace ui

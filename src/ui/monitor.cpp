@@ -76,6 +76,16 @@ TFormUchet::TFormUchet(uchet::Clock& clock, engine::DataSettings settings, QWidg
     timer_->setInterval(kTimerIntervalMs);
     connect(timer_, &QTimer::timeout, this, &TFormUchet::TimerTimer);
     timer_->start();
+
+    noticeTimer_ = new QTimer(this);
+    noticeTimer_->setObjectName("NoticeTimer");
+    noticeTimer_->setInterval(kNoticeTurnMs);
+    connect(noticeTimer_, &QTimer::timeout, this, &TFormUchet::showNextNotice);
+    try {
+        staleFigures_.started(engine_.clock().now());
+    } catch (...) {
+        // a clock that fails fails the first pass too, which says so
+    }
 }
 
 TFormUchet::~TFormUchet() {
@@ -110,6 +120,10 @@ void TFormUchet::buildLayout() {
                 style.roomWidth = layout::roomWidth(*row);
             style.ink = inkColour(row->ink, palette());
             style.fill = fill;
+            if (qstrcmp(row->name, kTitleLabel) == 0) {
+                style.keepsBox = true;
+                titleCaption_ = QString::fromUtf8(row->caption);
+            }
             auto* label = new BoardLabel(row->name, QString::fromUtf8(row->caption), style, panel);
             label->move(row->left, row->top);
             labels_.insert(label->objectName(), label);
@@ -173,7 +187,44 @@ void TFormUchet::centreOnScreen() {
 engine::PassResult TFormUchet::runPass() {
     if (!times_) throw std::logic_error("The time interval dialog is not attached");
     LabelWriter writer(*this);
-    return engine_.runPass(writer);
+    engine::PassResult result = engine_.runPass(writer);
+    writeJournal(result.instant, passJournal_.afterPass(result, engine_.windowTexts()));
+    notices_.clear();
+    for (const std::string& notice : staleFigures_.afterPass(result, passJournal_.quietLines()))
+        notices_ << QString::fromStdString(notice);
+    showTitle();
+    return result;
+}
+
+void TFormUchet::setQuietWarning(bool on) {
+    quietWarning_ = on;
+    showTitle();
+}
+
+// Every notice at once where they fit the title's box together, else one after another.
+void TFormUchet::showTitle() {
+    BoardLabel* title = label(kTitleLabel);
+    if (!quietWarning_ || notices_.isEmpty()) {
+        noticeTimer_->stop();
+        title->setText(titleCaption_);
+        title->setInk(title->style().ink);
+        return;
+    }
+    const QString together = notices_.join(QLatin1Char('\n'));
+    if (title->fitsBox(together)) {
+        noticeTimer_->stop();
+        title->setText(together);
+    } else {
+        if (!noticeTimer_->isActive()) noticeTimer_->start();
+        noticeShown_ %= notices_.size();
+        title->setText(notices_[noticeShown_]);
+    }
+    title->setInk(inkColour(layout::Ink::Red, palette()));
+}
+
+void TFormUchet::showNextNotice() {
+    ++noticeShown_;
+    showTitle();
 }
 
 void TFormUchet::TimerTimer() {
@@ -182,7 +233,6 @@ void TFormUchet::TimerTimer() {
         return;
     }
     const engine::PassResult result = runPass();
-    if (journal_) writeJournal(result.instant, passJournal_.afterPass(result, engine_.windowTexts()));
     if (!result.ok()) showError(QString::fromStdString(result.message));
     else if (result.reload && !result.reload->ok) showError(QString::fromStdString(result.reload->message));
 }

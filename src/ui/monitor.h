@@ -14,6 +14,7 @@
 
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
+#include "engine/stale_figures.h"
 
 class QMenu;
 class QMessageBox;
@@ -35,6 +36,8 @@ class TFormUchet : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTimerIntervalMs = 60000;
+    // How long each of several title notices stays when they do not fit the title together.
+    static constexpr int kNoticeTurnMs = 4000;
     // Takes one finished journal line ("<3>uchet: 2026-12-22 14:05:00 ...\n").
     using JournalWriter = std::function<void(const std::string& line)>;
 
@@ -70,8 +73,16 @@ public:
     void NExitClick();
 
     // One pass that gives back its result instead of showing an error (tests, the snapshot
-    // tool). Needs the dialog attached.
+    // tool); the journal and the title hear of it as after any pass. Needs the dialog attached.
     engine::PassResult runPass();
+
+    // Whether the title says so while the figures are not live: a failed pass («Нет связи с
+    // данными с 14:32») or a quiet line («ПЭТ-12: нет данных с 14:32»), in the layout's red, in
+    // the title's own font and box. On by default; off, the title stays as it always was.
+    // Several notices stand one under the other where they fit the title's box together, else
+    // they take turns, each for kNoticeTurnMs, as noticeTimer() ticks.
+    void setQuietWarning(bool on);
+    QTimer* noticeTimer() const { return noticeTimer_; }
 
     BoardLabel* label(const QString& name) const;
     QString labelText(const QString& name) const;
@@ -90,6 +101,8 @@ protected:
 private:
     void buildLayout();
     void buildMenu();
+    void showTitle();
+    void showNextNotice();
     void showError(const QString& message);
     void loadAgainDuringStartUp();
     // The time of a journal line outside a pass.
@@ -105,7 +118,17 @@ private:
     QPointer<QMessageBox> errorBox_;
     JournalWriter journal_;
     engine::PassJournal passJournal_;
+    engine::StaleFigures staleFigures_;
+    bool quietWarning_ = true;
+    QString titleCaption_;
+    QStringList notices_;
+    qsizetype noticeShown_ = 0;
+    QTimer* noticeTimer_ = nullptr;
 };
+
+// The header's title: the one text on the board that carries no figure, and so the place that
+// says when the figures are not live.
+inline constexpr const char* kTitleLabel = "LabelMainText";
 
 // The program's name: the title of its error boxes.
 inline constexpr const char* kProgramName = "uchet";

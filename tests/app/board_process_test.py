@@ -25,7 +25,7 @@ JOURNAL = re.compile(r"^<([346])>uchet: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d (.+)$")
 class Board:
     """One `uchet` with its own runtime and config directories and a fake NOTIFY_SOCKET."""
 
-    def __init__(self, work, watchdog_usec=None, alias_dir=None, name="board"):
+    def __init__(self, work, watchdog_usec=None, alias_dir=None, name="board", settings=None):
         self.work = work
         self.runtime = os.path.join(work, "runtime")
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
@@ -34,6 +34,9 @@ class Board:
         if alias_dir:
             with open(os.path.join(config, "uchet", "aliases.ini"), "w") as f:
                 f.write("[Tolm]\npath=%s\n" % alias_dir)
+        if settings is not None:
+            with open(os.path.join(config, "uchet", "uchet.ini"), "w") as f:
+                f.write(settings)
         self.notify_path = os.path.join(work, name + ".notify")
         self.notify = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
         self.notify.bind(self.notify_path)
@@ -152,6 +155,25 @@ class BoardProcessTest(unittest.TestCase):
         # The box waits for its OK; a stop signal ends the board all the same.
         board.process.send_signal(signal.SIGTERM)
         self.assertEqual(board.wait(), 0)
+
+    def test_a_setting_it_cannot_take_stops_it_with_exit_2_naming_file_and_value(self):
+        board = self.start(settings="[board]\nquiet-warning = flase\n")
+        self.assertEqual(board.wait(), 2)
+        lines = board.stderr_text().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        match = JOURNAL.match(lines[0])
+        self.assertIsNotNone(match, lines[0])
+        self.assertEqual(match.group(2), "Unknown value of a setting. / File: %s / Setting: [board] quiet-warning=flase"
+                         " / It takes true or false (also yes/no, on/off, 1/0)."
+                         % os.path.join(self.tmp.name, "config", "uchet", "uchet.ini"))
+        self.assertEqual(board.datagrams("READY=1", timeout=0.5), [])
+        # Mended, the board starts.
+        with open(os.path.join(self.tmp.name, "config", "uchet", "uchet.ini"), "w") as f:
+            f.write("[board]\nquiet-warning=false\n")
+        mended = self.start(name="mended")
+        self.assertIn("READY=1", mended.datagrams("READY=1"))
+        mended.process.send_signal(signal.SIGTERM)
+        self.assertEqual(mended.wait(), 0)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/now_option.h"
+#include "cli/switch_option.h"
 
 namespace {
 
@@ -102,6 +103,34 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
     EXPECT_TRUE(f.commandLine.versionText().starts_with("prog (uchet) ")) << f.commandLine.versionText();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Switch, TakesTheUsualWordsForOnAndOffAndNothingElse) {
+    const struct { const char* text; std::optional<bool> value; } cases[] = {
+        {"true", true}, {"TRUE", true}, {"yes", true}, {"On", true}, {"1", true},
+        {"false", false}, {"No", false}, {"off", false}, {"0", false},
+        {"", std::nullopt}, {"flase", std::nullopt}, {"truee", std::nullopt}, {" true", std::nullopt},
+        {"2", std::nullopt}, {"да", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::readSwitch(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Switch, TheQuietWarningOptionTakesASwitchOrSaysWhatItTakes) {
+    std::optional<bool> quietWarning;
+    cli::CommandLine commandLine("prog", "prog", "Does things.\n");
+    cli::addQuietWarningOption(commandLine, quietWarning);
+    commandLine.parse({"--quiet-warning=false"});
+    EXPECT_EQ(quietWarning, false);
+    try {
+        commandLine.parse({"--quiet-warning", "maybe"});
+        ADD_FAILURE() << "taken";
+    } catch (const cli::UsageError& e) {
+        EXPECT_STREQ(e.what(), "--quiet-warning takes true or false (also yes/no, on/off, 1/0), not 'maybe'");
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/pass_journal.h"
 #include "engine/quiet_lines.h"
+#include "pass_results.h"
 #include "pass_support.h"
 
 namespace {
@@ -16,25 +17,8 @@ using stats_test::At;
 using uchet::JournalEntry;
 using uchet::Priority;
 
-// A pass that showed both lines at `now`, their latest records as given ("" for none).
-engine::PassResult Pass(const uchet::LocalDateTime& now, const std::string& petLast, const std::string& line1Last,
-                        uchet::CalendarDate lastDate = {2026, 12, 22}) {
-    engine::PassResult result;
-    result.instant = now;
-    for (std::size_t i = 0; i < 2; ++i) {
-        const std::string& last = i == 0 ? petLast : line1Last;
-        result.lines[i] = stats::LineFigures{};
-        if (!last.empty()) result.lines[i]->Last = stats::LastRecord{lastDate, last};
-    }
-    return result;
-}
-
-engine::PassResult Failed(const std::string& message) {
-    engine::PassResult result;
-    result.status = engine::PassStatus::Failed;
-    result.message = message;
-    return result;
-}
+using engine_test::Failed;
+using engine_test::Pass;
 
 TEST(QuietLines, WarnOnceWhenALinesRecordsStopInsideTheWindowAndNoteTheirReturn) {
     engine::QuietLines quiet;

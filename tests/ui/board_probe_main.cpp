@@ -3,7 +3,8 @@
 // instant, then the texts of the labels the pass writes, in the order it writes them, as
 // "name<TAB>text" lines, and the window drawn into OUT.png. The first two lines, "#LC_NUMERIC"
 // and "#decimal_point", say which locale the process ran under, so that a test comparing locales
-// can tell that the locale really took effect.
+// can tell that the locale really took effect. Two more "#" lines give the title as drawn,
+// "#LabelMainText" (its lines joined by " / ") and "#LabelMainText.ink" (#rrggbb).
 
 #include <QApplication>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 #include "engine/pass_engine.h"
 #include "stats/bottling_lines.h"
 #include "stats/refresh_pass.h"
+#include "ui/board_label.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
 
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
     printLabel(*board.formUchet, stats::kLabelTime);
     for (const stats::LineSpec& line : stats::LineSpecs())
         for (const std::string_view label : line.FigureLabels) printLabel(*board.formUchet, label);
+
+    const ui::BoardLabel* title = board.formUchet->label(ui::kTitleLabel);
+    std::printf("#%s\t%s\n#%s.ink\t%s\n", ui::kTitleLabel, title->lines().join(" / ").toUtf8().constData(),
+                ui::kTitleLabel, title->ink().name().toUtf8().constData());
 
     board.formUchet->show();
     QApplication::processEvents();

@@ -4,7 +4,6 @@
 // from the environment, which is where a decimal comma once crept into the figures.
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "demo_day.h"
 
 namespace {
@@ -33,13 +33,7 @@ const std::vector<LocaleCase>& localeCases() {
     return cases;
 }
 
-constexpr int kChildTimeoutMs = 30000;
-
-struct ChildRun {
-    QString out;
-    QString err;
-    int status = -1;
-};
+using test_support::ChildRun;
 
 // The caller's environment without any locale setting of its own, then the case's.
 QProcessEnvironment environmentOf(const LocaleCase& localeCase) {
@@ -52,20 +46,7 @@ QProcessEnvironment environmentOf(const LocaleCase& localeCase) {
 }
 
 ChildRun run(const char* program, const QStringList& arguments, const LocaleCase& localeCase) {
-    QProcess child;
-    child.setProcessEnvironment(environmentOf(localeCase));
-    child.start(program, arguments);
-    ChildRun result;
-    if (!child.waitForFinished(kChildTimeoutMs)) {
-        child.kill();
-        child.waitForFinished(kChildTimeoutMs);
-        result.err = QString("did not finish within %1 ms").arg(kChildTimeoutMs);
-        return result;
-    }
-    result.out = QString::fromUtf8(child.readAllStandardOutput());
-    result.err = QString::fromUtf8(child.readAllStandardError());
-    result.status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-    return result;
+    return test_support::runChild(program, arguments, environmentOf(localeCase));
 }
 
 QImage pixels(const QString& file) { return QImage(file).convertToFormat(QImage::Format_RGB32); }

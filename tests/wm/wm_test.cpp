@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
@@ -19,6 +21,7 @@
 #include <string>
 
 #include "board_fixture.h"
+#include "demo_logger.h"
 
 namespace {
 
@@ -220,6 +223,71 @@ TEST_F(WindowManagerTest, AMinimisedBoardComesBackByItself) {
     }));
     EXPECT_EQ(wmState(form()), "Normal");
     EXPECT_FALSE(form().windowState() & Qt::WindowMinimized);
+}
+
+// The title as the X server shows it on the screen: what the people in the hall see.
+class TitleOnTheScreenTest : public BoardTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run-under-openbox)";
+        log("08:00", "14:33");  // the last minutes written: 14:32 on both lines
+        start();
+        form().centreOnScreen();
+        form().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+        ASSERT_TRUE(waitFor([&] { return wmState(form()) == "Normal"; }));
+    }
+    void log(const char* from, const char* to) {
+        const test_support::ChildRun logger = test_support::logMinutes(
+            dir(), QString("2026-12-22 %1").arg(from), QString("2026-12-22 %1").arg(to));
+        ASSERT_EQ(logger.status, 0) << logger.err.toStdString();
+    }
+    void passAt(int hour, int minute) {
+        clock_.set({{2026, 12, 22}, {hour, minute, 10, 0}});
+        form().TimerTimer();
+    }
+    // The title's box grabbed from the screen (the root window), as drawn there.
+    QImage titleOnScreen() {
+        const ui::BoardLabel* title = form().label(ui::kTitleLabel);
+        const QPoint corner = title->mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, corner.x(), corner.y(), title->width(), title->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static int pixelsOf(const QImage& image, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+        return n;
+    }
+    // Red strokes on the screen (a line of bold text leaves hundreds of pure red pixels), or
+    // none, with the dark strokes of the title's own ink.
+    bool screenShowsRed(bool red) {
+        return waitFor([&] {
+            const QImage shot = titleOnScreen();
+            const int redPixels = pixelsOf(shot, qRgb(255, 0, 0));
+            const int inkPixels = pixelsOf(shot, form().palette().color(QPalette::WindowText).rgb());
+            return red ? redPixels > 200 && inkPixels == 0 : redPixels == 0 && inkPixels > 200;
+        });
+    }
+};
+
+TEST_F(TitleOnTheScreenTest, ALoggerThatStopsTurnsTheTitleRedUntilItWritesAgain) {
+    passAt(14, 33);
+    EXPECT_TRUE(screenShowsRed(false)) << "the title as it always was";
+    const QImage before = titleOnScreen();
+
+    passAt(14, 38);
+    EXPECT_EQ(form().labelText(ui::kTitleLabel), "ПЭТ-12: нет данных с 14:32\nЛиния 1: нет данных с 14:32");
+    EXPECT_TRUE(screenShowsRed(true)) << "the notice is not on the screen";
+    EXPECT_EQ(titleOnScreen().size(), before.size());
+
+    log("14:33", "14:41");
+    passAt(14, 41);
+    EXPECT_EQ(form().labelText(ui::kTitleLabel), QString::fromUtf8("Система учета выработки линий розлива \"ТОРВЕЛ\" "));
+    EXPECT_TRUE(screenShowsRed(false));
+    EXPECT_TRUE(waitFor([&] { return titleOnScreen() == before; })) << "not the title as it was";
 }
 
 }  // namespace

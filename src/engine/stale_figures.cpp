@@ -1,0 +1,48 @@
+#include "engine/stale_figures.h"
+
+#include "core/formats.h"
+#include "stats/bottling_lines.h"
+#include "stats/hour_minute_text.h"
+
+namespace engine {
+namespace {
+
+// As the board's clock shows the time ("9:05").
+std::string clockText(const uchet::TimeOfDay& time) {
+    return stats::HourMinuteText(uchet::boardFormats().longTimeText(time));
+}
+
+// With the date before it when that was another day than `today`, since a time alone would
+// read as today's.
+std::string whenText(const uchet::LocalDateTime& at, const uchet::CalendarDate& today) {
+    return at.date == today ? clockText(at.time) : uchet::boardFormats().dateText(at.date) + " " + clockText(at.time);
+}
+
+}  // namespace
+
+std::vector<std::string> StaleFigures::afterPass(const PassResult& result, const QuietLines& quiet) {
+    const bool failed = !result.ok() || (result.reload && !result.reload->ok);
+    if (failed) {
+        failing_ = true;
+    } else if (result.status == PassStatus::Ok) {
+        failing_ = false;
+        lastGood_ = result.instant;
+    }
+
+    if (failing_) {
+        std::string text = "Нет связи с данными";
+        // Without any good pass since the start, the start is the last moment known.
+        if (lastGood_) text += " с " + whenText(*lastGood_, result.instant.date);
+        else if (started_) text += " с запуска в " + whenText(*started_, result.instant.date);
+        return {text};
+    }
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < stats::LineSpecs().size(); ++i) {
+        if (!quiet.quiet(i)) continue;
+        texts.push_back(std::string(stats::LineSpecs()[i].LineCaption) + ": нет данных с " +
+                        clockText(quiet.quietSince(i)));
+    }
+    return texts;
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+// The demo logger (uchet-logger) writing both lines' minutes into a data directory, from one
+// minute up to (not including) another: run it, stop, and run it again later, as a logger
+// that stops and starts again leaves the tables. It writes the reference tables too.
+
+#include <QString>
+
+#include <filesystem>
+
+#include "child_run.h"
+
+namespace test_support {
+
+// `from` and `to` as "YYYY-MM-DD HH:MM".
+inline ChildRun logMinutes(const std::filesystem::path& dir, const QString& from, const QString& to) {
+    return runChild(UCHET_LOGGER_BINARY,
+                    {"--data", QString::fromStdString(dir.string()), "--from", from, "--to", to, "--quiet"});
+}
+
+}  // namespace test_support
