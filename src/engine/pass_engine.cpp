@@ -70,6 +70,7 @@ PassResult PassEngine::runPass(stats::LabelSink& labels) {
     }
     result.instant = record.Instant;
     result.lines = std::move(record.Lines);
+    if (result.status == PassStatus::Failed) result.failedLine = record.LineInProgress;
     return result;
 }
 

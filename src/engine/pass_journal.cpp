@@ -3,16 +3,36 @@
 #include <string>
 
 namespace engine {
+namespace {
+
+constexpr std::size_t kRememberedErrors = 16;
+
+}  // namespace
+
+void PassJournal::addError(std::vector<uchet::JournalEntry>& entries, const std::string& message) {
+    if (errors_ == Errors::OnChange) {
+        if (written_.contains(message)) return;
+        // Messages that change every time (a record number in them) are each written; the set
+        // only has to outlast the usual one or two.
+        if (written_.size() >= kRememberedErrors) written_.clear();
+        written_.insert(message);
+    }
+    entries.push_back({uchet::Priority::Error, message});
+}
 
 std::vector<uchet::JournalEntry> PassJournal::afterStartUpLoad(const LoadResult& load) {
     if (load.ok) return {};
+    std::vector<uchet::JournalEntry> entries;
+    addError(entries, load.message);
     ++failures_;
-    return {{uchet::Priority::Error, load.message}};
+    return entries;
 }
 
 std::vector<uchet::JournalEntry> PassJournal::afterLoadAgain(const LoadResult& load) {
     if (load.ok) return {{uchet::Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"}};
-    return {{uchet::Priority::Error, load.message}};
+    std::vector<uchet::JournalEntry> entries;
+    addError(entries, load.message);
+    return entries;
 }
 
 std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result, const stats::WindowTexts& texts) {
@@ -22,7 +42,7 @@ std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result
         entries = afterLoadAgain(*result.reload);
         good = good && result.reload->ok;
     }
-    if (!result.ok()) entries.push_back({uchet::Priority::Error, result.message});
+    if (!result.ok()) addError(entries, result.message);
 
     if (!good) {
         ++failures_;
@@ -31,6 +51,7 @@ std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result
                                                       std::to_string(failures_) +
                                                       (failures_ == 1 ? " error" : " errors")});
         failures_ = 0;
+        written_.clear();
     }
     for (uchet::JournalEntry& entry : quietLines_.afterPass(result, texts.fromText(), texts.toText()))
         entries.push_back(std::move(entry));

@@ -5,6 +5,8 @@
 // good pass after failures and one for reference tables loaded at last, and the lines whose
 // logger went quiet or came back.
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/journal.h"
@@ -16,6 +18,13 @@ namespace engine {
 
 class PassJournal {
 public:
+    // The board writes every error it shows, as it shows each in a message box; a service that
+    // nobody watches writes each error once until a pass works again, so that a table missing
+    // for a night is one line, not one a minute.
+    enum class Errors { EachOne, OnChange };
+
+    explicit PassJournal(Errors errors = Errors::EachOne) : errors_(errors) {}
+
     std::vector<uchet::JournalEntry> afterStartUpLoad(const LoadResult& load);
     // A loading of the reference tables again, after the last one failed.
     std::vector<uchet::JournalEntry> afterLoadAgain(const LoadResult& load);
@@ -25,7 +34,11 @@ public:
     const QuietLines& quietLines() const { return quietLines_; }
 
 private:
+    void addError(std::vector<uchet::JournalEntry>& entries, const std::string& message);
+
+    Errors errors_;
     int failures_ = 0;  // errors since the last good pass
+    std::set<std::string> written_;  // OnChange: the errors written since then
     QuietLines quietLines_;
 };
 

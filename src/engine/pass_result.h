@@ -28,6 +28,9 @@ struct PassResult {
     uchet::LocalDateTime instant;  // the clock's first reading in the pass
     // Per line, in the order of stats::LineSpecs(): the figures behind the texts once shown.
     std::array<std::optional<stats::LineFigures>, 2> lines;
+    // Failed: the line whose block failed (its table, or one of its records); none when the
+    // pass failed before the line blocks (the window texts, the alias).
+    std::optional<std::size_t> failedLine;
     // Set when the pass first loaded the reference tables again, the last loading having
     // failed: how that went. A failure here does not stop the pass.
     std::optional<LoadResult> reload;

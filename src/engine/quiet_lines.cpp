@@ -1,9 +1,5 @@
 #include "engine/quiet_lines.h"
 
-#include <cstdint>
-#include <optional>
-#include <string>
-
 #include "stats/bottling_lines.h"
 
 namespace engine {
@@ -25,61 +21,68 @@ std::int64_t absoluteMinute(const uchet::CalendarDate& date, int minuteOfDay) {
     return date.dayNumber() * kMinutesPerDay + minuteOfDay;
 }
 
-std::string hourMinuteText(int minuteOfDay) {
-    std::string text(5, '0');
-    text[0] = static_cast<char>('0' + minuteOfDay / 600);
-    text[1] = static_cast<char>('0' + minuteOfDay / 60 % 10);
-    text[2] = ':';
-    text[3] = static_cast<char>('0' + minuteOfDay % 60 / 10);
-    text[4] = static_cast<char>('0' + minuteOfDay % 10);
-    return text;
-}
-
 }  // namespace
+
+std::optional<QuietJudgement> JudgeQuiet(const PassResult& result, std::string_view fromText,
+                                         std::string_view toText) {
+    const std::optional<int> from = minuteOfDay(fromText);
+    const std::optional<int> to = minuteOfDay(toText);
+    if (!from || !to) return std::nullopt;
+
+    QuietJudgement judgement;
+    if (result.status == PassStatus::DailyPause) return judgement;
+    const int now = result.instant.time.hour * 60 + result.instant.time.minute;
+    const bool overnight = *from > *to;
+    judgement.windowOpen = overnight ? (now >= *from || now <= *to) : (now >= *from && now <= *to);
+    if (!judgement.windowOpen || result.status != PassStatus::Ok) return judgement;
+
+    const uchet::CalendarDate startDay = overnight && now < *from ? result.instant.date.addDays(-1) : result.instant.date;
+    const std::int64_t windowStart = absoluteMinute(startDay, *from);
+    const std::int64_t nowMinute = absoluteMinute(result.instant.date, now);
+    for (std::size_t i = 0; i < judgement.lines.size(); ++i) {
+        const std::optional<stats::LineFigures>& line = result.lines[i];
+        if (!line) continue;
+        LineQuiet standing;
+        std::int64_t last = windowStart - 1;
+        if (line->Last) {
+            const std::optional<int> lastTime = minuteOfDay(line->Last->TimeText);
+            if (!lastTime) continue;
+            last = absoluteMinute(line->Last->Date, *lastTime);
+            standing.lastTime = line->Last->TimeText;
+        }
+        standing.minutes = nowMinute - last;
+        standing.quiet = standing.minutes > kQuietMinutes;
+        judgement.lines[i] = std::move(standing);
+    }
+    return judgement;
+}
 
 std::vector<uchet::JournalEntry> QuietLines::afterPass(const PassResult& result, std::string_view fromText,
                                                        std::string_view toText) {
     std::vector<uchet::JournalEntry> entries;
-    const std::optional<int> from = minuteOfDay(fromText);
-    const std::optional<int> to = minuteOfDay(toText);
-    if (result.status != PassStatus::Ok || !from || !to) return entries;
-
-    const int now = result.instant.time.hour * 60 + result.instant.time.minute;
-    const bool overnight = *from > *to;
-    const bool inside = overnight ? (now >= *from || now <= *to) : (now >= *from && now <= *to);
-    if (!inside) return entries;
-    const uchet::CalendarDate startDay = overnight && now < *from ? result.instant.date.addDays(-1) : result.instant.date;
-    const std::int64_t windowStart = absoluteMinute(startDay, *from);
-    const std::int64_t nowMinute = absoluteMinute(result.instant.date, now);
-
+    const std::optional<QuietJudgement> judgement = JudgeQuiet(result, fromText, toText);
+    if (!judgement) return entries;
     for (std::size_t i = 0; i < quiet_.size(); ++i) {
-        const std::optional<stats::LineFigures>& line = result.lines[i];
+        const std::optional<LineQuiet>& line = judgement->lines[i];
         if (!line) continue;
-        // Without a record in the window, the minute before it is the last one known.
-        std::int64_t last = windowStart - 1;
-        std::optional<int> lastTime;
-        if (line->Last) {
-            lastTime = minuteOfDay(line->Last->TimeText);
-            if (!lastTime) continue;
-            last = absoluteMinute(line->Last->Date, *lastTime);
-        }
-        const bool quietNow = nowMinute - last > kQuietMinutes;
         const std::string name(stats::LineSpecs()[i].LineCaption);
-        if (quietNow && !quiet_[i]) {
-            std::string message = name + ": no record for " + std::to_string(nowMinute - last) + " minutes, ";
-            message += lastTime ? "the last at " + hourMinuteText(*lastTime) + " on " + uchet::journalDate(line->Last->Date)
-                                : "none since the shift window began at " + hourMinuteText(*from);
+        if (line->quiet && !quiet_[i]) {
+            std::string message = name + ": no record for " + std::to_string(line->minutes) + " minutes, ";
+            message += line->lastTime
+                           ? "the last at " + *line->lastTime + " on " + uchet::journalDate(result.lines[i]->Last->Date)
+                           : "none since the shift window began at " + std::string(fromText);
             message += "; is the logger running?";
             entries.push_back({uchet::Priority::Warning, std::move(message)});
             quiet_[i] = true;
-        } else if (!quietNow && quiet_[i] && lastTime) {
+        } else if (!line->quiet && quiet_[i] && line->lastTime) {
             // A new window without records yet is no sign of the logger coming back.
-            entries.push_back({uchet::Priority::Info, name + ": records again, the last at " + hourMinuteText(*lastTime) +
-                                                          " on " + uchet::journalDate(line->Last->Date)});
+            entries.push_back({uchet::Priority::Info, name + ": records again, the last at " + *line->lastTime +
+                                                          " on " + uchet::journalDate(result.lines[i]->Last->Date)});
             quiet_[i] = false;
         }
         if (quiet_[i]) {
-            const int since = lastTime.value_or(*from);
+            // JudgeQuiet judged only times of the form HH:MM.
+            const int since = *minuteOfDay(line->lastTime ? std::string_view(*line->lastTime) : fromText);
             since_[i] = uchet::TimeOfDay{since / 60, since % 60, 0, 0};
         }
     }

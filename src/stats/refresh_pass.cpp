@@ -89,6 +89,7 @@ void TimerTimer(const PassInputs& inputs, PassRecord* record) {
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         dbf::Table& table = *inputs.lineTables[i];
+        out.LineInProgress = i;
         // One reading, so that yesterday is always the day before today even at midnight.
         const uchet::CalendarDate today = clock.now().date;
         const std::string todayText = formats.dateText(today);
@@ -101,6 +102,7 @@ void TimerTimer(const PassInputs& inputs, PassRecord* record) {
         CloseLineTable(table);
         ShowLineFigures(totals[i], lines[i], inputs.labels, formats);
         out.Lines[i] = LineFigures{totals[i], DeriveFigures(totals[i]), std::move(last)};
+        out.LineInProgress.reset();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct PassRecord {
     uchet::LocalDateTime Instant;  // the clock's first reading, the one LabelDate shows
     bool Paused = false;           // the daily pause: only the header was written
     std::array<std::optional<LineFigures>, 2> Lines;  // set once the line's figures are shown
+    // The line whose block is running, from its table's opening until its figures are shown;
+    // after a failure, the line whose block failed (none when the pass failed before them).
+    std::optional<std::size_t> LineInProgress;
 };
 
 // One refresh pass. Throws (dbf::Error, uchet::ConversionError) where it fails; what it wrote

@@ -2,6 +2,7 @@
 // them, reference tables loaded at last, and lines whose logger went quiet or came back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,65 @@ TEST(QuietLines, JudgeOnlyInsideTheWindowAfterAPassThatShowedTheLines) {
     EXPECT_TRUE(quiet.quiet(0));
 }
 
+// The one rule behind the journal's warnings, the web page's banner and the metrics.
+TEST(JudgeQuiet, MinutesSinceTheLastRecordOrTheWindowsOpeningInsideTheWindowOnly) {
+    const uchet::CalendarDate day{2026, 6, 15};
+    const uchet::CalendarDate yesterday{2026, 6, 14};
+    engine::PassResult pause;
+    pause.status = engine::PassStatus::DailyPause;
+    pause.instant = At(2026, 6, 15, 7, 10);
+    engine::PassResult failed = Failed("TableUchet1: Field 'COUNT' not found");
+    failed.instant = At(2026, 6, 15, 12, 0);
+    const struct {
+        const char* what;
+        engine::PassResult result;
+        const char* from;
+        const char* to;
+        bool judged;
+        bool windowOpen;
+        std::optional<std::int64_t> minutes;  // per line; none when the line is not judged
+    } cases[] = {
+        {"five minutes", Pass(At(2026, 6, 15, 12, 0), "11:55", "11:55", day), "08:00", "20:30", true, true, 5},
+        {"six minutes", Pass(At(2026, 6, 15, 12, 0, 59), "11:54", "11:54", day), "08:00", "20:30", true, true, 6},
+        {"the window's last minute", Pass(At(2026, 6, 15, 20, 30), "20:30", "20:30", day), "08:00", "20:30", true,
+         true, 0},
+        {"after the window", Pass(At(2026, 6, 15, 21, 0), "11:00", "11:00", day), "08:00", "20:30", true, false,
+         std::nullopt},
+        {"before the window", Pass(At(2026, 6, 15, 7, 59), "", "", day), "08:00", "20:30", true, false, std::nullopt},
+        {"none yet, window open four minutes", Pass(At(2026, 6, 15, 8, 4), "", "", day), "08:00", "20:30", true, true, 5},
+        {"none yet, window open five minutes", Pass(At(2026, 6, 15, 8, 5), "", "", day), "08:00", "20:30", true, true,
+         6},
+        {"overnight, two hours after midnight", Pass(At(2026, 6, 15, 2, 0), "23:59", "23:59", yesterday), "20:00",
+         "08:00", true, true, 121},
+        {"overnight, across midnight", Pass(At(2026, 6, 15, 0, 2), "23:59", "23:59", yesterday), "20:00", "08:00", true,
+         true, 3},
+        {"overnight, none since 20:00 yesterday", Pass(At(2026, 6, 15, 1, 0), "", "", day), "20:00", "08:00", true,
+         true, 301},
+        {"overnight window closed", Pass(At(2026, 6, 15, 12, 0), "", "", day), "20:00", "08:00", true, false,
+         std::nullopt},
+        {"a TIME not of the form HH:MM", Pass(At(2026, 6, 15, 12, 0), "8:00", "8:00", day), "08:00", "20:30", true,
+         true, std::nullopt},
+        {"the daily pause", pause, "06:00", "20:30", true, false, std::nullopt},
+        {"a failed pass", failed, "08:00", "20:30", true, true, std::nullopt},
+        {"From compared as text only", Pass(At(2026, 6, 15, 12, 0), "", "", day), "8:00", "20:30", false, false,
+         std::nullopt},
+        {"To not a time", Pass(At(2026, 6, 15, 12, 0), "", "", day), "08:00", "2030", false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<engine::QuietJudgement> judgement = engine::JudgeQuiet(c.result, c.from, c.to);
+        ASSERT_EQ(judgement.has_value(), c.judged);
+        if (!judgement) continue;
+        EXPECT_EQ(judgement->windowOpen, c.windowOpen);
+        for (const std::optional<engine::LineQuiet>& line : judgement->lines) {
+            ASSERT_EQ(line.has_value(), c.minutes.has_value());
+            if (!line) continue;
+            EXPECT_EQ(line->minutes, *c.minutes);
+            EXPECT_EQ(line->quiet, *c.minutes > engine::kQuietMinutes);
+        }
+    }
+}
+
 TEST(PassJournal, ErrorsEachTimeThenOneNoteForTheFirstGoodPass) {
     engine::PassJournal journal;
     const stats::FixedWindowTexts texts("08:00", "20:30");
@@ -99,6 +159,29 @@ TEST(PassJournal, ErrorsEachTimeThenOneNoteForTheFirstGoodPass) {
               (std::vector<JournalEntry>{{Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"},
                                          {Priority::Info, "The pass ran without error again, after 3 errors"}}));
     EXPECT_TRUE(journal.afterPass(Pass(At(2026, 12, 22, 9, 3), "09:02", "09:02"), texts).empty());
+}
+
+TEST(PassJournal, OnChangeWritesEachErrorOnceUntilAPassWorksAgain) {
+    engine::PassJournal journal(engine::PassJournal::Errors::OnChange);
+    const stats::FixedWindowTexts texts("08:00", "20:30");
+    const std::string missing = "Table does not exist.\nFile: /srv/plant/41272026.dbf";
+    const std::string field = "TableUchet1: Field 'COUNT' not found";
+    const struct {
+        engine::PassResult result;
+        std::vector<JournalEntry> expected;
+    } passes[] = {
+        {Failed(missing), {{Priority::Error, missing}}},
+        {Failed(missing), {}},
+        {Failed(field), {{Priority::Error, field}}},
+        {Failed(missing), {}},
+        {Pass(At(2026, 12, 22, 9, 0), "08:59", "08:59"),
+         {{Priority::Info, "The pass ran without error again, after 4 errors"}}},
+        {Failed(missing), {{Priority::Error, missing}}},
+    };
+    for (std::size_t i = 0; i < std::size(passes); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(journal.afterPass(passes[i].result, texts), passes[i].expected);
+    }
 }
 
 TEST(JournalLine, OneLineWithPriorityLocalTimeAndTheMessage) {

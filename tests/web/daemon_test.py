@@ -33,6 +33,7 @@ class DaemonTest(unittest.TestCase):
         webtest.make_data(ARGS.logger, cls.data)
         cls.window = webtest.window_around_now()
         cls.before = cls.snapshot(cls.data)
+        cls.started = time.time()
         cls.daemon = webtest.Daemon(ARGS.web, cls.data, extra=["--from", cls.window[0], "--to", cls.window[1],
                                                                 "--allow-host", "wallboard.example"])
 
@@ -117,8 +118,63 @@ class DaemonTest(unittest.TestCase):
             self.assertEqual(last[line["line"]], time.mktime(record.timetuple()), line["line"])
         for family in families.values():
             for sample in family.samples:
-                self.assertTrue(sample.name.startswith("uchet_"))
+                self.assertTrue(sample.name.startswith(("uchet_", "process_")), sample.name)
                 self.assertEqual(sample.name.endswith("_total"), family.type == "counter", sample.name)
+
+    def test_quiet_lines_window_and_process_series_say_what_the_board_says(self):
+        for _ in range(3):  # the same pass before and after the metrics, or read again
+            board = self.board()
+            families = {family.name: family for family in text_string_to_metric_families(
+                self.daemon.get("/metrics")[2].decode())}
+            if self.board()["instant"] == board["instant"]:
+                break
+        instant = datetime.datetime.strptime(board["instant"][:16], "%Y-%m-%d %H:%M")
+        per_line = lambda name: {s.labels["line"]: s.value for s in families[name].samples}
+        self.assertEqual(families["uchet_shift_window_open"].samples[0].value, 1)
+        quiet, age, success = (per_line("uchet_line_quiet"), per_line("uchet_line_last_record_age_seconds"),
+                               per_line("uchet_line_pass_success"))
+        for line in board["lines"]:
+            name = line["line"]
+            self.assertEqual(quiet[name], 1 if line["stale"] else 0, name)
+            self.assertEqual(success[name], 1, name)
+            record = datetime.datetime.strptime(line["last_record"]["date"] + " " + line["last_record"]["time"],
+                                                "%d.%m.%Y %H:%M")
+            self.assertEqual(age[name], (instant - record).total_seconds(), name)  # whole minutes, as the page counts
+        process = {name: families[name].samples[0].value for name in families if name.startswith("process_")}
+        self.assertEqual(set(process), {"process_cpu_seconds", "process_open_fds", "process_max_fds",
+                                        "process_virtual_memory_bytes", "process_resident_memory_bytes",
+                                        "process_start_time_seconds"})
+        self.assertEqual(families["process_cpu_seconds"].type, "counter")
+        self.assertLess(abs(process["process_start_time_seconds"] - self.started), 5)
+        self.assertGreater(process["process_resident_memory_bytes"], 1 << 20)
+        self.assertGreaterEqual(process["process_virtual_memory_bytes"], process["process_resident_memory_bytes"])
+        self.assertLessEqual(process["process_open_fds"], process["process_max_fds"])
+
+    def test_promtool_finds_nothing_to_complain_of_in_the_metrics(self):
+        now = datetime.datetime.now()
+        closed = ((now + datetime.timedelta(hours=2)).strftime("%H:%M"),
+                  (now + datetime.timedelta(hours=3)).strftime("%H:%M"))
+        with tempfile.TemporaryDirectory(prefix="uchet-web-promtool-") as empty:
+            states = {"in the window": (self.daemon, None),
+                      "window closed": (None, [self.data, "--from", closed[0], "--to", closed[1]]),
+                      "failing": (None, [empty, "--from", self.window[0], "--to", self.window[1]]),
+                      "window texts not judged": (None, [self.data, "--from", "8:00", "--to", "20:30"])}
+            for state, (daemon, args) in states.items():
+                with self.subTest(state=state):
+                    own = webtest.Daemon(ARGS.web, args[0], extra=args[1:]) if args else None
+                    try:
+                        body = (own or daemon).get("/metrics")[2]
+                    finally:
+                        if own:
+                            own.stop()
+                    result = subprocess.run([ARGS.promtool, "check", "metrics"], input=body, capture_output=True,
+                                            timeout=webtest.TIMEOUT)
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+                    window_open = [line for line in body.decode().splitlines()
+                                   if line.startswith("uchet_shift_window_open ")]
+                    expected = {"in the window": ["uchet_shift_window_open 1"], "window closed": ["uchet_shift_window_open 0"],
+                                "failing": ["uchet_shift_window_open 1"], "window texts not judged": []}[state]
+                    self.assertEqual(window_open, expected)
 
     def test_another_window_is_run_by_the_pass_thread(self):
         window = ("20:00", "08:00")
@@ -326,10 +382,88 @@ class TokenTest(unittest.TestCase):
                 self.assertEqual(daemon.stop(), 0)
 
 
+class JournalAndAccessLogTest(unittest.TestCase):
+    """A logger that stops and starts again, a table taken away and put back: each change is one
+    journal line on stderr, however many passes see it; every request is one access log line."""
+
+    def wait_for_passes(self, daemon, count=6):
+        first = self.passes(daemon)
+        deadline = time.monotonic() + webtest.TIMEOUT
+        while self.passes(daemon) < first + count:
+            self.assertLess(time.monotonic(), deadline, "passes")
+            time.sleep(0.1)
+
+    def passes(self, daemon):
+        for family in text_string_to_metric_families(daemon.get("/metrics")[2].decode()):
+            if family.name == "uchet_passes":
+                return family.samples[0].value
+        return 0
+
+    def line_success(self, daemon):
+        for family in text_string_to_metric_families(daemon.get("/metrics")[2].decode()):
+            if family.name == "uchet_line_pass_success":
+                return {sample.labels["line"]: sample.value for sample in family.samples}
+        return {}
+
+    def test_once_per_change_with_the_boards_priorities(self):
+        now = datetime.datetime.now()
+        if datetime.time(6, 58) <= now.time() <= datetime.time(7, 32) or now.time() >= datetime.time(23, 58):
+            self.skipTest("the daily pause or midnight falls inside the test")
+        with tempfile.TemporaryDirectory(prefix="uchet-web-journal-") as tmp:
+            data = os.path.join(tmp, "data")
+            webtest.make_data(ARGS.logger, data, to=now - datetime.timedelta(minutes=10))
+            access = os.path.join(tmp, "access.log")
+            window = webtest.window_around_now()
+            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100,
+                                    extra=["--from", window[0], "--to", window[1], "--access-log", access])
+            try:
+                self.wait_for_passes(daemon)  # quiet: both lines
+                webtest.make_data(ARGS.logger, data)  # the logger catches up to now
+                self.wait_for_passes(daemon)
+                table = [name for name in os.listdir(data) if name.startswith("4127")][0]
+                os.rename(os.path.join(data, table), os.path.join(tmp, table))
+                self.wait_for_passes(daemon)
+                self.assertEqual(self.line_success(daemon), {"ПЭТ-12": 0})  # Линия 1 is not reached
+                os.rename(os.path.join(tmp, table), os.path.join(data, table))
+                self.wait_for_passes(daemon)
+                self.assertEqual(self.line_success(daemon), {"ПЭТ-12": 1, "Линия 1": 1})
+                for path in ["/favicon.ico", "/?from=20:00&token=secret-in-the-address&to=08:00",
+                             "/nothing"]:
+                    status, headers, body = daemon.get(path)
+                    if path == "/favicon.ico":
+                        self.assertEqual((status, headers["Content-Type"], body[:4]), (200, "image/x-icon",
+                                                                                       b"\0\0\1\0"))
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+                stderr = daemon.proc_stderr
+            journal = [line for line in stderr.decode().splitlines() if line.startswith("<")]
+            expected = [
+                ("<4>", "ПЭТ-12: no record for "), ("<4>", "Линия 1: no record for "),
+                ("<6>", "ПЭТ-12: records again, the last at "), ("<6>", "Линия 1: records again, the last at "),
+                ("<3>", "Table does not exist."), ("<6>", "The pass ran without error again, after "),
+            ]
+            self.assertEqual(len(journal), len(expected), "\n".join(journal))
+            for line, (priority, start) in zip(journal, expected):
+                self.assertTrue(line.startswith(priority + "uchet-web: "), line)
+                self.assertIn(" " + start, line)
+            logged = open(access).read().splitlines()
+            self.assertEqual(len(logged), daemon.requests)
+            for line, (target, status) in zip(logged[-3:], [("/favicon.ico", "200"),
+                                                            ("/?from=20:00&to=08:00", "200"),
+                                                            ("/nothing", "404")]):
+                fields = line.split(" ")
+                self.assertEqual(fields[1:5], ["127.0.0.1", "GET", '"%s"' % target, status], line)
+                datetime.datetime.fromisoformat(fields[0])
+                self.assertGreater(int(fields[5]), 0)
+                float(fields[6])
+            self.assertNotIn("secret-in-the-address", open(access).read())
+
+
 class CommandLineTest(unittest.TestCase):
     def test_bad_arguments_give_one_line_and_exit_2(self):
         for args in [["--listen", "127.0.0.1"], ["--listen", "localhost:80"], ["--listen", "127.0.0.1:70000"],
                      ["--from", "08:000"], ["--bogus"], ["--data"], ["--token-file", "/nonexistent/token"],
+                     ["--access-log", "/nonexistent/access.log"], ["--access-log", "/"],
                      ["--refresh-ms", "1000"], ["--connections-per-address", "0"], ["--allow-host"]]:
             with self.subTest(args=args):
                 result = subprocess.run([ARGS.web, *args], capture_output=True, timeout=webtest.TIMEOUT)
@@ -354,5 +488,6 @@ if __name__ == "__main__":
     parser.add_argument("--uchet-pass", required=True)
     parser.add_argument("--logger", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--promtool", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -83,6 +83,8 @@ TEST_F(SiteTest, RequestTable) {
         {"GET", "/metrics", true, bearer.c_str(), 200, "text/plain; version=0.0.4; charset=utf-8", "uchet_pass_success 1"},
         {"GET", boardWithToken.c_str(), true, "", 200, "application/json", "\"status\":\"ok\""},
         {"GET", "/healthz", true, "", 200, "text/plain; charset=utf-8", "ok"},
+        {"GET", "/favicon.ico", true, "", 200, "image/x-icon", ""},
+        {"GET", "/favicon.ico?x=1", false, "", 400, "text/plain; charset=utf-8", "Unknown query parameter 'x'"},
     };
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.target + (c.guarded ? " (token)" : ""));
@@ -247,38 +249,6 @@ TEST(TokenTest, AcceptsOnlyTheWholeToken) {
     EXPECT_EQ(web::BearerToken("bearer abc"), "abc");
     EXPECT_EQ(web::BearerToken("Basic abc"), "");
     EXPECT_EQ(web::BearerToken("Bearer "), "");
-}
-
-struct StaleCase {
-    const char* from;
-    const char* to;
-    uchet::LocalDateTime now;
-    std::optional<uchet::LocalDateTime> last;
-    bool stale;
-};
-
-TEST(StaleTest, OnlyInsideTheWindowAndAfterFiveMinutes) {
-    const uchet::CalendarDate day{2026, 6, 15};
-    const StaleCase cases[] = {
-        {"08:00", "20:30", {day, {12, 0, 0, 0}}, uchet::LocalDateTime{day, {11, 55, 0, 0}}, false},
-        {"08:00", "20:30", {day, {12, 0, 0, 0}}, uchet::LocalDateTime{day, {11, 54, 0, 0}}, true},
-        {"08:00", "20:30", {day, {21, 0, 0, 0}}, uchet::LocalDateTime{day, {11, 0, 0, 0}}, false},   // after the window
-        {"08:00", "20:30", {day, {8, 4, 0, 0}}, std::nullopt, false},                               // window just opened
-        {"08:00", "20:30", {day, {8, 6, 0, 0}}, std::nullopt, true},
-        {"20:00", "08:00", {day, {2, 0, 0, 0}}, uchet::LocalDateTime{day.addDays(-1), {23, 59, 0, 0}}, true},
-        {"20:00", "08:00", {day, {0, 2, 0, 0}}, uchet::LocalDateTime{day.addDays(-1), {23, 59, 0, 0}}, false},
-        {"20:00", "08:00", {day, {12, 0, 0, 0}}, std::nullopt, false},
-        {"8:00", "20:30", {day, {12, 0, 0, 0}}, std::nullopt, false},  // compared as text only: no judgement
-    };
-    for (const StaleCase& c : cases) {
-        web::PassResult pass;
-        pass.fromText = c.from;
-        pass.toText = c.to;
-        pass.instant = c.now;
-        web::LineState line{"ПЭТ-12", web::LineFigures{}, c.last};
-        EXPECT_EQ(web::LineIsStale(pass, line), c.stale) << c.from << "-" << c.to << " at " << c.now.time.hour << ":"
-                                                          << c.now.time.minute;
-    }
 }
 
 TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {

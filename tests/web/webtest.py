@@ -45,6 +45,7 @@ class Daemon:
         env = dict(os.environ)
         if refresh_ms:
             env["UCHET_WEB_REFRESH_MS"] = str(refresh_ms)  # the pass interval, shortened for tests
+        self.requests = 0  # answered through get()
         self.proc = subprocess.Popen(self.args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         line = self._read_line(self.proc.stdout)
         if not line.startswith(b"uchet-web: serving "):
@@ -71,6 +72,7 @@ class Daemon:
         try:
             connection.request(method, path, headers=headers or {})
             response = connection.getresponse()
+            self.requests += 1
             return response.status, dict(response.getheaders()), response.read()
         finally:
             connection.close()
@@ -87,6 +89,7 @@ class Daemon:
             raise
         finally:
             self.proc.stdout.close()
+            self.proc_stderr = self.proc.stderr.read()
             self.proc.stderr.close()
         return status
 

@@ -1,23 +1,10 @@
 #include "board_state.h"
 
-#include <algorithm>
-
 #include "core/instant_text.h"
 #include "texts.h"
 
 namespace web {
 namespace {
-
-std::optional<int> MinuteOfDay(const std::string& hhmm) {
-    if (hhmm.size() != 5 || hhmm[2] != ':') return std::nullopt;
-    for (const std::size_t i : {0u, 1u, 3u, 4u}) {
-        if (hhmm[i] < '0' || hhmm[i] > '9') return std::nullopt;
-    }
-    const int hour = (hhmm[0] - '0') * 10 + (hhmm[1] - '0');
-    const int minute = (hhmm[3] - '0') * 10 + (hhmm[4] - '0');
-    if (hour > 23 || minute > 59) return std::nullopt;
-    return hour * 60 + minute;
-}
 
 const char* StatusText(PassStatus status) {
     switch (status) {
@@ -78,7 +65,7 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
             out.append("null");
         }
         out.append(",\"stale\":");
-        out.append(LineIsStale(pass, line) ? "true" : "false");
+        out.append(LineIsQuiet(pass, i) ? "true" : "false");
         out.push_back('}');
     }
     out.append("]}");
@@ -87,20 +74,8 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
 
 }  // namespace
 
-bool LineIsStale(const PassResult& pass, const LineState& line) {
-    if (pass.status != PassStatus::Ok) return false;
-    const auto from = MinuteOfDay(pass.fromText);
-    const auto to = MinuteOfDay(pass.toText);
-    if (!from || !to) return false;  // a window the pass compares as text only: no judgement
-    const int now = pass.instant.time.hour * 60 + pass.instant.time.minute;
-    const bool overnight = *from > *to;
-    const bool inside = overnight ? (now >= *from || now <= *to) : (now >= *from && now <= *to);
-    if (!inside) return false;
-    // The window opened today, or yesterday in an overnight window's morning part.
-    const uchet::CalendarDate startDay = overnight && now < *from ? pass.instant.date.addDays(-1) : pass.instant.date;
-    std::int64_t reference = startDay.dayNumber() * 1440 + *from;
-    if (line.lastRecord) reference = std::max(reference, MinuteNumber(*line.lastRecord));
-    return MinuteNumber(pass.instant) - reference > kStaleAfterMinutes;
+bool LineIsQuiet(const PassResult& pass, std::size_t line) {
+    return line < pass.quietness.size() && pass.quietness[line] && pass.quietness[line]->quiet;
 }
 
 std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResult pass, int refreshMs) {

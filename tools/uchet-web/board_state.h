@@ -12,10 +12,6 @@
 
 namespace web {
 
-// A line is stale when, inside the shift window, its latest record (or, without one, the
-// window's start) is more than this many minutes older than the pass.
-inline constexpr std::int64_t kStaleAfterMinutes = 5;
-
 struct BoardState {
     std::shared_ptr<const PassResult> latest;
     // Per line, the figures of the last pass that worked them out (a failed pass or the daily
@@ -30,7 +26,8 @@ struct BoardState {
 // The next state after `pass`, given the one before it (nullptr for the first pass).
 std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResult pass, int refreshMs);
 
-// Whether the line's data is stale at the pass's instant (see kStaleAfterMinutes).
-bool LineIsStale(const PassResult& pass, const LineState& line);
+// Whether the engine judged the line quiet after the pass (no record for more than five
+// minutes of the window): the page's banner names it, /api/v1/board calls it stale.
+bool LineIsQuiet(const PassResult& pass, std::size_t line);
 
 }  // namespace web

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "access_log.h"
 #include "board_store.h"
 #include "cli/version.h"
 #include "pass_source.h"
@@ -71,6 +72,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::optional<web::AccessLog> accessLog;
+    if (options.accessLog) {
+        try {
+            accessLog.emplace(*options.accessLog);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", commandLine.refusal(error.what()).c_str());
+            return cli::kExitUsage;
+        }
+    }
+
     web::BoardStore store({options.fromText, options.toText});
     web::Site site{store, token, cli::kVersion, options.refreshMs, ReadWholeFile(kTahomaRegularFile),
                    ReadWholeFile(kTahomaBoldFile)};
@@ -87,7 +98,8 @@ int main(int argc, char** argv) {
         web::ServerLimits limits;
         limits.maxConnectionsPerAddress = options.connectionsPerAddress;
         server.emplace(io, boost::asio::ip::tcp::endpoint(address, options.listenPort), site,
-                       web::HostNames::ForListening(options.listenAddress, options.allowedHosts), limits);
+                       web::HostNames::ForListening(options.listenAddress, options.allowedHosts), limits,
+                       accessLog ? &*accessLog : nullptr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "uchet-web: cannot listen on %s:%u: %s\n", options.listenAddress.c_str(),
                      options.listenPort, error.what());
@@ -109,8 +121,10 @@ int main(int argc, char** argv) {
 
     // As at the board's start-up: the reference tables once, then a first pass before serving.
     web::PassSource source(options.dataDirectory);
-    const std::string loadError = source.loadReferenceLists();  // its bytes shown as escapes already
-    if (!loadError.empty()) std::fprintf(stderr, "uchet-web: %s\n", loadError.c_str());
+    source.setJournal(store.defaultWindow(), [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    });
+    source.loadReferenceLists();
     store.publish(store.defaultWindow(), web::NextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
 
     server->start();

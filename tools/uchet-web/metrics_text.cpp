@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "texts.h"
@@ -61,9 +62,46 @@ const LineMetric kLineMetrics[] = {
      [](const LineFigures& f) { return f.averagePerHour; }},
 };
 
+// One sample per line of the pass, for the lines `value` gives one.
+void LineSeries(std::string& out, const PassResult& pass, const char* name, const char* type, const char* help,
+                const std::function<std::optional<double>(std::size_t)>& value) {
+    Head(out, name, type, help);
+    for (std::size_t i = 0; i < pass.lines.size(); ++i) {
+        const std::optional<double> sample = value(i);
+        if (!sample) continue;
+        out.append(name).append("{line=");
+        AppendLabelValue(out, pass.lines[i].caption);
+        out.append("} ");
+        AppendValue(out, *sample);
+        out.push_back('\n');
+    }
+}
+
+void Sample(std::string& out, const char* name, const char* type, const char* help, std::optional<double> value) {
+    if (!value) return;
+    Head(out, name, type, help);
+    out.append(name).push_back(' ');
+    AppendValue(out, *value);
+    out.push_back('\n');
+}
+
+void ProcessSeries(std::string& out, const ProcessFigures& process) {
+    const auto whole = [](std::optional<std::int64_t> value) {
+        return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
+    };
+    Sample(out, "process_cpu_seconds_total", "counter", "Total user and system CPU time spent in seconds.",
+           process.cpuSeconds);
+    Sample(out, "process_open_fds", "gauge", "Number of open file descriptors.", whole(process.openFds));
+    Sample(out, "process_max_fds", "gauge", "Maximum number of open file descriptors.", whole(process.maxFds));
+    Sample(out, "process_virtual_memory_bytes", "gauge", "Virtual memory size in bytes.", process.virtualBytes);
+    Sample(out, "process_resident_memory_bytes", "gauge", "Resident memory size in bytes.", process.residentBytes);
+    Sample(out, "process_start_time_seconds", "gauge", "Start time of the process since unix epoch in seconds.",
+           process.startTimeSeconds);
+}
+
 }  // namespace
 
-std::string MetricsText(const BoardState* state, const std::string& version) {
+std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process) {
     std::string out;
     out.reserve(4096);
     if (state) {
@@ -93,6 +131,30 @@ std::string MetricsText(const BoardState* state, const std::string& version) {
             out.push_back('\n');
         }
         const PassResult& pass = *state->latest;
+        LineSeries(out, pass, "uchet_line_pass_success", "gauge",
+                   "1 when the last pass showed the line's figures or stopped in the daily pause, 0 when it failed "
+                   "in the line's block (its table or a record); absent for a line a failed pass did not reach.",
+                   [&pass](std::size_t i) -> std::optional<double> {
+                       if (pass.status != PassStatus::Failed || pass.lines[i].figures) return 1;
+                       if (pass.failedLine == i) return 0;
+                       return std::nullopt;
+                   });
+        if (pass.windowOpen) {
+            LineSeries(out, pass, "uchet_line_quiet", "gauge",
+                       "1 while the board judges the line quiet: inside the shift window, no record for more than "
+                       "5 minutes (or none since the window opened), else 0.",
+                       [&pass](std::size_t i) -> std::optional<double> { return LineIsQuiet(pass, i) ? 1 : 0; });
+            LineSeries(out, pass, "uchet_line_last_record_age_seconds", "gauge",
+                       "Whole minutes since the line's latest record in the window (without one, since the window "
+                       "opened), times 60; inside the window only.",
+                       [&pass](std::size_t i) -> std::optional<double> {
+                           if (!pass.quietness[i]) return std::nullopt;
+                           return static_cast<double>(pass.quietness[i]->minutes * 60);
+                       });
+            Head(out, "uchet_shift_window_open", "gauge",
+                 "1 when the last pass fell inside the service's shift window outside the daily pause, else 0.");
+            out.append("uchet_shift_window_open ").append(*pass.windowOpen ? "1" : "0").append("\n");
+        }
         Head(out, "uchet_pass_success", "gauge", "1 when the last pass succeeded or stopped in the daily pause, else 0.");
         out.append("uchet_pass_success ").append(pass.status == PassStatus::Failed ? "0" : "1").append("\n");
         Head(out, "uchet_pass_duration_seconds", "gauge", "How long the last pass took, in seconds.");
@@ -116,6 +178,7 @@ std::string MetricsText(const BoardState* state, const std::string& version) {
     out.append("uchet_build_info{version=");
     AppendLabelValue(out, version);
     out.append("} 1\n");
+    ProcessSeries(out, process);
     return out;
 }
 

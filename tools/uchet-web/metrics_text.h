@@ -3,12 +3,13 @@
 #include <string>
 
 #include "board_state.h"
+#include "process_figures.h"
 
 namespace web {
 
 // The Prometheus text format (0.0.4) of the default window's state: per line the shift
-// window's figures in base units, and the pass's own health. `state` is nullptr before the
-// first pass.
-std::string MetricsText(const BoardState* state, const std::string& version);
+// window's figures in base units and the engine's quiet-line judgement, the pass's own
+// health, and the process's series. `state` is nullptr before the first pass.
+std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process = {});
 
 }  // namespace web

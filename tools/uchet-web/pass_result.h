@@ -35,6 +35,13 @@ struct LineState {
     std::optional<uchet::LocalDateTime> lastRecord;  // the line's latest record in the window
 };
 
+// A line's standing by the engine's quiet-line rule, inside the window after a pass that
+// showed it.
+struct LineQuietness {
+    bool quiet = false;
+    std::int64_t minutes = 0;  // whole minutes since its latest record (or since the window opened)
+};
+
 struct PassResult {
     uchet::LocalDateTime instant;  // the pass's clock at its start
     std::string fromText, toText;  // the window texts the pass was given
@@ -42,6 +49,12 @@ struct PassResult {
     PassStatus status = PassStatus::Ok;
     std::string message;  // when Failed
     std::vector<LineState> lines;
+    // The engine's quiet-line judgement: whether the pass's minute lies in the window (never in
+    // the daily pause) and, per line, its standing. None when the window texts are not of the
+    // form HH:MM, for which the board makes no judgement.
+    std::optional<bool> windowOpen;
+    std::vector<std::optional<LineQuietness>> quietness;  // per line, as `lines`
+    std::optional<std::size_t> failedLine;  // Failed in a line's block: that line
     double durationSeconds = 0;
     double finishedUnixSeconds = 0;
 };

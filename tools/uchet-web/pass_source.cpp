@@ -5,10 +5,14 @@
 #include "core/clock.h"
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
+#include "engine/pass_journal.h"
+#include "engine/quiet_lines.h"
 #include "stats/bottling_lines.h"
 
 namespace web {
 namespace {
+
+constexpr const char* kProgramName = "uchet-web";
 
 class RecordingLabels final : public stats::LabelSink {
 public:
@@ -62,16 +66,29 @@ struct PassSource::Parts {
         : engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(*dataDirectory)
                                                            : std::nullopt,
                                              std::nullopt}) {}
+    void write(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) const {
+        for (const uchet::JournalEntry& entry : entries) journal(uchet::journalLine(kProgramName, at, entry));
+    }
+
     uchet::SystemClock clock;
     engine::PassEngine engine;
+    JournalWriter journal;
+    WindowTexts journalWindow;
+    engine::PassJournal passJournal{engine::PassJournal::Errors::OnChange};
 };
 
 PassSource::PassSource(std::optional<std::string> dataDirectory) : parts_(new Parts(std::move(dataDirectory))) {}
 
 PassSource::~PassSource() { delete parts_; }
 
+void PassSource::setJournal(WindowTexts window, JournalWriter journal) {
+    parts_->journalWindow = std::move(window);
+    parts_->journal = std::move(journal);
+}
+
 std::string PassSource::loadReferenceLists() {
     const engine::LoadResult load = parts_->engine.loadReferenceLists();
+    if (parts_->journal) parts_->write(parts_->clock.now(), parts_->passJournal.afterStartUpLoad(load));
     return load.ok ? std::string() : uchet::shownText(load.message, uchet::LineBreaks::Kept);
 }
 
@@ -102,6 +119,17 @@ PassResult PassSource::run(const WindowTexts& window) {
             }
         }
         result.lines.push_back(std::move(line));
+    }
+    result.failedLine = pass.failedLine;
+    result.quietness.resize(lines.size());
+    if (const auto judgement = engine::JudgeQuiet(pass, window.first, window.second)) {
+        result.windowOpen = judgement->windowOpen;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (const auto& line = judgement->lines[i]) result.quietness[i] = LineQuietness{line->quiet, line->minutes};
+        }
+    }
+    if (parts_->journal && window == parts_->journalWindow) {
+        parts_->write(pass.instant, parts_->passJournal.afterPass(pass, parts_->engine.windowTexts()));
     }
     return result;
 }

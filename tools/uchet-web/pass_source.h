@@ -3,6 +3,7 @@
 // The pass engine as the web service uses it, on the pass thread only (an engine is not
 // safe to use from two threads at once): one pass per call, as a PassResult in base units.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,14 @@ public:
     ~PassSource();
     PassSource(const PassSource&) = delete;
     PassSource& operator=(const PassSource&) = delete;
+
+    // Takes one finished journal line ("<3>uchet-web: 2026-12-22 14:05:00 ...\n").
+    using JournalWriter = std::function<void(const std::string& line)>;
+
+    // From now on the start-up loading and the passes over `window` go to the journal as the
+    // board writes them: each error, the first good pass after errors, the reference tables
+    // loaded at last, a line gone quiet and its records come again; each once per change.
+    void setJournal(WindowTexts window, JournalWriter journal);
 
     // The start-up loading of Volum.dbf and Tarif.DBF; the error message, empty when it worked.
     std::string loadReferenceLists();

@@ -21,8 +21,8 @@ using tcp = asio::ip::tcp;
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(asio::io_context& context, const tcp::endpoint& endpoint, const Site& served, HostNames names,
-         ServerLimits bounds)
-        : io(context), acceptor(context), site(served), hosts(std::move(names)), limits(bounds),
+         ServerLimits bounds, const AccessLog* log)
+        : io(context), acceptor(context), site(served), hosts(std::move(names)), limits(bounds), accessLog(log),
           workers(bounds.tableWorkers, bounds.tableQueue) {
         acceptor.open(endpoint.protocol());
         acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -37,6 +37,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     const Site& site;
     const HostNames hosts;
     ServerLimits limits;
+    const AccessLog* accessLog;
     WorkerPool workers;
     // Touched on the I/O thread only.
     std::size_t openConnections = 0;
@@ -88,6 +89,7 @@ public:
           client_(std::move(client)) {
         ++server_->openConnections;
         ++server_->connectionsFrom[client_];
+        if (server_->accessLog) address_ = client_.to_string();
     }
     ~Session() {
         --server_->openConnections;
@@ -108,6 +110,7 @@ private:
     }
 
     void onRead(beast::error_code error) {
+        answering_ = {std::chrono::steady_clock::now(), "-", "-", 0, 0};
         if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::eof ||
             error == asio::error::connection_reset || error == asio::error::operation_aborted) {
             close();
@@ -131,12 +134,14 @@ private:
             send(ErrorResponse(431, "", "Too many header fields"), false, false);
             return;
         }
+        const auto method = request.method_string();
+        const auto target = request.target();
+        answering_.method.assign(method.data(), method.size());
+        answering_.target.assign(target.data(), target.size());
         if (const std::string problem = FramingProblem(request, server_->hosts); !problem.empty()) {
             send(ErrorResponse(400, "", problem), false, true);  // and closed: what follows is not trusted
             return;
         }
-        const auto method = request.method_string();
-        const auto target = request.target();
         const auto authorization = request[http::field::authorization];
         OwnedRequest owned{std::string(method.data(), method.size()), std::string(target.data(), target.size()),
                            std::string(authorization.data(), authorization.size())};
@@ -179,6 +184,8 @@ private:
         for (const auto& [name, value] : response.headers) response_.set(name, value);
         response_.keep_alive(keepAlive);
         const std::size_t length = response.body.size();
+        answering_.status = response.status;
+        answering_.bytes = response.headOnly ? 0 : length;
         if (!response.headOnly) response_.body() = std::move(response.body);
         response_.content_length(length);
         stream_.expires_after(std::chrono::seconds(server_->limits.writeTimeoutSeconds));
@@ -188,6 +195,12 @@ private:
     }
 
     void onWrite(beast::error_code error) {
+        if (server_->accessLog) {
+            const auto taken = std::chrono::steady_clock::now() - answering_.started;
+            server_->accessLog->write({address_, answering_.method, answering_.target, answering_.status,
+                                       error ? 0 : answering_.bytes,
+                                       std::chrono::duration_cast<std::chrono::microseconds>(taken)});
+        }
         if (error || !response_.keep_alive()) {
             close();
             return;
@@ -207,6 +220,14 @@ private:
     asio::ip::address client_;
     std::optional<http::request_parser<http::empty_body>> parser_;
     http::response<http::string_body> response_;
+    // For the access log: the client, and the exchange under way.
+    std::string address_;
+    struct Answering {
+        std::chrono::steady_clock::time_point started;
+        std::string method, target;
+        unsigned status = 0;
+        std::size_t bytes = 0;
+    } answering_;
 };
 
 }  // namespace
@@ -231,8 +252,8 @@ void Server::Impl::accept() {
 }
 
 Server::Server(asio::io_context& io, const tcp::endpoint& endpoint, const Site& site, HostNames hosts,
-               ServerLimits limits)
-    : impl_(std::make_shared<Impl>(io, endpoint, site, std::move(hosts), limits)) {}
+               ServerLimits limits, const AccessLog* accessLog)
+    : impl_(std::make_shared<Impl>(io, endpoint, site, std::move(hosts), limits, accessLog)) {}
 
 Server::~Server() { stop(); }
 

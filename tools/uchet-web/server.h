@@ -11,6 +11,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "access_log.h"
 #include "host_names.h"
 #include "site.h"
 
@@ -31,10 +32,11 @@ struct ServerLimits {
 
 class Server {
 public:
-    // Binds and listens; throws boost::system::system_error when it cannot.
-    // Requests whose Host is not one of `hosts` are refused with 400.
+    // Binds and listens; throws boost::system::system_error when it cannot. Requests whose Host
+    // is not one of `hosts` are refused with 400. Each answer goes to `accessLog` when there is
+    // one; it must outlive the server.
     Server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, const Site& site,
-           HostNames hosts, ServerLimits limits = {});
+           HostNames hosts, ServerLimits limits = {}, const AccessLog* accessLog = nullptr);
     ~Server();
 
     boost::asio::ip::tcp::endpoint localEndpoint() const;

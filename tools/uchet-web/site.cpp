@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "favicon.h"
 #include "history/shift_hours.h"
 #include "history_routes.h"
 #include "metrics_text.h"
@@ -62,6 +63,12 @@ HttpResponse Font(const std::string& face, const RouteRequest& request) {
 HttpResponse FontRegular(const Site& site, const RouteRequest& request) { return Font(site.fontRegular, request); }
 HttpResponse FontBold(const Site& site, const RouteRequest& request) { return Font(site.fontBold, request); }
 
+HttpResponse Favicon(const Site&, const RouteRequest& request) {
+    RequireKnownParameters(request.target, {"token"});
+    if (FaviconIco().empty()) return ErrorResponse(404, request.target.path, "No icon");
+    return Ok("image/x-icon", FaviconIco(), "max-age=86400");
+}
+
 HttpResponse Board(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"from", "to", "token"});
     const WindowTexts window = RequestedWindow(site, request.target);
@@ -79,7 +86,7 @@ HttpResponse Board(const Site& site, const RouteRequest& request) {
 HttpResponse Metrics(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"token"});
     const auto state = site.store.current(site.store.defaultWindow());
-    return Ok("text/plain; version=0.0.4; charset=utf-8", MetricsText(state.get(), site.version), "no-store");
+    return Ok("text/plain; version=0.0.4; charset=utf-8", MetricsText(state.get(), site.version, ReadProcessFigures()), "no-store");
 }
 
 HttpResponse Health(const Site& site, const RouteRequest& request) {
@@ -109,6 +116,8 @@ const Route kRoutes[] = {
     {"/api/v1/board", true, Board, kFromMemory},
     {"/metrics", true, Metrics, kFromMemory},
     {"/healthz", false, Health, kFromMemory},
+    // Browsers ask for it without the page's token; the icon tells nothing about the plant.
+    {"/favicon.ico", false, Favicon, kFromMemory},
     {"/history", true, HistoryPage},
     {"/history.csv", true, HistoryCsv},
     {"/history.xlsx", true, HistoryXlsx},

@@ -75,10 +75,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-std::int64_t MinuteNumber(const uchet::LocalDateTime& instant) {
-    return instant.date.dayNumber() * 1440 + instant.time.hour * 60 + instant.time.minute;
-}
-
 double UnixSeconds(const uchet::LocalDateTime& instant) {
     std::tm local{};
     local.tm_year = instant.date.year - 1900;

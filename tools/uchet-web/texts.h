@@ -23,9 +23,6 @@ std::string RecordTimeText(const uchet::TimeOfDay& time);
 // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 
-// Minutes since 0001-01-01 00:00, for ages and differences in whole minutes.
-std::int64_t MinuteNumber(const uchet::LocalDateTime& instant);
-
 // Seconds since the Unix epoch of a local wall-clock instant, in the machine's time zone.
 double UnixSeconds(const uchet::LocalDateTime& instant);
 

@@ -12,21 +12,29 @@ namespace {
 
 constexpr const char* kSynopsis =
     "uchet-web [--data DIR] [--listen ADDR:PORT] [--from HH:MM] [--to HH:MM] [--token-file FILE]\n"
-    "                 [--allow-host NAME]... [--connections-per-address N]";
+    "                 [--allow-host NAME]... [--connections-per-address N] [--access-log FILE|-]";
 
 constexpr const char* kDescription =
     "Serves the production board as a read-only web page, and its figures as JSON and as\n"
     "Prometheus metrics. Loads the product volumes and tariffs at start, then runs the board's\n"
     "refresh pass at once and once a minute, and answers every request from the last pass's\n"
-    "result. It never writes to the data directory.\n";
+    "result. It never writes to the data directory.\n"
+    "\n"
+    "Standard error gets the board's journal lines, each with its priority for systemd: <3> for\n"
+    "a failed pass (with its message), <6> when passes work again, <4> when a line has had no\n"
+    "record for more than 5 minutes of the shift window and <6> when its records come again;\n"
+    "each once per change, never once per pass.\n";
 
 constexpr const char* kEpilogue =
     "Pages:\n"
     "  /               the board, updating itself every minute\n"
     "  /api/v1/board   the labels the pass wrote, its status and each line's last record,\n"
     "                  as JSON\n"
-    "  /metrics        the figures in base units (Prometheus text format)\n"
+    "  /metrics        the figures in base units, the lines the board finds quiet, the\n"
+    "                  shift window, the pass and the process (Prometheus text format;\n"
+    "                  alert rules for it in /usr/share/uchet/prometheus/uchet-alerts.yml)\n"
     "  /healthz        200 when the last pass worked, 503 with its message otherwise\n"
+    "  /favicon.ico    the board's icon\n"
     "  / and /api/v1/board take ?from=HH:MM&to=HH:MM for another shift window.\n"
     "  A request is answered only when its Host header names the service: localhost, a\n"
     "  loopback address, the listen address (any of the machine's on 0.0.0.0 or ::),\n"
@@ -72,6 +80,14 @@ cli::CommandLine WebCommandLine(WebOptions& options) {
                        [&options](const std::string& value) {
                            if (value.empty()) throw cli::UsageError("--token-file needs a file");
                            options.tokenFile = value;
+                       });
+    commandLine.option("--access-log", "FILE",
+                       "append one line per request to FILE (- for standard error): local time, address, "
+                       "method, path and query without the token, status, body bytes, milliseconds; "
+                       "off by default",
+                       [&options](const std::string& value) {
+                           if (value.empty()) throw cli::UsageError("--access-log needs a file, or - for standard error");
+                           options.accessLog = value;
                        });
     commandLine.repeatableOption("--allow-host", "NAME",
                                  "also answer requests whose Host is NAME (a name the machine is reached by "

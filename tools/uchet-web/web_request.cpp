@@ -75,6 +75,14 @@ Target ParseTarget(std::string_view target) {
     return parsed;
 }
 
+std::optional<std::string> DecodedParameterName(std::string_view raw) {
+    try {
+        return Decode(raw, "parameter name");
+    } catch (const BadRequest&) {
+        return std::nullopt;
+    }
+}
+
 void RequireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed) {
     for (const auto& [name, value] : target.query) {
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {

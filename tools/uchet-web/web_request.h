@@ -3,6 +3,7 @@
 // The parts of a request the service reads itself: the target's path and query values, and
 // the shift window texts. Everything here is pure: no file, socket or clock.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ inline constexpr std::size_t kMaxQueryValueBytes = 256;
 // BadRequest for anything else: another form, a bad escape, a control character or invalid
 // UTF-8 in a value, a parameter given twice, too many or too long parameters.
 Target ParseTarget(std::string_view target);
+
+// A raw query parameter's name decoded as ParseTarget decodes it; nullopt where it would
+// refuse it.
+std::optional<std::string> DecodedParameterName(std::string_view raw);
 
 // Throws BadRequest naming the first parameter that is not in `allowed`.
 void RequireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed);
