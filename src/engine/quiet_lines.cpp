@@ -1,21 +1,12 @@
 #include "engine/quiet_lines.h"
 
+#include "core/minute_of_day.h"
 #include "stats/bottling_lines.h"
 
 namespace engine {
 namespace {
 
 constexpr std::int64_t kMinutesPerDay = 24 * 60;
-
-// "HH:MM" exactly, as the logger writes TIME and the dialog's texts are meant to be.
-std::optional<int> minuteOfDay(std::string_view text) {
-    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-    if (text.size() != 5 || text[2] != ':' || !digit(0) || !digit(1) || !digit(3) || !digit(4)) return std::nullopt;
-    const int hour = (text[0] - '0') * 10 + (text[1] - '0');
-    const int minute = (text[3] - '0') * 10 + (text[4] - '0');
-    if (hour > 23 || minute > 59) return std::nullopt;
-    return hour * 60 + minute;
-}
 
 std::int64_t absoluteMinute(const uchet::CalendarDate& date, int minuteOfDay) {
     return date.dayNumber() * kMinutesPerDay + minuteOfDay;
@@ -25,19 +16,18 @@ std::int64_t absoluteMinute(const uchet::CalendarDate& date, int minuteOfDay) {
 
 std::optional<QuietJudgement> JudgeQuiet(const PassResult& result, std::string_view fromText,
                                          std::string_view toText) {
-    const std::optional<int> from = minuteOfDay(fromText);
-    const std::optional<int> to = minuteOfDay(toText);
-    if (!from || !to) return std::nullopt;
+    const int from = uchet::minuteOfDay(fromText), to = uchet::minuteOfDay(toText);
+    if (from < 0 || to < 0) return std::nullopt;
 
     QuietJudgement judgement;
     if (result.status == PassStatus::DailyPause) return judgement;
     const int now = result.instant.time.hour * 60 + result.instant.time.minute;
-    const bool overnight = *from > *to;
-    judgement.windowOpen = overnight ? (now >= *from || now <= *to) : (now >= *from && now <= *to);
+    const bool overnight = from > to;
+    judgement.windowOpen = overnight ? (now >= from || now <= to) : (now >= from && now <= to);
     if (!judgement.windowOpen || result.status != PassStatus::Ok) return judgement;
 
-    const uchet::CalendarDate startDay = overnight && now < *from ? result.instant.date.addDays(-1) : result.instant.date;
-    const std::int64_t windowStart = absoluteMinute(startDay, *from);
+    const uchet::CalendarDate startDay = overnight && now < from ? result.instant.date.addDays(-1) : result.instant.date;
+    const std::int64_t windowStart = absoluteMinute(startDay, from);
     const std::int64_t nowMinute = absoluteMinute(result.instant.date, now);
     for (std::size_t i = 0; i < judgement.lines.size(); ++i) {
         const std::optional<stats::LineFigures>& line = result.lines[i];
@@ -45,9 +35,9 @@ std::optional<QuietJudgement> JudgeQuiet(const PassResult& result, std::string_v
         LineQuiet standing;
         std::int64_t last = windowStart - 1;
         if (line->Last) {
-            const std::optional<int> lastTime = minuteOfDay(line->Last->TimeText);
-            if (!lastTime) continue;
-            last = absoluteMinute(line->Last->Date, *lastTime);
+            const int lastTime = uchet::minuteOfDay(line->Last->TimeText);
+            if (lastTime < 0) continue;
+            last = absoluteMinute(line->Last->Date, lastTime);
             standing.lastTime = line->Last->TimeText;
         }
         standing.minutes = nowMinute - last;
@@ -82,7 +72,7 @@ std::vector<uchet::JournalEntry> QuietLines::afterPass(const PassResult& result,
         }
         if (quiet_[i]) {
             // JudgeQuiet judged only times of the form HH:MM.
-            const int since = *minuteOfDay(line->lastTime ? std::string_view(*line->lastTime) : fromText);
+            const int since = uchet::minuteOfDay(line->lastTime ? std::string_view(*line->lastTime) : fromText);
             since_[i] = uchet::TimeOfDay{since / 60, since % 60, 0, 0};
         }
     }

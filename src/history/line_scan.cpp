@@ -50,7 +50,7 @@ public:
     YearScan(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year)
         : file_(file), line_(line), shift_(shift), firstDay_(firstDay.dayNumber()), shifts_(shifts), year_(year),
-          fromMinute_(MinuteOfDay(shift.FromText)), toMinute_(MinuteOfDay(shift.ToText)),
+          fromMinute_(uchet::minuteOfDay(shift.FromText)), toMinute_(uchet::minuteOfDay(shift.ToText)),
           time_(field("TIME")), count_(field("COUNT")), kod_(field("KOD")) {
         if (count_) countReader_.emplace(*count_);
         if (kod_) kodReader_.emplace(*kod_);
@@ -157,7 +157,7 @@ private:
 
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
         const std::string_view time = timeText(record);
-        const int minute = MinuteOfDay(time);
+        const int minute = uchet::minuteOfDay(time);
         // Two HH:MM texts are in byte order exactly when their minutes are; other texts are
         // compared as the board compares them.
         bool afterFrom, beforeTo;

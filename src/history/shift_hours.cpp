@@ -11,7 +11,7 @@ std::string MinuteText(int minuteOfDay) {
 std::optional<ShiftHours> ReadShift(std::string_view text) {
     if (text.size() != 11 || text[5] != '-') return std::nullopt;
     const std::string_view from = text.substr(0, 5), to = text.substr(6);
-    if (MinuteOfDay(from) < 0 || MinuteOfDay(to) < 0) return std::nullopt;
+    if (uchet::minuteOfDay(from) < 0 || uchet::minuteOfDay(to) < 0) return std::nullopt;
     return ShiftHours{std::string(from), std::string(to)};
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/calendar.h"
+#include "core/minute_of_day.h"
 
 namespace history {
 
@@ -23,16 +24,6 @@ struct ShiftHours {
 // Reads "HH:MM-HH:MM" (hours 00-23, minutes 00-59); nullopt for anything else.
 std::optional<ShiftHours> ReadShift(std::string_view text);
 
-// The minute of the day of a time text HH:MM, or -1 when the text is not of that form.
-// Read for nearly every record of a scan, hence here and without branches on the digits.
-inline int MinuteOfDay(std::string_view text) {
-    if (text.size() != 5) return -1;
-    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0'); };
-    const unsigned h1 = digit(0), h2 = digit(1), m1 = digit(3), m2 = digit(4);
-    const unsigned hour = h1 * 10 + h2, minute = m1 * 10 + m2;
-    const bool bad = (h1 > 9) | (h2 > 9) | (m1 > 9) | (m2 > 9) | (text[2] != ':') | (hour > 23) | (minute > 59);
-    return bad ? -1 : static_cast<int>(hour * 60 + minute);
-}
 // "08:05" for minute 485.
 std::string MinuteText(int minuteOfDay);
 

@@ -16,7 +16,7 @@ constexpr int kMinutesPerDay = 24 * 60;
 // Where a minute of a day falls in the window, or -1.
 int CellOf(const ShiftHours& shift, bool dayBefore, int minute) {
     if (minute < 0) return -1;
-    const int from = MinuteOfDay(shift.FromText);
+    const int from = uchet::minuteOfDay(shift.FromText);
     if (dayBefore) return minute - from;  // the evening: From .. 23:59 of the day before
     return shift.overnight() ? kMinutesPerDay - from + minute : minute - from;
 }
@@ -40,17 +40,17 @@ MinuteClass ClassOf(const TakenMinute& m) {
 }  // namespace
 
 int ShiftDetail::cellCount() const {
-    const int from = MinuteOfDay(Shift.FromText), to = MinuteOfDay(Shift.ToText);
+    const int from = uchet::minuteOfDay(Shift.FromText), to = uchet::minuteOfDay(Shift.ToText);
     return Shift.overnight() ? kMinutesPerDay - from + to + 1 : to - from + 1;
 }
 
 uchet::CalendarDate ShiftDetail::cellDate(int cell) const {
-    const int from = MinuteOfDay(Shift.FromText);
+    const int from = uchet::minuteOfDay(Shift.FromText);
     return Shift.overnight() && from + cell < kMinutesPerDay ? Date.addDays(-1) : Date;
 }
 
 std::string ShiftDetail::cellTime(int cell) const {
-    return MinuteText((MinuteOfDay(Shift.FromText) + cell) % kMinutesPerDay);
+    return MinuteText((uchet::minuteOfDay(Shift.FromText) + cell) % kMinutesPerDay);
 }
 
 LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftHours& shift,

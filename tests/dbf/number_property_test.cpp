@@ -2,7 +2,9 @@
 // (numref, written for the tests), over seeded texts of every form writers leave.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -84,6 +86,42 @@ TEST(NumberReadingTest, RefusalsSayWhetherTheTextIsNoNumberOrNoWholeNumber) {
         const auto result = dbf::fieldInteger(numberField(c.stored.size()), c.stored, value);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(dbf::numberProblem(result, c.stored), c.words);
+    }
+}
+
+// A D field's YYYYMMDD is a date exactly when it is eight digits naming a real day of the years
+// 1 to 9999, as std::chrono's calendar says; blanks, NULs, other lengths and impossible days are none.
+TEST(NumberReadingTest, DateFieldsAreRealCalendarDaysOnly) {
+    std::mt19937_64 random(kSeed);
+    const auto upTo = [&](unsigned n) { return static_cast<unsigned>(random() % (n + 1)); };
+    const auto two = [](unsigned v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
+    static const unsigned kYears[] = {0, 1, 1600, 1899, 1900, 2000, 2011, 2024, 2025, 2026, 2100, 9999};
+    int failures = 0;
+    for (int i = 0; i < 100000 && failures < 20; ++i) {
+        const unsigned year = upTo(3) == 0 ? upTo(9999) : kYears[upTo(std::size(kYears) - 1)];
+        std::string text = two(year / 100) + two(year % 100) + two(upTo(13)) + two(upTo(32));
+        if (upTo(9) == 0) {
+            static constexpr std::string_view kBytes{"0123456789 -./a\0", 16};
+            const std::size_t at = upTo(static_cast<unsigned>(text.size()));
+            const char c = kBytes[upTo(kBytes.size() - 1)];
+            if (at < text.size() && upTo(2) != 0) text[at] = c; else if (upTo(1) == 0) text.insert(at, 1, c); else text.erase(at, 1);
+        }
+        std::optional<std::int32_t> expected;
+        if (text.size() == 8 && text.find_first_not_of("0123456789") == std::string::npos) {
+            const int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(4, 2)), d = std::stoi(text.substr(6, 2));
+            const std::chrono::year_month_day day{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+                                                  std::chrono::day{static_cast<unsigned>(d)}};
+            if (y >= 1 && day.ok()) expected = y * 10000 + m * 100 + d;
+        }
+        const auto key = dbf::storedDateKey(text);
+        const auto date = dbf::storedDate(text);
+        const bool sameDate = date.has_value() == expected.has_value() &&
+                              (!date || date->year * 10000 + date->month * 100 + date->day == *expected);
+        if (key != expected || !sameDate) {
+            ADD_FAILURE() << numref::visible(text) << ": " << (key ? std::to_string(*key) : "no date") << ", should be "
+                          << (expected ? std::to_string(*expected) : "no date");
+            ++failures;
+        }
     }
 }
 

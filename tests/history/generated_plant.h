@@ -2,8 +2,10 @@
 
 // Generated line tables for the history's tests: random minutes over chosen days, with the
 // faults and oddities real tables have (gaps, repeated minutes, blank counts, product
-// changeovers, unknown products, records of another date in between, deleted records).
+// changeovers, unknown products, records of another date in between, deleted records, whole
+// numbers in the forms other writers leave: "26.", "+26", "026", "2.6E1", left-aligned).
 
+#include <cstddef>
 #include <map>
 #include <random>
 #include <string>
@@ -19,6 +21,20 @@ namespace history_test {
 using PlantTables = std::map<std::string, std::vector<fixture::Minute>>;
 
 inline std::string TwoDigits(int v) { return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; }
+
+// A whole number written as another dBASE writer may leave it, in a field of `width` bytes.
+inline std::string ForeignForm(const std::string& plain, int form, std::size_t width) {
+    std::string text;
+    switch (form) {
+        case 0: text = plain + "."; break;
+        case 1: text = plain + ".0"; break;
+        case 2: text = "+" + plain; break;
+        case 3: text = "0" + plain; break;
+        case 4: text = plain + "E0"; break;
+        default: text = plain + "."; return text.size() <= width ? text + std::string(width - text.size(), ' ') : plain;
+    }
+    return text.size() <= width ? text : plain;
+}
 
 inline PlantTables GeneratePlant(const std::vector<uchet::CalendarDate>& days, unsigned seed) {
     std::mt19937 random(seed);
@@ -40,6 +56,9 @@ inline PlantTables GeneratePlant(const std::vector<uchet::CalendarDate>& days, u
                 m.kod = changeover ? "1" : kod;
                 m.count = chance(0.15) ? "0" : std::to_string(pick(40));
                 if (chance(0.01)) m.count = "";
+                // fixture::LineFields: KOD N(5,0), COUNT N(6,0)
+                if (chance(0.03) && !m.count.empty()) m.count = ForeignForm(m.count, pick(6), 6);
+                if (chance(0.03)) m.kod = ForeignForm(m.kod, pick(6), 5);
                 if (chance(0.005)) m.time += ":00";  // sorts after HH:MM
                 if (chance(0.004)) m.date = day.addDays(chance(0.5) ? -1 : 1);
                 m.deleted = chance(0.005);

@@ -63,7 +63,7 @@ std::array<std::array<std::string, 10>, 2> PassTexts(const std::filesystem::path
 // The instant uchet-pass is run at for a shift ending on `day`: the last of its To minute;
 // in the daily pause, which only moves the clock, its start, which shows the same window.
 std::string PassInstant(CalendarDate day, const history::ShiftHours& shift) {
-    const int to = history::MinuteOfDay(shift.ToText);
+    const int to = uchet::minuteOfDay(shift.ToText);
     if (to >= 7 * 60 && to < 7 * 60 + 30) return uchet::isoDateText(day) + " 07:00:00.000";
     return uchet::isoDateText(day) + " " + shift.ToText + ":59.999";
 }

@@ -79,4 +79,24 @@ TEST(LineScan, InPartsTheFirstDamagedRecordOfTheFileIsTheOneNamed) {
     }
 }
 
+// COUNT and KOD in the forms other writers leave read as the whole numbers they are, kept
+// values included: ' 26.' is 26 packs and '  52.' product 52, not 258 and 518.
+TEST(LineScan, WholeNumbersInOtherWritersFormsReadAsThemselves) {
+    const CalendarDate day{2026, 3, 16};
+    const std::vector<std::pair<std::string, std::string>> forms = {
+        {"52.", "26."}, {"52.  ", "26.   "}, {"+52", "2.6E1"}, {"52.0", "026."}, {"52", "26"}, {"  52.", " 26."}, {"52", "26"}};
+    std::vector<fixture::Minute> minutes;
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        minutes.push_back({day, "09:" + history_test::TwoDigits(static_cast<int>(i)), forms[i].first, forms[i].second});
+    fixture::TempDir dir("line-scan-forms");
+    fixture::WriteLineTable(dir / "41272026.dbf", minutes);
+    std::vector<history::ShiftRecords> shifts(1);
+    history::ScanLineShifts(dir.path(), stats::LineSpecs()[0], {}, day, shifts);
+    ASSERT_EQ(shifts[0].OwnDay.size(), forms.size());
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        EXPECT_EQ(shifts[0].OwnDay[i].Count, 26) << "'" << forms[i].second << "'";
+        EXPECT_EQ(shifts[0].OwnDay[i].Kod, 52) << "'" << forms[i].first << "'";
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "existing_table.h"
@@ -201,6 +202,34 @@ TEST_F(LoggerTest, LeavesForeignAndDamagedTablesAlone) {
         EXPECT_NE(std::string(e.what()).find("It is not a regular file (it is a FIFO)."), std::string::npos) << e.what();
     }
     EXPECT_TRUE(fs::is_fifo(table));
+}
+
+// The minute a restarted logger goes on after is read from its table's last record, as the board
+// reads DATE and TIME: a day that is not real or a time that is not HH:MM within the day stops it.
+TEST_F(LoggerTest, GoesOnAfterTheLastRecordsMinuteOnlyWhenItIsARealOne) {
+    struct Case {
+        std::string date, time;
+        std::optional<MinuteIndex> minute;  // nullopt: refused
+    };
+    const Case cases[] = {
+        {"20260504", "08:59", at(2026, 5, 4, 8, 59)}, {"20261231", "23:59", at(2026, 12, 31, 23, 59)},
+        {"20260504", "00:00", at(2026, 5, 4, 0, 0)},  {"20260504", "24:00", std::nullopt},
+        {"20260504", "08:60", std::nullopt},          {"20260504", "-1:30", std::nullopt},
+        {"20260504", "+8:30", std::nullopt},          {"20260504", "8:30 ", std::nullopt},
+        {"20260230", "08:00", std::nullopt},          {"2026-5-4", "08:00", std::nullopt},
+        {"", "08:00", std::nullopt},
+    };
+    const fs::path table = dir_ / "41272026.dbf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.date + "' '" + c.time + "'");
+        dbfwrite::writeFile(table, dbfwrite::encodeTable(lineTableFields(), {{{"20260504", "08:00", "3", "20", "1", ""}},
+                                                                            {{c.date, c.time, "3", "20", "1", ""}}}));
+        if (c.minute) {
+            EXPECT_EQ(LineTableWriter::lastMinuteOf(table), c.minute);
+        } else {
+            EXPECT_THROW(LineTableWriter::lastMinuteOf(table), std::runtime_error);
+        }
+    }
 }
 
 TEST_F(LoggerTest, AppendsToATableWhoseNameDiffersInLetterCase) {

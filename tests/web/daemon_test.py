@@ -462,6 +462,8 @@ class JournalAndAccessLogTest(unittest.TestCase):
 class CommandLineTest(unittest.TestCase):
     def test_bad_arguments_give_one_line_and_exit_2(self):
         for args in [["--listen", "127.0.0.1"], ["--listen", "localhost:80"], ["--listen", "127.0.0.1:70000"],
+                     ["--listen", "127.0.0.1:-1"], ["--listen", "127.0.0.1:+80"], ["--listen", "127.0.0.1:80 "],
+                     ["--listen", "127.0.0.1:0x50"], ["--listen", "127.0.0.1:"],
                      ["--from", "08:000"], ["--bogus"], ["--data"], ["--token-file", "/nonexistent/token"],
                      ["--access-log", "/nonexistent/access.log"], ["--access-log", "/"],
                      ["--refresh-ms", "1000"], ["--connections-per-address", "0"], ["--allow-host"]]:
@@ -470,6 +472,17 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(len(result.stderr.decode().splitlines()), 1, result.stderr)
+
+    def test_a_refresh_interval_that_is_no_whole_number_of_ms_in_range_exits_2(self):
+        for value in ["abc", "99", "3600001", "1e3", "1000.", "-5", "+500", " 500", "500ms", "0x100", "1,5"]:
+            with self.subTest(value=value):
+                env = dict(os.environ, UCHET_WEB_REFRESH_MS=value)
+                result = subprocess.run([ARGS.web, "--listen", "127.0.0.1:0"], capture_output=True, env=env,
+                                        timeout=webtest.TIMEOUT)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr.decode().splitlines(),
+                                 ["uchet-web: UCHET_WEB_REFRESH_MS: '%s' is not a number of milliseconds from 100 to "
+                                  "3600000 (see uchet-web --help)" % value])
 
     def test_sigterm_and_sigint_stop_it_cleanly(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-signal-") as tmp:

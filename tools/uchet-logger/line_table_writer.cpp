@@ -1,8 +1,9 @@
 #include "line_table_writer.h"
 
-#include <charconv>
 #include <stdexcept>
 
+#include "core/minute_of_day.h"
+#include "dbf/field_value.h"
 #include "dbf/find_table_file.h"
 #include "existing_table.h"
 
@@ -18,17 +19,13 @@ const std::vector<dbfwrite::FieldSpec>& lineTableFields() {
 
 namespace {
 
+// The minute a record's DATE (YYYYMMDD) and TIME ("HH:MM") stand for, read as the board and the
+// history read them; nullopt when either is not a real day or a minute of the day.
 std::optional<MinuteIndex> minuteOfRecord(const std::string& date, const std::string& time) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    auto num = [](const std::string& s, std::size_t at, std::size_t n, int& v) {
-        const auto [end, ec] = std::from_chars(s.data() + at, s.data() + at + n, v);
-        return ec == std::errc() && end == s.data() + at + n;
-    };
-    if (date.size() != 8 || time.size() != 5 || time[2] != ':') return std::nullopt;
-    if (!num(date, 0, 4, y) || !num(date, 4, 2, mo) || !num(date, 6, 2, d) || !num(time, 0, 2, h) ||
-        !num(time, 3, 2, mi) || !uchet::CalendarDate::isValid(y, mo, d))
-        return std::nullopt;
-    return uchet::CalendarDate{y, mo, d}.dayNumber() * kMinutesPerDay + h * 60 + mi;
+    const auto day = dbf::storedDate(date);
+    const int minute = uchet::minuteOfDay(time);
+    if (!day || minute < 0) return std::nullopt;
+    return day->dayNumber() * kMinutesPerDay + minute;
 }
 
 // "HH:MM", as the board compares TIME texts byte by byte.

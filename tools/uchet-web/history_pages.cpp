@@ -199,7 +199,7 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
 std::string TimelineSvg(const history::ShiftDetail& detail, std::size_t line) {
     constexpr int kLeft = 44, kCell = 10, kRow = 16, kTop = 16;
     const int cells = detail.cellCount();
-    const int firstMinute = history::MinuteOfDay(detail.Shift.FromText);
+    const int firstMinute = uchet::minuteOfDay(detail.Shift.FromText);
     // One row per hour of the clock, so that a minute sits under its minute of the hour.
     const int rows = (firstMinute % 60 + cells + 59) / 60;
     const int width = kLeft + 60 * kCell + 4, height = kTop + rows * kRow + 4;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/clock.h"
+#include "core/minute_of_day.h"
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
@@ -27,14 +28,9 @@ private:
 
 // A record's TIME as the logger writes it, "HH:MM"; nullopt for anything else.
 std::optional<uchet::TimeOfDay> RecordTime(const std::string& text) {
-    if (text.size() != 5 || text[2] != ':') return std::nullopt;
-    for (const std::size_t i : {0u, 1u, 3u, 4u}) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    }
-    const int hour = (text[0] - '0') * 10 + (text[1] - '0');
-    const int minute = (text[3] - '0') * 10 + (text[4] - '0');
-    if (!uchet::TimeOfDay::isValid(hour, minute, 0, 0)) return std::nullopt;
-    return uchet::TimeOfDay{hour, minute, 0, 0};
+    const int minute = uchet::minuteOfDay(text);
+    if (minute < 0) return std::nullopt;
+    return uchet::TimeOfDay{minute / 60, minute % 60, 0, 0};
 }
 
 // The pass's figures in base units: litres, roubles, seconds, packs per hour.

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "core/minute_of_day.h"
 #include "favicon.h"
-#include "history/shift_hours.h"
 #include "history_routes.h"
 #include "metrics_text.h"
 #include "page.h"
@@ -30,7 +30,7 @@ WindowTexts RequestedWindow(const Site& site, const Target& target) {
         if (const std::string* asked = target.find(name)) {
             // An office user types times; any other text the board would take only fills the
             // pass thread's room for windows.
-            if (history::MinuteOfDay(*asked) < 0) throw BadRequest(std::string(name) + ": '" + *asked + "' is not a time HH:MM");
+            if (uchet::minuteOfDay(*asked) < 0) throw BadRequest(std::string(name) + ": '" + *asked + "' is not a time HH:MM");
             *text = *asked;
         }
     }

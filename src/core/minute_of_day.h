@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+namespace uchet {
+
+// The minute of the day of a time text "HH:MM" (two-digit hours 00-23, minutes 00-59), the form
+// the logger writes TIME in and the window texts are meant to have; -1 for any other text.
+// Read for nearly every record of a history scan, hence inline and without branches on the digits.
+inline int minuteOfDay(std::string_view text) {
+    if (text.size() != 5) return -1;
+    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0'); };
+    const unsigned h1 = digit(0), h2 = digit(1), m1 = digit(3), m2 = digit(4);
+    const unsigned hour = h1 * 10 + h2, minute = m1 * 10 + m2;
+    const bool bad = (h1 > 9) | (h2 > 9) | (m1 > 9) | (m2 > 9) | (text[2] != ':') | (hour > 23) | (minute > 59);
+    return bad ? -1 : static_cast<int>(hour * 60 + minute);
+}
+
+}  // namespace uchet
