@@ -174,14 +174,28 @@ TEST_F(SiteTest, WindowsAreDroppedLeastRecentlyAskedFirstButNeverTheServicesOwn)
     EXPECT_EQ(get("/api/v1/board", open_).status, 200u) << "the service's own window keeps its figures";
 }
 
-TEST(RouteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {
+TEST_F(SiteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {
+    const auto fromMemory = [](const web::Site& site, const std::string& target, const char* method = "GET",
+                               const char* authorization = "") {
+        return web::AnsweredFromMemory(site, {method, target, authorization});
+    };
     for (const web::Route& route : web::Routes()) {
         const bool readsTables = route.path == "/history" || route.path == "/history.csv" || route.path == "/history.xlsx" ||
                                  route.path == "/api/v1/history" || route.path == "/shift";
-        EXPECT_EQ(web::AnsweredFromMemory(route.path), !readsTables) << route.path;
+        EXPECT_EQ(fromMemory(open_, std::string(route.path)), !readsTables) << route.path;
     }
-    EXPECT_FALSE(web::AnsweredFromMemory("/history.csv?from=2026-01-01"));
-    EXPECT_TRUE(web::AnsweredFromMemory("/no-such-page"));
+    EXPECT_FALSE(fromMemory(open_, "/history.csv?from=2026-01-01"));
+    EXPECT_TRUE(fromMemory(open_, "/no-such-page"));
+    // Refusals are made at once: a client without the token cannot fill the workers' queue.
+    const std::string bearer = std::string("Bearer ") + kToken;
+    EXPECT_TRUE(fromMemory(guarded_, "/history.csv?from=2026-01-01"));
+    EXPECT_TRUE(fromMemory(guarded_, "/history.csv?token=wrong"));
+    EXPECT_TRUE(fromMemory(guarded_, "/history.csv", "GET", "Bearer wrong"));
+    EXPECT_TRUE(fromMemory(open_, "/history.csv", "POST"));
+    EXPECT_TRUE(fromMemory(guarded_, "/history.csv?token=%zz"));
+    EXPECT_FALSE(fromMemory(guarded_, std::string("/history.csv?token=") + kToken));
+    EXPECT_FALSE(fromMemory(guarded_, "/history.csv", "GET", bearer.c_str()));
+    EXPECT_EQ(get("/history.csv?token=wrong", guarded_).status, 401u);
     const web::HttpResponse busy = web::BusyResponse({"HEAD", "/api/v1/history?from=2026-01-01", ""});
     EXPECT_EQ(busy.status, 503u);
     EXPECT_EQ(Header(busy, "Retry-After"), "5");

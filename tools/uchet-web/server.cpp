@@ -146,7 +146,7 @@ private:
         OwnedRequest owned{std::string(method.data(), method.size()), std::string(target.data(), target.size()),
                            std::string(authorization.data(), authorization.size())};
         const bool keepAlive = request.keep_alive();
-        if (AnsweredFromMemory(owned.target)) {
+        if (AnsweredFromMemory(server_->site, owned.view())) {
             send(Respond(server_->site, owned.view()), keepAlive, true);
             return;
         }

@@ -157,8 +157,16 @@ void AddCommonHeaders(HttpResponse& response) {
     response.headers.emplace_back("Referrer-Policy", "no-referrer");
 }
 
+bool ServedMethod(std::string_view method) { return method == "GET" || method == "HEAD"; }
+
+bool TokenAccepted(const Site& site, const Target& target, const HttpRequest& request) {
+    const std::string_view bearer = BearerToken(request.authorization);
+    const std::string* inQuery = target.find("token");
+    return (!bearer.empty() && site.token.accepts(bearer)) || (inQuery && site.token.accepts(*inQuery));
+}
+
 HttpResponse Dispatch(const Site& site, const HttpRequest& request) {
-    if (request.method != "GET" && request.method != "HEAD") {
+    if (!ServedMethod(request.method)) {
         HttpResponse response = ErrorResponse(405, "", "Only GET and HEAD are served");
         response.headers.emplace_back("Allow", "GET, HEAD");
         return response;
@@ -169,15 +177,12 @@ HttpResponse Dispatch(const Site& site, const HttpRequest& request) {
 
     std::string assetQuery;
     if (route->needsToken && site.token.required()) {
-        const std::string_view bearer = BearerToken(request.authorization);
-        const std::string* inQuery = target.find("token");
-        const bool accepted = (!bearer.empty() && site.token.accepts(bearer)) || (inQuery && site.token.accepts(*inQuery));
-        if (!accepted) {
+        if (!TokenAccepted(site, target, request)) {
             HttpResponse response = ErrorResponse(401, target.path, "A valid access token is needed");
             response.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"uchet\"");
             return response;
         }
-        if (inQuery) assetQuery = TokenQuery(site.token.value());
+        if (target.find("token")) assetQuery = TokenQuery(site.token.value());
     }
     return route->handler(site, RouteRequest{target, assetQuery});
 }
@@ -202,9 +207,17 @@ HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::st
     return response;
 }
 
-bool AnsweredFromMemory(std::string_view target) {
-    const Route* route = FindRoute(target.substr(0, target.find('?')));
-    return !route || route->fromMemory;
+bool AnsweredFromMemory(const Site& site, const HttpRequest& request) {
+    const std::string_view path = request.target.substr(0, request.target.find('?'));
+    const Route* route = FindRoute(path);
+    if (!route || route->fromMemory || !ServedMethod(request.method)) return true;
+    // A refusal is made at once: a client without the token never takes a worker's place.
+    if (!route->needsToken || !site.token.required()) return false;
+    try {
+        return !TokenAccepted(site, ParseTarget(request.target), request);
+    } catch (const BadRequest&) {
+        return true;  // a malformed target is refused without reading a table
+    }
 }
 
 HttpResponse BusyResponse(const HttpRequest& request) {

@@ -64,8 +64,9 @@ std::span<const Route> Routes();
 HttpResponse Respond(const Site& site, const HttpRequest& request);
 
 // Whether the request's answer comes from memory (and may be made on the I/O thread): a
-// route marked so, or no route at all.
-bool AnsweredFromMemory(std::string_view target);
+// route marked so, no route at all, or a refusal (a method not served, a missing or wrong
+// token, a malformed target).
+bool AnsweredFromMemory(const Site& site, const HttpRequest& request);
 
 // The answer to a request for table work while the workers are all busy: 503 with Retry-After.
 HttpResponse BusyResponse(const HttpRequest& request);
