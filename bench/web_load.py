@@ -3,8 +3,8 @@
 
 1. 50 concurrent clients for 30 s (--seconds) on /api/v1/board and /metrics through wrk:
    requests/s, p50/p99 latency, errors, and the daemon's resident memory along the run.
-2. 200 connections that open and never finish a request, then a normal client: answered
-   within 1 s?
+2. 200 connections that open and never finish a request (from ten loopback addresses, 20
+   each, under the per-address bound), then a normal client: answered within 1 s?
 
 Exit status 1 when a request failed, the normal client waited longer than 1 s, or the
 resident memory grew by more than 2 MiB after the first seconds; the speed targets
@@ -65,7 +65,8 @@ def half_open_check(port):
     sockets = []
     try:
         for _ in range(HALF_OPEN):
-            s = socket.create_connection(("127.0.0.1", port), timeout=webtest.TIMEOUT)
+            s = socket.create_connection(("127.0.0.1", port), timeout=webtest.TIMEOUT,
+                                         source_address=("127.0.0.%d" % (10 + len(sockets) % 10), 0))
             s.sendall(b"GET /api/v1/board HTTP/1.1\r\nHost: 127.0.0.1\r\n")  # never finished
             sockets.append(s)
         time.sleep(0.2)
@@ -94,7 +95,8 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="uchet-web-bench-") as tmp:
         webtest.make_data(args.logger, tmp)
-        daemon = webtest.Daemon(args.web, tmp)
+        # wrk's connections all come from 127.0.0.1: the per-address bound is raised for them.
+        daemon = webtest.Daemon(args.web, tmp, extra=["--connections-per-address", str(max(32, args.connections + 1))])
         try:
             samples = []
             stop = threading.Event()

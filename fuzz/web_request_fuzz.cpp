@@ -1,11 +1,13 @@
 // The request handling uchet-web owns, from the parsed HTTP message on: the target's path and
-// query values, the route choice, the window texts and the token check. Input: the method
-// byte, then the target and the Authorization value separated by a newline.
+// query values, the route choice, the window texts and the token check, and the Host check
+// (of the target's bytes as a Host value). Input: the method byte, then the target and the
+// Authorization value separated by a newline.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "host_names.h"
 #include "sample_state.h"
 #include "site.h"
 
@@ -31,5 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view authorization = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
     const web::HttpResponse response = web::Respond(FuzzSite(), {method, target, authorization});
     if (response.status < 200 || response.status > 599) __builtin_trap();
+    // A Host that is let in is made of a name's or an address's characters only.
+    static const web::HostNames hosts({"192.168.5.20", "board.plant.example"});
+    if (hosts.allows(target) &&
+        target.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.:[]") !=
+            std::string_view::npos) {
+        __builtin_trap();
+    }
     return 0;
 }

@@ -94,6 +94,15 @@ void CommandLine::option(const std::string& names, const std::string& valueName,
     option(names, valueName, description, [&target](const std::string& value) { target = value; });
 }
 
+void CommandLine::repeatableOption(const std::string& names, const std::string& valueName,
+                                   const std::string& description, std::vector<std::string>& target) {
+    parts_->app.add_option(names, target, description)
+        ->type_name(valueName)
+        ->allow_extra_args(false)  // one value each time, so that what follows stays an argument
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    parts_->help.push_back({helpNames(names), valueName, description});
+}
+
 void CommandLine::flag(const std::string& names, const std::string& description, bool& target) {
     parts_->app.add_flag(names, target, description);
     parts_->help.push_back({helpNames(names), {}, description});

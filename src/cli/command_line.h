@@ -27,7 +27,7 @@ enum class Request { Run, Help, Version };
 // - a command line that cannot be taken is one line on stderr naming what was wrong,
 //   "<program>: <reason> (see <program> --help)", and exit status 2;
 // - options take their value as the next argument or after "=" (--data=DIR); the last of an
-//   option given twice counts.
+//   option given twice counts, but for a repeatable one, which takes each.
 // The help text is made from the options added here, so it lists exactly what is accepted;
 // the man pages are made from it at build time.
 class CommandLine {
@@ -47,6 +47,10 @@ public:
                 std::function<void(const std::string&)> take);
     void option(const std::string& names, const std::string& valueName, const std::string& description,
                 std::optional<std::string>& target);
+    // An option with a value that may be given again and again: each value is appended to
+    // `target`, in the order given.
+    void repeatableOption(const std::string& names, const std::string& valueName, const std::string& description,
+                          std::vector<std::string>& target);
     // An option without a value.
     void flag(const std::string& names, const std::string& description, bool& target);
 

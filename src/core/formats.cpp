@@ -1,6 +1,7 @@
 #include "core/formats.h"
 
 #include "core/conversion_error.h"
+#include "core/shown_text.h"
 
 namespace uchet {
 
@@ -75,7 +76,7 @@ std::optional<CalendarDate> Formats::readDate(std::string_view text) const {
 
 CalendarDate Formats::toDate(std::string_view text) const {
     if (auto date = readDate(text)) return *date;
-    throw ConversionError("'" + std::string(text) + "' is not a valid date");
+    throw ConversionError("'" + shownText(text) + "' is not a valid date");
 }
 
 std::optional<TimeOfDay> Formats::readTime(std::string_view text) const {
@@ -96,7 +97,7 @@ std::optional<TimeOfDay> Formats::readTime(std::string_view text) const {
 
 TimeOfDay Formats::toTime(std::string_view text) const {
     if (auto time = readTime(text)) return *time;
-    throw ConversionError("'" + std::string(text) + "' is not a valid time");
+    throw ConversionError("'" + shownText(text) + "' is not a valid time");
 }
 
 const Formats& boardFormats() {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/shown_text.h"
+
 namespace uchet {
 namespace {
 
@@ -46,8 +48,8 @@ std::string journalLine(std::string_view program, const LocalDateTime& at, const
     line += journalTime(at);
     line += ' ';
     bool lineStart = true;
-    for (char c : entry.message) {
-        if (c == '\n' || c == '\r') {
+    for (char c : shownText(entry.message, LineBreaks::Kept)) {
+        if (c == '\n') {
             if (!lineStart) line += " / ";
             lineStart = true;
             continue;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/formats.h"
+#include "core/shown_text.h"
 #include "dbf/decimal_text.h"
 
 namespace dbf {
@@ -62,7 +63,9 @@ NumberResult bad(std::string_view, const char* what) { return {false, what, true
 
 std::string numberProblem(const NumberResult& result, std::string_view bytes) {
     const std::string what = result.problem ? result.problem : "is not a number";
-    return result.showsText ? "holds '" + std::string(trimmed(bytes)) + "', " + what : what;
+    // The stored bytes as escapes where they are not printable: a damaged table's bytes reach
+    // terminals, the journal and pages through this message.
+    return result.showsText ? "holds '" + uchet::shownText(trimmed(bytes)) + "', " + what : what;
 }
 
 std::optional<std::int32_t> storedDateKey(std::string_view bytes) {

@@ -18,20 +18,33 @@ constexpr const char* kAliasFileName = "uchet/aliases.ini";
 constexpr const char* kSystemAliasFile = "/etc/uchet/aliases.ini";
 constexpr const char* kPathKey = "path";
 
+// How the messages name a directory: one from an alias file, or one given for the alias
+// (--data), which names only itself since no alias was looked up.
+struct DirectoryWords {
+    const char* path;       // "Alias path"
+    const char* directory;  // "Alias directory"
+    const char* reach;      // "alias directory" after "Cannot reach"
+};
+constexpr DirectoryWords kAliasWords{"Alias path", "Alias directory", "alias directory"};
+constexpr DirectoryWords kGivenWords{"Data path", "Data directory", "data directory"};
+
 // Throws unless `directory` is a directory, with a message that says what is true of it.
 // `context` are the lines that say where the path came from.
-void requireDirectory(const std::filesystem::path& directory, const std::string& context) {
+void requireDirectory(const std::filesystem::path& directory, const std::string& context,
+                      const DirectoryWords& words = kAliasWords) {
     struct stat st {};
     if (::stat(directory.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return;
-        throw Error("Alias path is not a directory.\n" + context + "\nIt is " + fileTypeName(st.st_mode) + ".");
+        throw Error(std::string(words.path) + " is not a directory.\n" + context + "\nIt is " +
+                    fileTypeName(st.st_mode) + ".");
     }
     const int error = errno;
     std::string reason;
     switch (problemOf(directory, error, reason)) {
-        case OpenProblem::Missing: throw Error("Alias directory does not exist.\n" + context);
-        case OpenProblem::PathNotDirectory: throw Error("Alias path is not a directory.\n" + context + "\n" + reason);
-        default: throw Error("Cannot reach alias directory.\n" + context + "\n" + reason);
+        case OpenProblem::Missing: throw Error(std::string(words.directory) + " does not exist.\n" + context);
+        case OpenProblem::PathNotDirectory:
+            throw Error(std::string(words.path) + " is not a directory.\n" + context + "\n" + reason);
+        default: throw Error(std::string("Cannot reach ") + words.reach + ".\n" + context + "\n" + reason);
     }
 }
 
@@ -54,7 +67,7 @@ void Session::setAliasDirectory(const std::string& alias, std::filesystem::path 
 
 std::filesystem::path Session::resolveAlias(const std::string& alias) const {
     if (auto it = aliasOverrides_.find(asciiLower(alias)); it != aliasOverrides_.end()) {
-        requireDirectory(it->second, "Alias: " + alias + "\nPath: " + it->second.string());
+        requireDirectory(it->second, "Path: " + it->second.string(), kGivenWords);
         return it->second;
     }
     std::string lookedIn;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/shown_text.h"
 #include "dbf/error.h"
 
 namespace dbf {
@@ -35,12 +36,6 @@ std::string nameFrom(const unsigned char* p, std::size_t maxLength) {
     while (n < maxLength && p[n] != 0) ++n;
     while (n > 0 && p[n - 1] == ' ') --n;
     return std::string(reinterpret_cast<const char*>(p), n);
-}
-
-std::string printable(std::string_view name) {
-    std::string out;
-    for (const char c : name) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
-    return out;
 }
 
 }  // namespace
@@ -126,15 +121,15 @@ void TableFile::readHeader() {
         }
         const std::string label = "field " + std::to_string(fields_.size() + 1);
         if (field.name.empty()) corrupt(at, label + " has no name");
-        if (field.length == 0) corrupt(at, label + " '" + printable(field.name) + "' has length 0");
+        if (field.length == 0) corrupt(at, label + " '" + uchet::shownText(field.name) + "' has length 0");
         if (field.type == kDateType && field.length != kDateLength)
-            corrupt(at, label + " '" + printable(field.name) + "' is a date field of length " +
+            corrupt(at, label + " '" + uchet::shownText(field.name) + "' is a date field of length " +
                             std::to_string(field.length) + " (dates take 8 bytes)");
         field.namePrefix = namePrefixOf(field.name);
         field.offset = offset;
         offset += field.length;
         if (offset > recordLength_)
-            corrupt(at, label + " '" + printable(field.name) + "' runs past the " + std::to_string(recordLength_) +
+            corrupt(at, label + " '" + uchet::shownText(field.name) + "' runs past the " + std::to_string(recordLength_) +
                             "-byte record (record length at byte " + std::to_string(kRecordLengthAt) + ")");
         fields_.push_back(std::move(field));
         at += descriptorSize;

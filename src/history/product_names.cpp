@@ -1,8 +1,11 @@
 #include "history/product_names.h"
 
+#include <iconv.h>
+
 #include <memory>
 #include <string_view>
 
+#include "core/utf8.h"
 #include "dbf/ascii.h"
 #include "dbf/error.h"
 #include "dbf/field_value.h"
@@ -13,47 +16,89 @@ namespace history {
 
 namespace {
 
-bool IsUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t n = 0;  // continuation bytes
-        if (c >= 0x80) {
-            if (c >= 0xC2 && c <= 0xDF) n = 1;
-            else if ((c & 0xF0) == 0xE0) n = 2;
-            else if (c >= 0xF0 && c <= 0xF4) n = 3;
-            else return false;
-        }
-        if (text.size() - i < n + 1) return false;
-        for (std::size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += n + 1;
-    }
-    return true;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// A UTF-8 sequence's length from its lead byte as the form goes (F5 to F7 too, whose codes
+// lie above U+10FFFF), or 0 for a byte no sequence starts with.
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead >= 0xC0 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF7) return 4;
+    return 0;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+// Control characters (C0, DEL, C1) are not shown: a name is one line of plain text.
+void AppendShown(std::string& out, char32_t code) {
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return;
+    uchet::appendUtf8(out, code);
+}
+
+struct Utf8Reading {
+    std::string text;           // invalid sequences as U+FFFD
+    std::size_t sequences = 0;  // multi-byte sequences of the UTF-8 form, well-formed or not
+    std::size_t strays = 0;     // bytes of 0x80 and over in no such sequence
+};
+
+// Reads `text` as UTF-8: a sequence of the UTF-8 form that is not well-formed (overlong, a
+// surrogate, above U+10FFFF) becomes U+FFFD, and so does each stray byte.
+Utf8Reading ReadUtf8(std::string_view text) {
+    Utf8Reading reading;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string_view rest = text.substr(i);
+        char32_t code = 0;
+        if (const std::size_t length = uchet::utf8Sequence(rest, code)) {
+            reading.sequences += length > 1;
+            AppendShown(reading.text, code);
+            i += length;
+            continue;
+        }
+        const std::size_t length = SequenceLength(static_cast<unsigned char>(rest[0]));
+        bool formed = length > 0 && rest.size() >= length;
+        for (std::size_t k = 1; formed && k < length; ++k) formed = (static_cast<unsigned char>(rest[k]) & 0xC0) == 0x80;
+        reading.text.append(kReplacement);
+        if (formed) {
+            ++reading.sequences;
+            i += length;
+        } else {
+            ++reading.strays;
+            ++i;
+        }
     }
+    return reading;
+}
+
+// Reads `text` as Windows-1251 through the C library's converter: the whole code page, and
+// U+FFFD for the one byte it leaves undefined (0x98).
+std::string ReadWindows1251(std::string_view text) {
+    const iconv_t converter = iconv_open("UTF-32LE", "CP1251");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return ReadUtf8(text).text;  // no converter: never seen
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char in = text[i];
+        char* inPointer = &in;
+        std::size_t inLeft = 1;
+        unsigned char code[4] = {};
+        char* outPointer = reinterpret_cast<char*>(code);
+        std::size_t outLeft = sizeof code;
+        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) ||
+            outLeft != 0) {
+            out.append(kReplacement);
+            continue;
+        }
+        AppendShown(out, static_cast<char32_t>(code[0] | code[1] << 8 | code[2] << 16 | code[3] << 24));
+    }
+    iconv_close(converter);
+    return out;
 }
 
 }  // namespace
 
 std::string AsUtf8(std::string_view text) {
-    if (IsUtf8(text)) return std::string(text);
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) AppendUtf8(out, c);
-        else if (c >= 0xC0) AppendUtf8(out, 0x410 + (c - 0xC0));  // А..я
-        else if (c == 0xA8) AppendUtf8(out, 0x401);               // Ё
-        else if (c == 0xB8) AppendUtf8(out, 0x451);               // ё
-        else out.push_back('?');
-    }
-    return out;
+    Utf8Reading utf8 = ReadUtf8(text);
+    // Windows-1251 letters almost never make UTF-8 sequences, and a UTF-8 name with a damaged
+    // byte still has more sequences than strays.
+    if (utf8.strays == 0 || utf8.sequences > utf8.strays) return std::move(utf8.text);
+    return ReadWindows1251(text);
 }
 
 ProductNames ReadProductNames(const std::filesystem::path& directory) {

@@ -17,7 +17,8 @@ using ProductNames = std::map<std::int32_t, std::string>;
 // field is missing or cannot be read: names are a help, never a reason to fail.
 ProductNames ReadProductNames(const std::filesystem::path& directory);
 
-// A text as UTF-8: kept when it is UTF-8 already, else read as Windows-1251.
+// A name as UTF-8 to show: read as UTF-8 when it is (an invalid sequence in it becomes
+// U+FFFD), else as Windows-1251; control characters are left out.
 std::string AsUtf8(std::string_view text);
 
 }  // namespace history

@@ -15,12 +15,14 @@ struct Fixture {
     std::optional<std::string> data;
     std::optional<uchet::LocalDateTime> now;
     bool quiet = false;
+    std::vector<std::string> hosts;
     cli::CommandLine commandLine{"prog", "prog [--data DIR]", "Does things.\n", "Exit status:\n  0.\n"};
 
     Fixture() {
         commandLine.option("--data", "DIR", "read from DIR", data);
         cli::addNowOption(commandLine, now);
         commandLine.flag("-q,--quiet", "say nothing", quiet);
+        commandLine.repeatableOption("--host", "NAME", "also NAME", hosts);
     }
 };
 
@@ -41,6 +43,16 @@ TEST(CommandLine, TakesValuesInBothFormsAndTheLastOfTwo) {
     EXPECT_EQ(f.data, "/b");
     EXPECT_TRUE(f.quiet);
     EXPECT_EQ(f.now, (uchet::LocalDateTime{{2026, 12, 31}, {23, 59, 59, 999}}));
+    EXPECT_TRUE(f.hosts.empty());
+}
+
+TEST(CommandLine, ARepeatableOptionTakesEachValueInOrder) {
+    Fixture f;
+    EXPECT_EQ(f.commandLine.parse({"--host", "b.example", "-q", "--host=a.example", "--host", "b.example"}),
+              cli::Request::Run);
+    EXPECT_EQ(f.hosts, (std::vector<std::string>{"b.example", "a.example", "b.example"}));
+    EXPECT_EQ(Refusal({"--host", "a", "stray"}), "unexpected argument 'stray'");
+    EXPECT_EQ(Refusal({"--host"}), "--host needs a value");
 }
 
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {

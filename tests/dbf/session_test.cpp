@@ -60,7 +60,12 @@ TEST_F(AliasTest, UndefinedAliasesAndMissingDirectoriesNameWhatWasTried) {
     dbf::Session overridden(std::vector<std::filesystem::path>{});
     overridden.setAliasDirectory("Tolm", dir / "gone");
     EXPECT_EQ(errorOf([&] { overridden.resolveAlias("Tolm"); }),
-              "Alias directory does not exist.\nAlias: Tolm\nPath: " + (dir / "gone").string());
+              "Data directory does not exist.\nPath: " + (dir / "gone").string());
+    // A directory given in place of the alias is named as given, not as the alias.
+    const auto file = ini("plain-file", "");
+    overridden.setAliasDirectory("Tolm", file);
+    EXPECT_EQ(errorOf([&] { overridden.resolveAlias("Tolm"); }),
+              "Data path is not a directory.\nPath: " + file.string() + "\nIt is a regular file.");
 
     // A table on an unresolvable alias fails at its first touch of the file.
     dbf::Session nothing({absent});

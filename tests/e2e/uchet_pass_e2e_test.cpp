@@ -149,7 +149,7 @@ TEST(UchetPass, TellsAFaultThatStopsLoadingAndPassOnce) {
     const std::string missing = (dir / "missing").string();
     const auto r = RunPass({"--data", missing, "--now", "2011-06-15 12:00:00"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Alias directory does not exist.\nAlias: Tolm\nPath: " + missing + "\n");
+    EXPECT_EQ(r.err, "Data directory does not exist.\nPath: " + missing + "\n");
 }
 
 TEST(UchetPass, ABadCommandLineIsOneLineAndStatusTwo) {

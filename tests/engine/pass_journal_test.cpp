@@ -191,6 +191,9 @@ TEST(JournalLine, OneLineWithPriorityLocalTimeAndTheMessage) {
         {{Priority::Warning, "Table does not exist.\nFile: /d/41272027.dbf\n"}, At(2027, 1, 1, 0, 0, 7),
          "<4>uchet: 2027-01-01 00:00:07 Table does not exist. / File: /d/41272027.dbf\n"},
         {{Priority::Info, "a\n\nb"}, At(987, 3, 4, 5, 6, 7), "<6>uchet: 0987-03-04 05:06:07 a / b\n"},
+        // A damaged table's bytes reach the journal as escapes, never as terminal codes.
+        {{Priority::Error, "Field 'COUNT' holds '\x1b]0;pwn\a\x1b[2J\r\xff'"}, At(2026, 12, 22, 9, 0),
+         "<3>uchet: 2026-12-22 09:00:00 Field 'COUNT' holds '\\x1b]0;pwn\\x07\\x1b[2J\\x0d\\xff'\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(uchet::journalLine("uchet", c.at, c.entry), c.line);
 }

@@ -58,6 +58,28 @@ TEST(Report, ErrorsAreThePasssErrors) {
             EXPECT_EQ(std::string(e.what()) + "\n", pass.err);
         }
     }
+    // A count holding terminal codes (clear the screen, ring the bell) reaches neither terminal
+    // raw: the pass and the report show its bytes as escapes.
+    fixture::TempDir damaged("history-errors");
+    fixture::WriteVolums(damaged / "Volum.dbf", {});
+    fixture::WriteTarifs(damaged / "Tarif.DBF", {});
+    fixture::WriteLineTable(damaged / "41272026.dbf", {{day, "10:00", "11", "\x1b[2J\a"}});
+    fixture::WriteLineTable(damaged / "47052026.dbf", {});
+    const std::string path = damaged.path().string();
+    for (const auto& printed :
+         {history_test::Run(UCHET_PASS_BINARY, {"--data", path, "--now", "2026-06-15 20:30:59.999"}),
+          history_test::Run(UCHET_REPORT_BINARY, {"--data", path, "--from-date", "2026-06-15", "--to-date", "2026-06-15"})}) {
+        EXPECT_EQ(printed.status, 1);
+        EXPECT_TRUE(printed.err.starts_with("TableUchet: Field 'COUNT' holds '\\x1b[2J\\x07', ")) << printed.err;
+        EXPECT_EQ(printed.err.find_first_of("\x1b\a"), std::string::npos) << printed.err;
+    }
+    try {
+        history::ReadHistory(damaged.path(), {}, {day, day, {}});
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("holds '\\x1b[2J\\x07', "), std::string::npos) << "escaped where made";
+    }
+
     // A missing table of Линия 1, as the pass names it.
     fixture::TempDir dir("history-errors");
     fixture::WriteLineTable(dir / "41272026.dbf", {});

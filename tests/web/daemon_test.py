@@ -3,8 +3,10 @@ import argparse
 import datetime
 import json
 import os
+import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -32,7 +34,8 @@ class DaemonTest(unittest.TestCase):
         cls.window = webtest.window_around_now()
         cls.before = cls.snapshot(cls.data)
         cls.started = time.time()
-        cls.daemon = webtest.Daemon(ARGS.web, cls.data, extra=["--from", cls.window[0], "--to", cls.window[1]])
+        cls.daemon = webtest.Daemon(ARGS.web, cls.data, extra=["--from", cls.window[0], "--to", cls.window[1],
+                                                                "--allow-host", "wallboard.example"])
 
     @classmethod
     def tearDownClass(cls):
@@ -195,13 +198,13 @@ class DaemonTest(unittest.TestCase):
 
     def test_bad_http_is_refused_with_a_reason(self):
         cases = [
-            (b"GET /" + b"a" * 9000 + b" HTTP/1.1\r\nHost: x\r\n\r\n", b"431"),
+            (b"GET /" + b"a" * 9000 + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", b"431"),
             (b"GET / HTTP/1.1\r\n" + b"".join(b"X-%d: 1\r\n" % i for i in range(80)) + b"\r\n", b"431"),
-            (b"GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", b"413"),
+            (b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\nhello", b"413"),
             (b"NOT HTTP AT ALL\r\n\r\n", b"400"),
-            (b"PUT /api/v1/board HTTP/1.1\r\nHost: x\r\n\r\n", b"405"),
-            (b"GET /api/v1/board?from=%zz HTTP/1.1\r\nHost: x\r\n\r\n", b"400"),
-            (b"HEAD /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", b"200"),
+            (b"PUT /api/v1/board HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", b"405"),
+            (b"GET /api/v1/board?from=%zz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", b"400"),
+            (b"HEAD /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", b"200"),
         ]
         for request, status in cases:
             with self.subTest(request=request[:40]):
@@ -218,10 +221,95 @@ class DaemonTest(unittest.TestCase):
                     self.assertIn(b"Content-Length: ", answer)
                     self.assertTrue(answer.endswith(b"\r\n\r\n"), "HEAD sends no body")
 
+    def test_only_the_names_the_service_is_reached_by_are_answered(self):
+        port = self.daemon.port
+        cases = [
+            (b"Host: 127.0.0.1:%d\r\n" % port, b"200"),
+            (b"Host: localhost\r\n", b"200"),
+            (b"Host: [::1]:%d\r\n" % port, b"200"),
+            (b"Host: WallBoard.example:8080\r\n", b"200"),
+            (b"Host: attacker.example:%d\r\n" % port, b"400"),  # a page elsewhere, through DNS rebinding
+            (b"Host: 127.0.0.1.attacker.example\r\n", b"400"),
+            (b"", b"400"),
+            (b"Host: localhost\r\nHost: attacker.example\r\n", b"400"),
+        ]
+        for host, status in cases:
+            with self.subTest(host=host):
+                answer = webtest.exchange(port, b"GET /api/v1/board HTTP/1.1\r\n" + host + b"Connection: close\r\n\r\n")
+                self.assertTrue(answer.startswith(b"HTTP/1.1 " + status), answer[:200])
+                if status == b"400":
+                    self.assertNotIn(b"labels", answer)
+        answer = webtest.exchange(port, b"GET /healthz HTTP/1.0\r\n\r\n")
+        self.assertTrue(answer.startswith(b"HTTP/1.0 400"), answer[:200])
+
+    def test_a_transfer_encoding_but_chunked_is_refused_and_the_connection_closed(self):
+        smuggled = b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+        for fields in [b"Transfer-Encoding: xchunked\r\n", b"Transfer-Encoding: chunked, identity\r\n",
+                       b"Transfer-Encoding: identity\r\n", b"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"]:
+            with self.subTest(fields=fields):
+                answer = webtest.exchange(self.daemon.port, b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fields +
+                                          b"\r\n" + smuggled)
+                self.assertTrue(answer.startswith(b"HTTP/1.1 400"), answer[:200])
+                self.assertEqual(answer.count(b"HTTP/1.1 "), 1, "the bytes after it are not served")
+                self.assertIn(b"Connection: close", answer)
+        # Exactly chunked, with its empty body, is an ordinary request.
+        answer = webtest.exchange(self.daemon.port, b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                  b"Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n" +
+                                  smuggled.replace(b"\r\n\r\n", b"\r\nConnection: close\r\n\r\n"))
+        self.assertEqual(answer.count(b"HTTP/1.1 200"), 2, answer[:400])
+
+    def test_history_requests_wait_for_a_worker_or_are_told_to_come_back(self):
+        today = datetime.date.today()
+        yesterday = today - datetime.timedelta(days=1)
+        first = datetime.date(today.year, 1, 1) if yesterday.year == today.year else yesterday  # the data's years
+        path = "/api/v1/history?from=%s&to=%s" % (first, today)
+        request = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" % path).encode()
+        clients = []
+        try:
+            for i in range(64):  # more than the workers and their queue hold, from a few addresses
+                s = socket.create_connection(("127.0.0.1", self.daemon.port), timeout=webtest.TIMEOUT * 6,
+                                             source_address=("127.0.0.%d" % (10 + i % 4), 0))
+                clients.append(s)
+            for s in clients:
+                s.sendall(request)
+            # Meanwhile the board and the health check are answered from memory.
+            self.assertEqual(self.daemon.get("/healthz")[0], 200)
+            self.assertEqual(self.daemon.get("/api/v1/board")[0], 200)
+            statuses = []
+            for s in clients:
+                answer = b""
+                while chunk := s.recv(65536):
+                    answer += chunk
+                statuses.append(int(answer.split(b" ", 2)[1]))
+                if statuses[-1] == 503:
+                    self.assertIn(b"Retry-After: 5\r\n", answer)
+        finally:
+            for s in clients:
+                s.close()
+        self.assertEqual(set(statuses), {200, 503}, statuses)
+
+    def test_a_table_error_page_shows_the_bytes_as_escapes(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-damaged-") as tmp:
+            data = os.path.join(tmp, "data")
+            shutil.copytree(self.data, data)
+            yesterday = datetime.date.today() - datetime.timedelta(days=1)
+            damage_counts(os.path.join(data, "4127%d.dbf" % yesterday.year), b"\x1b]0;pwn\x07\x1b[2J")
+            daemon = webtest.Daemon(ARGS.web, data)
+            try:
+                status, headers, body = daemon.get("/history.csv?from=%s&to=%s" % (yesterday, yesterday))
+                _, _, health = daemon.get("/healthz")
+            finally:
+                daemon.stop()
+        self.assertEqual(status, 500)
+        self.assertEqual(headers["Content-Type"], "text/plain; charset=utf-8")
+        self.assertNotIn(b"\x1b", body)
+        self.assertIn(b"holds '\\x1b]0;", body)
+        self.assertNotIn(b"\x1b", health)
+
     def test_a_request_that_never_ends_is_closed_after_the_request_timeout(self):
         request_timeout = 10  # ServerLimits::requestTimeoutSeconds
         with socket.create_connection(("127.0.0.1", self.daemon.port), timeout=request_timeout + 10) as s:
-            s.sendall(b"GET /api/v1/board HTTP/1.1\r\nHost: x\r\n")
+            s.sendall(b"GET /api/v1/board HTTP/1.1\r\nHost: 127.0.0.1\r\n")
             started = time.monotonic()
             self.assertEqual(s.recv(65536), b"", "the service closes the connection without an answer")
             self.assertGreaterEqual(time.monotonic() - started, request_timeout - 1)
@@ -229,6 +317,52 @@ class DaemonTest(unittest.TestCase):
     def test_never_writes_to_the_data_directory(self):
         self.board()
         self.assertEqual(self.snapshot(self.data), self.before)
+
+
+def damage_counts(table, payload):
+    """Writes `payload` (cut to the field's length) into the COUNT field of every record."""
+    with open(table, "r+b") as f:
+        header = f.read(32)
+        records, header_length, record_length = struct.unpack("<IHH", header[4:12])
+        offset = 1
+        while True:
+            descriptor = f.read(32)
+            if descriptor[:1] == b"\r":
+                raise AssertionError("no COUNT field in " + table)
+            name = descriptor[:11].split(b"\0")[0]
+            if name == b"COUNT":
+                length = descriptor[16]
+                break
+            offset += descriptor[16]
+        for record in range(records):
+            f.seek(header_length + record * record_length + offset)
+            f.write(payload[:length].ljust(length, b" "))
+
+
+class ConnectionBoundTest(unittest.TestCase):
+    def test_one_address_cannot_hold_every_connection(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-bound-") as tmp:
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--connections-per-address", "3"])
+            held = []
+            try:
+                for _ in range(3):
+                    s = socket.create_connection(("127.0.0.1", daemon.port), timeout=webtest.TIMEOUT,
+                                                 source_address=("127.0.0.3", 0))
+                    s.sendall(b"GET /healthz HTTP/1.1\r\n")  # never finished
+                    held.append(s)
+                time.sleep(0.2)
+                request = b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"
+                self.assertEqual(webtest.exchange(daemon.port, request, source="127.0.0.3"), b"",
+                                 "the fourth from that address is closed unanswered")
+                self.assertTrue(webtest.exchange(daemon.port, request, source="127.0.0.4").startswith(b"HTTP/1.1 503"),
+                                "another address is served (503: no tables)")
+                held.pop().close()
+                time.sleep(0.2)
+                self.assertTrue(webtest.exchange(daemon.port, request, source="127.0.0.3").startswith(b"HTTP/1.1 "))
+            finally:
+                for s in held:
+                    s.close()
+                self.assertEqual(daemon.stop(), 0)
 
 
 class TokenTest(unittest.TestCase):
@@ -335,7 +469,7 @@ class CommandLineTest(unittest.TestCase):
                      ["--listen", "127.0.0.1:0x50"], ["--listen", "127.0.0.1:"],
                      ["--from", "08:000"], ["--bogus"], ["--data"], ["--token-file", "/nonexistent/token"],
                      ["--access-log", "/nonexistent/access.log"], ["--access-log", "/"],
-                     ["--refresh-ms", "1000"]]:
+                     ["--refresh-ms", "1000"], ["--connections-per-address", "0"], ["--allow-host"]]:
             with self.subTest(args=args):
                 result = subprocess.run([ARGS.web, *args], capture_output=True, timeout=webtest.TIMEOUT)
                 self.assertEqual(result.returncode, 2)

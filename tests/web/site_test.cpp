@@ -2,8 +2,12 @@
 // carries, and what the body says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "host_names.h"
 #include "metrics_text.h"
 #include "sample_state.h"
 #include "site.h"
@@ -62,9 +66,11 @@ TEST_F(SiteTest, RequestTable) {
         {"GET", "/../etc/passwd", false, "", 404, "text/plain; charset=utf-8", "No such page"},
         {"GET", "/fonts/..%2f..%2fetc%2fpasswd", false, "", 404, "text/plain; charset=utf-8", "No such page"},
         {"GET", "http://host/", false, "", 400, "text/plain; charset=utf-8", "must be a path"},
-        {"GET", "/api/v1/board?from=8-00&to=07:00", false, "", 400, "application/json", "'8-00' is not a valid time"},
-        {"GET", "/api/v1/board?from=08:000", false, "", 400, "application/json", "from: '08:000' is longer than 5 characters"},
-        {"GET", "/?to=%D0%A1%D0%A1%D0%A1%D0%A1%D0%A1%D0%A1", false, "", 400, "text/plain; charset=utf-8", "longer than 5 characters"},
+        {"GET", "/api/v1/board?from=8-00&to=07:00", false, "", 400, "application/json", "from: '8-00' is not a time HH:MM"},
+        {"GET", "/api/v1/board?from=a&to=z", false, "", 400, "application/json", "from: 'a' is not a time HH:MM"},
+        {"GET", "/api/v1/board?to=8:00", false, "", 400, "application/json", "to: '8:00' is not a time HH:MM"},
+        {"GET", "/?from=24:00", false, "", 400, "text/plain; charset=utf-8", "from: '24:00' is not a time HH:MM"},
+        {"GET", "/api/v1/board?from=08:000", false, "", 400, "application/json", "from: '08:000' is not a time HH:MM"},
         {"GET", "/api/v1/board?colour=red", false, "", 400, "application/json", "Unknown query parameter 'colour'"},
         {"GET", "/api/v1/board?from=08:00&from=09:00", false, "", 400, "application/json", "given twice"},
         {"GET", "/api/v1/board?from=%ZZ", false, "", 400, "application/json", "Bad percent escape"},
@@ -144,6 +150,81 @@ TEST_F(SiteTest, AnotherWindowIsPendingUntilItsFirstPass) {
     const auto windows = store_.windowsToRun(true);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0], (web::WindowTexts{"20:00", "08:00"}));
+}
+
+TEST_F(SiteTest, WindowsAreDroppedLeastRecentlyAskedFirstButNeverTheServicesOwn) {
+    // Fifteen other windows fill the room; the one asked again since stays, as does the default.
+    for (int i = 0; i < 15; ++i) {
+        const std::string from = (i < 10 ? "0" : "") + std::to_string(i) + ":00";
+        EXPECT_EQ(get("/api/v1/board?from=" + from + "&to=23:00", open_).status, 503u) << "pending";
+        if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    get("/api/v1/board?from=00:00&to=23:00", open_);  // asked again: now the most recent
+    const web::HttpResponse night = get("/api/v1/board?from=20:00&to=08:00", open_);
+    EXPECT_EQ(night.status, 503u);
+    EXPECT_NE(night.body.find("\"status\":\"pending\""), std::string::npos) << "taken in, not refused";
+    const auto windows = store_.windowsToRun(false);
+    EXPECT_EQ(windows.size(), web::BoardStore::kMaxWindows);
+    const auto has = [&](const web::WindowTexts& w) { return std::find(windows.begin(), windows.end(), w) != windows.end(); };
+    EXPECT_TRUE(has({"08:00", "20:30"}));
+    EXPECT_TRUE(has({"20:00", "08:00"}));
+    EXPECT_TRUE(has({"00:00", "23:00"}));
+    EXPECT_FALSE(has({"01:00", "23:00"})) << "the least recently asked went";
+    EXPECT_EQ(get("/api/v1/board", open_).status, 200u) << "the service's own window keeps its figures";
+}
+
+TEST_F(SiteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {
+    const auto fromMemory = [](const web::Site& site, const std::string& target, const char* method = "GET",
+                               const char* authorization = "") {
+        return web::AnsweredFromMemory(site, {method, target, authorization});
+    };
+    for (const web::Route& route : web::Routes()) {
+        const bool readsTables = route.path == "/history" || route.path == "/history.csv" || route.path == "/history.xlsx" ||
+                                 route.path == "/api/v1/history" || route.path == "/shift";
+        EXPECT_EQ(fromMemory(open_, std::string(route.path)), !readsTables) << route.path;
+    }
+    EXPECT_FALSE(fromMemory(open_, "/history.csv?from=2026-01-01"));
+    EXPECT_TRUE(fromMemory(open_, "/no-such-page"));
+    // Refusals are made at once: a client without the token cannot fill the workers' queue.
+    const std::string bearer = std::string("Bearer ") + kToken;
+    EXPECT_TRUE(fromMemory(guarded_, "/history.csv?from=2026-01-01"));
+    EXPECT_TRUE(fromMemory(guarded_, "/history.csv?token=wrong"));
+    EXPECT_TRUE(fromMemory(guarded_, "/history.csv", "GET", "Bearer wrong"));
+    EXPECT_TRUE(fromMemory(open_, "/history.csv", "POST"));
+    EXPECT_TRUE(fromMemory(guarded_, "/history.csv?token=%zz"));
+    EXPECT_FALSE(fromMemory(guarded_, std::string("/history.csv?token=") + kToken));
+    EXPECT_FALSE(fromMemory(guarded_, "/history.csv", "GET", bearer.c_str()));
+    EXPECT_EQ(get("/history.csv?token=wrong", guarded_).status, 401u);
+    const web::HttpResponse busy = web::BusyResponse({"HEAD", "/api/v1/history?from=2026-01-01", ""});
+    EXPECT_EQ(busy.status, 503u);
+    EXPECT_EQ(Header(busy, "Retry-After"), "5");
+    EXPECT_EQ(busy.contentType, "application/json");
+    EXPECT_TRUE(busy.headOnly);
+    EXPECT_EQ(Header(busy, "X-Content-Type-Options"), "nosniff");
+}
+
+TEST(HostNamesTest, OnlyTheNamesTheServiceIsReachedBy) {
+    const web::HostNames hosts({"192.168.5.20", "Board.Plant.Example", "2001:db8::7"});
+    const struct {
+        const char* host;
+        bool allowed;
+    } cases[] = {
+        {"localhost", true}, {"LOCALHOST:8080", true}, {"localhost.", true}, {"127.0.0.1:8080", true},
+        {"127.5.6.7", true}, {"[::1]:8080", true}, {"[::ffff:127.0.0.1]", true}, {"192.168.5.20:80", true},
+        {"board.plant.example", true}, {"board.plant.example:8080", true}, {"[2001:DB8:0::7]:8080", true},
+        {"attacker.example:8080", false}, {"attacker.example", false}, {"192.168.5.21", false},
+        {"localhost.attacker.example", false}, {"", false}, {":8080", false}, {"localhost:", false},
+        {"localhost:80:80", false}, {"localhost:x", false}, {"[::1", false}, {"[::1]x", false},
+        {"::1", false}, {"[127.0.0.1]", false}, {"board.plant.example\r\n", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hosts.allows(c.host), c.allowed) << c.host;
+    // No address is read only up to a NUL.
+    EXPECT_FALSE(hosts.allows(std::string("[::ffff:127.0.0.2\0\x7f]:8080", 25)));
+    EXPECT_FALSE(hosts.allows(std::string("127.0.0.1\0.attacker.example", 27)));
+    EXPECT_TRUE(web::HostNames::ForListening("127.0.0.1", {}).allows("127.0.0.1:1"));
+    EXPECT_FALSE(web::HostNames::ForListening("127.0.0.1", {}).allows("10.1.2.3"));
+    EXPECT_TRUE(web::HostNames::ForListening("127.0.0.1", {"wallboard"}).allows("WallBoard:8080"));
 }
 
 TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {

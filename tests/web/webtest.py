@@ -21,11 +21,12 @@ def minute_text(moment):
     return moment.strftime("%Y-%m-%d %H:%M")
 
 
-def make_data(logger, directory, to=None):
-    """History from yesterday's midnight up to `to` (a datetime; default now)."""
+def make_data(logger, directory, to=None, since=None):
+    """History from yesterday's midnight (or the midnight of `since`, a date) up to `to` (a datetime; default now)."""
     os.makedirs(directory, exist_ok=True)
     to_text = minute_text(to) if to else "now"
-    subprocess.run([logger, "--data", directory, "--from", "yesterday", "--to", to_text, "--quiet"],
+    from_text = since.strftime("%Y-%m-%d 00:00") if since else "yesterday"
+    subprocess.run([logger, "--data", directory, "--from", from_text, "--to", to_text, "--quiet"],
                    check=True, timeout=120)
 
 
@@ -91,6 +92,19 @@ class Daemon:
             self.proc_stderr = self.proc.stderr.read()
             self.proc.stderr.close()
         return status
+
+
+def exchange(port, request, source="127.0.0.1"):
+    """Sends raw bytes from the source address and reads until the service closes (bounded)."""
+    with socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT, source_address=(source, 0)) as s:
+        s.sendall(request)
+        answer = b""
+        try:
+            while chunk := s.recv(65536):
+                answer += chunk
+        except ConnectionResetError:
+            pass
+        return answer
 
 
 def pass_labels(uchet_pass, data, instant, window):

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/clock.h"
+#include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "pass_arguments.h"
 
@@ -25,7 +26,7 @@ public:
 
 void PrintError(const std::string& message) {
     std::fflush(stdout);  // labels written before the error come first when both streams meet
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", uchet::shownText(message, uchet::LineBreaks::Kept).c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "history/report_formats.h"
 #include "output_file.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kExitFailed = 1;
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", uchet::shownText(message, uchet::LineBreaks::Kept).c_str());
     return kExitFailed;
 }
 

@@ -2,18 +2,23 @@
 
 namespace web {
 
-std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window, bool& known) {
+std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window) {
     std::lock_guard lock(mutex_);
     auto found = windows_.find(window);
     if (found == windows_.end()) {
-        known = windows_.size() < kMaxWindows;
-        if (!known) return nullptr;
+        if (windows_.size() >= kMaxWindows) {
+            auto oldest = windows_.end();
+            for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+                if (it->first == defaultWindow_) continue;
+                if (oldest == windows_.end() || it->second.lastAsked < oldest->second.lastAsked) oldest = it;
+            }
+            windows_.erase(oldest);  // kMaxWindows > 1: there is always another than the default
+        }
         windows_.emplace(window, Entry{});
         newWindow_ = true;
         wake_.notify_one();
         return nullptr;
     }
-    known = true;
     found->second.lastAsked = std::chrono::steady_clock::now();
     return found->second.state;
 }

@@ -2,8 +2,9 @@
 
 // The states of the shift windows the service shows, shared between the one pass thread
 // (which alone runs passes) and the requests (which only read what was published). The
-// default window is always run; another window is run from the first request that asks for
-// it while fewer than kMaxWindows are known, and dropped after an hour nobody asked.
+// default window is always run and never dropped; another window is run from the first
+// request that asks for it, and dropped after an hour nobody asked, or when a newer one needs
+// its room (the one asked for least recently goes first): a window is never refused.
 
 #include <chrono>
 #include <condition_variable>
@@ -31,9 +32,9 @@ public:
 
     const WindowTexts& defaultWindow() const { return defaultWindow_; }
 
-    // The window's state, or nullptr while its first pass is pending. `known` is false when the
-    // window is new and there is no room for it.
-    std::shared_ptr<const BoardState> lookup(const WindowTexts& window, bool& known);
+    // The window's state, or nullptr while its first pass is pending (a new window is taken in
+    // at once, dropping the least recently asked other one when all kMaxWindows are taken).
+    std::shared_ptr<const BoardState> lookup(const WindowTexts& window);
 
     // For the pass thread: the windows to run now; with pendingOnly, those without a pass yet.
     std::vector<WindowTexts> windowsToRun(bool pendingOnly);

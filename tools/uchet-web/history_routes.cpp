@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/instant_text.h"
+#include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "history/report_formats.h"
 #include "history_pages.h"
@@ -107,7 +108,7 @@ HttpResponse Answer(const RouteRequest& request, Make&& make) {
     try {
         return make();
     } catch (const DataError& e) {
-        return ErrorResponse(500, request.target.path, e.what());
+        return ErrorResponse(500, request.target.path, uchet::shownText(e.what(), uchet::LineBreaks::Kept));
     }
 }
 

@@ -95,7 +95,10 @@ int main(int argc, char** argv) {
     std::optional<web::Server> server;
     const auto address = boost::asio::ip::make_address(options.listenAddress);
     try {
-        server.emplace(io, boost::asio::ip::tcp::endpoint(address, options.listenPort), site, web::ServerLimits{},
+        web::ServerLimits limits;
+        limits.maxConnectionsPerAddress = options.connectionsPerAddress;
+        server.emplace(io, boost::asio::ip::tcp::endpoint(address, options.listenPort), site,
+                       web::HostNames::ForListening(options.listenAddress, options.allowedHosts), limits,
                        accessLog ? &*accessLog : nullptr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "uchet-web: cannot listen on %s:%u: %s\n", options.listenAddress.c_str(),

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/minute_of_day.h"
+#include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
 #include "engine/quiet_lines.h"
@@ -84,7 +85,7 @@ void PassSource::setJournal(WindowTexts window, JournalWriter journal) {
 std::string PassSource::loadReferenceLists() {
     const engine::LoadResult load = parts_->engine.loadReferenceLists();
     if (parts_->journal) parts_->write(parts_->clock.now(), parts_->passJournal.afterStartUpLoad(load));
-    return load.ok ? std::string() : load.message;
+    return load.ok ? std::string() : uchet::shownText(load.message, uchet::LineBreaks::Kept);
 }
 
 PassResult PassSource::run(const WindowTexts& window) {
@@ -98,7 +99,7 @@ PassResult PassSource::run(const WindowTexts& window) {
     result.durationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.finishedUnixSeconds = UnixNow();
     result.instant = pass.instant;
-    result.message = pass.message;
+    result.message = uchet::shownText(pass.message, uchet::LineBreaks::Kept);  // shown on pages and /healthz
     result.status = pass.status == engine::PassStatus::Ok           ? PassStatus::Ok
                     : pass.status == engine::PassStatus::DailyPause ? PassStatus::DailyPause
                                                                     : PassStatus::Failed;

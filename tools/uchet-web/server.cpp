@@ -1,12 +1,16 @@
 #include "server.h"
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+
+#include "worker_pool.h"
 
 namespace web {
 
@@ -16,9 +20,10 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
-    Impl(asio::io_context& context, const tcp::endpoint& endpoint, const Site& served, ServerLimits bounds,
-         const AccessLog* log)
-        : io(context), acceptor(context), site(served), limits(bounds), accessLog(log) {
+    Impl(asio::io_context& context, const tcp::endpoint& endpoint, const Site& served, HostNames names,
+         ServerLimits bounds, const AccessLog* log)
+        : io(context), acceptor(context), site(served), hosts(std::move(names)), limits(bounds), accessLog(log),
+          workers(bounds.tableWorkers, bounds.tableQueue) {
         acceptor.open(endpoint.protocol());
         acceptor.set_option(asio::socket_base::reuse_address(true));
         acceptor.bind(endpoint);
@@ -30,24 +35,67 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     asio::io_context& io;
     tcp::acceptor acceptor;
     const Site& site;
+    const HostNames hosts;
     ServerLimits limits;
     const AccessLog* accessLog;
-    std::size_t openConnections = 0;  // touched on the I/O thread only
+    WorkerPool workers;
+    // Touched on the I/O thread only.
+    std::size_t openConnections = 0;
+    std::map<asio::ip::address, std::size_t> connectionsFrom;
 };
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session> {
-public:
-    Session(tcp::socket socket, std::shared_ptr<Server::Impl> server)
-        : stream_(std::move(socket)), buffer_(server->limits.maxHeaderBytes + 1024), server_(std::move(server)) {
-        ++server_->openConnections;
-        if (server_->accessLog) {
-            beast::error_code ignored;
-            address_ = stream_.socket().remote_endpoint(ignored).address().to_string();
+// The client's address, an IPv4 one also when it came mapped into IPv6.
+asio::ip::address ClientAddress(const tcp::socket& socket) {
+    beast::error_code error;
+    const auto address = socket.remote_endpoint(error).address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    }
+    return address;
+}
+
+// The fields of a request that may stand once only, and only in one form, or it is refused:
+// two Hosts or a Transfer-Encoding other than chunked would let a proxy and this service read
+// different requests in the same bytes. The reason, or empty when the request may be answered.
+template <typename Request>
+std::string FramingProblem(const Request& request, const HostNames& hosts) {
+    std::size_t hostFields = 0;
+    std::size_t transferEncodings = 0;
+    std::string_view host;
+    std::string_view transferEncoding;
+    for (const auto& field : request) {
+        if (field.name() == http::field::host) {
+            ++hostFields;
+            host = std::string_view(field.value().data(), field.value().size());
+        } else if (field.name() == http::field::transfer_encoding) {
+            ++transferEncodings;
+            transferEncoding = std::string_view(field.value().data(), field.value().size());
         }
     }
-    ~Session() { --server_->openConnections; }
+    if (transferEncodings > 1 || (transferEncodings == 1 && !beast::iequals(beast::string_view(transferEncoding.data(), transferEncoding.size()), "chunked"))) {
+        return "Only \"Transfer-Encoding: chunked\" is understood";
+    }
+    if (hostFields != 1) return "A request needs one Host header field";
+    if (!hosts.allows(host)) return "This service is not reached by that host name";
+    return {};
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, std::shared_ptr<Server::Impl> server, asio::ip::address client)
+        : stream_(std::move(socket)), buffer_(server->limits.maxHeaderBytes + 1024), server_(std::move(server)),
+          client_(std::move(client)) {
+        ++server_->openConnections;
+        ++server_->connectionsFrom[client_];
+        if (server_->accessLog) address_ = client_.to_string();
+    }
+    ~Session() {
+        --server_->openConnections;
+        const auto it = server_->connectionsFrom.find(client_);
+        if (it != server_->connectionsFrom.end() && --it->second == 0) server_->connectionsFrom.erase(it);
+    }
 
     void start() { read(server_->limits.requestTimeoutSeconds); }
 
@@ -90,12 +138,42 @@ private:
         const auto target = request.target();
         answering_.method.assign(method.data(), method.size());
         answering_.target.assign(target.data(), target.size());
+        if (const std::string problem = FramingProblem(request, server_->hosts); !problem.empty()) {
+            send(ErrorResponse(400, "", problem), false, true);  // and closed: what follows is not trusted
+            return;
+        }
         const auto authorization = request[http::field::authorization];
-        HttpResponse response = Respond(server_->site, HttpRequest{std::string_view(method.data(), method.size()),
-                                                                   std::string_view(target.data(), target.size()),
-                                                                   std::string_view(authorization.data(),
-                                                                                    authorization.size())});
-        send(std::move(response), request.keep_alive(), true);
+        OwnedRequest owned{std::string(method.data(), method.size()), std::string(target.data(), target.size()),
+                           std::string(authorization.data(), authorization.size())};
+        const bool keepAlive = request.keep_alive();
+        if (AnsweredFromMemory(server_->site, owned.view())) {
+            send(Respond(server_->site, owned.view()), keepAlive, true);
+            return;
+        }
+        toWorker(std::move(owned), keepAlive);
+    }
+
+    struct OwnedRequest {
+        std::string method, target, authorization;
+        HttpRequest view() const { return {method, target, authorization}; }
+    };
+
+    // The answer is made by a worker and sent from the I/O thread; nothing else of the
+    // connection is touched meanwhile (no read is started until it is sent).
+    void toWorker(OwnedRequest request, bool keepAlive) {
+        const auto queued = std::chrono::steady_clock::now();
+        const auto waitBound = std::chrono::seconds(server_->limits.tableQueueWaitSeconds);
+        auto job = [self = shared_from_this(), request, keepAlive, queued, waitBound]() mutable {
+            HttpResponse response = std::chrono::steady_clock::now() - queued > waitBound
+                                        ? BusyResponse(request.view())
+                                        : Respond(self->server_->site, request.view());
+            const auto executor = self->stream_.get_executor();
+            // The session goes along (moved, not copied), so that it always ends on the I/O thread.
+            asio::post(executor, [self = std::move(self), keepAlive, response = std::move(response)]() mutable {
+                self->send(std::move(response), keepAlive, true);
+            });
+        };
+        if (!server_->workers.submit(std::move(job))) send(BusyResponse(request.view()), keepAlive, true);
     }
 
     void send(HttpResponse response, bool keepAlive, bool fromRequest) {
@@ -139,6 +217,7 @@ private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::shared_ptr<Server::Impl> server_;
+    asio::ip::address client_;
     std::optional<http::request_parser<http::empty_body>> parser_;
     http::response<http::string_body> response_;
     // For the access log: the client, and the exchange under way.
@@ -157,22 +236,26 @@ void Server::Impl::accept() {
     acceptor.async_accept(io, [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !self->acceptor.is_open()) return;
         if (!error) {
-            if (self->openConnections >= self->limits.maxConnections) {
+            const asio::ip::address client = ClientAddress(socket);
+            const auto from = self->connectionsFrom.find(client);
+            const std::size_t fromClient = from == self->connectionsFrom.end() ? 0 : from->second;
+            if (self->openConnections >= self->limits.maxConnections ||
+                fromClient >= self->limits.maxConnectionsPerAddress) {
                 beast::error_code ignored;
-                socket.close(ignored);  // over the cap: refused at once rather than queued
+                socket.close(ignored);  // over a bound: refused at once rather than queued
             } else {
-                std::make_shared<Session>(std::move(socket), self)->start();
+                std::make_shared<Session>(std::move(socket), self, client)->start();
             }
         }
         self->accept();
     });
 }
 
-Server::Server(asio::io_context& io, const tcp::endpoint& endpoint, const Site& site, ServerLimits limits,
-               const AccessLog* accessLog)
-    : impl_(std::make_shared<Impl>(io, endpoint, site, limits, accessLog)) {}
+Server::Server(asio::io_context& io, const tcp::endpoint& endpoint, const Site& site, HostNames hosts,
+               ServerLimits limits, const AccessLog* accessLog)
+    : impl_(std::make_shared<Impl>(io, endpoint, site, std::move(hosts), limits, accessLog)) {}
 
-Server::~Server() = default;
+Server::~Server() { stop(); }
 
 tcp::endpoint Server::localEndpoint() const { return impl_->acceptor.local_endpoint(); }
 
@@ -181,6 +264,7 @@ void Server::start() { impl_->accept(); }
 void Server::stop() {
     beast::error_code ignored;
     impl_->acceptor.close(ignored);
+    impl_->workers.stop();
 }
 
 }  // namespace web

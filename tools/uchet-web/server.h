@@ -2,6 +2,8 @@
 
 // The HTTP side of uchet-web, on Boost.Beast: one I/O thread runs every connection
 // asynchronously, so connections that stall hold no thread; each answer comes from Respond().
+// The answers that read the tables are made on a small pool of workers instead, so that the
+// board, /metrics and /healthz are answered from memory however long a history takes.
 
 #include <cstddef>
 #include <memory>
@@ -10,30 +12,36 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "access_log.h"
+#include "host_names.h"
 #include "site.h"
 
 namespace web {
 
 struct ServerLimits {
     std::size_t maxConnections = 512;      // more are closed at once
+    std::size_t maxConnectionsPerAddress = 32;  // from one client address: more are closed at once
     std::size_t maxHeaderBytes = 8192;     // request line and all header fields
     std::size_t maxHeaderFields = 64;
     int requestTimeoutSeconds = 10;        // to read one whole request
     int idleTimeoutSeconds = 30;           // a kept-alive connection waiting for its next request
     int writeTimeoutSeconds = 10;
+    std::size_t tableWorkers = 2;          // threads for the answers that read the tables
+    std::size_t tableQueue = 16;           // such requests waiting for a worker; more get 503
+    int tableQueueWaitSeconds = 10;        // one waiting longer gets 503 instead of its answer
 };
 
 class Server {
 public:
-    // Binds and listens; throws boost::system::system_error when it cannot. Each answer goes to
-    // `accessLog` when there is one; it must outlive the server.
+    // Binds and listens; throws boost::system::system_error when it cannot. Requests whose Host
+    // is not one of `hosts` are refused with 400. Each answer goes to `accessLog` when there is
+    // one; it must outlive the server.
     Server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, const Site& site,
-           ServerLimits limits = {}, const AccessLog* accessLog = nullptr);
+           HostNames hosts, ServerLimits limits = {}, const AccessLog* accessLog = nullptr);
     ~Server();
 
     boost::asio::ip::tcp::endpoint localEndpoint() const;
     void start();
-    void stop();  // no new connections; open ones end with their current exchange
+    void stop();  // no new connections, no more table work; open ones end with their current exchange
 
     struct Impl;  // shared with the connections, which may outlive a stopped server
 

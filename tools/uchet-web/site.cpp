@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/minute_of_day.h"
 #include "favicon.h"
 #include "history_routes.h"
 #include "metrics_text.h"
@@ -25,8 +26,14 @@ HttpResponse Ok(std::string contentType, std::string body, const char* cacheCont
 
 WindowTexts RequestedWindow(const Site& site, const Target& target) {
     WindowTexts window = site.store.defaultWindow();
-    if (const std::string* from = target.find("from")) window.first = *from;
-    if (const std::string* to = target.find("to")) window.second = *to;
+    for (const auto& [name, text] : {std::pair{"from", &window.first}, std::pair{"to", &window.second}}) {
+        if (const std::string* asked = target.find(name)) {
+            // An office user types times; any other text the board would take only fills the
+            // pass thread's room for windows.
+            if (uchet::minuteOfDay(*asked) < 0) throw BadRequest(std::string(name) + ": '" + *asked + "' is not a time HH:MM");
+            *text = *asked;
+        }
+    }
     ValidateWindowTexts(window.first, window.second);
     return window;
 }
@@ -65,12 +72,7 @@ HttpResponse Favicon(const Site&, const RouteRequest& request) {
 HttpResponse Board(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"from", "to", "token"});
     const WindowTexts window = RequestedWindow(site, request.target);
-    bool known = false;
-    const auto state = site.store.lookup(window, known);
-    if (!known) {
-        return ErrorResponse(503, request.target.path,
-                             "Too many different shift windows are shown at once; try again later");
-    }
+    const auto state = site.store.lookup(window);
     if (!state) {
         HttpResponse response = Ok("application/json", "", "no-store");
         response.status = 503;
@@ -103,21 +105,23 @@ HttpResponse Health(const Site& site, const RouteRequest& request) {
     return response;
 }
 
+constexpr bool kFromMemory = true;
+
 const Route kRoutes[] = {
-    {"/", true, Page},
-    {"/board.css", true, Style},
-    {"/board.js", true, Script},
-    {"/fonts/tahoma.ttf", true, FontRegular},
-    {"/fonts/tahomabd.ttf", true, FontBold},
-    {"/api/v1/board", true, Board},
-    {"/metrics", true, Metrics},
-    {"/healthz", false, Health},
+    {"/", true, Page, kFromMemory},
+    {"/board.css", true, Style, kFromMemory},
+    {"/board.js", true, Script, kFromMemory},
+    {"/fonts/tahoma.ttf", true, FontRegular, kFromMemory},
+    {"/fonts/tahomabd.ttf", true, FontBold, kFromMemory},
+    {"/api/v1/board", true, Board, kFromMemory},
+    {"/metrics", true, Metrics, kFromMemory},
+    {"/healthz", false, Health, kFromMemory},
     // Browsers ask for it without the page's token; the icon tells nothing about the plant.
-    {"/favicon.ico", false, Favicon},
+    {"/favicon.ico", false, Favicon, kFromMemory},
     {"/history", true, HistoryPage},
     {"/history.csv", true, HistoryCsv},
     {"/history.xlsx", true, HistoryXlsx},
-    {"/history.css", true, HistoryStyle},
+    {"/history.css", true, HistoryStyle, kFromMemory},
     {"/api/v1/history", true, HistoryApi},
     {"/shift", true, ShiftPage},
 };
@@ -153,8 +157,16 @@ void AddCommonHeaders(HttpResponse& response) {
     response.headers.emplace_back("Referrer-Policy", "no-referrer");
 }
 
+bool ServedMethod(std::string_view method) { return method == "GET" || method == "HEAD"; }
+
+bool TokenAccepted(const Site& site, const Target& target, const HttpRequest& request) {
+    const std::string_view bearer = BearerToken(request.authorization);
+    const std::string* inQuery = target.find("token");
+    return (!bearer.empty() && site.token.accepts(bearer)) || (inQuery && site.token.accepts(*inQuery));
+}
+
 HttpResponse Dispatch(const Site& site, const HttpRequest& request) {
-    if (request.method != "GET" && request.method != "HEAD") {
+    if (!ServedMethod(request.method)) {
         HttpResponse response = ErrorResponse(405, "", "Only GET and HEAD are served");
         response.headers.emplace_back("Allow", "GET, HEAD");
         return response;
@@ -165,15 +177,12 @@ HttpResponse Dispatch(const Site& site, const HttpRequest& request) {
 
     std::string assetQuery;
     if (route->needsToken && site.token.required()) {
-        const std::string_view bearer = BearerToken(request.authorization);
-        const std::string* inQuery = target.find("token");
-        const bool accepted = (!bearer.empty() && site.token.accepts(bearer)) || (inQuery && site.token.accepts(*inQuery));
-        if (!accepted) {
+        if (!TokenAccepted(site, target, request)) {
             HttpResponse response = ErrorResponse(401, target.path, "A valid access token is needed");
             response.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"uchet\"");
             return response;
         }
-        if (inQuery) assetQuery = TokenQuery(site.token.value());
+        if (target.find("token")) assetQuery = TokenQuery(site.token.value());
     }
     return route->handler(site, RouteRequest{target, assetQuery});
 }
@@ -195,6 +204,29 @@ HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::st
         response.contentType = "text/plain; charset=utf-8";
         response.body = message + "\n";
     }
+    return response;
+}
+
+bool AnsweredFromMemory(const Site& site, const HttpRequest& request) {
+    const std::string_view path = request.target.substr(0, request.target.find('?'));
+    const Route* route = FindRoute(path);
+    if (!route || route->fromMemory || !ServedMethod(request.method)) return true;
+    // A refusal is made at once: a client without the token never takes a worker's place.
+    if (!route->needsToken || !site.token.required()) return false;
+    try {
+        return !TokenAccepted(site, ParseTarget(request.target), request);
+    } catch (const BadRequest&) {
+        return true;  // a malformed target is refused without reading a table
+    }
+}
+
+HttpResponse BusyResponse(const HttpRequest& request) {
+    const std::string_view target = request.target;
+    HttpResponse response =
+        ErrorResponse(503, target.substr(0, target.find('?')), "The service is busy with other histories; try again soon");
+    response.headers.emplace_back("Retry-After", "5");
+    response.headOnly = request.method == "HEAD";
+    AddCommonHeaders(response);
     return response;
 }
 

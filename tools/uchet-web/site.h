@@ -53,12 +53,23 @@ struct Route {
     std::string_view path;
     bool needsToken;  // when the site has a token
     HttpResponse (*handler)(const Site&, const RouteRequest&);
+    // Answered at once on the I/O thread; the others (those that read the tables) are made on
+    // the workers, so a route added without a word is kept off the I/O thread.
+    bool fromMemory = false;
 };
 
 std::span<const Route> Routes();
 
 // The answer to one request; never throws (a fault inside becomes a 500).
 HttpResponse Respond(const Site& site, const HttpRequest& request);
+
+// Whether the request's answer comes from memory (and may be made on the I/O thread): a
+// route marked so, no route at all, or a refusal (a method not served, a missing or wrong
+// token, a malformed target).
+bool AnsweredFromMemory(const Site& site, const HttpRequest& request);
+
+// The answer to a request for table work while the workers are all busy: 503 with Retry-After.
+HttpResponse BusyResponse(const HttpRequest& request);
 
 // A response with the given status and a short explanation (JSON under /api/, else text).
 HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::string& message);

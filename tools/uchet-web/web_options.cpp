@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kSynopsis =
     "uchet-web [--data DIR] [--listen ADDR:PORT] [--from HH:MM] [--to HH:MM] [--token-file FILE]\n"
-    "                 [--access-log FILE|-]";
+    "                 [--allow-host NAME]... [--connections-per-address N] [--access-log FILE|-]";
 
 constexpr const char* kDescription =
     "Serves the production board as a read-only web page, and its figures as JSON and as\n"
@@ -36,6 +36,12 @@ constexpr const char* kEpilogue =
     "  /healthz        200 when the last pass worked, 503 with its message otherwise\n"
     "  /favicon.ico    the board's icon\n"
     "  / and /api/v1/board take ?from=HH:MM&to=HH:MM for another shift window.\n"
+    "  A request is answered only when its Host header names the service: localhost, a\n"
+    "  loopback address, the listen address (any of the machine's on 0.0.0.0 or ::),\n"
+    "  the machine's host name, or a name given with --allow-host. The pages of past\n"
+    "  shifts are made by two workers with room for 16 more requests; beyond that they\n"
+    "  are answered 503 with Retry-After. The board, /metrics and /healthz are never\n"
+    "  held up by them.\n"
     "\n"
     "Exit status:\n"
     "  0 after SIGTERM or SIGINT, 1 when it cannot listen, 2 for a bad command line.\n";
@@ -82,6 +88,23 @@ cli::CommandLine WebCommandLine(WebOptions& options) {
                        [&options](const std::string& value) {
                            if (value.empty()) throw cli::UsageError("--access-log needs a file, or - for standard error");
                            options.accessLog = value;
+                       });
+    commandLine.repeatableOption("--allow-host", "NAME",
+                                 "also answer requests whose Host is NAME (a name the machine is reached by "
+                                 "through DNS or a proxy); may be given again",
+                                 options.allowedHosts);
+    commandLine.option("--connections-per-address", "N",
+                       "at most N connections open from one client address at a time (default 32; 1 to "
+                       "512, the bound over all of them)",
+                       [&options](const std::string& value) {
+                           unsigned number = 0;
+                           const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
+                           if (value.empty() || result.ec != std::errc{} || result.ptr != value.data() + value.size() ||
+                               number < 1 || number > 512) {
+                               throw cli::UsageError("--connections-per-address: '" + value +
+                                                     "' is not a number from 1 to 512");
+                           }
+                           options.connectionsPerAddress = number;
                        });
     return commandLine;
 }

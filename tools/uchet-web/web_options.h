@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 
@@ -16,6 +18,8 @@ struct WebOptions {
     std::optional<std::string> tokenFile;
     std::optional<std::string> accessLog;  // a file, or "-" for standard error; none by default
     int refreshMs = 60000;  // one pass a minute
+    std::vector<std::string> allowedHosts;  // --allow-host: names besides the service's own
+    std::size_t connectionsPerAddress = 32;
 };
 
 // uchet-web's command line on the shared parser; the values land in `options`.

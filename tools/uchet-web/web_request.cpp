@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/clock.h"
+#include "core/utf8.h"
 #include "stats/shift_window.h"
 #include "stats/window_texts.h"
 
@@ -15,38 +16,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// Well-formed UTF-8 without overlong forms or surrogates.
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra;
-        unsigned min;
-        unsigned code;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, code = c & 0x1Fu;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, code = c & 0x0Fu;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, code = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (text.size() - i <= extra) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 std::string Decode(std::string_view raw, std::string_view what) {
@@ -67,7 +36,7 @@ std::string Decode(std::string_view raw, std::string_view what) {
         if (byte < 0x20 || byte == 0x7F) throw BadRequest("Control character in the query's " + std::string(what));
         decoded.push_back(c);
     }
-    if (!IsValidUtf8(decoded)) throw BadRequest("The query's " + std::string(what) + " is not valid UTF-8");
+    if (!uchet::isWellFormedUtf8(decoded)) throw BadRequest("The query's " + std::string(what) + " is not valid UTF-8");
     return decoded;
 }
 

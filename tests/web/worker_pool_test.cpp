@@ -1,0 +1,84 @@
+// The history workers' pool: a full queue refuses at once, and a stop drops what waits.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "worker_pool.h"
+
+namespace {
+
+// Waits, at most 10 s, until `done` holds.
+bool Eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Jobs that hold their worker until released.
+class Gate {
+public:
+    std::function<void()> job() {
+        return [this] {
+            ++started;
+            std::unique_lock lock(mutex_);
+            open_.wait(lock, [this] { return released_; });
+            ++finished;
+        };
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        open_.notify_all();
+    }
+    std::atomic<int> started{0}, finished{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable open_;
+    bool released_ = false;
+};
+
+TEST(WorkerPoolTest, AFullQueueRefusesAtOnceAndTakesJobsAgainOnceItDrains) {
+    Gate gate;
+    web::WorkerPool pool(2, 3);
+    EXPECT_TRUE(pool.submit(gate.job()));
+    EXPECT_TRUE(pool.submit(gate.job()));
+    ASSERT_TRUE(Eventually([&] { return gate.started == 2; }));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(pool.submit(gate.job())) << "queued " << i;
+    EXPECT_FALSE(pool.submit(gate.job())) << "two running and three waiting: full";
+    gate.release();
+    ASSERT_TRUE(Eventually([&] { return gate.finished == 5; }));
+    EXPECT_TRUE(pool.submit(gate.job()));
+    ASSERT_TRUE(Eventually([&] { return gate.finished == 6; }));
+}
+
+TEST(WorkerPoolTest, AStopDropsTheWaitingJobsAndLetsTheRunningOneEnd) {
+    Gate gate;
+    std::atomic<int> waitingRan{0};
+    web::WorkerPool pool(1, 2);
+    EXPECT_TRUE(pool.submit(gate.job()));
+    ASSERT_TRUE(Eventually([&] { return gate.started == 1; }));
+    const auto held = std::make_shared<int>(0);  // by each waiting job, until it is dropped
+    EXPECT_TRUE(pool.submit([&waitingRan, held] { ++waitingRan; }));
+    EXPECT_TRUE(pool.submit([&waitingRan, held] { ++waitingRan; }));
+    std::thread stopper([&] { pool.stop(); });
+    EXPECT_TRUE(Eventually([&] { return held.use_count() == 1; })) << "the waiting jobs are dropped";
+    EXPECT_FALSE(pool.submit([] {})) << "stopped: nothing more is taken";
+    gate.release();
+    stopper.join();
+    EXPECT_EQ(gate.finished, 1);
+    EXPECT_EQ(waitingRan, 0);
+}
+
+}  // namespace
