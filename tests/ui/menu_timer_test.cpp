@@ -166,11 +166,13 @@ TEST_F(TimerTest, TicksMissedDuringALongPassLeadToAtMostOneMorePass) {
     SlowClock slow;
     ui::Board board = ui::startUp(slow, settings(), [](const QString&) {});
     QTimer* timer = board.formUchet->timer();
-    timer->setInterval(50);  // test-only: many ticks fall due during one slow pass
+    // Test-only: several ticks fall due during one slow pass, and the interval is long enough
+    // that a slow processEvents (a loaded machine, ASan) brings no honest new tick in the 30 ms.
+    timer->setInterval(150);
     int ticks = 0;
     QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
     slow.slowReadings_ = 1;
-    board.formUchet->TimerTimer();  // about 600 ms: a dozen ticks fall due meanwhile
+    board.formUchet->TimerTimer();  // about 600 ms: four ticks fall due meanwhile
     QElapsedTimer elapsed;
     elapsed.start();
     while (elapsed.elapsed() < 30) QApplication::processEvents();
