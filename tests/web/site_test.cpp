@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -225,6 +226,37 @@ TEST(HostNamesTest, OnlyTheNamesTheServiceIsReachedBy) {
     EXPECT_TRUE(web::HostNames::ForListening("127.0.0.1", {}).allows("127.0.0.1:1"));
     EXPECT_FALSE(web::HostNames::ForListening("127.0.0.1", {}).allows("10.1.2.3"));
     EXPECT_TRUE(web::HostNames::ForListening("127.0.0.1", {"wallboard"}).allows("WallBoard:8080"));
+}
+
+// On a wildcard listen an address is allowed when the connection was made to it, which needs
+// no list of the machine's interfaces (one a sandbox may forbid asking for, or that changes).
+TEST(HostNamesTest, OnAWildcardListenTheAddressTheConnectionReachedIsAllowed) {
+    const auto at = [](const char* text) { return std::optional(boost::asio::ip::make_address(text)); };
+    const web::HostNames v4 = web::HostNames::ForListening("0.0.0.0", {});
+    const web::HostNames v6 = web::HostNames::ForListening("::", {"wallboard"});
+    const struct {
+        const web::HostNames& hosts;
+        const char* host;
+        std::optional<boost::asio::ip::address> reachedAt;
+        bool allowed;
+    } cases[] = {
+        {v4, "192.0.2.5:8080", at("192.0.2.5"), true},
+        {v4, "192.0.2.5", at("::ffff:192.0.2.5"), true},  // an IPv4 client of a socket on ::
+        {v6, "[::ffff:192.0.2.5]:8080", at("192.0.2.5"), true},
+        {v6, "[2001:db8::9]:8080", at("2001:db8::9"), true},
+        {v6, "wallboard", at("2001:db8::9"), true},
+        {v4, "127.0.0.1", at("192.0.2.5"), true},
+        {v4, "192.0.2.6", at("192.0.2.5"), false},  // another address of the machine, not reached here
+        {v4, "192.0.2.5", std::nullopt, false},
+        {v6, "2001:db8::9", at("2001:db8::9"), false},  // IPv6 only in brackets
+        {v4, "0.0.0.0", at("192.0.2.5"), false},        // the wildcard is no address a client reaches
+        {v6, "[::]", at("2001:db8::9"), false},
+        {v4, "board.example", at("192.0.2.5"), false},  // names still need --allow-host
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.hosts.allows(c.host, c.reachedAt), c.allowed)
+            << c.host << " at " << (c.reachedAt ? c.reachedAt->to_string() : "-");
+    }
 }
 
 TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {

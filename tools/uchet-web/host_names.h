@@ -4,9 +4,12 @@
 // another site that has its own name point at this machine (DNS rebinding) sends that name,
 // and is refused.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <boost/asio/ip/address.hpp>
 
 namespace web {
 
@@ -16,17 +19,20 @@ public:
     // case) and IP address texts.
     explicit HostNames(const std::vector<std::string>& names);
 
-    // Those of a service listening on `listenAddress` (an IP address text): it, the machine's
-    // host name and, on a wildcard address, the addresses of the machine's interfaces, and the
-    // `allowed` names of --allow-host.
+    // Those of a service listening on `listenAddress` (an IP address text): it (unless it is
+    // the wildcard 0.0.0.0 or ::), the machine's host name and the `allowed` names of
+    // --allow-host.
     static HostNames ForListening(const std::string& listenAddress, const std::vector<std::string>& allowed);
 
-    // A Host header's value, "name", "name:port", "1.2.3.4:port" or "[::1]:port".
-    bool allows(std::string_view host) const;
+    // A Host header's value, "name", "name:port", "1.2.3.4:port" or "[::1]:port". An address
+    // is allowed also when it is `reachedAt`, the connection's own local address: that is the
+    // one the client reached, so on a wildcard listen every address of the machine, those it
+    // gains later included, is known without asking the kernel for a list of interfaces.
+    bool allows(std::string_view host, const std::optional<boost::asio::ip::address>& reachedAt = std::nullopt) const;
 
 private:
-    std::vector<std::string> names_;      // lower case, without a trailing dot
-    std::vector<std::string> addresses_;  // as inet_ntop writes them
+    std::vector<std::string> names_;                    // lower case, without a trailing dot
+    std::vector<boost::asio::ip::address> addresses_;  // unmapped (UnmappedAddress)
 };
 
 }  // namespace web

@@ -10,6 +10,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "unmapped_address.h"
 #include "worker_pool.h"
 
 namespace web {
@@ -49,18 +50,14 @@ namespace {
 // The client's address, an IPv4 one also when it came mapped into IPv6.
 asio::ip::address ClientAddress(const tcp::socket& socket) {
     beast::error_code error;
-    const auto address = socket.remote_endpoint(error).address();
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-    }
-    return address;
+    return UnmappedAddress(socket.remote_endpoint(error).address());
 }
 
 // The fields of a request that may stand once only, and only in one form, or it is refused:
 // two Hosts or a Transfer-Encoding other than chunked would let a proxy and this service read
 // different requests in the same bytes. The reason, or empty when the request may be answered.
 template <typename Request>
-std::string FramingProblem(const Request& request, const HostNames& hosts) {
+std::string FramingProblem(const Request& request, const HostNames& hosts, const asio::ip::address& reachedAt) {
     std::size_t hostFields = 0;
     std::size_t transferEncodings = 0;
     std::string_view host;
@@ -78,7 +75,7 @@ std::string FramingProblem(const Request& request, const HostNames& hosts) {
         return "Only \"Transfer-Encoding: chunked\" is understood";
     }
     if (hostFields != 1) return "A request needs one Host header field";
-    if (!hosts.allows(host)) return "This service is not reached by that host name";
+    if (!hosts.allows(host, reachedAt)) return "This service is not reached by that host name";
     return {};
 }
 
@@ -90,6 +87,8 @@ public:
         ++server_->openConnections;
         ++server_->connectionsFrom[client_];
         if (server_->accessLog) address_ = client_.to_string();
+        beast::error_code error;
+        reachedAt_ = stream_.socket().local_endpoint(error).address();
     }
     ~Session() {
         --server_->openConnections;
@@ -138,7 +137,7 @@ private:
         const auto target = request.target();
         answering_.method.assign(method.data(), method.size());
         answering_.target.assign(target.data(), target.size());
-        if (const std::string problem = FramingProblem(request, server_->hosts); !problem.empty()) {
+        if (const std::string problem = FramingProblem(request, server_->hosts, reachedAt_); !problem.empty()) {
             send(ErrorResponse(400, "", problem), false, true);  // and closed: what follows is not trusted
             return;
         }
@@ -218,6 +217,7 @@ private:
     beast::flat_buffer buffer_;
     std::shared_ptr<Server::Impl> server_;
     asio::ip::address client_;
+    asio::ip::address reachedAt_;  // this end's address: the one the client connected to
     std::optional<http::request_parser<http::empty_body>> parser_;
     http::response<http::string_body> response_;
     // For the access log: the client, and the exchange under way.
