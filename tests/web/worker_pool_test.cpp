@@ -1,4 +1,5 @@
-// The history workers' pool: a full queue refuses at once, and a stop drops what waits.
+// The history workers' pool: a full queue refuses at once, a stop drops what waits and is
+// bounded however long a running job takes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -79,6 +80,24 @@ TEST(WorkerPoolTest, AStopDropsTheWaitingJobsAndLetsTheRunningOneEnd) {
     stopper.join();
     EXPECT_EQ(gate.finished, 1);
     EXPECT_EQ(waitingRan, 0);
+}
+
+// A job stuck on a hung share: the close returns at once and the join gives up at its bound,
+// so that a SIGTERM is never held up by it.
+TEST(WorkerPoolTest, ACloseDoesNotWaitForAStuckJobAndTheJoinIsBounded) {
+    Gate gate;
+    web::WorkerPool pool(1, 1);
+    EXPECT_TRUE(pool.submit(gate.job()));
+    ASSERT_TRUE(Eventually([&] { return gate.started == 1; }));
+    const auto held = std::make_shared<int>(0);
+    EXPECT_TRUE(pool.submit([held] {}));
+    pool.close();
+    EXPECT_EQ(held.use_count(), 1) << "the waiting job is dropped by the close itself";
+    EXPECT_FALSE(pool.submit([] {}));
+    EXPECT_FALSE(pool.join(std::chrono::milliseconds(50))) << "the job still runs";
+    gate.release();
+    EXPECT_TRUE(pool.join(std::chrono::seconds(10)));
+    EXPECT_EQ(gate.finished, 1);
 }
 
 }  // namespace

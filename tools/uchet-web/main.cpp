@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,7 +16,10 @@
 #include "access_log.h"
 #include "board_store.h"
 #include "cli/version.h"
+#include "core/clock.h"
+#include "core/journal.h"
 #include "pass_source.h"
+#include "program_name.h"
 #include "server.h"
 #include "site.h"
 #include "token.h"
@@ -24,6 +28,10 @@
 namespace {
 
 constexpr int kExitCannotServe = 1;
+// Stopped, but a history request's table work had not ended within kWorkerStopBound (a hung
+// network share): ended without waiting longer, so that a stop has a bound.
+constexpr int kExitWorkersStuck = 3;
+constexpr std::chrono::seconds kWorkerStopBound{10};
 
 constexpr const char* kTahomaRegularFile = "/usr/share/wine/fonts/tahoma.ttf";
 constexpr const char* kTahomaBoldFile = "/usr/share/wine/fonts/tahomabd.ttf";
@@ -137,6 +145,15 @@ int main(int argc, char** argv) {
     std::thread passes([&] { RunPasses(source, store, options.refreshMs); });
     io.run();
     store.stop();
+    if (!server->joinWorkers(kWorkerStopBound)) {
+        const std::string line = uchet::journalLine(
+            web::kProgramName, uchet::SystemClock().now(),
+            {uchet::Priority::Error, "stopping: a history request's table reading did not end within " +
+                                         std::to_string(kWorkerStopBound.count()) + " s; ending without it"});
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        std::_Exit(kExitWorkersStuck);  // its thread still uses the site: nothing may be destroyed under it
+    }
     passes.join();
     return 0;
 }

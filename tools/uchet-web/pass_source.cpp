@@ -8,12 +8,11 @@
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
 #include "engine/quiet_lines.h"
+#include "program_name.h"
 #include "stats/bottling_lines.h"
 
 namespace web {
 namespace {
-
-constexpr const char* kProgramName = "uchet-web";
 
 class RecordingLabels final : public stats::LabelSink {
 public:

@@ -264,7 +264,9 @@ void Server::start() { impl_->accept(); }
 void Server::stop() {
     beast::error_code ignored;
     impl_->acceptor.close(ignored);
-    impl_->workers.stop();
+    impl_->workers.close();
 }
+
+bool Server::joinWorkers(std::chrono::milliseconds bound) { return impl_->workers.join(bound); }
 
 }  // namespace web

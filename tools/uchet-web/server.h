@@ -5,6 +5,7 @@
 // The answers that read the tables are made on a small pool of workers instead, so that the
 // board, /metrics and /healthz are answered from memory however long a history takes.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -41,7 +42,14 @@ public:
 
     boost::asio::ip::tcp::endpoint localEndpoint() const;
     void start();
-    void stop();  // no new connections, no more table work; open ones end with their current exchange
+    // No new connections, no more table work; open ones end with their current exchange. On the
+    // I/O thread (the connections of the dropped table work end here); it does not wait for
+    // the table work under way, which may be stuck on a hung share.
+    void stop();
+    // After stop() and once the I/O thread has returned: waits at most `bound` for the table
+    // work under way. False when some still runs; the process must then end with std::_Exit,
+    // as that work still uses the site.
+    bool joinWorkers(std::chrono::milliseconds bound);
 
     struct Impl;  // shared with the connections, which may outlive a stopped server
 

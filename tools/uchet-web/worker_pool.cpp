@@ -4,6 +4,7 @@ namespace web {
 
 WorkerPool::WorkerPool(std::size_t threads, std::size_t queueLength) : queueLength_(queueLength) {
     threads_.reserve(threads);
+    working_ = threads;
     for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -19,7 +20,7 @@ bool WorkerPool::submit(std::function<void()> job) {
     return true;
 }
 
-void WorkerPool::stop() {
+void WorkerPool::close() {
     std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(mutex_);
@@ -28,6 +29,21 @@ void WorkerPool::stop() {
     }
     wake_.notify_all();
     dropped.clear();  // at once, outside the lock: a job's captures may end a connection
+}
+
+bool WorkerPool::join(std::chrono::milliseconds bound) {
+    {
+        std::unique_lock lock(mutex_);
+        if (!ended_.wait_for(lock, bound, [this] { return working_ == 0; })) return false;
+    }
+    for (std::thread& thread : threads_) {
+        if (thread.joinable()) thread.join();  // each has left work(): at once
+    }
+    return true;
+}
+
+void WorkerPool::stop() {
+    close();
     for (std::thread& thread : threads_) {
         if (thread.joinable()) thread.join();
     }
@@ -39,7 +55,11 @@ void WorkerPool::work() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopped_ || !queue_.empty(); });
-            if (stopped_) return;
+            if (stopped_) {
+                --working_;
+                ended_.notify_all();
+                return;
+            }
             job = std::move(queue_.front());
             queue_.pop_front();
         }

@@ -4,6 +4,7 @@
 // thread stays free for the answers it gives from memory. The queue is bounded: a job that
 // finds it full is refused at once, never left to wait without end.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -22,10 +23,19 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Queues `job`; false, and the job is dropped unrun, when the queue is full or stopped.
+    // Queues `job`; false, and the job is dropped unrun, when the queue is full or closed.
     bool submit(std::function<void()> job);
 
-    // Drops the waiting jobs, lets the running ones end and joins the threads.
+    // Takes no more jobs and drops the waiting ones, whose captures are released here, on the
+    // calling thread; does not wait for the running ones (one may be stuck on a hung share).
+    void close();
+
+    // Waits at most `bound` for the running jobs to end, then joins the threads. False when a
+    // job still runs: its thread is left running, and the caller must end the process without
+    // destroying what the job uses (std::_Exit).
+    bool join(std::chrono::milliseconds bound);
+
+    // close(), then waits for the running jobs however long they take.
     void stop();
 
 private:
@@ -34,8 +44,10 @@ private:
     const std::size_t queueLength_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable ended_;  // a worker left work()
     std::deque<std::function<void()>> queue_;
     bool stopped_ = false;
+    std::size_t working_ = 0;  // workers that have not left work()
     std::vector<std::thread> threads_;
 };
 
