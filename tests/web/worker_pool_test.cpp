@@ -1,13 +1,16 @@
 // The history workers' pool: a full queue refuses at once, a stop drops what waits and is
-// bounded however long a running job takes.
+// bounded however long a running job takes, and a job's fault does not end the service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "worker_pool.h"
@@ -98,6 +101,23 @@ TEST(WorkerPoolTest, ACloseDoesNotWaitForAStuckJobAndTheJoinIsBounded) {
     gate.release();
     EXPECT_TRUE(pool.join(std::chrono::seconds(10)));
     EXPECT_EQ(gate.finished, 1);
+}
+
+TEST(WorkerPoolTest, AJobThatThrowsIsJournalledAndTheWorkerTakesTheNextJob) {
+    std::atomic<int> ran{0};
+    testing::internal::CaptureStderr();
+    {
+        web::WorkerPool pool(1, 4);
+        EXPECT_TRUE(pool.submit([] { throw std::runtime_error("the share went away"); }));
+        EXPECT_TRUE(pool.submit([] { throw 42; }));
+        EXPECT_TRUE(pool.submit([&ran] { ++ran; }));
+        EXPECT_TRUE(Eventually([&] { return ran == 1; }));
+    }
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written.find("<3>uchet-web: "), 0u) << written;
+    EXPECT_NE(written.find("a history worker's job failed: the share went away\n<3>uchet-web: "), std::string::npos)
+        << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2) << "one line for each fault:\n" << written;
 }
 
 }  // namespace

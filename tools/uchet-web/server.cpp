@@ -163,9 +163,14 @@ private:
         const auto queued = std::chrono::steady_clock::now();
         const auto waitBound = std::chrono::seconds(server_->limits.tableQueueWaitSeconds);
         auto job = [self = shared_from_this(), request, keepAlive, queued, waitBound]() mutable {
-            HttpResponse response = std::chrono::steady_clock::now() - queued > waitBound
-                                        ? BusyResponse(request.view())
-                                        : Respond(self->server_->site, request.view());
+            HttpResponse response;
+            try {
+                response = std::chrono::steady_clock::now() - queued > waitBound
+                               ? BusyResponse(request.view())
+                               : Respond(self->server_->site, request.view());
+            } catch (const std::exception&) {  // out of memory making it: the client still gets an answer
+                response = {500, "text/plain; charset=utf-8", "Internal error\n", {}, request.method == "HEAD"};
+            }
             const auto executor = self->stream_.get_executor();
             // The session goes along (moved, not copied), so that it always ends on the I/O thread.
             asio::post(executor, [self = std::move(self), keepAlive, response = std::move(response)]() mutable {

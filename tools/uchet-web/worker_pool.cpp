@@ -1,5 +1,13 @@
 #include "worker_pool.h"
 
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "core/clock.h"
+#include "core/journal.h"
+#include "program_name.h"
+
 namespace web {
 
 WorkerPool::WorkerPool(std::size_t threads, std::size_t queueLength) : queueLength_(queueLength) {
@@ -63,8 +71,27 @@ void WorkerPool::work() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        job();
+        runOne(job);
     }
+}
+
+// The last guard: a fault that escaped a job would otherwise end the whole service.
+void WorkerPool::runOne(std::function<void()>& job) noexcept {
+    try {
+        job();
+        return;
+    } catch (const std::exception& error) {
+        try {
+            const std::string line = uchet::journalLine(
+                kProgramName, uchet::SystemClock().now(),
+                {uchet::Priority::Error, std::string("a history worker's job failed: ") + error.what()});
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            return;
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    std::fputs("<3>uchet-web: a history worker's job failed\n", stderr);  // nothing more could be said
 }
 
 }  // namespace web

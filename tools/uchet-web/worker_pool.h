@@ -23,7 +23,9 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Queues `job`; false, and the job is dropped unrun, when the queue is full or closed.
+    // Queues `job`; false, and the job is dropped unrun, when the queue is full or closed. A
+    // job should answer its own faults; one that escapes it is written to standard error as a
+    // journal line, and the worker goes on.
     bool submit(std::function<void()> job);
 
     // Takes no more jobs and drops the waiting ones, whose captures are released here, on the
@@ -40,6 +42,7 @@ public:
 
 private:
     void work();
+    void runOne(std::function<void()>& job) noexcept;
 
     const std::size_t queueLength_;
     std::mutex mutex_;
