@@ -359,6 +359,13 @@ class ConnectionBoundTest(unittest.TestCase):
                 held.pop().close()
                 time.sleep(0.2)
                 self.assertTrue(webtest.exchange(daemon.port, request, source="127.0.0.3").startswith(b"HTTP/1.1 "))
+                # The refusal is seen in /metrics, so that a bound too low (behind a proxy) shows.
+                status, _, body = daemon.get("/metrics")
+                self.assertEqual(status, 200)
+                refused = {sample.labels["reason"]: sample.value
+                           for family in text_string_to_metric_families(body.decode())
+                           if family.name == "uchet_connections_refused" for sample in family.samples}
+                self.assertEqual(refused, {"per_address": 1, "total": 0})
             finally:
                 for s in held:
                     s.close()

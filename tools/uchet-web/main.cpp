@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     web::Site site{store, token, cli::kVersion, options.refreshMs, ReadWholeFile(kTahomaRegularFile),
                    ReadWholeFile(kTahomaBoldFile)};
     site.dataDirectory = options.dataDirectory;
+    web::RefusedConnections refusedConnections;
+    site.refusedConnections = &refusedConnections;
     if (!site.servesFonts()) {
         std::fprintf(stderr, "uchet-web: warning: the Tahoma-metric fonts %s and %s are missing (package fonts-wine); "
                              "pages fall back to the browser's sans\n", kTahomaRegularFile, kTahomaBoldFile);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "texts.h"
@@ -101,7 +102,8 @@ void ProcessSeries(std::string& out, const ProcessFigures& process) {
 
 }  // namespace
 
-std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process) {
+std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process,
+                        const RefusedCounts& refused) {
     std::string out;
     out.reserve(4096);
     if (state) {
@@ -178,6 +180,13 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
     out.append("uchet_build_info{version=");
     AppendLabelValue(out, version);
     out.append("} 1\n");
+    Head(out, "uchet_connections_refused_total", "counter",
+         "Connections closed unanswered for being over a bound: of one client address, or of all connections.");
+    for (const auto& [reason, count] : {std::pair{"per_address", refused.perAddress}, std::pair{"total", refused.total}}) {
+        out.append("uchet_connections_refused_total{reason=\"").append(reason).append("\"} ");
+        AppendInteger(out, static_cast<std::int64_t>(count));
+        out.push_back('\n');
+    }
     ProcessSeries(out, process);
     return out;
 }

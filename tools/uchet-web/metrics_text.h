@@ -4,12 +4,15 @@
 
 #include "board_state.h"
 #include "process_figures.h"
+#include "refused_connections.h"
 
 namespace web {
 
 // The Prometheus text format (0.0.4) of the default window's state: per line the shift
 // window's figures in base units and the engine's quiet-line judgement, the pass's own
-// health, and the process's series. `state` is nullptr before the first pass.
-std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process = {});
+// health, the connections refused for a bound, and the process's series. `state` is nullptr
+// before the first pass.
+std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process = {},
+                        const RefusedCounts& refused = {});
 
 }  // namespace web

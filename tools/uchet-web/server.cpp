@@ -244,8 +244,15 @@ void Server::Impl::accept() {
             const asio::ip::address client = ClientAddress(socket);
             const auto from = self->connectionsFrom.find(client);
             const std::size_t fromClient = from == self->connectionsFrom.end() ? 0 : from->second;
-            if (self->openConnections >= self->limits.maxConnections ||
-                fromClient >= self->limits.maxConnectionsPerAddress) {
+            const bool overTotal = self->openConnections >= self->limits.maxConnections;
+            if (overTotal || fromClient >= self->limits.maxConnectionsPerAddress) {
+                if (RefusedConnections* refused = self->site.refusedConnections) {
+                    if (overTotal) {
+                        refused->overTotal();
+                    } else {
+                        refused->overPerAddress();
+                    }
+                }
                 beast::error_code ignored;
                 socket.close(ignored);  // over a bound: refused at once rather than queued
             } else {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board_store.h"
+#include "refused_connections.h"
 #include "token.h"
 #include "web_request.h"
 
@@ -40,6 +41,8 @@ struct Site {
     bool servesFonts() const { return !fontRegular.empty() && !fontBold.empty(); }
     // --data: where the history reads the tables; none for the alias Tolm.
     std::optional<std::string> dataDirectory = {};
+    // The server's count of the connections it refused, for /metrics; none without a server.
+    RefusedConnections* refusedConnections = nullptr;
 };
 
 // What a handler gets besides the site: the parsed target, and the query to append to the

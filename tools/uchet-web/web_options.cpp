@@ -98,7 +98,8 @@ cli::CommandLine WebCommandLine(WebOptions& options) {
                                  options.allowedHosts);
     commandLine.option("--connections-per-address", "N",
                        "at most N connections open from one client address at a time (default 32; 1 to "
-                       "512, the bound over all of them)",
+                       "512, the bound over all of them); behind a reverse proxy every client has the "
+                       "proxy's address: raise it there",
                        [&options](const std::string& value) {
                            unsigned number = 0;
                            const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
