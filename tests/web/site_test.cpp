@@ -217,7 +217,7 @@ TEST(HostNamesTest, OnlyTheNamesTheServiceIsReachedBy) {
         {"attacker.example:8080", false}, {"attacker.example", false}, {"192.168.5.21", false},
         {"localhost.attacker.example", false}, {"", false}, {":8080", false}, {"localhost:", false},
         {"localhost:80:80", false}, {"localhost:x", false}, {"[::1", false}, {"[::1]x", false},
-        {"::1", false}, {"[127.0.0.1]", false}, {"board.plant.example\r\n", false},
+        {"::1", false}, {"[127.0.0.1]", false}, {"board.plant.example\r\n", false}, {"[::1%lo]", false},
     };
     for (const auto& c : cases) EXPECT_EQ(hosts.allows(c.host), c.allowed) << c.host;
     // No address is read only up to a NUL.
@@ -252,6 +252,7 @@ TEST(HostNamesTest, OnAWildcardListenTheAddressTheConnectionReachedIsAllowed) {
         {v4, "0.0.0.0", at("192.0.2.5"), false},        // the wildcard is no address a client reaches
         {v6, "[::]", at("2001:db8::9"), false},
         {v4, "board.example", at("192.0.2.5"), false},  // names still need --allow-host
+        {v6, "[fe80::1%eth0]", at("fe80::1"), false},  // no zone: one address, one spelling
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.hosts.allows(c.host, c.reachedAt), c.allowed)

@@ -11,7 +11,9 @@ namespace web {
 namespace {
 
 std::optional<boost::asio::ip::address> ReadAddress(const std::string& text) {
-    if (text.find('\0') != std::string::npos) return std::nullopt;  // the parser would stop there
+    // No NUL (the parser would stop there) and no IPv6 zone ("fe80::1%eth0"): an address in a
+    // Host is one address, written one way.
+    if (text.find_first_of(std::string_view("%\0", 2)) != std::string::npos) return std::nullopt;
     boost::system::error_code error;
     const auto address = boost::asio::ip::make_address(text, error);
     if (error) return std::nullopt;
