@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -242,6 +243,11 @@ std::string XlsxReport(const Report& report) {
     lxw_workbook_options options{};
     options.tmpdir = tmpdir.data();
     {
+        // libxlsxwriter dates core.xml with plain gmtime() in workbook_close, whose result is one
+        // static struct for the whole process; uchet-web builds workbooks on two worker threads,
+        // so one workbook is built at a time (they are tens of kilobytes: the wait is nothing).
+        static std::mutex oneWorkbookAtATime;
+        const std::lock_guard lock(oneWorkbookAtATime);
         const CLocaleOnThisThread cLocale;
         lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
         if (!workbook) throw std::runtime_error("cannot start a workbook in " + tmpdir);
