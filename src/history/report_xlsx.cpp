@@ -1,6 +1,5 @@
 // The statement as a workbook the accountant opens without an import: typed cells, a sheet
 // per line so that every column of a sheet sums to that line's totals.
-#include <clocale>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include <locale.h>
-#include <stdlib.h>
 #include <xlsxwriter.h>
 
 #include "core/formats.h"
