@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "cli/whole_number.h"
 
 namespace app {
 namespace {
@@ -19,11 +20,7 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-long long number(const std::string& text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() ? value : 0;
-}
+long long number(const std::string& text) { return cli::readWholeNumber<long long>(text).value_or(0); }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/calendar.h"
+
 namespace uchet {
 
 // The minute of the day of a time text "HH:MM" (two-digit hours 00-23, minutes 00-59), the form
@@ -15,5 +17,8 @@ inline int minuteOfDay(std::string_view text) {
     const bool bad = (h1 > 9) | (h2 > 9) | (m1 > 9) | (m2 > 9) | (text[2] != ':') | (hour > 23) | (minute > 59);
     return bad ? -1 : static_cast<int>(hour * 60 + minute);
 }
+
+// The minute of the day a time of day falls in (its seconds dropped): 0 to 1439.
+inline int minuteOfDay(const TimeOfDay& time) { return time.hour * 60 + time.minute; }
 
 }  // namespace uchet

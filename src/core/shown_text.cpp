@@ -3,16 +3,17 @@
 #include "core/utf8.h"
 
 namespace uchet {
-namespace {
 
-void appendEscape(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
+void appendHexDigits(std::string& out, unsigned char byte, HexLetters letters) {
+    const char* const digits = letters == HexLetters::Capital ? "0123456789ABCDEF" : "0123456789abcdef";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
 }
 
-}  // namespace
+void appendHexEscape(std::string& out, unsigned char byte) {
+    out += "\\x";
+    appendHexDigits(out, byte);
+}
 
 std::string shownText(std::string_view bytes, LineBreaks lineBreaks) {
     std::string out;
@@ -34,10 +35,10 @@ std::string shownText(std::string_view bytes, LineBreaks lineBreaks) {
         const std::size_t length = byte >= 0x80 ? utf8Sequence(bytes.substr(i), code) : 0;
         if (length == 0 || code < 0xA0) {  // a control character or a byte of a broken sequence
             if (length == 0) {
-                appendEscape(out, byte);
+                appendHexEscape(out, byte);
                 ++i;
             } else {
-                for (std::size_t k = 0; k < length; ++k) appendEscape(out, static_cast<unsigned char>(bytes[i + k]));
+                for (std::size_t k = 0; k < length; ++k) appendHexEscape(out, static_cast<unsigned char>(bytes[i + k]));
                 i += length;
             }
             continue;

@@ -17,4 +17,12 @@ enum class LineBreaks { Escaped, Kept };
 // whose context lines are its own.
 std::string shownText(std::string_view bytes, LineBreaks lineBreaks = LineBreaks::Escaped);
 
+enum class HexLetters { Small, Capital };
+
+// `byte` as two hexadecimal digits: "1b", or "1B" with HexLetters::Capital.
+void appendHexDigits(std::string& out, unsigned char byte, HexLetters letters = HexLetters::Small);
+
+// `byte` as the escape shownText writes for it: "\x1b".
+void appendHexEscape(std::string& out, unsigned char byte);
+
 }  // namespace uchet

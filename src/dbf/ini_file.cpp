@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/shown_text.h"
 #include "dbf/error.h"
 #include "dbf/read_only_file.h"
 
@@ -21,8 +22,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 bool isControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
 std::string hexByte(unsigned char c) {
-    constexpr const char* kDigits = "0123456789ABCDEF";
-    return std::string("0x") + kDigits[c >> 4] + kDigits[c & 0xF];
+    std::string text = "0x";
+    uchet::appendHexDigits(text, c, uchet::HexLetters::Capital);
+    return text;
 }
 
 // "Alias file" from "alias file", at the start of a sentence.

@@ -21,7 +21,7 @@ std::optional<QuietJudgement> JudgeQuiet(const PassResult& result, std::string_v
 
     QuietJudgement judgement;
     if (result.status == PassStatus::DailyPause) return judgement;
-    const int now = result.instant.time.hour * 60 + result.instant.time.minute;
+    const int now = uchet::minuteOfDay(result.instant.time);
     const bool overnight = from > to;
     judgement.windowOpen = overnight ? (now >= from || now <= to) : (now >= from && now <= to);
     if (!judgement.windowOpen || result.status != PassStatus::Ok) return judgement;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/minute_of_day.h"
 #include "stats/general_number_text.h"
 #include "stats/line_totals.h"
 
@@ -75,7 +76,7 @@ std::string HundredthsText(std::int64_t hundredths, char decimalSeparator) {
 
 std::optional<HistoryRequest> BegunDays(const HistoryRequest& request, const uchet::LocalDateTime& now) {
     // A day's window opens at From on the day itself, or on the day before for a night shift.
-    const int nowMinute = now.time.hour * 60 + now.time.minute;
+    const int nowMinute = uchet::minuteOfDay(now.time);
     const bool todaysBegun = request.Shift.overnight() || nowMinute >= uchet::minuteOfDay(request.Shift.FromText);
     const bool tomorrowsBegun = request.Shift.overnight() && nowMinute >= uchet::minuteOfDay(request.Shift.FromText);
     const uchet::CalendarDate lastBegun = now.date.addDays(tomorrowsBegun ? 1 : todaysBegun ? 0 : -1);
@@ -87,7 +88,7 @@ std::optional<HistoryRequest> BegunDays(const HistoryRequest& request, const uch
 
 bool ShiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::LocalDateTime& now) {
     if (now.date != day) return day < now.date;
-    return now.time.hour * 60 + now.time.minute > uchet::minuteOfDay(shift.ToText);
+    return uchet::minuteOfDay(now.time) > uchet::minuteOfDay(shift.ToText);
 }
 
 Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now) {

@@ -1,6 +1,7 @@
 #include "history/report_formats.h"
 
 #include "core/instant_text.h"
+#include "core/shown_text.h"
 #include "stats/bottling_lines.h"
 #include "stats/minutes_text.h"
 
@@ -15,10 +16,8 @@ std::string Quoted(std::string_view text) {
             out += '\\';
             out += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            const char* hex = "0123456789abcdef";
             out += "\\u00";
-            out += hex[(c >> 4) & 0xF];
-            out += hex[c & 0xF];
+            uchet::appendHexDigits(out, static_cast<unsigned char>(c));
         } else {
             out += c;
         }

@@ -1,18 +1,17 @@
 // The statement as a workbook the accountant opens without an import: typed cells, a sheet
 // per line so that every column of a sheet sums to that line's totals.
-#include <clocale>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <locale.h>
-#include <stdlib.h>
 #include <xlsxwriter.h>
 
 #include "core/formats.h"
@@ -82,21 +81,35 @@ void Check(lxw_error error) {
 // Characters, not bytes: the headings are Cyrillic.
 using stats::CharacterCount;
 
+// Calls `take` with the length in characters of each word of a heading, in order.
+template <typename TakeWord>
+void ForEachWordLength(std::string_view text, TakeWord take) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        take(CharacterCount(text.substr(0, end)));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
 // Lines a heading takes when wrapped at `width` characters, word by word.
 std::size_t WrappedLines(std::string_view text, std::size_t width) {
     std::size_t lines = 1, used = 0;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find(' '), text.size());
-        const std::size_t word = CharacterCount(text.substr(0, end));
+    ForEachWordLength(text, [&](std::size_t word) {
         if (used > 0 && used + 1 + word > width) {
             ++lines;
             used = word;
         } else {
             used += (used > 0) + word;
         }
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
+    });
     return lines;
+}
+
+// The length in characters of a heading's longest word: no column is narrower.
+std::size_t LongestWord(std::string_view text) {
+    std::size_t longest = 0;
+    ForEachWordLength(text, [&](std::size_t word) { longest = std::max(longest, word); });
+    return longest;
 }
 
 enum Column : lxw_col_t { kLine, kDate, kShift, kPacks, kDecalitres, kPayable, kWork, kIdle, kLostProfit, kAverage, kState, kColumns };
@@ -205,13 +218,7 @@ private:
         fit(C::kTotals, line.Totals);
         std::size_t headingLines = 1;
         for (lxw_col_t c = 0; c < kColumns; ++c) {
-            std::string_view words = kHeadings[c];
-            while (!words.empty()) {
-                const std::size_t end = std::min(words.find(' '), words.size());
-                widths[c] = std::max(widths[c], CharacterCount(words.substr(0, end)));
-                words.remove_prefix(std::min(end + 1, words.size()));
-            }
-            widths[c] = std::max<std::size_t>(widths[c] + 2, 10);
+            widths[c] = std::max<std::size_t>(std::max(widths[c], LongestWord(kHeadings[c])) + 2, 10);
             headingLines = std::max(headingLines, WrappedLines(kHeadings[c], widths[c] - 1));
             Check(worksheet_set_column(worksheet_, c, c, static_cast<double>(widths[c]), nullptr));
         }
@@ -242,6 +249,11 @@ std::string XlsxReport(const Report& report) {
     lxw_workbook_options options{};
     options.tmpdir = tmpdir.data();
     {
+        // libxlsxwriter dates core.xml with plain gmtime() in workbook_close, whose result is one
+        // static struct for the whole process; uchet-web builds workbooks on two worker threads,
+        // so one workbook is built at a time (they are tens of kilobytes: the wait is nothing).
+        static std::mutex oneWorkbookAtATime;
+        const std::lock_guard lock(oneWorkbookAtATime);
         const CLocaleOnThisThread cLocale;
         lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
         if (!workbook) throw std::runtime_error("cannot start a workbook in " + tmpdir);

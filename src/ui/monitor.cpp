@@ -148,7 +148,7 @@ void TFormUchet::buildMenu() {
 
 engine::LoadResult TFormUchet::FormCreate() {
     const engine::LoadResult loaded = engine_.loadReferenceLists();
-    if (journal_) writeJournal(journalNow(), passJournal_.afterStartUpLoad(loaded));
+    writeJournal(journalNow(), passJournal_.afterStartUpLoad(loaded));
     return loaded;
 }
 
@@ -243,7 +243,7 @@ void TFormUchet::TimerTimer() {
 void TFormUchet::loadAgainDuringStartUp() {
     const engine::LoadResult loaded = engine_.loadReferenceLists();
     if (!loaded.ok) return;
-    if (journal_) writeJournal(journalNow(), passJournal_.afterLoadAgain(loaded));
+    writeJournal(journalNow(), passJournal_.afterLoadAgain(loaded));
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == kStartUpErrorBoxName)
         modal->close();
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/now_option.h"
 #include "cli/switch_option.h"
+#include "cli/whole_number.h"
 
 namespace {
 
@@ -131,6 +134,37 @@ TEST(Switch, TheQuietWarningOptionTakesASwitchOrSaysWhatItTakes) {
     } catch (const cli::UsageError& e) {
         EXPECT_STREQ(e.what(), "--quiet-warning takes true or false (also yes/no, on/off, 1/0), not 'maybe'");
     }
+}
+
+// The ends of a range and just past them, and every form of text that is not a plain number.
+TEST(WholeNumber, TakesOnlyTheWholeTextWithinTheRange) {
+    const struct {
+        const char* text;
+        std::optional<int> read;
+    } cases[] = {
+        {"100", 100}, {"512", 512}, {"0100", 100}, {"99", std::nullopt}, {"513", std::nullopt},
+        {"", std::nullopt}, {" 200", std::nullopt}, {"200 ", std::nullopt}, {"+200", std::nullopt},
+        {"200x", std::nullopt}, {"2e2", std::nullopt}, {"2,0", std::nullopt}, {"0x100", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::readWholeNumber<int>(c.text, 100, 512), c.read) << c.text;
+
+    EXPECT_EQ(cli::readWholeNumber<int>("-0", 0, 23), 0);
+    EXPECT_EQ(cli::readWholeNumber<int>("-1", 0, 23), std::nullopt);
+    EXPECT_EQ(cli::readWholeNumber<unsigned>("-0"), std::nullopt) << "no sign where the number has none";
+    EXPECT_EQ(cli::readWholeNumber<unsigned short>("65535"), 65535);
+    EXPECT_EQ(cli::readWholeNumber<unsigned short>("65536"), std::nullopt);
+}
+
+// Any 64-bit number written out in decimal reads back as itself.
+TEST(WholeNumber, ReadsBackEveryNumberItsDecimalTextNames) {
+    std::mt19937_64 random(20261224);
+    for (int i = 0; i < 10000; ++i) {
+        const std::uint64_t value = random() >> (i % 64);
+        ASSERT_EQ(cli::readWholeNumber<std::uint64_t>(std::to_string(value)), value);
+    }
+    EXPECT_EQ(cli::readWholeNumber<std::uint64_t>("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(cli::readWholeNumber<std::uint64_t>("18446744073709551616"), std::nullopt);
 }
 
 }  // namespace

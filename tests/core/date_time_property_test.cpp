@@ -222,4 +222,16 @@ TEST(DateTimeReadingTest, OnlyTheDaysHHMMTextsHaveAMinuteOfTheDay) {
     }
 }
 
+// A time of day falls in the minute its "HH:MM" text names, whatever its seconds.
+TEST(DateTimeReadingTest, ATimeOfDayFallsInTheMinuteOfItsText) {
+    for (int hour = 0; hour < 24; ++hour) {
+        for (int minute = 0; minute < 60; ++minute) {
+            const std::string text{static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+                                   static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
+            for (const auto& [second, ms] : {std::pair{0, 0}, {59, 999}})
+                ASSERT_EQ(uchet::minuteOfDay(uchet::TimeOfDay{hour, minute, second, ms}), uchet::minuteOfDay(text)) << text;
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // What a message shows of a table's bytes: printable text as it is, everything else escaped.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 
 #include "core/shown_text.h"
@@ -39,6 +40,31 @@ TEST(ShownText, KeepsLineBreaksOnlyWhenAsked) {
     EXPECT_EQ(shownText("Table does not exist.\nFile: /d/\x1b.dbf", LineBreaks::Kept),
               "Table does not exist.\nFile: /d/\\x1b.dbf");
     EXPECT_EQ(shownText("a\nb"), "a\\x0ab");
+}
+
+// Every byte, against digits worked out here by to_chars: the same two digits in every message
+// that quotes a byte, in the letter case that message uses.
+TEST(ShownText, HexDigitsOfEveryByte) {
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<unsigned char>(value);
+        char buffer[2] = {'0', '0'};
+        const auto end = std::to_chars(buffer, buffer + 2, value, 16).ptr;
+        std::string small(buffer, end);
+        if (small.size() == 1) small.insert(small.begin(), '0');
+        std::string capital = small;
+        for (char& c : capital)
+            if (c >= 'a') c = static_cast<char>(c - 'a' + 'A');
+
+        std::string out = "<";
+        uchet::appendHexDigits(out, byte);
+        EXPECT_EQ(out, "<" + small) << value;
+        out.clear();
+        uchet::appendHexDigits(out, byte, uchet::HexLetters::Capital);
+        EXPECT_EQ(out, capital) << value;
+        out.clear();
+        uchet::appendHexEscape(out, byte);
+        EXPECT_EQ(out, "\\x" + small) << value;
+    }
 }
 
 }  // namespace

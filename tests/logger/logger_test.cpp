@@ -286,6 +286,8 @@ TEST(LoggerOptions, RejectsWhatItCannotActOn) {
         {"--data", "/d", "--frobnicate"},
         {"--data", "/d", "--from", "2026-02-30 10:00"},
         {"--data", "/d", "--from", "2026-02-28 24:00"},
+        {"--data", "/d", "--from", "2026-02-28 -1:30"},
+        {"--data", "/d", "--from", "2026-02-28 07:-5"},
         {"--data", "/d", "--from", "22.12.2026"},
         {"--data", "/d", "--fast", "0"},
         {"--data", "/d", "--fast", "ten"},

@@ -1,7 +1,6 @@
 #include "logger_options.h"
 
-#include <charconv>
-
+#include "cli/whole_number.h"
 #include "core/instant_text.h"
 
 namespace logger {
@@ -36,11 +35,6 @@ constexpr const char* kEpilogue =
     "Exit status:\n"
     "  0 done or stopped, 1 a table could not be written or was refused, 2 bad arguments.\n";
 
-bool readNumber(std::string_view text, int& value) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 }  // namespace
 
 MinuteIndex parseInstant(const std::string& text, const uchet::LocalDateTime& now) {
@@ -53,9 +47,9 @@ MinuteIndex parseInstant(const std::string& text, const uchet::LocalDateTime& no
     const auto date = uchet::readIsoDate(view.substr(0, 10));
     if (date && view.size() == 10) return date->dayNumber() * kMinutesPerDay;
     if (date && view.size() == 16 && (view[10] == ' ' || view[10] == 'T') && view[13] == ':') {
-        int h = 0, m = 0;
-        if (readNumber(view.substr(11, 2), h) && readNumber(view.substr(14, 2), m) && h < 24 && m < 60)
-            return date->dayNumber() * kMinutesPerDay + h * 60 + m;
+        const auto h = cli::readWholeNumber<int>(view.substr(11, 2), 0, 23);
+        const auto m = cli::readWholeNumber<int>(view.substr(14, 2), 0, 59);
+        if (h && m) return date->dayNumber() * kMinutesPerDay + *h * 60 + *m;
     }
     throw UsageError("'" + text + "' is not an instant (YYYY-MM-DD HH:MM, YYYY-MM-DD, now, today or yesterday)");
 }
@@ -78,18 +72,19 @@ cli::CommandLine loggerCommandLine(LoggerOptions& o, const uchet::LocalDateTime&
                      o.follow);
     commandLine.option("--fast", "N", "simulate N minutes per second from --from, until --to or until stopped",
                        [&o](const std::string& v) {
-                           if (!readNumber(v, o.minutesPerSecond) || o.minutesPerSecond < 1 ||
-                               o.minutesPerSecond > 1000000)
+                           const std::optional<int> pace = cli::readWholeNumber<int>(v, 1, 1000000);
+                           if (!pace)
                                throw UsageError("--fast takes a number of minutes per second from 1 to 1000000, not '" +
                                                 v + "'");
+                           o.minutesPerSecond = *pace;
                            o.fast = true;
                        });
     commandLine.option("--seed", "N",
                        "seed of the simulated production (default 1); the same seed and times give the same files",
                        [&o](const std::string& v) {
-                           const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
-                           if (ec != std::errc() || end != v.data() + v.size())
-                               throw UsageError("--seed takes a whole number, not '" + v + "'");
+                           const std::optional<std::uint64_t> seed = cli::readWholeNumber<std::uint64_t>(v);
+                           if (!seed) throw UsageError("--seed takes a whole number, not '" + v + "'");
+                           o.seed = *seed;
                        });
     commandLine.flag("-q,--quiet", "print no summary", o.quiet);
     return commandLine;

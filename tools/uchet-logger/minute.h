@@ -5,6 +5,7 @@
 
 #include "core/calendar.h"
 #include "core/instant_text.h"
+#include "core/minute_of_day.h"
 
 namespace logger {
 
@@ -15,7 +16,7 @@ using MinuteIndex = std::int64_t;
 constexpr int kMinutesPerDay = 24 * 60;
 
 inline MinuteIndex minuteIndexOf(const uchet::LocalDateTime& t) {
-    return t.date.dayNumber() * kMinutesPerDay + t.time.hour * 60 + t.time.minute;
+    return t.date.dayNumber() * kMinutesPerDay + uchet::minuteOfDay(t.time);
 }
 
 inline uchet::CalendarDate dateOf(MinuteIndex m) {

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "core/shown_text.h"
 #include "texts.h"
 #include "web_request.h"
 
@@ -16,13 +17,10 @@ namespace web {
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
-            out.append("\\x");
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0xF]);
+            uchet::appendHexEscape(out, byte);
         } else {
             out.push_back(c);
         }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/minute_of_day.h"
+#include "core/shown_text.h"
 #include "favicon.h"
 #include "history_routes.h"
 #include "metrics_text.h"
@@ -136,7 +137,6 @@ const Route* FindRoute(std::string_view path) {
 
 // "?token=…" with the token percent-encoded (it is printable ASCII, see ReadTokenFile).
 std::string TokenQuery(const std::string& token) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string query = "?token=";
     for (const char c : token) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -145,8 +145,7 @@ std::string TokenQuery(const std::string& token) {
             query.push_back(c);
         } else {
             query.push_back('%');
-            query.push_back(kHex[static_cast<unsigned char>(c) >> 4]);
-            query.push_back(kHex[static_cast<unsigned char>(c) & 0xF]);
+            uchet::appendHexDigits(query, static_cast<unsigned char>(c), uchet::HexLetters::Capital);
         }
     }
     return query;

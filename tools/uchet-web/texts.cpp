@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/formats.h"
+#include "core/shown_text.h"
 
 namespace web {
 
@@ -37,7 +38,6 @@ std::string RecordTimeText(const uchet::TimeOfDay& time) {
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
     std::size_t i = 0;
     while (i < text.size()) {
@@ -50,8 +50,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
                 out.append("\\n");
             } else if (c < 0x20 || c == 0x7F) {
                 out.append("\\u00");
-                out.push_back(kHex[c >> 4]);
-                out.push_back(kHex[c & 0xF]);
+                uchet::appendHexDigits(out, c);
             } else {
                 out.push_back(static_cast<char>(c));
             }

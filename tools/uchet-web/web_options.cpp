@@ -1,11 +1,11 @@
 #include "web_options.h"
 
-#include <charconv>
 #include <cstdlib>
 
 #include <boost/asio/ip/address.hpp>
 
 #include "cli/data_and_window_options.h"
+#include "cli/whole_number.h"
 
 namespace web {
 namespace {
@@ -58,13 +58,10 @@ void TakeListen(const std::string& value, WebOptions& options) {
     boost::system::error_code error;
     const auto address = boost::asio::ip::make_address(host, error);
     if (error) throw cli::UsageError("--listen: '" + host + "' is not an IP address");
-    unsigned number = 0;
-    const auto result = std::from_chars(port.data(), port.data() + port.size(), number);
-    if (port.empty() || result.ec != std::errc{} || result.ptr != port.data() + port.size() || number > 65535) {
-        throw cli::UsageError("--listen: '" + port + "' is not a port number");
-    }
+    const std::optional<unsigned short> number = cli::readWholeNumber<unsigned short>(port);
+    if (!number) throw cli::UsageError("--listen: '" + port + "' is not a port number");
     options.listenAddress = address.to_string();
-    options.listenPort = static_cast<unsigned short>(number);
+    options.listenPort = *number;
 }
 
 }  // namespace
@@ -101,14 +98,12 @@ cli::CommandLine WebCommandLine(WebOptions& options) {
                        "512, the bound over all of them); behind a reverse proxy every client has the "
                        "proxy's address: raise it there",
                        [&options](const std::string& value) {
-                           unsigned number = 0;
-                           const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
-                           if (value.empty() || result.ec != std::errc{} || result.ptr != value.data() + value.size() ||
-                               number < 1 || number > 512) {
+                           const std::optional<unsigned> number = cli::readWholeNumber<unsigned>(value, 1, 512);
+                           if (!number) {
                                throw cli::UsageError("--connections-per-address: '" + value +
                                                      "' is not a number from 1 to 512");
                            }
-                           options.connectionsPerAddress = number;
+                           options.connectionsPerAddress = *number;
                        });
     return commandLine;
 }
@@ -117,12 +112,11 @@ void TakeRefreshFromEnvironment(WebOptions& options) {
     const char* text = std::getenv("UCHET_WEB_REFRESH_MS");
     if (!text || !*text) return;
     const std::string value(text);
-    int ms = 0;
-    const auto result = std::from_chars(value.data(), value.data() + value.size(), ms);
-    if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || ms < 100 || ms > 3600000) {
+    const std::optional<int> ms = cli::readWholeNumber<int>(value, 100, 3600000);
+    if (!ms) {
         throw cli::UsageError("UCHET_WEB_REFRESH_MS: '" + value + "' is not a number of milliseconds from 100 to 3600000");
     }
-    options.refreshMs = ms;
+    options.refreshMs = *ms;
 }
 
 }  // namespace web
