@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -28,10 +29,10 @@
 namespace {
 
 constexpr int kExitCannotServe = 1;
-// Stopped, but a history request's table work had not ended within kWorkerStopBound (a hung
-// network share): ended without waiting longer, so that a stop has a bound.
-constexpr int kExitWorkersStuck = 3;
-constexpr std::chrono::seconds kWorkerStopBound{10};
+// Stopped, but a history request's or the refresh pass's table work had not ended within
+// kStopBound (a hung network share): ended without waiting longer, so that a stop has a bound.
+constexpr int kExitStopStuck = 3;
+constexpr std::chrono::seconds kStopBound{10};
 
 constexpr const char* kTahomaRegularFile = "/usr/share/wine/fonts/tahoma.ttf";
 constexpr const char* kTahomaBoldFile = "/usr/share/wine/fonts/tahomabd.ttf";
@@ -144,18 +145,27 @@ int main(int argc, char** argv) {
     std::printf("uchet-web: serving http://%s:%u/\n", host.c_str(), static_cast<unsigned>(endpoint.port()));
     std::fflush(stdout);
 
-    std::thread passes([&] { RunPasses(source, store, options.refreshMs); });
+    std::promise<void> passesEnded;
+    std::future<void> passesDone = passesEnded.get_future();
+    std::thread passes([&] {
+        RunPasses(source, store, options.refreshMs);
+        passesEnded.set_value();
+    });
     io.run();
     store.stop();
-    if (!server->joinWorkers(kWorkerStopBound)) {
+    // One bound for the whole stop: the history workers, then the pass under way.
+    const auto deadline = std::chrono::steady_clock::now() + kStopBound;
+    const auto endStuck = [](const char* what) {
         const std::string line = uchet::journalLine(
             web::kProgramName, uchet::SystemClock().now(),
-            {uchet::Priority::Error, "stopping: a history request's table reading did not end within " +
-                                         std::to_string(kWorkerStopBound.count()) + " s; ending without it"});
+            {uchet::Priority::Error, std::string("stopping: ") + what + " did not end within " +
+                                         std::to_string(kStopBound.count()) + " s; ending without it"});
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
-        std::_Exit(kExitWorkersStuck);  // its thread still uses the site: nothing may be destroyed under it
-    }
+        std::_Exit(kExitStopStuck);  // its thread still uses the site: nothing may be destroyed under it
+    };
+    if (!server->joinWorkers(kStopBound)) endStuck("a history request's table reading");
+    if (passesDone.wait_until(deadline) != std::future_status::ready) endStuck("the refresh pass's table reading");
     passes.join();
     return 0;
 }

@@ -46,8 +46,8 @@ constexpr const char* kEpilogue =
     "\n"
     "Exit status:\n"
     "  0 after SIGTERM or SIGINT, 1 when it cannot listen, 2 for a bad command line,\n"
-    "  3 after SIGTERM or SIGINT when a history request's table reading had not ended\n"
-    "  10 s later (a hung network share).\n";
+    "  3 after SIGTERM or SIGINT when a history request's or a pass's table\n"
+    "  reading had not ended 10 s later (a hung network share).\n";
 
 void TakeListen(const std::string& value, WebOptions& options) {
     const std::size_t colon = value.rfind(':');
