@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "host_names.h"
+#include "web/host_names.h"
 #include "sample_state.h"
-#include "site.h"
+#include "web/site.h"
 
 namespace {
 

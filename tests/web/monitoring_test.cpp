@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "access_log.h"
-#include "favicon.h"
-#include "metrics_text.h"
-#include "process_figures.h"
+#include "web/access_log.h"
+#include "web/favicon.h"
+#include "web/metrics_text.h"
+#include "web/process_figures.h"
 #include "sample_state.h"
 #include "ui/uchet_icon.xpm"
 

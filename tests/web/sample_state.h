@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "board_state.h"
-#include "board_store.h"
+#include "web/board_state.h"
+#include "web/board_store.h"
 
 namespace web_test {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "host_names.h"
-#include "metrics_text.h"
+#include "web/host_names.h"
+#include "web/metrics_text.h"
 #include "sample_state.h"
-#include "site.h"
+#include "web/site.h"
 
 namespace {
 

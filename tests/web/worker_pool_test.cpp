@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "worker_pool.h"
+#include "web/worker_pool.h"
 
 namespace {
 

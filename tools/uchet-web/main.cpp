@@ -14,16 +14,16 @@
 #include <thread>
 #include <vector>
 
-#include "access_log.h"
-#include "board_store.h"
+#include "web/access_log.h"
+#include "web/board_store.h"
 #include "cli/version.h"
 #include "core/clock.h"
 #include "core/journal.h"
-#include "pass_source.h"
-#include "program_name.h"
+#include "web/pass_source.h"
+#include "web/program_name.h"
 #include "server.h"
-#include "site.h"
-#include "token.h"
+#include "web/site.h"
+#include "web/token.h"
 #include "web_options.h"
 
 namespace {

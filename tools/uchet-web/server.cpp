@@ -10,8 +10,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "unmapped_address.h"
-#include "worker_pool.h"
+#include "web/unmapped_address.h"
+#include "web/worker_pool.h"
 
 namespace web {
 

@@ -12,9 +12,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
-#include "access_log.h"
-#include "host_names.h"
-#include "site.h"
+#include "web/access_log.h"
+#include "web/host_names.h"
+#include "web/site.h"
 
 namespace web {
 

@@ -1,4 +1,4 @@
-#include "texts.h"
+#include "web/texts.h"
 
 #include <charconv>
 #include <ctime>

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "board_state.h"
-#include "process_figures.h"
-#include "refused_connections.h"
+#include "web/board_state.h"
+#include "web/process_figures.h"
+#include "web/refused_connections.h"
 
 namespace web {
 

@@ -1,4 +1,4 @@
-#include "process_figures.h"
+#include "web/process_figures.h"
 
 #include <dirent.h>
 #include <sys/resource.h>

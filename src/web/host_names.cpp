@@ -1,11 +1,11 @@
-#include "host_names.h"
+#include "web/host_names.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "dbf/ascii.h"
-#include "unmapped_address.h"
+#include "web/unmapped_address.h"
 
 namespace web {
 namespace {

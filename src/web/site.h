@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "board_store.h"
-#include "refused_connections.h"
-#include "token.h"
-#include "web_request.h"
+#include "web/board_store.h"
+#include "web/refused_connections.h"
+#include "web/token.h"
+#include "web/web_request.h"
 
 namespace web {
 

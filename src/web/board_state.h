@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "pass_result.h"
+#include "web/pass_result.h"
 
 namespace web {
 

@@ -1,4 +1,4 @@
-#include "metrics_text.h"
+#include "web/metrics_text.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "texts.h"
+#include "web/texts.h"
 
 namespace web {
 namespace {

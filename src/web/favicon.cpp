@@ -1,4 +1,4 @@
-#include "favicon.h"
+#include "web/favicon.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "pass_source.h"
+#include "web/pass_source.h"
 
 #include <chrono>
 
@@ -8,7 +8,7 @@
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
 #include "engine/quiet_lines.h"
-#include "program_name.h"
+#include "web/program_name.h"
 #include "stats/bottling_lines.h"
 
 namespace web {

@@ -1,4 +1,4 @@
-#include "access_log.h"
+#include "web/access_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "core/shown_text.h"
-#include "texts.h"
-#include "web_request.h"
+#include "web/texts.h"
+#include "web/web_request.h"
 
 namespace web {
 namespace {

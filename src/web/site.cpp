@@ -1,14 +1,14 @@
-#include "site.h"
+#include "web/site.h"
 
 #include <exception>
 
 #include "core/minute_of_day.h"
 #include "core/shown_text.h"
-#include "favicon.h"
-#include "history_routes.h"
-#include "metrics_text.h"
-#include "page.h"
-#include "texts.h"
+#include "web/favicon.h"
+#include "web/history_routes.h"
+#include "web/metrics_text.h"
+#include "web/page.h"
+#include "web/texts.h"
 
 namespace web {
 namespace {

@@ -1,4 +1,4 @@
-#include "worker_pool.h"
+#include "web/worker_pool.h"
 
 #include <cstdio>
 #include <exception>
@@ -6,7 +6,7 @@
 
 #include "core/clock.h"
 #include "core/journal.h"
-#include "program_name.h"
+#include "web/program_name.h"
 
 namespace web {
 

@@ -1,4 +1,4 @@
-#include "page.h"
+#include "web/page.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include "board/colours.h"
 #include "board/label_room.h"
 #include "board/layout.h"
-#include "html_text.h"
-#include "texts.h"
-#include "web_assets.h"
+#include "web/html_text.h"
+#include "web/texts.h"
+#include "web/web_assets.h"
 
 namespace web {
 namespace {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "board_state.h"
+#include "web/board_state.h"
 
 namespace web {
 

@@ -4,7 +4,7 @@
 // /shift and their style sheet. Unlike the board's routes they read the yearly tables at the request, each
 // needed table once, with the reference tables as they are now.
 
-#include "site.h"
+#include "web/site.h"
 
 namespace web {
 

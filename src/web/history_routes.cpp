@@ -1,4 +1,4 @@
-#include "history_routes.h"
+#include "web/history_routes.h"
 
 #include <stdexcept>
 
@@ -7,7 +7,7 @@
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "history/report_formats.h"
-#include "history_pages.h"
+#include "web/history_pages.h"
 
 namespace web {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "board_store.h"
-#include "pass_result.h"
+#include "web/board_store.h"
+#include "web/pass_result.h"
 
 namespace web {
 

@@ -1,4 +1,4 @@
-#include "board_store.h"
+#include "web/board_store.h"
 
 namespace web {
 

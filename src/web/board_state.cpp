@@ -1,7 +1,7 @@
-#include "board_state.h"
+#include "web/board_state.h"
 
 #include "core/instant_text.h"
-#include "texts.h"
+#include "web/texts.h"
 
 namespace web {
 namespace {

@@ -1,4 +1,4 @@
-#include "token.h"
+#include "web/token.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "history_pages.h"
+#include "web/history_pages.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
 #include "stats/minutes_text.h"
-#include "html_text.h"
+#include "web/html_text.h"
 
 namespace web {
 
