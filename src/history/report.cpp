@@ -1,5 +1,6 @@
 #include "history/report.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/minute_of_day.h"
@@ -91,9 +92,20 @@ bool ShiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::L
     return uchet::minuteOfDay(now.time) > uchet::minuteOfDay(shift.ToText);
 }
 
-Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now) {
+ProductSums LineReport::productsDifference() const {
+    return {Totals.Packs - Products.Sum.Packs, Totals.DecalitreHundredths - Products.Sum.DecalitreHundredths,
+            Totals.PayableHundredths - Products.Sum.PayableHundredths};
+}
+
+bool Report::holdsRunningShift() const {
+    return std::any_of(Lines.begin(), Lines.end(), [](const LineReport& line) { return !line.Totals.Complete; });
+}
+
+Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now,
+                  const ProductNames& names) {
     Report report;
     report.Request = request;
+    report.Made = now;
     for (std::size_t line = 0; line < history.size(); ++line) {
         LineReport& out = report.Lines[line];
         out.Line = line;
@@ -118,6 +130,7 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
             out.Days.push_back(std::move(row));
         }
         out.Totals.AveragePerHour = stats::AveragePerHour(period);
+        out.Products = BreakDownProducts(history[line], names);
     }
     return report;
 }
@@ -125,7 +138,8 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
 Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                   const HistoryRequest& request, const uchet::LocalDateTime& now) {
     const std::optional<HistoryRequest> begun = BegunDays(request, now);
-    return MakeReport(begun ? ReadHistory(directory, lists, *begun) : History{}, request, now);
+    return MakeReport(begun ? ReadHistory(directory, lists, *begun) : History{}, request, now,
+                      ReadProductNames(directory));
 }
 
 }  // namespace history

@@ -3,6 +3,7 @@
 #include "core/instant_text.h"
 #include "core/shown_text.h"
 #include "stats/bottling_lines.h"
+#include "stats/general_number_text.h"
 #include "stats/minutes_text.h"
 
 namespace history {
@@ -38,6 +39,45 @@ void AppendFigures(std::string& out, const ReportRow& row) {
     out += std::string(",\"complete\":") + (row.Complete ? "true" : "false");
 }
 
+// A volume or a tariff with every digit the board would show of it.
+std::string PointValueText(double value) {
+    uchet::Formats point;
+    point.decimalSeparator = '.';
+    return stats::GeneralNumberText(value, point);
+}
+
+void AppendSums(std::string& out, const ProductSums& sums) {
+    out += "{\"packs\":" + std::to_string(sums.Packs);
+    out += ",\"decalitres\":" + HundredthsText(sums.DecalitreHundredths, '.');
+    out += ",\"payable\":" + HundredthsText(sums.PayableHundredths, '.') + "}";
+}
+
+// The breakdown: each product at each tariff, the rows' sums and the line's totals less them.
+void AppendProducts(std::string& out, const LineReport& line) {
+    out += ",\n\"products\":[";
+    for (std::size_t i = 0; i < line.Products.Rows.size(); ++i) {
+        const ProductRow& p = line.Products.Rows[i];
+        if (i > 0) out += ",";
+        out += "\n{\"kod\":" + std::to_string(p.Kod) + ",\"name\":" + Quoted(p.Name);
+        out += ",\"volume\":" + (p.Volum ? PointValueText(*p.Volum) : std::string("null"));
+        out += ",\"tariff\":" + PointValueText(p.Tarif);
+        // The date the tariff took effect; "" for a row without a date, null for no tariff.
+        out += ",\"tariff_from\":";
+        switch (p.Source) {
+            case TarifSource::Dated: out += Quoted(uchet::isoDateText(p.TarifStart)); break;
+            case TarifSource::Always: out += "\"\""; break;
+            case TarifSource::None: out += "null"; break;
+        }
+        out += ",\"packs\":" + std::to_string(p.Packs);
+        out += ",\"decalitres\":" + HundredthsText(p.DecalitreHundredths, '.');
+        out += ",\"payable\":" + HundredthsText(p.PayableHundredths, '.') + "}";
+    }
+    out += "],\n\"products_sum\":";
+    AppendSums(out, line.Products.Sum);
+    out += ",\"products_difference\":";
+    AppendSums(out, line.productsDifference());
+}
+
 }  // namespace
 
 std::string JsonReport(const Report& report) {
@@ -64,7 +104,9 @@ std::string JsonReport(const Report& report) {
         }
         out += "],\n\"totals\":{";
         AppendFigures(out, line.Totals);
-        out += "}}";
+        out += "}";
+        AppendProducts(out, line);
+        out += "}";
     }
     return out + "]}\n";
 }

@@ -117,6 +117,14 @@ enum Column : lxw_col_t { kLine, kDate, kShift, kPacks, kDecalitres, kPayable, k
 const char* const kHeadings[kColumns] = {C::kLine, C::kDate,       C::kShift,   C::kPacks, C::kDecalitres, C::kPayable,
                                          C::kWork, C::kIdle, C::kLostProfit, C::kAverage, C::kState};
 
+// A line sheet's rows: the title, the headings, the days from kFirstDayRow on, then the totals.
+constexpr lxw_row_t kTitleRow = 0, kHeadingRow = 1, kFirstDayRow = 2;
+
+// Excel's format codes, the same in every locale; Calc under ru_RU shows «541 156,99» and
+// "[ч]:мм".
+constexpr const char* kGroupedHundredths = "#,##0.00";
+constexpr const char* kDuration = "[h]:mm";
+
 // One look of a row (a finished day, a running one, the totals) for each kind of cell.
 struct RowFormats {
     lxw_format* text;
@@ -124,6 +132,7 @@ struct RowFormats {
     lxw_format* integer;
     lxw_format* hundredths;
     lxw_format* duration;
+    lxw_format* general;  // a volume or a tariff, every digit it has
 };
 
 RowFormats MakeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
@@ -133,8 +142,7 @@ RowFormats MakeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
         if (look) look(format);
         return format;
     };
-    // Excel's format codes, the same in every locale; Calc under ru_RU shows "[ч]:мм".
-    return {make(nullptr), make("dd.mm.yyyy"), make("0"), make("0.00"), make("[h]:mm")};
+    return {make(nullptr), make("dd.mm.yyyy"), make("0"), make(kGroupedHundredths), make(kDuration), make("General")};
 }
 
 void RunningLook(lxw_format* format) {
@@ -152,21 +160,110 @@ double Days(std::int64_t minutes) { return static_cast<double>(minutes) / 1440.0
 double Value(std::int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
 
 std::string ColumnLetter(lxw_col_t column) { return std::string(1, static_cast<char>('A' + column)); }
+// "D35" for the 0-based row 34.
+std::string CellName(lxw_col_t column, lxw_row_t row) { return ColumnLetter(column) + std::to_string(row + 1); }
+// A cell of another sheet: "'ПЭТ-12'!D35" (the names hold a dash or a space).
+std::string SheetCell(const std::string& sheet, lxw_col_t column, lxw_row_t row) {
+    return "'" + sheet + "'!" + CellName(column, row);
+}
 
-class Sheet {
+std::string LineCaption(const LineReport& line) { return std::string(stats::LineSpecs()[line.Line].LineCaption); }
+// The row of a line sheet that holds its totals.
+lxw_row_t TotalsRow(const LineReport& line) { return kFirstDayRow + static_cast<lxw_row_t>(line.Days.size()); }
+
+std::string DateTimeText(const uchet::LocalDateTime& at) {
+    const auto& t = at.time;
+    const auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
+    return uchet::boardFormats().dateText(at.date) + " " + two(t.hour) + ":" + two(t.minute);
+}
+
+// What every sheet shares: the formats, the print setup's texts.
+struct Book {
+    lxw_workbook* workbook;
+    RowFormats plain, running, totals;
+    lxw_format* heading;
+    lxw_format* title;
+    std::string shift;      // "08:00-20:30", as in the CSV's column
+    std::string period;     // "с 01.12.2026 по 31.12.2026, смена 08:00–20:30"
+    std::string header;     // the page header: the lines and the period
+    std::string footer;     // the page number of pages and the moment the statement was made
+};
+
+// A4 landscape, one page wide and as many tall as the rows need, the title and the headings on
+// every page, the header and footer of the statement.
+void SetUpPages(const Book& book, lxw_worksheet* sheet, lxw_row_t headingRow) {
+    worksheet_set_paper(sheet, 9);  // A4
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    Check(worksheet_repeat_rows(sheet, 0, headingRow));
+    Check(worksheet_set_header(sheet, book.header.c_str()));
+    Check(worksheet_set_footer(sheet, book.footer.c_str()));
+    worksheet_freeze_panes(sheet, headingRow + 1, 0);
+}
+
+lxw_worksheet* AddSheet(const Book& book, const std::string& name) {
+    lxw_worksheet* sheet = workbook_add_worksheet(book.workbook, name.c_str());
+    if (!sheet) throw std::runtime_error("cannot add the sheet " + name);
+    return sheet;
+}
+
+// Column widths from the texts a column shows (the longest word of a heading at least), and
+// the heading row as tall as its wrapped headings.
+void FitColumns(lxw_worksheet* sheet, const std::vector<std::vector<std::string>>& rows,
+                const std::vector<std::string>& headings, lxw_row_t headingRow, lxw_format* heading) {
+    std::vector<std::size_t> widths(headings.size(), 0);
+    for (const auto& cells : rows)
+        for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], CharacterCount(cells[c]));
+    std::size_t headingLines = 1;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        widths[c] = std::max<std::size_t>(std::max(widths[c], LongestWord(headings[c])) + 2, 10);
+        headingLines = std::max(headingLines, WrappedLines(headings[c], widths[c] - 1));
+        const auto column = static_cast<lxw_col_t>(c);
+        Check(worksheet_set_column(sheet, column, column, static_cast<double>(widths[c]), nullptr));
+    }
+    Check(worksheet_set_row(sheet, headingRow, 15.0 * static_cast<double>(headingLines), heading));
+}
+
+// A figure's text as a grouped format shows it: a space every three digits.
+std::string Grouped(const std::string& text) {
+    const std::size_t end = std::min(text.find(','), text.size());
+    const std::size_t begin = !text.empty() && text.front() == '-' ? 1 : 0;
+    std::string out = text.substr(0, begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i > begin && (end - i) % 3 == 0) out += ' ';
+        out += text[i];
+    }
+    return out + text.substr(end);
+}
+
+void WriteTitle(const Book& book, lxw_worksheet* sheet, const std::string& title) {
+    Check(worksheet_write_string(sheet, kTitleRow, 0, title.c_str(), book.title));
+    Check(worksheet_set_row(sheet, kTitleRow, 20.0, nullptr));
+}
+
+class LineSheet {
 public:
-    Sheet(lxw_workbook* workbook, const LineReport& line, const std::string& shift, const RowFormats& plain,
-          const RowFormats& running, const RowFormats& totals, lxw_format* heading)
-        : caption_(stats::LineSpecs()[line.Line].LineCaption),
-          shift_(shift),
-          worksheet_(workbook_add_worksheet(workbook, caption_.c_str())) {
-        if (!worksheet_) throw std::runtime_error("cannot add the sheet " + caption_);
-        for (lxw_col_t c = 0; c < kColumns; ++c) Check(worksheet_write_string(worksheet_, 0, c, kHeadings[c], heading));
-        lxw_row_t row = 1;
-        for (const ReportRow& day : line.Days) WriteRow(row++, day, day.Complete ? plain : running, Kind::Day);
-        WriteRow(row, line.Totals, totals, line.Days.empty() ? Kind::TotalsOfNone : Kind::Totals);
-        worksheet_freeze_panes(worksheet_, 1, 0);
-        FitColumns(line, heading);
+    LineSheet(const Book& book, const LineReport& line)
+        : caption_(LineCaption(line)), shift_(book.shift), worksheet_(AddSheet(book, caption_)) {
+        WriteTitle(book, worksheet_, caption_ + " — выработка " + book.period);
+        for (lxw_col_t c = 0; c < kColumns; ++c)
+            Check(worksheet_write_string(worksheet_, kHeadingRow, c, kHeadings[c], book.heading));
+        lxw_row_t row = kFirstDayRow;
+        for (const ReportRow& day : line.Days) WriteRow(row++, day, day.Complete ? book.plain : book.running, Kind::Day);
+        WriteRow(row, line.Totals, book.totals, line.Days.empty() ? Kind::TotalsOfNone : Kind::Totals);
+        SetUpPages(book, worksheet_, kHeadingRow);
+        std::vector<std::vector<std::string>> shown;
+        const auto cells = [&](const std::string& date, const ReportRow& r) {
+            std::vector<std::string> texts = {caption_, date, shift_};
+            for (std::string& cell : FigureCells(r)) texts.push_back(Grouped(cell));
+            texts.emplace_back(StateText(r));
+            shown.push_back(std::move(texts));
+        };
+        for (const ReportRow& day : line.Days) cells(uchet::boardFormats().dateText(day.Date), day);
+        cells(C::kTotals, line.Totals);
+        FitColumns(worksheet_, shown, std::vector<std::string>(std::begin(kHeadings), std::end(kHeadings)), kHeadingRow,
+                   book.heading);
     }
 
 private:
@@ -186,8 +283,7 @@ private:
         const auto put = [&](lxw_col_t column, double value, lxw_format* format) {
             if (!sums) return Check(worksheet_write_number(worksheet_, row, column, value, format));
             // The totals as the column's SUM, with our exact sum stored as its value.
-            const std::string letter = ColumnLetter(column);
-            const std::string formula = "=SUM(" + letter + "2:" + letter + std::to_string(row) + ")";
+            const std::string formula = "=SUM(" + CellName(column, kFirstDayRow) + ":" + CellName(column, row - 1) + ")";
             Check(worksheet_write_formula_num(worksheet_, row, column, formula.c_str(), format, value));
         };
         put(kPacks, static_cast<double>(figures.Packs), f.integer);
@@ -204,31 +300,171 @@ private:
         Check(worksheet_write_string(worksheet_, row, kState, StateText(figures), f.text));
     }
 
-    // Each column as wide as its widest value or the longest word of its heading, the heading
-    // wrapped into as many lines as that needs.
-    void FitColumns(const LineReport& line, lxw_format* heading) {
-        std::vector<std::size_t> widths(kColumns, 0);
-        const auto fit = [&](const std::string& date, const ReportRow& row) {
-            std::vector<std::string> cells = {caption_, date, shift_};
-            for (std::string& cell : FigureCells(row)) cells.push_back(std::move(cell));
-            cells.emplace_back(StateText(row));
-            for (lxw_col_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], CharacterCount(cells[c]));
-        };
-        for (const ReportRow& day : line.Days) fit(uchet::boardFormats().dateText(day.Date), day);
-        fit(C::kTotals, line.Totals);
-        std::size_t headingLines = 1;
-        for (lxw_col_t c = 0; c < kColumns; ++c) {
-            widths[c] = std::max<std::size_t>(std::max(widths[c], LongestWord(kHeadings[c])) + 2, 10);
-            headingLines = std::max(headingLines, WrappedLines(kHeadings[c], widths[c] - 1));
-            Check(worksheet_set_column(worksheet_, c, c, static_cast<double>(widths[c]), nullptr));
-        }
-        Check(worksheet_set_row(worksheet_, 0, 15.0 * static_cast<double>(headingLines), heading));
-    }
-
     std::string caption_;
     std::string shift_;
     lxw_worksheet* worksheet_;
 };
+
+// «Итого»: both lines' totals side by side and their sum, as formulas over the line sheets'
+// totals rows with the values stored, and what the statement covers.
+void WriteTotalsSheet(const Book& book, const Report& report) {
+    lxw_worksheet* sheet = AddSheet(book, C::kTotals);
+    WriteTitle(book, sheet, "Выработка линий розлива " + book.period);
+    const auto& formats = uchet::boardFormats();
+    const std::string running = report.holdsRunningShift()
+                                    ? "включена: её цифры — на момент составления"
+                                    : "не включена: все смены периода завершены";
+    const std::string made = DateTimeText(report.Made);
+    const std::string periodText =
+        "с " + formats.dateText(report.Request.FirstDay) + " по " + formats.dateText(report.Request.LastDay);
+    const std::string window = report.Request.Shift.FromText + "–" + report.Request.Shift.ToText;
+    const std::vector<std::pair<const char*, std::string>> about = {
+        {"Период", periodText}, {"Смена", window}, {"Смена, что ещё идёт", running}, {"Составлено", made}};
+    lxw_row_t row = 1;
+    for (const auto& [name, value] : about) {
+        Check(worksheet_write_string(sheet, row, 0, name, book.heading));
+        Check(worksheet_write_string(sheet, row, 1, value.c_str(), book.plain.text));
+        ++row;
+    }
+    const lxw_row_t headingRow = row + 1;
+    const std::vector<std::string> headings = {"Показатель", LineCaption(report.Lines[0]), LineCaption(report.Lines[1]),
+                                               "Обе линии"};
+    for (std::size_t c = 0; c < headings.size(); ++c)
+        Check(worksheet_write_string(sheet, headingRow, static_cast<lxw_col_t>(c), headings[c].c_str(), book.heading));
+
+    struct Figure {
+        const char* caption;
+        Column column;
+        double (*value)(const ReportRow&);
+        lxw_format* format;
+    };
+    const Figure figures[] = {
+        {C::kPacks, kPacks, [](const ReportRow& r) { return static_cast<double>(r.Packs); }, book.plain.integer},
+        {C::kDecalitres, kDecalitres, [](const ReportRow& r) { return Value(r.DecalitreHundredths); }, book.plain.hundredths},
+        {C::kPayable, kPayable, [](const ReportRow& r) { return Value(r.PayableHundredths); }, book.plain.hundredths},
+        {C::kLostProfit, kLostProfit, [](const ReportRow& r) { return Value(r.LostProfitHundredths); }, book.plain.hundredths},
+        {C::kWork, kWork, [](const ReportRow& r) { return Days(r.WorkMinutes); }, book.plain.duration},
+        {C::kIdle, kIdle, [](const ReportRow& r) { return Days(r.IdleMinutes); }, book.plain.duration},
+    };
+    std::vector<std::vector<std::string>> shown;
+    for (const auto& [name, value] : about) shown.push_back({name, ""});
+    ReportRow both;  // the lines' sums, exact in hundredths
+    for (const LineReport& line : report.Lines) {
+        both.Packs += line.Totals.Packs;
+        both.DecalitreHundredths += line.Totals.DecalitreHundredths;
+        both.PayableHundredths += line.Totals.PayableHundredths;
+        both.LostProfitHundredths += line.Totals.LostProfitHundredths;
+        both.WorkMinutes += line.Totals.WorkMinutes;
+        both.IdleMinutes += line.Totals.IdleMinutes;
+    }
+    row = headingRow + 1;
+    for (const Figure& figure : figures) {
+        Check(worksheet_write_string(sheet, row, 0, figure.caption, book.plain.text));
+        std::vector<std::string> texts = {figure.caption};
+        for (std::size_t l = 0; l < report.Lines.size(); ++l) {
+            const LineReport& line = report.Lines[l];
+            const double value = figure.value(line.Totals);
+            const std::string formula = "=" + SheetCell(LineCaption(line), figure.column, TotalsRow(line));
+            Check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l), formula.c_str(), figure.format,
+                                              value));
+        }
+        const std::string formula = "=" + CellName(1, row) + "+" + CellName(2, row);
+        Check(worksheet_write_formula_num(sheet, row, 3, formula.c_str(), figure.format, figure.value(both)));
+        const auto cells = FigureCells(both);
+        texts.insert(texts.end(), 3, Grouped(cells[figure.column - kPacks]));
+        shown.push_back(std::move(texts));
+        ++row;
+    }
+    SetUpPages(book, sheet, headingRow);
+    FitColumns(sheet, shown, headings, headingRow, book.heading);
+}
+
+enum ProductColumn : lxw_col_t { kPLine, kPKod, kPName, kPVolum, kPTarif, kPStart, kPPacks, kPDecalitres, kPPayable, kPColumns };
+
+using B = BreakdownTexts;
+const char* const kProductHeadings[kPColumns] = {C::kLine,        B::kKod,   B::kName,         B::kVolum,  B::kTarif,
+                                                 B::kTarifStart, C::kPacks, C::kDecalitres, C::kPayable};
+
+// «Продукция и тарифы»: per line each product at each tariff in force during the period, the
+// rows' sums, the line's totals from its sheet and what parts them.
+void WriteProductsSheet(const Book& book, const Report& report) {
+    lxw_worksheet* sheet = AddSheet(book, kProductsSheet);
+    WriteTitle(book, sheet, std::string(kProductsSheet) + " " + book.period);
+    for (lxw_col_t c = 0; c < kPColumns; ++c)
+        Check(worksheet_write_string(sheet, kHeadingRow, c, kProductHeadings[c], book.heading));
+    std::vector<std::vector<std::string>> shown;
+    lxw_row_t row = kFirstDayRow;
+    for (const LineReport& line : report.Lines) {
+        const std::string caption = LineCaption(line);
+        const lxw_row_t first = row;
+        for (const ProductRow& p : line.Products.Rows) {
+            const RowFormats& f = book.plain;
+            Check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
+            Check(worksheet_write_number(sheet, row, kPKod, p.Kod, f.integer));
+            Check(worksheet_write_string(sheet, row, kPName, p.Name.c_str(), f.text));
+            if (p.Volum)
+                Check(worksheet_write_number(sheet, row, kPVolum, *p.Volum, f.general));
+            else
+                Check(worksheet_write_string(sheet, row, kPVolum, B::kNoVolum, f.text));
+            Check(worksheet_write_number(sheet, row, kPTarif, p.Tarif, f.general));
+            const std::string start = TarifStartText(p);
+            if (p.Source == TarifSource::Dated) {
+                lxw_datetime date{p.TarifStart.year, p.TarifStart.month, p.TarifStart.day, 0, 0, 0};
+                Check(worksheet_write_datetime(sheet, row, kPStart, &date, f.date));
+            } else {
+                Check(worksheet_write_string(sheet, row, kPStart, start.c_str(), f.text));
+            }
+            Check(worksheet_write_number(sheet, row, kPPacks, static_cast<double>(p.Packs), f.integer));
+            Check(worksheet_write_number(sheet, row, kPDecalitres, Value(p.DecalitreHundredths), f.hundredths));
+            Check(worksheet_write_number(sheet, row, kPPayable, Value(p.PayableHundredths), f.hundredths));
+            shown.push_back({caption, std::to_string(p.Kod), p.Name, p.Volum ? "" : B::kNoVolum, "", start,
+                             Grouped(std::to_string(p.Packs)), Grouped(HundredthsText(p.DecalitreHundredths, ',')),
+                             Grouped(HundredthsText(p.PayableHundredths, ','))});
+            ++row;
+        }
+        // The rows' sums, the line's totals as its sheet has them, and the difference.
+        const ProductSums difference = line.productsDifference();
+        const std::array<std::pair<const char*, ProductSums>, 3> sums = {
+            std::pair{B::kSum, line.Products.Sum},
+            std::pair{B::kLineTotals,
+                      ProductSums{line.Totals.Packs, line.Totals.DecalitreHundredths, line.Totals.PayableHundredths}},
+            std::pair{B::kDifference, difference}};
+        const lxw_row_t sumRow = row, totalsRow = row + 1;
+        for (std::size_t k = 0; k < sums.size(); ++k, ++row) {
+            const RowFormats& f = k == 0 ? book.totals : book.plain;
+            Check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
+            for (const lxw_col_t blank : {kPKod, kPVolum, kPTarif, kPStart}) Check(worksheet_write_blank(sheet, row, blank, f.text));
+            Check(worksheet_write_string(sheet, row, kPName, sums[k].first, f.text));
+            const std::array<std::pair<ProductColumn, Column>, 3> columns = {
+                std::pair{kPPacks, kPacks}, std::pair{kPDecalitres, kDecalitres}, std::pair{kPPayable, kPayable}};
+            const std::array<double, 3> values = {static_cast<double>(sums[k].second.Packs),
+                                                  Value(sums[k].second.DecalitreHundredths),
+                                                  Value(sums[k].second.PayableHundredths)};
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const lxw_col_t column = columns[c].first;
+                std::string formula;
+                if (k == 0)
+                    formula = first < row ? "=SUM(" + CellName(column, first) + ":" + CellName(column, row - 1) + ")" : "=0";
+                else if (k == 1)
+                    formula = "=" + SheetCell(caption, columns[c].second, TotalsRow(line));
+                else
+                    formula = "=" + CellName(column, totalsRow) + "-" + CellName(column, sumRow);
+                // A sum of two-decimal values stays exact in 15 digits; Calc's ROUND keeps
+                // the difference from showing a double's last bits.
+                if (k == 2 && c > 0) formula = "=ROUND(" + formula.substr(1) + ",2)";
+                Check(worksheet_write_formula_num(sheet, row, column, formula.c_str(),
+                                                  c == 0 ? f.integer : f.hundredths, values[c]));
+            }
+            shown.push_back({caption, "", "", "", "", "", Grouped(std::to_string(sums[k].second.Packs)),
+                             Grouped(HundredthsText(sums[k].second.DecalitreHundredths, ',')),
+                             Grouped(HundredthsText(sums[k].second.PayableHundredths, ','))});
+        }
+        ++row;  // a blank row between the lines
+    }
+    SetUpPages(book, sheet, kHeadingRow);
+    FitColumns(sheet, shown, std::vector<std::string>(std::begin(kProductHeadings), std::end(kProductHeadings)),
+               kHeadingRow, book.heading);
+}
 
 std::string ReadBack(const std::filesystem::path& path) {
     const std::uintmax_t size = std::filesystem::file_size(path);
@@ -259,21 +495,30 @@ std::string XlsxReport(const Report& report) {
         if (!workbook) throw std::runtime_error("cannot start a workbook in " + tmpdir);
         try {
             const auto& formats = uchet::boardFormats();
-            std::string title = "Выработка линий розлива, " + formats.dateText(report.Request.FirstDay) + " - " +
-                                formats.dateText(report.Request.LastDay) + ", смена " + report.Request.Shift.text();
+            const ShiftHours& shift = report.Request.Shift;
+            const std::string period = "с " + formats.dateText(report.Request.FirstDay) + " по " +
+                                       formats.dateText(report.Request.LastDay) + ", смена " + shift.FromText + "–" +
+                                       shift.ToText;
+            std::string title = "Выработка линий розлива " + period;
             lxw_doc_properties properties{};
             properties.title = title.data();
             Check(workbook_set_properties(workbook, &properties));
-            lxw_format* heading = workbook_add_format(workbook);
-            format_set_bold(heading);
-            format_set_text_wrap(heading);
-            format_set_align(heading, LXW_ALIGN_VERTICAL_TOP);
-            format_set_bottom(heading, LXW_BORDER_THIN);
-            const RowFormats plain = MakeRowFormats(workbook, nullptr);
-            const RowFormats running = MakeRowFormats(workbook, RunningLook);
-            const RowFormats totals = MakeRowFormats(workbook, TotalsLook);
-            const std::string shift = report.Request.Shift.text();
-            for (const LineReport& line : report.Lines) Sheet(workbook, line, shift, plain, running, totals, heading);
+            Book book{workbook, MakeRowFormats(workbook, nullptr), MakeRowFormats(workbook, RunningLook),
+                      MakeRowFormats(workbook, TotalsLook), workbook_add_format(workbook), workbook_add_format(workbook),
+                      shift.text(), period, "", ""};
+            format_set_bold(book.heading);
+            format_set_text_wrap(book.heading);
+            format_set_align(book.heading, LXW_ALIGN_VERTICAL_TOP);
+            format_set_bottom(book.heading, LXW_BORDER_THIN);
+            format_set_bold(book.title);
+            format_set_font_size(book.title, 13);
+            std::string lines;
+            for (const LineReport& line : report.Lines) lines += (lines.empty() ? "" : ", ") + LineCaption(line);
+            book.header = "&L" + lines + "&R" + period;
+            book.footer = "&LСоставлено " + DateTimeText(report.Made) + "&RСтраница &P из &N";
+            WriteTotalsSheet(book, report);
+            for (const LineReport& line : report.Lines) LineSheet(book, line);
+            WriteProductsSheet(book, report);
         } catch (...) {
             workbook_close(workbook);
             throw;

@@ -23,15 +23,29 @@ private:
 }  // namespace
 
 DayProducts::DayProducts(const refdata::ReferenceLists& lists, uchet::CalendarDate day)
-    : lists_(&lists), clock_(uchet::LocalDateTime{day, {23, 59, 59, 999}}) {}
+    : lists_(&lists), day_(day), clock_(uchet::LocalDateTime{day, {23, 59, 59, 999}}) {}
 
 ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day)
     : line_(&line), day_(day), products_(lists, day) {}
+
+ProductPacks& ShiftAdder::productOf(std::int32_t kod, const stats::ProductValues& values) {
+    if (lastProduct_ < packs_.size() && packs_[lastProduct_].Kod == kod) return packs_[lastProduct_];
+    for (lastProduct_ = 0; lastProduct_ < packs_.size(); ++lastProduct_)
+        if (packs_[lastProduct_].Kod == kod) return packs_[lastProduct_];
+    ProductPacks product;
+    product.Kod = kod;
+    product.Volum = values.Volum;
+    product.Tarif = values.Tarif;
+    if (const refdata::TTarif* row = products_.tarifRow(kod)) product.TarifStart = row->BegDat;
+    packs_.push_back(std::move(product));
+    return packs_.back();
+}
 
 ShiftFigures ShiftAdder::figures() const {
     ShiftFigures figures;
     figures.Date = day_;
     figures.Totals = totals_;
+    figures.Products = packs_;
     TextsSink sink(figures.Texts);
     stats::ShowLineFigures(figures.Totals, *line_, sink);
     return figures;

@@ -1,0 +1,165 @@
+#include "history/product_breakdown.h"
+#include "history/report_formats.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+#include <tuple>
+
+#include "core/formats.h"
+#include "stats/add_record.h"
+#include "stats/general_number_text.h"
+
+namespace history {
+
+namespace {
+
+__extension__ typedef __int128 Wide;  // packs × a 15-digit value, with room
+
+const uchet::Formats& PointFormats() {
+    static const uchet::Formats formats = [] {
+        uchet::Formats f;
+        f.decimalSeparator = '.';
+        return f;
+    }();
+    return formats;
+}
+
+// A value's 15-digit text as digits × 10^exponent: "2.45" -> 245, -2; "1.5E-5" -> 15, -6.
+struct Decimal {
+    std::int64_t digits = 0;
+    int exponent = 0;
+};
+
+Decimal DecimalOf(double value) {
+    const std::string text = stats::GeneralNumberText(value, PointFormats());
+    Decimal d;
+    std::string_view rest = text;
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (negative) rest.remove_prefix(1);
+    bool seenPoint = false;
+    std::size_t i = 0;
+    for (; i < rest.size() && rest[i] != 'E'; ++i) {
+        if (rest[i] == '.') {
+            seenPoint = true;
+            continue;
+        }
+        d.digits = d.digits * 10 + (rest[i] - '0');  // at most 15 digits
+        if (seenPoint) --d.exponent;
+    }
+    if (i < rest.size()) {
+        std::string_view exponent = rest.substr(i + 1);
+        if (!exponent.empty() && exponent.front() == '+') exponent.remove_prefix(1);
+        int shift = 0;
+        std::from_chars(exponent.data(), exponent.data() + exponent.size(), shift);
+        d.exponent += shift;
+    }
+    if (negative) d.digits = -d.digits;
+    return d;
+}
+
+[[noreturn]] void TooLarge() {
+    throw std::range_error("a product's sum in the breakdown is too large to be shown exactly");
+}
+
+Wide CheckedMultiply(Wide a, Wide b) {
+    Wide out;
+    if (__builtin_mul_overflow(a, b, &out)) TooLarge();
+    return out;
+}
+
+std::int64_t CheckedAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t out;
+    if (__builtin_add_overflow(a, b, &out)) TooLarge();
+    return out;
+}
+
+// Which rows of a line fall together: one product at one tariff from one row of Tarif.DBF.
+struct RowKey {
+    std::int32_t kod;
+    std::optional<std::string> tarifStart;
+    std::uint64_t tarifBits;
+    bool operator==(const RowKey&) const = default;
+};
+
+}  // namespace
+
+std::int64_t ExactProductHundredths(std::int64_t count, double value, int divisor) {
+    const Decimal d = DecimalOf(value);
+    int exponent = d.exponent + 2;  // into hundredths
+    for (int rest = divisor; rest > 1; rest /= 10) --exponent;
+    Wide v = CheckedMultiply(count, d.digits);
+    if (v == 0) return 0;
+    for (; exponent > 0; --exponent) v = CheckedMultiply(v, 10);
+    // Cut toward zero, as the board cuts: integer division does.
+    for (; exponent < 0 && v != 0; ++exponent) v /= 10;
+    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min()) TooLarge();
+    return static_cast<std::int64_t>(v);
+}
+
+std::string TarifStartText(const ProductRow& row) {
+    switch (row.Source) {
+        case TarifSource::Dated: return uchet::boardFormats().dateText(row.TarifStart);
+        case TarifSource::Always: return "без даты";
+        case TarifSource::None: break;
+    }
+    return "нет тарифа";
+}
+
+std::string ValueText(double value) { return stats::GeneralNumberText(value); }
+
+std::string ProductName(std::int32_t kod, const ProductNames& names) {
+    if (kod == stats::kNoMinuteKod) return "смена продукта";
+    const auto it = names.find(kod);
+    return it == names.end() ? std::string() : it->second;
+}
+
+ProductBreakdown BreakDownProducts(const std::vector<ShiftFigures>& days, const ProductNames& names) {
+    struct Group {
+        RowKey key;
+        const ProductPacks* first;  // the values every record of the group was added with
+        std::int64_t firstDay;
+        std::int64_t packs = 0;
+    };
+    std::vector<Group> groups;
+    for (const ShiftFigures& day : days) {
+        for (const ProductPacks& p : day.Products) {
+            const RowKey key{p.Kod, p.TarifStart, std::bit_cast<std::uint64_t>(p.Tarif)};
+            auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.key == key; });
+            if (it == groups.end()) {
+                groups.push_back({key, &p, day.Date.dayNumber()});
+                it = groups.end() - 1;
+            }
+            it->packs = CheckedAdd(it->packs, p.Packs);
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        return std::tie(a.key.kod, a.firstDay) < std::tie(b.key.kod, b.firstDay);
+    });
+    ProductBreakdown breakdown;
+    for (const Group& g : groups) {
+        ProductRow row;
+        row.Kod = g.key.kod;
+        row.Name = ProductName(g.key.kod, names);
+        row.Volum = g.first->Volum;
+        row.Tarif = g.first->Tarif;
+        if (g.first->TarifStart) {
+            const auto start = uchet::boardFormats().readDate(*g.first->TarifStart);
+            row.Source = start ? TarifSource::Dated : TarifSource::Always;
+            if (start) row.TarifStart = *start;
+        }
+        row.Packs = g.packs;
+        // The board adds no decalitres for a product without a volume.
+        row.DecalitreHundredths = row.Volum ? ExactProductHundredths(g.packs, *row.Volum, 10) : 0;
+        row.PayableHundredths = ExactProductHundredths(g.packs, row.Tarif);
+        breakdown.Sum.Packs = CheckedAdd(breakdown.Sum.Packs, row.Packs);
+        breakdown.Sum.DecalitreHundredths = CheckedAdd(breakdown.Sum.DecalitreHundredths, row.DecalitreHundredths);
+        breakdown.Sum.PayableHundredths = CheckedAdd(breakdown.Sum.PayableHundredths, row.PayableHundredths);
+        breakdown.Rows.push_back(std::move(row));
+    }
+    return breakdown;
+}
+
+}  // namespace history
