@@ -455,7 +455,7 @@ void WriteProductsSheet(const Book& book, const Report& report) {
                 Check(worksheet_write_formula_num(sheet, row, column, formula.c_str(),
                                                   c == 0 ? f.integer : f.hundredths, values[c]));
             }
-            shown.push_back({caption, "", "", "", "", "", Grouped(std::to_string(sums[k].second.Packs)),
+            shown.push_back({caption, "", sums[k].first, "", "", "", Grouped(std::to_string(sums[k].second.Packs)),
                              Grouped(HundredthsText(sums[k].second.DecalitreHundredths, ',')),
                              Grouped(HundredthsText(sums[k].second.PayableHundredths, ','))});
         }
