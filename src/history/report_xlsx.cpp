@@ -142,7 +142,11 @@ RowFormats MakeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
         if (look) look(format);
         return format;
     };
-    return {make(nullptr), make("dd.mm.yyyy"), make("0"), make(kGroupedHundredths), make(kDuration), make("General")};
+    RowFormats formats{make(nullptr), make("dd.mm.yyyy"), make("0"), make(kGroupedHundredths), make(kDuration),
+                       make("General")};
+    // Centred, a date keeps apart from the text column beside it.
+    format_set_align(formats.date, LXW_ALIGN_CENTER);
+    return formats;
 }
 
 void RunningLook(lxw_format* format) {
@@ -183,6 +187,7 @@ struct Book {
     RowFormats plain, running, totals;
     lxw_format* heading;
     lxw_format* title;
+    lxw_format* label;  // the names of «Итого»'s facts
     std::string shift;      // "08:00-20:30", as in the CSV's column
     std::string period;     // "с 01.12.2026 по 31.12.2026, смена 08:00–20:30"
     std::string header;     // the page header: the lines and the period
@@ -322,7 +327,7 @@ void WriteTotalsSheet(const Book& book, const Report& report) {
         {"Период", periodText}, {"Смена", window}, {"Смена, что ещё идёт", running}, {"Составлено", made}};
     lxw_row_t row = 1;
     for (const auto& [name, value] : about) {
-        Check(worksheet_write_string(sheet, row, 0, name, book.heading));
+        Check(worksheet_write_string(sheet, row, 0, name, book.label));
         Check(worksheet_write_string(sheet, row, 1, value.c_str(), book.plain.text));
         ++row;
     }
@@ -505,7 +510,8 @@ std::string XlsxReport(const Report& report) {
             Check(workbook_set_properties(workbook, &properties));
             Book book{workbook, MakeRowFormats(workbook, nullptr), MakeRowFormats(workbook, RunningLook),
                       MakeRowFormats(workbook, TotalsLook), workbook_add_format(workbook), workbook_add_format(workbook),
-                      shift.text(), period, "", ""};
+                      workbook_add_format(workbook), shift.text(), period, "", ""};
+            format_set_bold(book.label);
             format_set_bold(book.heading);
             format_set_text_wrap(book.heading);
             format_set_align(book.heading, LXW_ALIGN_VERTICAL_TOP);

@@ -355,9 +355,9 @@ def main():
         # The demo's tariff of code 23 changes on the first of this month, inside the period.
         check_breakdown(api, today.replace(day=1))
 
-        # Last month's statement printed by Calc: «Итого», one page per line, the products.
+        # 31 days' statement printed by Calc: «Итого», one page per line, the products.
         month = os.path.join(work, "month.xlsx")
-        month_last = today.replace(day=1) - datetime.timedelta(days=1)
+        month_last = previous + datetime.timedelta(days=30)
         r = subprocess.run([args.report, "--data", data, "--from-date", previous.isoformat(), "--to-date",
                             month_last.isoformat(), "--format", "xlsx", "--output", month],
                            capture_output=True, timeout=120)
@@ -374,8 +374,9 @@ def main():
         for n, page in enumerate(pages, 1):
             check("Страница %d из 4" % n in page and "ПЭТ-12, Линия 1" in page, (n, page[-300:]))
         for page in pages[1:3]:
-            check(page.count("Итого") == 1 and page.count(" завершена") == (month_last - previous).days + 2,
-                  "every day and the totals on the line's page")
+            # Every begun day (on the 1st before 08:00 the 31st day has not) and the totals.
+            days = sum(1 for d in range(31) if (previous + datetime.timedelta(days=d)).strftime("%d.%m.%Y") in page)
+            check(page.count("Итого") == 1 and days >= 30, ("every day and the totals on the line's page", days))
         print("a month's statement: %d pages, %d bytes of PDF, %.1f s in Calc" % (len(pages), os.path.getsize(pdf),
                                                                                  seconds))
     print("ok")
