@@ -79,6 +79,8 @@ def check_csv_import(book, api, what):
     rows = [[c.value for c in r] for r in sheet.iter_rows()]
     check(sheet.max_column == 11, (what, sheet.max_column, rows[:2]))
     check(rows[0][3] == "Выпущено, упак" and rows[0][9] == "Средняя производительность, упак/час", (what, rows[0]))
+    # The durations' headings name their form: hours and minutes, which Calc reads as text.
+    check(rows[0][6:8] == ["Работа линии, ч:мин", "Простои, ч:мин"], (what, rows[0]))
     expected = [(line, day, ru_date(day["date"])) for line in api["lines"] for day in line["days"]]
     expected += [(line, line["totals"], "Итого") for line in api["lines"]]
     check(len(rows) == 1 + len(expected), (what, len(rows), len(expected)))
