@@ -33,7 +33,7 @@ struct Decimal {
     int exponent = 0;
 };
 
-Decimal DecimalOf(double value) {
+Decimal decimalOf(double value) {
     const std::string text = stats::GeneralNumberText(value, PointFormats());
     Decimal d;
     std::string_view rest = text;
@@ -60,19 +60,19 @@ Decimal DecimalOf(double value) {
     return d;
 }
 
-[[noreturn]] void TooLarge() {
+[[noreturn]] void tooLarge() {
     throw std::range_error("a product's sum in the breakdown is too large to be shown exactly");
 }
 
-Wide CheckedMultiply(Wide a, Wide b) {
+Wide checkedMultiply(Wide a, Wide b) {
     Wide out;
-    if (__builtin_mul_overflow(a, b, &out)) TooLarge();
+    if (__builtin_mul_overflow(a, b, &out)) tooLarge();
     return out;
 }
 
-std::int64_t CheckedAdd(std::int64_t a, std::int64_t b) {
+std::int64_t checkedAdd(std::int64_t a, std::int64_t b) {
     std::int64_t out;
-    if (__builtin_add_overflow(a, b, &out)) TooLarge();
+    if (__builtin_add_overflow(a, b, &out)) tooLarge();
     return out;
 }
 
@@ -86,37 +86,37 @@ struct RowKey {
 
 }  // namespace
 
-std::int64_t ExactProductHundredths(std::int64_t count, double value, int divisor) {
-    const Decimal d = DecimalOf(value);
+std::int64_t exactProductHundredths(std::int64_t count, double value, int divisor) {
+    const Decimal d = decimalOf(value);
     int exponent = d.exponent + 2;  // into hundredths
     for (int rest = divisor; rest > 1; rest /= 10) --exponent;
-    Wide v = CheckedMultiply(count, d.digits);
+    Wide v = checkedMultiply(count, d.digits);
     if (v == 0) return 0;
-    for (; exponent > 0; --exponent) v = CheckedMultiply(v, 10);
+    for (; exponent > 0; --exponent) v = checkedMultiply(v, 10);
     // Cut toward zero, as the board cuts: integer division does.
     for (; exponent < 0 && v != 0; ++exponent) v /= 10;
-    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min()) TooLarge();
+    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min()) tooLarge();
     return static_cast<std::int64_t>(v);
 }
 
-std::string TarifStartText(const ProductRow& row) {
-    switch (row.Source) {
-        case TarifSource::Dated: return uchet::boardFormats().dateText(row.TarifStart);
+std::string tarifStartText(const ProductRow& row) {
+    switch (row.source) {
+        case TarifSource::Dated: return uchet::boardFormats().dateText(row.tarifStart);
         case TarifSource::Always: return "без даты";
         case TarifSource::None: break;
     }
     return "нет тарифа";
 }
 
-std::string ValueText(double value) { return stats::GeneralNumberText(value); }
+std::string valueText(double value) { return stats::GeneralNumberText(value); }
 
-std::string ProductName(std::int32_t kod, const ProductNames& names) {
+std::string productName(std::int32_t kod, const ProductNames& names) {
     if (kod == stats::kNoMinuteKod) return "смена продукта";
     const auto it = names.find(kod);
     return it == names.end() ? std::string() : it->second;
 }
 
-ProductBreakdown BreakDownProducts(const std::vector<ShiftFigures>& days, const ProductNames& names) {
+ProductBreakdown breakDownProducts(const std::vector<ShiftFigures>& days, const ProductNames& names) {
     struct Group {
         RowKey key;
         const ProductPacks* first;  // the values every record of the group was added with
@@ -125,14 +125,14 @@ ProductBreakdown BreakDownProducts(const std::vector<ShiftFigures>& days, const 
     };
     std::vector<Group> groups;
     for (const ShiftFigures& day : days) {
-        for (const ProductPacks& p : day.Products) {
-            const RowKey key{p.Kod, p.TarifStart, std::bit_cast<std::uint64_t>(p.Tarif)};
+        for (const ProductPacks& p : day.products) {
+            const RowKey key{p.kod, p.tarifStart, std::bit_cast<std::uint64_t>(p.tarif)};
             auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.key == key; });
             if (it == groups.end()) {
                 groups.push_back({key, &p, day.Date.dayNumber()});
                 it = groups.end() - 1;
             }
-            it->packs = CheckedAdd(it->packs, p.Packs);
+            it->packs = checkedAdd(it->packs, p.Packs);
         }
     }
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
@@ -141,23 +141,23 @@ ProductBreakdown BreakDownProducts(const std::vector<ShiftFigures>& days, const 
     ProductBreakdown breakdown;
     for (const Group& g : groups) {
         ProductRow row;
-        row.Kod = g.key.kod;
-        row.Name = ProductName(g.key.kod, names);
-        row.Volum = g.first->Volum;
-        row.Tarif = g.first->Tarif;
-        if (g.first->TarifStart) {
-            const auto start = uchet::boardFormats().readDate(*g.first->TarifStart);
-            row.Source = start ? TarifSource::Dated : TarifSource::Always;
-            if (start) row.TarifStart = *start;
+        row.kod = g.key.kod;
+        row.name = productName(g.key.kod, names);
+        row.volum = g.first->volum;
+        row.tarif = g.first->tarif;
+        if (g.first->tarifStart) {
+            const auto start = uchet::boardFormats().readDate(*g.first->tarifStart);
+            row.source = start ? TarifSource::Dated : TarifSource::Always;
+            if (start) row.tarifStart = *start;
         }
         row.Packs = g.packs;
         // The board adds no decalitres for a product without a volume.
-        row.DecalitreHundredths = row.Volum ? ExactProductHundredths(g.packs, *row.Volum, 10) : 0;
-        row.PayableHundredths = ExactProductHundredths(g.packs, row.Tarif);
-        breakdown.Sum.Packs = CheckedAdd(breakdown.Sum.Packs, row.Packs);
-        breakdown.Sum.DecalitreHundredths = CheckedAdd(breakdown.Sum.DecalitreHundredths, row.DecalitreHundredths);
-        breakdown.Sum.PayableHundredths = CheckedAdd(breakdown.Sum.PayableHundredths, row.PayableHundredths);
-        breakdown.Rows.push_back(std::move(row));
+        row.decalitreHundredths = row.volum ? exactProductHundredths(g.packs, *row.volum, 10) : 0;
+        row.payableHundredths = exactProductHundredths(g.packs, row.tarif);
+        breakdown.sum.Packs = checkedAdd(breakdown.sum.Packs, row.Packs);
+        breakdown.sum.decalitreHundredths = checkedAdd(breakdown.sum.decalitreHundredths, row.decalitreHundredths);
+        breakdown.sum.payableHundredths = checkedAdd(breakdown.sum.payableHundredths, row.payableHundredths);
+        breakdown.rows.push_back(std::move(row));
     }
     return breakdown;
 }

@@ -23,42 +23,42 @@ enum class TarifSource : std::uint8_t {
 // decimals from the volume's and the tariff's 15-digit texts and cut after two decimals once,
 // for the row as a whole. A tariff change inside the period gives the product two rows.
 struct ProductRow {
-    std::int32_t Kod = 0;
-    std::string Name;  // «смена продукта» for code 1, else Volum.dbf's NAME or ""
-    std::optional<double> Volum;  // litres per pack; none when Volum.dbf has no row for the code
-    double Tarif = 0;
-    TarifSource Source = TarifSource::None;
-    uchet::CalendarDate TarifStart;  // for TarifSource::Dated
+    std::int32_t kod = 0;
+    std::string name;  // «смена продукта» for code 1, else Volum.dbf's NAME or ""
+    std::optional<double> volum;  // litres per pack; none when Volum.dbf has no row for the code
+    double tarif = 0;
+    TarifSource source = TarifSource::None;
+    uchet::CalendarDate tarifStart;  // for TarifSource::Dated
     std::int64_t Packs = 0;
-    std::int64_t DecalitreHundredths = 0;
-    std::int64_t PayableHundredths = 0;
+    std::int64_t decalitreHundredths = 0;
+    std::int64_t payableHundredths = 0;
 };
 
 // The packs, decalitres and sum payable of a set of rows, or of a line.
 struct ProductSums {
     std::int64_t Packs = 0;
-    std::int64_t DecalitreHundredths = 0;
-    std::int64_t PayableHundredths = 0;
+    std::int64_t decalitreHundredths = 0;
+    std::int64_t payableHundredths = 0;
 };
 
 // One line's breakdown. Sum holds the rows' sums; the line's totals are the sums of the days'
 // shown values, each day's sum cut on its own, so the two can part by up to a kopeck (or a
-// hundredth of a decalitre) per day and per row: Difference is the line's totals less Sum.
+// hundredth of a decalitre) per day and per row: the difference is the line's totals less sum.
 struct ProductBreakdown {
-    std::vector<ProductRow> Rows;  // by code, then by the first day each tariff applied
-    ProductSums Sum;
+    std::vector<ProductRow> rows;  // by code, then by the first day each tariff applied
+    ProductSums sum;
 };
 
 // The rows of one line's days: each day's products at the tariffs of that day. Throws
 // std::range_error when a row's sum does not fit the statement's figures.
-ProductBreakdown BreakDownProducts(const std::vector<ShiftFigures>& days, const ProductNames& names);
+ProductBreakdown breakDownProducts(const std::vector<ShiftFigures>& days, const ProductNames& names);
 
 // The name a statement gives a product: code 1 is the changeover, whatever Volum.dbf says.
-std::string ProductName(std::int32_t kod, const ProductNames& names);
+std::string productName(std::int32_t kod, const ProductNames& names);
 
 // `count` × `value` cut after two decimals, in hundredths, worked out exactly from the value's
 // 15-digit general text (2.45 is 2.45, not the double nearest it); `divisor` a power of ten
 // (10 for litres into decalitres). Throws std::range_error when it does not fit 64 bits.
-std::int64_t ExactProductHundredths(std::int64_t count, double value, int divisor = 1);
+std::int64_t exactProductHundredths(std::int64_t count, double value, int divisor = 1);
 
 }  // namespace history

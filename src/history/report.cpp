@@ -93,8 +93,8 @@ bool ShiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::L
 }
 
 ProductSums LineReport::productsDifference() const {
-    return {Totals.Packs - Products.Sum.Packs, Totals.DecalitreHundredths - Products.Sum.DecalitreHundredths,
-            Totals.PayableHundredths - Products.Sum.PayableHundredths};
+    return {Totals.Packs - products.sum.Packs, Totals.DecalitreHundredths - products.sum.decalitreHundredths,
+            Totals.PayableHundredths - products.sum.payableHundredths};
 }
 
 bool Report::holdsRunningShift() const {
@@ -105,7 +105,7 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
                   const ProductNames& names) {
     Report report;
     report.Request = request;
-    report.Made = now;
+    report.made = now;
     for (std::size_t line = 0; line < history.size(); ++line) {
         LineReport& out = report.Lines[line];
         out.Line = line;
@@ -130,7 +130,7 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
             out.Days.push_back(std::move(row));
         }
         out.Totals.AveragePerHour = stats::AveragePerHour(period);
-        out.Products = BreakDownProducts(history[line], names);
+        out.products = breakDownProducts(history[line], names);
     }
     return report;
 }

@@ -39,7 +39,7 @@ struct LineReport {
     // Exact sums of the rows' shown values; the average is over all the period's minutes.
     ReportRow Totals;
     // The same days by product and tariff.
-    ProductBreakdown Products;
+    ProductBreakdown products;
 
     // The line's totals less the breakdown rows' sums (see ProductBreakdown).
     ProductSums productsDifference() const;
@@ -47,7 +47,7 @@ struct LineReport {
 
 struct Report {
     HistoryRequest Request;  // as asked; the rows stop at the last day whose shift has begun
-    uchet::LocalDateTime Made;  // the moment the report was made
+    uchet::LocalDateTime made;  // the moment the report was made
     std::array<LineReport, 2> Lines;
 
     // Whether a shift still under way is among the rows.

@@ -70,8 +70,8 @@ inline constexpr const char* kProductsSheet = BreakdownTexts::kTitle;
 
 // When a breakdown row's tariff took effect: "01.12.2026", «без даты» (a row without a start
 // date) or «нет тарифа».
-std::string TarifStartText(const ProductRow& row);
+std::string tarifStartText(const ProductRow& row);
 // A volume or a tariff with every digit of its 15-digit text, decimal comma: "2,45", "6,6".
-std::string ValueText(double value);
+std::string valueText(double value);
 
 }  // namespace history

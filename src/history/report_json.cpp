@@ -40,42 +40,42 @@ void AppendFigures(std::string& out, const ReportRow& row) {
 }
 
 // A volume or a tariff with every digit the board would show of it.
-std::string PointValueText(double value) {
+std::string pointValueText(double value) {
     uchet::Formats point;
     point.decimalSeparator = '.';
     return stats::GeneralNumberText(value, point);
 }
 
-void AppendSums(std::string& out, const ProductSums& sums) {
+void appendSums(std::string& out, const ProductSums& sums) {
     out += "{\"packs\":" + std::to_string(sums.Packs);
-    out += ",\"decalitres\":" + HundredthsText(sums.DecalitreHundredths, '.');
-    out += ",\"payable\":" + HundredthsText(sums.PayableHundredths, '.') + "}";
+    out += ",\"decalitres\":" + HundredthsText(sums.decalitreHundredths, '.');
+    out += ",\"payable\":" + HundredthsText(sums.payableHundredths, '.') + "}";
 }
 
 // The breakdown: each product at each tariff, the rows' sums and the line's totals less them.
-void AppendProducts(std::string& out, const LineReport& line) {
+void appendProducts(std::string& out, const LineReport& line) {
     out += ",\n\"products\":[";
-    for (std::size_t i = 0; i < line.Products.Rows.size(); ++i) {
-        const ProductRow& p = line.Products.Rows[i];
+    for (std::size_t i = 0; i < line.products.rows.size(); ++i) {
+        const ProductRow& p = line.products.rows[i];
         if (i > 0) out += ",";
-        out += "\n{\"kod\":" + std::to_string(p.Kod) + ",\"name\":" + Quoted(p.Name);
-        out += ",\"volume\":" + (p.Volum ? PointValueText(*p.Volum) : std::string("null"));
-        out += ",\"tariff\":" + PointValueText(p.Tarif);
+        out += "\n{\"kod\":" + std::to_string(p.kod) + ",\"name\":" + Quoted(p.name);
+        out += ",\"volume\":" + (p.volum ? pointValueText(*p.volum) : std::string("null"));
+        out += ",\"tariff\":" + pointValueText(p.tarif);
         // The date the tariff took effect; "" for a row without a date, null for no tariff.
         out += ",\"tariff_from\":";
-        switch (p.Source) {
-            case TarifSource::Dated: out += Quoted(uchet::isoDateText(p.TarifStart)); break;
+        switch (p.source) {
+            case TarifSource::Dated: out += Quoted(uchet::isoDateText(p.tarifStart)); break;
             case TarifSource::Always: out += "\"\""; break;
             case TarifSource::None: out += "null"; break;
         }
         out += ",\"packs\":" + std::to_string(p.Packs);
-        out += ",\"decalitres\":" + HundredthsText(p.DecalitreHundredths, '.');
-        out += ",\"payable\":" + HundredthsText(p.PayableHundredths, '.') + "}";
+        out += ",\"decalitres\":" + HundredthsText(p.decalitreHundredths, '.');
+        out += ",\"payable\":" + HundredthsText(p.payableHundredths, '.') + "}";
     }
     out += "],\n\"products_sum\":";
-    AppendSums(out, line.Products.Sum);
+    appendSums(out, line.products.sum);
     out += ",\"products_difference\":";
-    AppendSums(out, line.productsDifference());
+    appendSums(out, line.productsDifference());
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ std::string JsonReport(const Report& report) {
         out += "],\n\"totals\":{";
         AppendFigures(out, line.Totals);
         out += "}";
-        AppendProducts(out, line);
+        appendProducts(out, line);
         out += "}";
     }
     return out + "]}\n";

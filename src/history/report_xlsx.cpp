@@ -165,17 +165,17 @@ double Value(std::int64_t hundredths) { return static_cast<double>(hundredths) /
 
 std::string ColumnLetter(lxw_col_t column) { return std::string(1, static_cast<char>('A' + column)); }
 // "D35" for the 0-based row 34.
-std::string CellName(lxw_col_t column, lxw_row_t row) { return ColumnLetter(column) + std::to_string(row + 1); }
+std::string cellName(lxw_col_t column, lxw_row_t row) { return ColumnLetter(column) + std::to_string(row + 1); }
 // A cell of another sheet: "'ПЭТ-12'!D35" (the names hold a dash or a space).
-std::string SheetCell(const std::string& sheet, lxw_col_t column, lxw_row_t row) {
-    return "'" + sheet + "'!" + CellName(column, row);
+std::string sheetCell(const std::string& sheet, lxw_col_t column, lxw_row_t row) {
+    return "'" + sheet + "'!" + cellName(column, row);
 }
 
-std::string LineCaption(const LineReport& line) { return std::string(stats::LineSpecs()[line.Line].LineCaption); }
+std::string lineCaption(const LineReport& line) { return std::string(stats::LineSpecs()[line.Line].LineCaption); }
 // The row of a line sheet that holds its totals.
-lxw_row_t TotalsRow(const LineReport& line) { return kFirstDayRow + static_cast<lxw_row_t>(line.Days.size()); }
+lxw_row_t totalsRowOf(const LineReport& line) { return kFirstDayRow + static_cast<lxw_row_t>(line.Days.size()); }
 
-std::string DateTimeText(const uchet::LocalDateTime& at) {
+std::string dateTimeText(const uchet::LocalDateTime& at) {
     const auto& t = at.time;
     const auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
     return uchet::boardFormats().dateText(at.date) + " " + two(t.hour) + ":" + two(t.minute);
@@ -196,7 +196,7 @@ struct Book {
 
 // A4 landscape, one page wide and as many tall as the rows need, the title and the headings on
 // every page, the header and footer of the statement.
-void SetUpPages(const Book& book, lxw_worksheet* sheet, lxw_row_t headingRow) {
+void setUpPages(const Book& book, lxw_worksheet* sheet, lxw_row_t headingRow) {
     worksheet_set_paper(sheet, 9);  // A4
     worksheet_set_landscape(sheet);
     worksheet_fit_to_pages(sheet, 1, 0);
@@ -206,7 +206,7 @@ void SetUpPages(const Book& book, lxw_worksheet* sheet, lxw_row_t headingRow) {
     worksheet_freeze_panes(sheet, headingRow + 1, 0);
 }
 
-lxw_worksheet* AddSheet(const Book& book, const std::string& name) {
+lxw_worksheet* addSheet(const Book& book, const std::string& name) {
     lxw_worksheet* sheet = workbook_add_worksheet(book.workbook, name.c_str());
     if (!sheet) throw std::runtime_error("cannot add the sheet " + name);
     return sheet;
@@ -214,7 +214,7 @@ lxw_worksheet* AddSheet(const Book& book, const std::string& name) {
 
 // Column widths from the texts a column shows (the longest word of a heading at least), and
 // the heading row as tall as its wrapped headings.
-void FitColumns(lxw_worksheet* sheet, const std::vector<std::vector<std::string>>& rows,
+void fitColumns(lxw_worksheet* sheet, const std::vector<std::vector<std::string>>& rows,
                 const std::vector<std::string>& headings, lxw_row_t headingRow, lxw_format* heading) {
     std::vector<std::size_t> widths(headings.size(), 0);
     for (const auto& cells : rows)
@@ -231,7 +231,7 @@ void FitColumns(lxw_worksheet* sheet, const std::vector<std::vector<std::string>
 }
 
 // A figure's text as a grouped format shows it: a space every three digits.
-std::string Grouped(const std::string& text) {
+std::string grouped(const std::string& text) {
     const std::size_t end = std::min(text.find(','), text.size());
     const std::size_t begin = !text.empty() && text.front() == '-' ? 1 : 0;
     std::string out = text.substr(0, begin);
@@ -242,7 +242,7 @@ std::string Grouped(const std::string& text) {
     return out + text.substr(end);
 }
 
-void WriteTitle(const Book& book, lxw_worksheet* sheet, const std::string& title) {
+void writeTitle(const Book& book, lxw_worksheet* sheet, const std::string& title) {
     Check(worksheet_write_string(sheet, kTitleRow, 0, title.c_str(), book.title));
     Check(worksheet_set_row(sheet, kTitleRow, 20.0, nullptr));
 }
@@ -250,24 +250,24 @@ void WriteTitle(const Book& book, lxw_worksheet* sheet, const std::string& title
 class LineSheet {
 public:
     LineSheet(const Book& book, const LineReport& line)
-        : caption_(LineCaption(line)), shift_(book.shift), worksheet_(AddSheet(book, caption_)) {
-        WriteTitle(book, worksheet_, caption_ + " — выработка " + book.period);
+        : caption_(lineCaption(line)), shift_(book.shift), worksheet_(addSheet(book, caption_)) {
+        writeTitle(book, worksheet_, caption_ + " — выработка " + book.period);
         for (lxw_col_t c = 0; c < kColumns; ++c)
             Check(worksheet_write_string(worksheet_, kHeadingRow, c, kHeadings[c], book.heading));
         lxw_row_t row = kFirstDayRow;
         for (const ReportRow& day : line.Days) WriteRow(row++, day, day.Complete ? book.plain : book.running, Kind::Day);
         WriteRow(row, line.Totals, book.totals, line.Days.empty() ? Kind::TotalsOfNone : Kind::Totals);
-        SetUpPages(book, worksheet_, kHeadingRow);
+        setUpPages(book, worksheet_, kHeadingRow);
         std::vector<std::vector<std::string>> shown;
         const auto cells = [&](const std::string& date, const ReportRow& r) {
             std::vector<std::string> texts = {caption_, date, shift_};
-            for (std::string& cell : FigureCells(r)) texts.push_back(Grouped(cell));
+            for (std::string& cell : FigureCells(r)) texts.push_back(grouped(cell));
             texts.emplace_back(StateText(r));
             shown.push_back(std::move(texts));
         };
         for (const ReportRow& day : line.Days) cells(uchet::boardFormats().dateText(day.Date), day);
         cells(C::kTotals, line.Totals);
-        FitColumns(worksheet_, shown, std::vector<std::string>(std::begin(kHeadings), std::end(kHeadings)), kHeadingRow,
+        fitColumns(worksheet_, shown, std::vector<std::string>(std::begin(kHeadings), std::end(kHeadings)), kHeadingRow,
                    book.heading);
     }
 
@@ -288,7 +288,7 @@ private:
         const auto put = [&](lxw_col_t column, double value, lxw_format* format) {
             if (!sums) return Check(worksheet_write_number(worksheet_, row, column, value, format));
             // The totals as the column's SUM, with our exact sum stored as its value.
-            const std::string formula = "=SUM(" + CellName(column, kFirstDayRow) + ":" + CellName(column, row - 1) + ")";
+            const std::string formula = "=SUM(" + cellName(column, kFirstDayRow) + ":" + cellName(column, row - 1) + ")";
             Check(worksheet_write_formula_num(worksheet_, row, column, formula.c_str(), format, value));
         };
         put(kPacks, static_cast<double>(figures.Packs), f.integer);
@@ -312,14 +312,14 @@ private:
 
 // «Итого»: both lines' totals side by side and their sum, as formulas over the line sheets'
 // totals rows with the values stored, and what the statement covers.
-void WriteTotalsSheet(const Book& book, const Report& report) {
-    lxw_worksheet* sheet = AddSheet(book, C::kTotals);
-    WriteTitle(book, sheet, "Выработка линий розлива " + book.period);
+void writeTotalsSheet(const Book& book, const Report& report) {
+    lxw_worksheet* sheet = addSheet(book, C::kTotals);
+    writeTitle(book, sheet, "Выработка линий розлива " + book.period);
     const auto& formats = uchet::boardFormats();
     const std::string running = report.holdsRunningShift()
                                     ? "включена: её цифры — на момент составления"
                                     : "не включена: все смены периода завершены";
-    const std::string made = DateTimeText(report.Made);
+    const std::string made = dateTimeText(report.made);
     const std::string periodText =
         "с " + formats.dateText(report.Request.FirstDay) + " по " + formats.dateText(report.Request.LastDay);
     const std::string window = report.Request.Shift.FromText + "–" + report.Request.Shift.ToText;
@@ -332,7 +332,7 @@ void WriteTotalsSheet(const Book& book, const Report& report) {
         ++row;
     }
     const lxw_row_t headingRow = row + 1;
-    const std::vector<std::string> headings = {"Показатель", LineCaption(report.Lines[0]), LineCaption(report.Lines[1]),
+    const std::vector<std::string> headings = {"Показатель", lineCaption(report.Lines[0]), lineCaption(report.Lines[1]),
                                                "Обе линии"};
     for (std::size_t c = 0; c < headings.size(); ++c)
         Check(worksheet_write_string(sheet, headingRow, static_cast<lxw_col_t>(c), headings[c].c_str(), book.heading));
@@ -369,19 +369,19 @@ void WriteTotalsSheet(const Book& book, const Report& report) {
         for (std::size_t l = 0; l < report.Lines.size(); ++l) {
             const LineReport& line = report.Lines[l];
             const double value = figure.value(line.Totals);
-            const std::string formula = "=" + SheetCell(LineCaption(line), figure.column, TotalsRow(line));
+            const std::string formula = "=" + sheetCell(lineCaption(line), figure.column, totalsRowOf(line));
             Check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l), formula.c_str(), figure.format,
                                               value));
         }
-        const std::string formula = "=" + CellName(1, row) + "+" + CellName(2, row);
+        const std::string formula = "=" + cellName(1, row) + "+" + cellName(2, row);
         Check(worksheet_write_formula_num(sheet, row, 3, formula.c_str(), figure.format, figure.value(both)));
         const auto cells = FigureCells(both);
-        texts.insert(texts.end(), 3, Grouped(cells[figure.column - kPacks]));
+        texts.insert(texts.end(), 3, grouped(cells[figure.column - kPacks]));
         shown.push_back(std::move(texts));
         ++row;
     }
-    SetUpPages(book, sheet, headingRow);
-    FitColumns(sheet, shown, headings, headingRow, book.heading);
+    setUpPages(book, sheet, headingRow);
+    fitColumns(sheet, shown, headings, headingRow, book.heading);
 }
 
 enum ProductColumn : lxw_col_t { kPLine, kPKod, kPName, kPVolum, kPTarif, kPStart, kPPacks, kPDecalitres, kPPayable, kPColumns };
@@ -392,49 +392,49 @@ const char* const kProductHeadings[kPColumns] = {C::kLine,        B::kKod,   B::
 
 // «Продукция и тарифы»: per line each product at each tariff in force during the period, the
 // rows' sums, the line's totals from its sheet and what parts them.
-void WriteProductsSheet(const Book& book, const Report& report) {
-    lxw_worksheet* sheet = AddSheet(book, kProductsSheet);
-    WriteTitle(book, sheet, std::string(kProductsSheet) + " " + book.period);
+void writeProductsSheet(const Book& book, const Report& report) {
+    lxw_worksheet* sheet = addSheet(book, kProductsSheet);
+    writeTitle(book, sheet, std::string(kProductsSheet) + " " + book.period);
     for (lxw_col_t c = 0; c < kPColumns; ++c)
         Check(worksheet_write_string(sheet, kHeadingRow, c, kProductHeadings[c], book.heading));
     std::vector<std::vector<std::string>> shown;
     lxw_row_t row = kFirstDayRow;
     for (const LineReport& line : report.Lines) {
-        const std::string caption = LineCaption(line);
+        const std::string caption = lineCaption(line);
         const lxw_row_t first = row;
-        for (const ProductRow& p : line.Products.Rows) {
+        for (const ProductRow& p : line.products.rows) {
             const RowFormats& f = book.plain;
             Check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
-            Check(worksheet_write_number(sheet, row, kPKod, p.Kod, f.integer));
-            Check(worksheet_write_string(sheet, row, kPName, p.Name.c_str(), f.text));
-            if (p.Volum)
-                Check(worksheet_write_number(sheet, row, kPVolum, *p.Volum, f.general));
+            Check(worksheet_write_number(sheet, row, kPKod, p.kod, f.integer));
+            Check(worksheet_write_string(sheet, row, kPName, p.name.c_str(), f.text));
+            if (p.volum)
+                Check(worksheet_write_number(sheet, row, kPVolum, *p.volum, f.general));
             else
                 Check(worksheet_write_string(sheet, row, kPVolum, B::kNoVolum, f.text));
-            Check(worksheet_write_number(sheet, row, kPTarif, p.Tarif, f.general));
-            const std::string start = TarifStartText(p);
-            if (p.Source == TarifSource::Dated) {
-                lxw_datetime date{p.TarifStart.year, p.TarifStart.month, p.TarifStart.day, 0, 0, 0};
+            Check(worksheet_write_number(sheet, row, kPTarif, p.tarif, f.general));
+            const std::string start = tarifStartText(p);
+            if (p.source == TarifSource::Dated) {
+                lxw_datetime date{p.tarifStart.year, p.tarifStart.month, p.tarifStart.day, 0, 0, 0};
                 Check(worksheet_write_datetime(sheet, row, kPStart, &date, f.date));
             } else {
                 Check(worksheet_write_string(sheet, row, kPStart, start.c_str(), f.text));
             }
             Check(worksheet_write_number(sheet, row, kPPacks, static_cast<double>(p.Packs), f.integer));
-            Check(worksheet_write_number(sheet, row, kPDecalitres, Value(p.DecalitreHundredths), f.hundredths));
-            Check(worksheet_write_number(sheet, row, kPPayable, Value(p.PayableHundredths), f.hundredths));
-            shown.push_back({caption, std::to_string(p.Kod), p.Name, p.Volum ? "" : B::kNoVolum, "", start,
-                             Grouped(std::to_string(p.Packs)), Grouped(HundredthsText(p.DecalitreHundredths, ',')),
-                             Grouped(HundredthsText(p.PayableHundredths, ','))});
+            Check(worksheet_write_number(sheet, row, kPDecalitres, Value(p.decalitreHundredths), f.hundredths));
+            Check(worksheet_write_number(sheet, row, kPPayable, Value(p.payableHundredths), f.hundredths));
+            shown.push_back({caption, std::to_string(p.kod), p.name, p.volum ? "" : B::kNoVolum, "", start,
+                             grouped(std::to_string(p.Packs)), grouped(HundredthsText(p.decalitreHundredths, ',')),
+                             grouped(HundredthsText(p.payableHundredths, ','))});
             ++row;
         }
         // The rows' sums, the line's totals as its sheet has them, and the difference.
         const ProductSums difference = line.productsDifference();
         const std::array<std::pair<const char*, ProductSums>, 3> sums = {
-            std::pair{B::kSum, line.Products.Sum},
+            std::pair{B::kSum, line.products.sum},
             std::pair{B::kLineTotals,
                       ProductSums{line.Totals.Packs, line.Totals.DecalitreHundredths, line.Totals.PayableHundredths}},
             std::pair{B::kDifference, difference}};
-        const lxw_row_t sumRow = row, totalsRow = row + 1;
+        const lxw_row_t sumRow = row, lineTotalsRow = row + 1;
         for (std::size_t k = 0; k < sums.size(); ++k, ++row) {
             const RowFormats& f = k == 0 ? book.totals : book.plain;
             Check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
@@ -443,31 +443,31 @@ void WriteProductsSheet(const Book& book, const Report& report) {
             const std::array<std::pair<ProductColumn, Column>, 3> columns = {
                 std::pair{kPPacks, kPacks}, std::pair{kPDecalitres, kDecalitres}, std::pair{kPPayable, kPayable}};
             const std::array<double, 3> values = {static_cast<double>(sums[k].second.Packs),
-                                                  Value(sums[k].second.DecalitreHundredths),
-                                                  Value(sums[k].second.PayableHundredths)};
+                                                  Value(sums[k].second.decalitreHundredths),
+                                                  Value(sums[k].second.payableHundredths)};
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const lxw_col_t column = columns[c].first;
                 std::string formula;
                 if (k == 0)
-                    formula = first < row ? "=SUM(" + CellName(column, first) + ":" + CellName(column, row - 1) + ")" : "=0";
+                    formula = first < row ? "=SUM(" + cellName(column, first) + ":" + cellName(column, row - 1) + ")" : "=0";
                 else if (k == 1)
-                    formula = "=" + SheetCell(caption, columns[c].second, TotalsRow(line));
+                    formula = "=" + sheetCell(caption, columns[c].second, totalsRowOf(line));
                 else
-                    formula = "=" + CellName(column, totalsRow) + "-" + CellName(column, sumRow);
+                    formula = "=" + cellName(column, lineTotalsRow) + "-" + cellName(column, sumRow);
                 // A sum of two-decimal values stays exact in 15 digits; Calc's ROUND keeps
                 // the difference from showing a double's last bits.
                 if (k == 2 && c > 0) formula = "=ROUND(" + formula.substr(1) + ",2)";
                 Check(worksheet_write_formula_num(sheet, row, column, formula.c_str(),
                                                   c == 0 ? f.integer : f.hundredths, values[c]));
             }
-            shown.push_back({caption, "", sums[k].first, "", "", "", Grouped(std::to_string(sums[k].second.Packs)),
-                             Grouped(HundredthsText(sums[k].second.DecalitreHundredths, ',')),
-                             Grouped(HundredthsText(sums[k].second.PayableHundredths, ','))});
+            shown.push_back({caption, "", sums[k].first, "", "", "", grouped(std::to_string(sums[k].second.Packs)),
+                             grouped(HundredthsText(sums[k].second.decalitreHundredths, ',')),
+                             grouped(HundredthsText(sums[k].second.payableHundredths, ','))});
         }
         ++row;  // a blank row between the lines
     }
-    SetUpPages(book, sheet, kHeadingRow);
-    FitColumns(sheet, shown, std::vector<std::string>(std::begin(kProductHeadings), std::end(kProductHeadings)),
+    setUpPages(book, sheet, kHeadingRow);
+    fitColumns(sheet, shown, std::vector<std::string>(std::begin(kProductHeadings), std::end(kProductHeadings)),
                kHeadingRow, book.heading);
 }
 
@@ -519,12 +519,12 @@ std::string XlsxReport(const Report& report) {
             format_set_bold(book.title);
             format_set_font_size(book.title, 13);
             std::string lines;
-            for (const LineReport& line : report.Lines) lines += (lines.empty() ? "" : ", ") + LineCaption(line);
+            for (const LineReport& line : report.Lines) lines += (lines.empty() ? "" : ", ") + lineCaption(line);
             book.header = "&L" + lines + "&R" + period;
-            book.footer = "&LСоставлено " + DateTimeText(report.Made) + "&RСтраница &P из &N";
-            WriteTotalsSheet(book, report);
+            book.footer = "&LСоставлено " + dateTimeText(report.made) + "&RСтраница &P из &N";
+            writeTotalsSheet(book, report);
             for (const LineReport& line : report.Lines) LineSheet(book, line);
-            WriteProductsSheet(book, report);
+            writeProductsSheet(book, report);
         } catch (...) {
             workbook_close(workbook);
             throw;

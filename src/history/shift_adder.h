@@ -18,13 +18,13 @@ namespace history {
 // One product's packs in one shift, with the reference values its records were added up with:
 // what a statement needs to show how the sum payable came about.
 struct ProductPacks {
-    std::int32_t Kod = 0;
+    std::int32_t kod = 0;
     std::int64_t Packs = 0;
-    std::optional<double> Volum;  // none when Volum.dbf has no row for the code
-    double Tarif = 0;             // 0 when no tariff row had started
+    std::optional<double> volum;  // none when Volum.dbf has no row for the code
+    double tarif = 0;             // 0 when no tariff row had started
     // The row of Tarif.DBF the tariff came from (its BEGDAT text, "" when blank); none when
     // no row had started.
-    std::optional<std::string> TarifStart;
+    std::optional<std::string> tarifStart;
 };
 
 // One line's figures of one shift: what the board showed at the end of the shift's window.
@@ -33,7 +33,7 @@ struct ShiftFigures {
     stats::LineTotals Totals;
     // The line's ten texts as the board writes them, in the order of its FigureLabels.
     std::array<std::string, 10> Texts;
-    std::vector<ProductPacks> Products;  // in the order first met
+    std::vector<ProductPacks> products;  // in the order first met
 };
 
 // The reference values of the products of one day, each looked up once in a row of records

@@ -29,14 +29,14 @@ ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceList
     : line_(&line), day_(day), products_(lists, day) {}
 
 ProductPacks& ShiftAdder::productOf(std::int32_t kod, const stats::ProductValues& values) {
-    if (lastProduct_ < packs_.size() && packs_[lastProduct_].Kod == kod) return packs_[lastProduct_];
+    if (lastProduct_ < packs_.size() && packs_[lastProduct_].kod == kod) return packs_[lastProduct_];
     for (lastProduct_ = 0; lastProduct_ < packs_.size(); ++lastProduct_)
-        if (packs_[lastProduct_].Kod == kod) return packs_[lastProduct_];
+        if (packs_[lastProduct_].kod == kod) return packs_[lastProduct_];
     ProductPacks product;
-    product.Kod = kod;
-    product.Volum = values.Volum;
-    product.Tarif = values.Tarif;
-    if (const refdata::TTarif* row = products_.tarifRow(kod)) product.TarifStart = row->BegDat;
+    product.kod = kod;
+    product.volum = values.Volum;
+    product.tarif = values.Tarif;
+    if (const refdata::TTarif* row = products_.tarifRow(kod)) product.tarifStart = row->BegDat;
     packs_.push_back(std::move(product));
     return packs_.back();
 }
@@ -45,7 +45,7 @@ ShiftFigures ShiftAdder::figures() const {
     ShiftFigures figures;
     figures.Date = day_;
     figures.Totals = totals_;
-    figures.Products = packs_;
+    figures.products = packs_;
     TextsSink sink(figures.Texts);
     stats::ShowLineFigures(figures.Totals, *line_, sink);
     return figures;

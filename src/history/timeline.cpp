@@ -72,7 +72,7 @@ LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
             auto product = std::find_if(detail.Products.begin(), detail.Products.end(),
                                         [&](const ProductOutput& p) { return p.Kod == m.Kod; });
             if (product == detail.Products.end()) {
-                detail.Products.push_back({m.Kod, ProductName(m.Kod, names), 0, 0});
+                detail.Products.push_back({m.Kod, productName(m.Kod, names), 0, 0});
                 product = detail.Products.end() - 1;
             }
             product->Packs += m.Count;
@@ -114,7 +114,7 @@ LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
     return detail;
 }
 
-int CellOfMoment(const ShiftDetail& detail, const uchet::LocalDateTime& now) {
+int cellOfMoment(const ShiftDetail& detail, const uchet::LocalDateTime& now) {
     const int from = uchet::minuteOfDay(detail.Shift.FromText);
     const std::int64_t days = now.date.dayNumber() - detail.Date.dayNumber();
     // Minutes from the window's opening: on the day itself, or from the evening before.
@@ -127,8 +127,8 @@ ShiftDetail ReadShiftDetail(const std::filesystem::path& directory, const refdat
                             const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift,
                             const uchet::LocalDateTime& now) {
     ShiftDetail detail{day, shift, {}, false};
-    const int nowCell = CellOfMoment(detail, now);
-    detail.Running = nowCell >= 0 && nowCell < detail.cellCount();
+    const int nowCell = cellOfMoment(detail, now);
+    detail.running = nowCell >= 0 && nowCell < detail.cellCount();
     const auto& lines = stats::LineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::vector<ShiftRecords> records(1);

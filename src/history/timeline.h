@@ -56,7 +56,7 @@ struct ShiftDetail {
     std::array<LineShiftDetail, 2> Lines;
     // Whether the window was open at the moment the detail was read: its figures are those of
     // that moment.
-    bool Running = false;
+    bool running = false;
 
     // The window's minutes: From to To, the night's running over midnight.
     int cellCount() const;
@@ -73,10 +73,10 @@ LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
 
 // The cell of the minute `now` falls in: -1 before the window opens, cellCount() - 1 or more
 // once it has closed.
-int CellOfMoment(const ShiftDetail& detail, const uchet::LocalDateTime& now);
+int cellOfMoment(const ShiftDetail& detail, const uchet::LocalDateTime& now);
 
 // Reads the shift ending on `day` from the line tables, each needed yearly table once. Cells
-// after the minute of `now` without a record are NotYet, and Running says whether the window
+// after the minute of `now` without a record are NotYet, and running says whether the window
 // is open at `now`.
 ShiftDetail ReadShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                             const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift,

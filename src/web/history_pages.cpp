@@ -85,31 +85,31 @@ ClassLook LookOf(history::MinuteClass c) {
     return {"нет записи", "no-record", "#d8d8d8"};
 }
 
-std::string SumsCellsHtml(const history::ProductSums& sums) {
+std::string sumsCellsHtml(const history::ProductSums& sums) {
     return "<td class=\"number\">" + Number(sums.Packs) + "</td><td class=\"number\">" +
-           history::HundredthsText(sums.DecalitreHundredths, ',') + "</td><td class=\"number\">" +
-           history::HundredthsText(sums.PayableHundredths, ',') + "</td>";
+           history::HundredthsText(sums.decalitreHundredths, ',') + "</td><td class=\"number\">" +
+           history::HundredthsText(sums.payableHundredths, ',') + "</td>";
 }
 
 // The line's days by product and tariff, so that the sum payable can be checked by hand.
-std::string ProductsTableHtml(const history::LineReport& line) {
+std::string productsTableHtml(const history::LineReport& line) {
     using B = history::BreakdownTexts;
     std::string html = "<h3>" + std::string(B::kTitle) + "</h3>\n<div class=\"table-wrap\"><table class=\"breakdown\"><thead><tr>";
     for (const char* column : {B::kKod, B::kName, B::kVolum, B::kTarif, B::kTarifStart, ReportColumns::kPacks,
                                ReportColumns::kDecalitres, ReportColumns::kPayable})
         html += "<th>" + HtmlText(column) + "</th>";
     html += "</tr></thead>\n<tbody>\n";
-    for (const auto& p : line.Products.Rows) {
-        html += "<tr><td class=\"number\">" + Number(p.Kod) + "</td><td>" + HtmlText(p.Name) + "</td><td class=\"number\">" +
-                (p.Volum ? history::ValueText(*p.Volum) : std::string(B::kNoVolum)) + "</td><td class=\"number\">" +
-                history::ValueText(p.Tarif) + "</td><td>" + HtmlText(history::TarifStartText(p)) + "</td>" +
-                SumsCellsHtml({p.Packs, p.DecalitreHundredths, p.PayableHundredths}) + "</tr>\n";
+    for (const auto& p : line.products.rows) {
+        html += "<tr><td class=\"number\">" + Number(p.kod) + "</td><td>" + HtmlText(p.name) + "</td><td class=\"number\">" +
+                (p.volum ? history::valueText(*p.volum) : std::string(B::kNoVolum)) + "</td><td class=\"number\">" +
+                history::valueText(p.tarif) + "</td><td>" + HtmlText(history::tarifStartText(p)) + "</td>" +
+                sumsCellsHtml({p.Packs, p.decalitreHundredths, p.payableHundredths}) + "</tr>\n";
     }
     const auto& t = line.Totals;
-    html += "</tbody>\n<tfoot><tr><th colspan=\"5\">" + std::string(B::kSum) + "</th>" + SumsCellsHtml(line.Products.Sum) +
+    html += "</tbody>\n<tfoot><tr><th colspan=\"5\">" + std::string(B::kSum) + "</th>" + sumsCellsHtml(line.products.sum) +
             "</tr>\n<tr><th colspan=\"5\">" + std::string(B::kLineTotals) + "</th>" +
-            SumsCellsHtml({t.Packs, t.DecalitreHundredths, t.PayableHundredths}) + "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" +
-            HtmlText(B::kDifference) + "</th>" + SumsCellsHtml(line.productsDifference()) + "</tr></tfoot></table></div>\n";
+            sumsCellsHtml({t.Packs, t.DecalitreHundredths, t.PayableHundredths}) + "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" +
+            HtmlText(B::kDifference) + "</th>" + sumsCellsHtml(line.productsDifference()) + "</tr></tfoot></table></div>\n";
     return html;
 }
 
@@ -217,7 +217,7 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
                     "</td>" + FigureCellsHtml(row) + "</tr>\n";
         }
         html += "</tbody>\n<tfoot><tr><th>" + std::string(ReportColumns::kTotals) + "</th>" + FigureCellsHtml(line.Totals) +
-                "</tr></tfoot></table></div>\n" + ProductsTableHtml(line) + "</section>\n";
+                "</tr></tfoot></table></div>\n" + productsTableHtml(line) + "</section>\n";
     }
     html += "<p class=\"empty\">Итоги — точные суммы значений строк; средняя производительность — по всем минутам "
             "периода. Цифры каждой строки — те, что табло показало в конце смены, по тарифам того дня; у смены, "
@@ -262,7 +262,7 @@ std::string ShiftPageHtml(const history::ShiftDetail& detail, const std::string&
     std::string html = Head(title, assetQuery);
     // A shift under way says so beside its title, lest its figures of the moment pass for the shift's.
     html += "<header><h1>" + HtmlText(title) +
-            (detail.Running ? " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>" : "") +
+            (detail.running ? " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>" : "") +
             "</h1><p class=\"period\">";
     html += shift.overnight() ? "с " + DateText(detail.Date.addDays(-1)) + " " + shift.FromText + " по " +
                                     DateText(detail.Date) + " " + shift.ToText

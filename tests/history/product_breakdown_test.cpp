@@ -18,7 +18,7 @@ __extension__ typedef __int128 Wide;
 
 // count × value, cut to hundredths, for a value given as digits / 10^scale: integer arithmetic
 // alone, the reference the code under test is held to.
-std::int64_t Reference(std::int64_t count, std::int64_t digits, int scale) {
+std::int64_t reference(std::int64_t count, std::int64_t digits, int scale) {
     Wide v = Wide{count} * digits;
     for (int s = scale; s > 2; --s) v /= 10;  // toward zero, as the board cuts
     for (int s = scale; s < 2; ++s) v *= 10;
@@ -32,10 +32,10 @@ TEST(ProductBreakdown, ARowsFiguresArePacksTimesTheShownValueCutOnce) {
         const std::int64_t count = counts(random), tariff = cents(random), volume = millis(random);
         SCOPED_TRACE(std::to_string(count) + " " + std::to_string(tariff) + " " + std::to_string(volume));
         // A tariff of N(10,2) and a volume of N(8,3) as Tarif.DBF and Volum.dbf hold them.
-        ASSERT_EQ(history::ExactProductHundredths(count, static_cast<double>(tariff) / 100), Reference(count, tariff, 2));
+        ASSERT_EQ(history::exactProductHundredths(count, static_cast<double>(tariff) / 100), reference(count, tariff, 2));
         // Litres into decalitres: × volume / 10.
-        ASSERT_EQ(history::ExactProductHundredths(count, static_cast<double>(volume) / 1000, 10),
-                  Reference(count, volume, 4));
+        ASSERT_EQ(history::exactProductHundredths(count, static_cast<double>(volume) / 1000, 10),
+                  reference(count, volume, 4));
     }
     const std::tuple<std::int64_t, double, int, std::int64_t> cases[] = {
         {3, 2.45, 1, 735},                  // 2.45 as shown, not the double below it
@@ -48,10 +48,10 @@ TEST(ProductBreakdown, ARowsFiguresArePacksTimesTheShownValueCutOnce) {
     };
     for (const auto& [count, value, divisor, hundredths] : cases) {
         SCOPED_TRACE(value);
-        EXPECT_EQ(history::ExactProductHundredths(count, value, divisor), hundredths);
+        EXPECT_EQ(history::exactProductHundredths(count, value, divisor), hundredths);
     }
-    EXPECT_THROW(history::ExactProductHundredths(1000, 1e17), std::range_error);
-    EXPECT_THROW(history::ExactProductHundredths(2, 1e300), std::range_error);
+    EXPECT_THROW(history::exactProductHundredths(1000, 1e17), std::range_error);
+    EXPECT_THROW(history::exactProductHundredths(2, 1e300), std::range_error);
 }
 
 // The main path through the tables: a tariff change inside the period, a product without a
@@ -95,39 +95,39 @@ TEST(ProductBreakdown, ATariffChangeInsideThePeriodGivesTwoRowsAndTheRowsMeetThe
         {12, "", 1.15, S::Always, {}, 11, 36, 1265},                         // 11 × 0.333 l = 0.3663 dal
         {99, "", 0, S::None, {}, 6, 0, 0},                                   // neither a volume nor a tariff
     };
-    ASSERT_EQ(pet.Products.Rows.size(), std::size(expected));
+    ASSERT_EQ(pet.products.rows.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const auto& row = pet.Products.Rows[i];
+        const auto& row = pet.products.rows[i];
         const Row& want = expected[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(row.Kod, want.kod);
-        EXPECT_EQ(row.Name, want.name);
-        EXPECT_EQ(row.Tarif, want.tarif);
-        EXPECT_EQ(row.Source, want.source);
+        EXPECT_EQ(row.kod, want.kod);
+        EXPECT_EQ(row.name, want.name);
+        EXPECT_EQ(row.tarif, want.tarif);
+        EXPECT_EQ(row.source, want.source);
         if (want.source == S::Dated) {
-            EXPECT_EQ(row.TarifStart, want.start);
+            EXPECT_EQ(row.tarifStart, want.start);
         }
         EXPECT_EQ(row.Packs, want.packs);
-        EXPECT_EQ(row.DecalitreHundredths, want.decalitres);
-        EXPECT_EQ(row.PayableHundredths, want.payable);
+        EXPECT_EQ(row.decalitreHundredths, want.decalitres);
+        EXPECT_EQ(row.payableHundredths, want.payable);
     }
-    EXPECT_FALSE(pet.Products.Rows[4].Volum);
-    EXPECT_EQ(history::TarifStartText(pet.Products.Rows[1]), "01.01.2026");
-    EXPECT_EQ(history::TarifStartText(pet.Products.Rows[3]), "без даты");
-    EXPECT_EQ(history::TarifStartText(pet.Products.Rows[4]), "нет тарифа");
+    EXPECT_FALSE(pet.products.rows[4].volum);
+    EXPECT_EQ(history::tarifStartText(pet.products.rows[1]), "01.01.2026");
+    EXPECT_EQ(history::tarifStartText(pet.products.rows[3]), "без даты");
+    EXPECT_EQ(history::tarifStartText(pet.products.rows[4]), "нет тарифа");
 
     // The line's totals are the days' values, each cut on its own: 0.333 l × 7, × 1 and × 3 are
     // 0.2331, 0.0333 and 0.0999 dal, shown 0.23, 0.03 and 0.09, where the row shows 0.36.
-    EXPECT_EQ(pet.Products.Sum.Packs, pet.Totals.Packs);
-    EXPECT_EQ(pet.Products.Sum.PayableHundredths, 4600);
+    EXPECT_EQ(pet.products.sum.Packs, pet.Totals.Packs);
+    EXPECT_EQ(pet.products.sum.payableHundredths, 4600);
     EXPECT_EQ(pet.Totals.PayableHundredths, 4600);
-    EXPECT_EQ(pet.Products.Sum.DecalitreHundredths, 251);
+    EXPECT_EQ(pet.products.sum.decalitreHundredths, 251);
     EXPECT_EQ(pet.Totals.DecalitreHundredths, 250);
     const history::ProductSums difference = pet.productsDifference();
     EXPECT_EQ(difference.Packs, 0);
-    EXPECT_EQ(difference.DecalitreHundredths, -1);
-    EXPECT_EQ(difference.PayableHundredths, 0);
-    EXPECT_TRUE(report.Lines[1].Products.Rows.empty());
+    EXPECT_EQ(difference.decalitreHundredths, -1);
+    EXPECT_EQ(difference.payableHundredths, 0);
+    EXPECT_TRUE(report.Lines[1].products.rows.empty());
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(Timeline, MinutesStillToComeAreNotMissedOnes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto detail = history::ReadShiftDetail(dir.path(), Lists(), {}, kDay, shift, c.now);
-        EXPECT_EQ(detail.Running, c.running);
+        EXPECT_EQ(detail.running, c.running);
         // Линия 1 has no record at all.
         const auto& cells = detail.Lines[1].Cells;
         const auto firstToCome = std::find(cells.begin(), cells.end(), M::NotYet);
@@ -166,7 +166,7 @@ TEST_F(Timeline, MinutesStillToComeAreNotMissedOnes) {
     // A night: the evening before is the window's first part.
     const history::ShiftHours night{"23:58", "00:01"};
     const auto evening = history::ReadShiftDetail(dir.path(), Lists(), {}, kNextDay, night, at(kDay, 23, 59));
-    EXPECT_TRUE(evening.Running);
+    EXPECT_TRUE(evening.running);
     EXPECT_EQ(evening.Lines[1].Cells, (std::vector<M>{M::NoRecord, M::NoRecord, M::NotYet, M::NotYet}));
 }
 
