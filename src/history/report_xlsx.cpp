@@ -1,5 +1,7 @@
-// The statement as a workbook the accountant opens without an import: typed cells, a sheet
-// per line so that every column of a sheet sums to that line's totals.
+// The statement as a workbook the accountant opens without an import, checks and prints: typed
+// cells; «Итого» over both lines; a sheet per line so that every column of a sheet sums to that
+// line's totals; «Продукция и тарифы», from which the sum payable can be worked out by hand;
+// every sheet set up to print on A4.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
