@@ -2,6 +2,7 @@
 // cells; «Итого» over both lines; a sheet per line so that every column of a sheet sums to that
 // line's totals; «Продукция и тарифы», from which the sum payable can be worked out by hand;
 // every sheet set up to print on A4.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -318,9 +319,11 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     lxw_worksheet* sheet = addSheet(book, C::kTotals);
     writeTitle(book, sheet, "Выработка линий розлива " + book.period);
     const auto& formats = uchet::boardFormats();
-    const std::string running = report.holdsRunningShift()
-                                    ? "включена: её цифры — на момент составления"
-                                    : "не включена: все смены периода завершены";
+    const bool anyDay = std::any_of(report.Lines.begin(), report.Lines.end(),
+                                    [](const LineReport& line) { return !line.Days.empty(); });
+    const std::string running = report.holdsRunningShift() ? "включена: её цифры — на момент составления"
+                                : anyDay                   ? "не включена: все смены периода завершены"
+                                                           : "не включена: ни одна смена периода ещё не началась";
     const std::string made = dateTimeText(report.made);
     const std::string periodText =
         "с " + formats.dateText(report.Request.FirstDay) + " по " + formats.dateText(report.Request.LastDay);
