@@ -512,8 +512,9 @@ std::vector<Case> historyCases() {
         cases.push_back(c);
     }
     // The night shift under way at 23:00, with records ahead of the moment: a logger whose
-    // clock runs fast has written tomorrow morning's minutes, at a tariff that starts tomorrow.
-    // The running row is what the board shows at 23:00, which counts neither.
+    // clock runs fast has written the rest of the evening and tomorrow morning's minutes, whose
+    // tariffs start tomorrow. The running row is what the board shows at 23:00: the evening's
+    // records (those after 23:00 too), at today's tariffs, and none dated tomorrow.
     {
         Case c{"history-004-running-night-with-records-ahead", {}, true, {}};
         c.arguments = {"--data", ".", "--from-date", "2026-06-14", "--to-date", "2026-06-20", "--shift", "20:00-08:00",
