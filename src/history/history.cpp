@@ -32,7 +32,13 @@ std::vector<ShiftFigures> LineHistory(const std::filesystem::path& directory, co
         for (std::size_t d = days * part / parts; d < days * (part + 1) / parts; ++d) {
             const uchet::CalendarDate day = request.FirstDay.addDays(static_cast<std::int64_t>(d));
             if (InEveningPart(day, request.Shift, moment)) {
-                figures[d] = FiguresOfShift(ShiftRecords{{}, shifts[d].DayBefore}, day, line, lists, moment->date);
+                // The evening's records from the table of the evening's year, as its pass reads them.
+                const auto& before = shifts[d].DayBefore;
+                const std::size_t own = day.year == moment->date.year ? 0 : shifts[d].DayBeforeFromOwnYear;
+                const auto skipped = static_cast<std::ptrdiff_t>(own);
+                ShiftRecords evening;
+                evening.DayBefore.assign(before.begin() + skipped, before.end());
+                figures[d] = FiguresOfShift(evening, day, line, lists, moment->date);
             } else {
                 figures[d] = FiguresOfShift(shifts[d], day, line, lists);
             }
