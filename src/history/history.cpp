@@ -14,7 +14,7 @@ namespace {
 
 // Whether the night shift ending on `day` is in its evening part at `moment`: begun on the day
 // before, at From, and the board's pass of that moment reads that day only.
-bool InEveningPart(uchet::CalendarDate day, const ShiftHours& shift, const std::optional<uchet::LocalDateTime>& moment) {
+bool inEveningPart(uchet::CalendarDate day, const ShiftHours& shift, const std::optional<uchet::LocalDateTime>& moment) {
     return moment && shift.overnight() && moment->date.addDays(1) == day &&
            uchet::minuteOfDay(moment->time) >= uchet::minuteOfDay(shift.FromText);
 }
@@ -31,10 +31,10 @@ std::vector<ShiftFigures> LineHistory(const std::filesystem::path& directory, co
     RunSideBySide(parts, [&](std::size_t part) {
         for (std::size_t d = days * part / parts; d < days * (part + 1) / parts; ++d) {
             const uchet::CalendarDate day = request.FirstDay.addDays(static_cast<std::int64_t>(d));
-            if (InEveningPart(day, request.Shift, moment)) {
+            if (inEveningPart(day, request.Shift, moment)) {
                 // The evening's records from the table of the evening's year, as its pass reads them.
                 const auto& before = shifts[d].DayBefore;
-                const std::size_t own = day.year == moment->date.year ? 0 : shifts[d].DayBeforeFromOwnYear;
+                const std::size_t own = day.year == moment->date.year ? 0 : shifts[d].dayBeforeFromOwnYear;
                 const auto skipped = static_cast<std::ptrdiff_t>(own);
                 ShiftRecords evening;
                 evening.DayBefore.assign(before.begin() + skipped, before.end());
@@ -47,7 +47,7 @@ std::vector<ShiftFigures> LineHistory(const std::filesystem::path& directory, co
     return figures;
 }
 
-History ReadLines(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+History readLines(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                   const HistoryRequest& request, const ScanSharing& sharing,
                   const std::optional<uchet::LocalDateTime>& moment) {
     const auto& lines = stats::LineSpecs();
@@ -56,7 +56,9 @@ History ReadLines(const std::filesystem::path& directory, const refdata::Referen
     History history;
     const bool sideBySide = sharing.Threads > 1;
     const ScanSharing perLine{sideBySide ? sharing.Threads / lines.size() : 1, sharing.RecordsPerPart};
-    const auto read = [&](std::size_t i) { history[i] = LineHistory(directory, lists, request, lines[i], perLine, moment); };
+    const auto read = [&](std::size_t i) {
+        history[i] = LineHistory(directory, lists, request, lines[i], perLine, moment);
+    };
     if (sideBySide) {
         RunSideBySide(lines.size(), read);
     } else {
@@ -69,12 +71,12 @@ History ReadLines(const std::filesystem::path& directory, const refdata::Referen
 
 History ReadHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                     const HistoryRequest& request, const ScanSharing& sharing) {
-    return ReadLines(directory, lists, request, sharing, std::nullopt);
+    return readLines(directory, lists, request, sharing, std::nullopt);
 }
 
-History ReadHistoryAt(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+History readHistoryAt(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                       const HistoryRequest& request, const uchet::LocalDateTime& moment, const ScanSharing& sharing) {
-    return ReadLines(directory, lists, request, sharing, moment);
+    return readLines(directory, lists, request, sharing, moment);
 }
 
 }  // namespace history

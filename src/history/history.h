@@ -37,7 +37,7 @@ History ReadHistory(const std::filesystem::path& directory, const refdata::Refer
 // moment. That differs from its end only for the night shift in its evening part: the board
 // reads that evening's records alone, at the tariffs of the evening's day, and none dated the
 // day after (which a logger whose clock runs fast may have written already).
-History ReadHistoryAt(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+History readHistoryAt(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                       const HistoryRequest& request, const uchet::LocalDateTime& moment,
                       const ScanSharing& sharing = {});
 

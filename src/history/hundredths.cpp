@@ -12,7 +12,7 @@ namespace history {
 
 namespace {
 
-std::string WithoutLeadingZeros(std::string digits) {
+std::string withoutLeadingZeros(std::string digits) {
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) return "0";
     digits.erase(0, first);
@@ -20,12 +20,12 @@ std::string WithoutLeadingZeros(std::string digits) {
 }
 
 // -1, 0 or 1 as the magnitude a is below, equal to or above b (both without leading zeros).
-int CompareMagnitudes(const std::string& a, const std::string& b) {
+int compareMagnitudes(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     return a < b ? -1 : a == b ? 0 : 1;
 }
 
-std::string AddMagnitudes(const std::string& a, const std::string& b) {
+std::string addMagnitudes(const std::string& a, const std::string& b) {
     std::string sum;
     int carry = 0;
     for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
@@ -34,11 +34,11 @@ std::string AddMagnitudes(const std::string& a, const std::string& b) {
         carry = digit / 10;
     }
     std::reverse(sum.begin(), sum.end());
-    return WithoutLeadingZeros(sum);
+    return withoutLeadingZeros(sum);
 }
 
 // a - b for a at least b.
-std::string SubtractMagnitudes(const std::string& a, const std::string& b) {
+std::string subtractMagnitudes(const std::string& a, const std::string& b) {
     std::string difference;
     int borrow = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -48,11 +48,11 @@ std::string SubtractMagnitudes(const std::string& a, const std::string& b) {
         difference.push_back(static_cast<char>('0' + digit));
     }
     std::reverse(difference.begin(), difference.end());
-    return WithoutLeadingZeros(difference);
+    return withoutLeadingZeros(difference);
 }
 
 // The digits of n * 2^power.
-std::string TimesPowerOfTwo(std::uint64_t n, int power) {
+std::string timesPowerOfTwo(std::uint64_t n, int power) {
     std::string digits = std::to_string(n);
     for (; power > 0; power -= 20) {
         const int step = std::min(power, 20);
@@ -68,13 +68,13 @@ std::string TimesPowerOfTwo(std::uint64_t n, int power) {
 }
 
 // floor(|value| * 100) exactly, for a finite value.
-std::string ExactHundredths(double value) {
+std::string exactHundredths(double value) {
     int exponent = 0;
     const double fraction = std::frexp(std::fabs(value), &exponent);  // |value| = fraction * 2^exponent
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     const int power = exponent - 53;  // |value| = mantissa * 2^power, exactly
     const std::uint64_t scaled = mantissa * 100;  // below 2^60
-    if (power >= 0) return TimesPowerOfTwo(scaled, power);
+    if (power >= 0) return timesPowerOfTwo(scaled, power);
     return power <= -64 ? "0" : std::to_string(scaled >> -power);
 }
 
@@ -97,21 +97,21 @@ Hundredths::Hundredths(std::int64_t hundredths)
 
 Hundredths Hundredths::fromDigits(bool negative, std::string digits) {
     Hundredths h;
-    h.digits_ = WithoutLeadingZeros(std::move(digits));
+    h.digits_ = withoutLeadingZeros(std::move(digits));
     h.negative_ = negative && h.digits_ != "0";
     return h;
 }
 
 Hundredths& Hundredths::operator+=(const Hundredths& other) {
     if (negative_ == other.negative_) {
-        digits_ = AddMagnitudes(digits_, other.digits_);
+        digits_ = addMagnitudes(digits_, other.digits_);
         return *this;
     }
-    const int order = CompareMagnitudes(digits_, other.digits_);
+    const int order = compareMagnitudes(digits_, other.digits_);
     if (order >= 0) {
-        digits_ = SubtractMagnitudes(digits_, other.digits_);
+        digits_ = subtractMagnitudes(digits_, other.digits_);
     } else {
-        digits_ = SubtractMagnitudes(other.digits_, digits_);
+        digits_ = subtractMagnitudes(other.digits_, digits_);
         negative_ = other.negative_;
     }
     if (digits_ == "0") negative_ = false;
@@ -151,7 +151,7 @@ Hundredths CutHundredths(double value) {
     if (const std::size_t e = rest.find('E'); e != std::string_view::npos) {
         // Below 0.0001 the cut is zero; from 1E15 on the exact value.
         if (rest[e + 1] == '-') return Hundredths();
-        return Hundredths::fromDigits(negative, ExactHundredths(value));
+        return Hundredths::fromDigits(negative, exactHundredths(value));
     }
     const std::size_t point = std::min(rest.find('.'), rest.size());
     std::string digits(rest.substr(0, point));

@@ -264,7 +264,7 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
         ScanYear(file, line, shift, firstDay, shifts, year, sharing);
         for (std::size_t i = 0; i < shifts.size(); ++i) {
             if (firstDay.addDays(static_cast<std::int64_t>(i)).year == year)
-                shifts[i].DayBeforeFromOwnYear = shifts[i].DayBefore.size();
+                shifts[i].dayBeforeFromOwnYear = shifts[i].DayBefore.size();
         }
     }
 }

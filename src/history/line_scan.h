@@ -19,7 +19,7 @@ struct ShiftRecords {
     std::vector<TakenMinute> DayBefore;
     // How many of DayBefore come from the shift's own year's table: on 1 January the evening
     // of 31 December is also read from the old year's table, after them.
-    std::size_t DayBeforeFromOwnYear = 0;
+    std::size_t dayBeforeFromOwnYear = 0;
 };
 
 // How a yearly table's scan is shared out: in parts of at least RecordsPerPart records, at

@@ -22,7 +22,7 @@ void Add(ReportRow& sum, const ReportRow& row) {
 
 // One figure of a row cut; one that no statement can hold (the board's INF) is named with its
 // line and day.
-Hundredths CutFigure(double value, const char* figure, std::size_t line, uchet::CalendarDate day) {
+Hundredths cutFigure(double value, const char* figure, std::size_t line, uchet::CalendarDate day) {
     try {
         return CutHundredths(value);
     } catch (const std::range_error& e) {
@@ -62,11 +62,11 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
             ReportRow row;
             row.Date = figures.Date;
             row.Packs = t.Packs;
-            row.DecalitreHundredths = CutFigure(t.Decalitres, "decalitres", line, figures.Date);
-            row.PayableHundredths = CutFigure(t.PayableSum, "the sum payable", line, figures.Date);
+            row.DecalitreHundredths = cutFigure(t.Decalitres, "decalitres", line, figures.Date);
+            row.PayableHundredths = cutFigure(t.PayableSum, "the sum payable", line, figures.Date);
             row.WorkMinutes = t.WorkMinutes;
             row.IdleMinutes = t.IdleMinutes;
-            row.LostProfitHundredths = CutFigure(t.LostProfit, "the lost profit", line, figures.Date);
+            row.LostProfitHundredths = cutFigure(t.LostProfit, "the lost profit", line, figures.Date);
             row.AveragePerHour = stats::AveragePerHour(t);
             row.Texts = figures.Texts;
             row.Complete = ShiftEnded(figures.Date, request.Shift, now);
@@ -84,7 +84,7 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
 Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                   const HistoryRequest& request, const uchet::LocalDateTime& now) {
     const std::optional<HistoryRequest> begun = BegunDays(request, now);
-    return MakeReport(begun ? ReadHistoryAt(directory, lists, *begun, now) : History{}, request, now);
+    return MakeReport(begun ? readHistoryAt(directory, lists, *begun, now) : History{}, request, now);
 }
 
 }  // namespace history

@@ -119,7 +119,7 @@ enum Column : lxw_col_t { kLine, kDate, kShift, kPacks, kDecalitres, kPayable, k
 // makes one) is written as the text of all its digits, which the sheet shows whole, instead of a
 // number that would read as another figure.
 constexpr std::size_t kNumberDigits = 15;
-bool FitsANumber(const Hundredths& figure) { return figure.significantDigits() <= kNumberDigits; }
+bool fitsANumber(const Hundredths& figure) { return figure.significantDigits() <= kNumberDigits; }
 
 // The money and volume columns, with the row's figure each holds.
 struct HundredthsColumn {
@@ -179,8 +179,8 @@ public:
         if (!worksheet_) throw std::runtime_error("cannot add the sheet " + caption_);
         // A column's totals are its SUM only where every figure in it is a number.
         for (const auto& [column, figure] : kHundredthsColumns) {
-            bool numbers = FitsANumber(line.Totals.*figure);
-            for (const ReportRow& day : line.Days) numbers = numbers && FitsANumber(day.*figure);
+            bool numbers = fitsANumber(line.Totals.*figure);
+            for (const ReportRow& day : line.Days) numbers = numbers && fitsANumber(day.*figure);
             summed_[column] = numbers;
         }
         for (lxw_col_t c = 0; c < kColumns; ++c) Check(worksheet_write_string(worksheet_, 0, c, kHeadings[c], heading));
@@ -217,7 +217,7 @@ private:
         put(kIdle, Days(figures.IdleMinutes), f.duration);
         for (const auto& [column, member] : kHundredthsColumns) {
             const Hundredths& figure = figures.*member;
-            if (FitsANumber(figure) && (!sums || summed_[column])) {
+            if (fitsANumber(figure) && (!sums || summed_[column])) {
                 put(column, figure.units(), f.hundredths);
             } else {
                 Check(worksheet_write_string(worksheet_, row, column, HundredthsText(figure, ',').c_str(), f.hundredths));

@@ -1,7 +1,8 @@
 // Writes the golden corpus's data directories: small plants of two line tables and the two
 // reference tables, each with the uchet-pass arguments of its pass, in the situations where a
-// figure goes wrong first, and a few history cases with uchet-report's arguments. Seeded: the same seed writes the same bytes. Run by scripts/golden
-// only on purpose; the directories are committed, so a change here moves nothing by itself.
+// figure goes wrong first, and a few history cases with uchet-report's arguments. Seeded: the
+// same seed writes the same bytes. Run by scripts/golden only on purpose; the directories are
+// committed, so a change here moves nothing by itself.
 //
 //     golden_make_cases OUT_DIR [SEED]
 #include <algorithm>

@@ -129,7 +129,7 @@ inline void WriteReferenceTables(const fixture::TempDir& dir, const std::vector<
                         dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', 24, 4}}, rows));
 }
 
-inline void WriteLineTable(const std::filesystem::path& file, const std::vector<fixture::Minute>& minutes,
+inline void writeLineTable(const std::filesystem::path& file, const std::vector<fixture::Minute>& minutes,
                            const TableForm& form) {
     std::vector<dbfwrite::FieldSpec> fields = {{"DATE", 'D', 8, 0},
                                                {"TIME", 'C', form.timeLength, 0},
@@ -154,7 +154,7 @@ inline void WriteLineTable(const std::filesystem::path& file, const std::vector<
 
 inline void WritePlant(const fixture::TempDir& dir, const Plant& plant) {
     WriteReferenceTables(dir, plant.tariffs);
-    for (const auto& [name, records] : plant.tables) WriteLineTable(dir / name, records, plant.forms.at(name));
+    for (const auto& [name, records] : plant.tables) writeLineTable(dir / name, records, plant.forms.at(name));
 }
 
 }  // namespace history_test

@@ -48,7 +48,7 @@ refdata::ReferenceLists LoadLists(const std::filesystem::path& dir) {
 }
 
 // Non-negative whole numbers as digit strings.
-std::string AddDigits(const std::string& a, const std::string& b) {
+std::string addDigits(const std::string& a, const std::string& b) {
     std::string sum;
     int carry = 0;
     for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
@@ -69,14 +69,14 @@ struct Figure {
 
 std::ostream& operator<<(std::ostream& out, const Figure& f) { return out << (f.negative ? "-" : "") << f.digits; }
 
-Figure FigureOf(const history::Hundredths& h) { return {h.negative(), h.digits()}; }
+Figure figureOf(const history::Hundredths& h) { return {h.negative(), h.digits()}; }
 
 // What a statement must say for a figure the board holds as `value`: the board's label shows
 // the value rounded to 15 significant digits (the nearest, ties to the even digit), in fixed
 // notation from 1E-4 up to below 1E15 (judged after the rounding); there the statement has the
 // digits of that label, cut after two decimals. From 1E15 on it has the exact value, cut; below
 // 1E-4 it has zero.
-Figure ReferenceFigure(double value) {
+Figure referenceFigure(double value) {
     const numref::Decimal exact = numref::exactDecimal(value);  // digits * 10^exponent
     if (exact.digits.empty()) return {};
     std::string digits = exact.digits;
@@ -87,7 +87,7 @@ Figure ReferenceFigure(double value) {
         const bool beyondHalf = rest.find_first_not_of('0', 1) != std::string::npos;
         const bool up = rest[0] > '5' || (rest[0] == '5' && (beyondHalf || (kept.back() - '0') % 2 == 1));
         exponent += static_cast<std::int64_t>(digits.size() - 15);
-        if (up) kept = AddDigits(kept, "1");
+        if (up) kept = addDigits(kept, "1");
         digits = kept;
     }
     const std::int64_t leading = exponent + static_cast<std::int64_t>(digits.size()) - 1;
@@ -104,20 +104,20 @@ Figure ReferenceFigure(double value) {
     } else if (static_cast<std::int64_t>(digits.size()) > -shift) {
         hundredths = digits.substr(0, digits.size() - static_cast<std::size_t>(-shift));
     }
-    hundredths = AddDigits(hundredths, "0");
+    hundredths = addDigits(hundredths, "0");
     return {exact.negative && hundredths != "0", hundredths};
 }
 
 // Figures of 2^63 hundredths or more met, which a 64-bit count would wrap.
-std::size_t gPast63 = 0;
+std::size_t figuresPast63 = 0;
 
-bool Past63(const std::string& digits) {
+bool past63(const std::string& digits) {
     constexpr std::string_view kLimit = "9223372036854775808";
     return digits.size() > kLimit.size() || (digits.size() == kLimit.size() && digits >= kLimit);
 }
 
 // "-1234.56" from a figure, for the JSON.
-std::string FigureText(const Figure& f) {
+std::string figureText(const Figure& f) {
     std::string digits = f.digits;
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     return (f.negative ? "-" : "") + digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
@@ -126,7 +126,7 @@ std::string FigureText(const Figure& f) {
 // The money and volume figures of a statement against the reference of the board's doubles:
 // each row's, the totals' (the exact sum of the rows'), and the same numbers in the JSON.
 // Returns how many rows it checked.
-std::size_t CheckFigures(const history::History& h, const history::Report& report, const std::string& what) {
+std::size_t checkFigures(const history::History& h, const history::Report& report, const std::string& what) {
     using Member = history::Hundredths history::ReportRow::*;
     const Member members[] = {&history::ReportRow::DecalitreHundredths, &history::ReportRow::PayableHundredths,
                               &history::ReportRow::LostProfitHundredths};
@@ -141,21 +141,21 @@ std::size_t CheckFigures(const history::History& h, const history::Report& repor
             const stats::LineTotals& t = h[line][d].Totals;
             const double values[] = {t.Decalitres, t.PayableSum, t.LostProfit};
             for (int k = 0; k < 3; ++k) {
-                const Figure expected = ReferenceFigure(values[k]);
-                EXPECT_EQ(FigureOf(days[d].*members[k]), expected)
+                const Figure expected = referenceFigure(values[k]);
+                EXPECT_EQ(figureOf(days[d].*members[k]), expected)
                     << what << " line " << line << " day " << uchet::isoDateText(days[d].Date) << " " << keys[k]
                     << " of " << std::hexfloat << values[k] << std::defaultfloat;
                 EXPECT_FALSE(expected.negative) << "the generated figures are not negative";
-                sums[k] = AddDigits(sums[k], expected.digits);
-                gPast63 += Past63(expected.digits);
-                expectedJson[k].push_back(FigureText(expected));
+                sums[k] = addDigits(sums[k], expected.digits);
+                figuresPast63 += past63(expected.digits);
+                expectedJson[k].push_back(figureText(expected));
             }
             EXPECT_EQ(std::to_string(days[d].Packs), h[line][d].Texts[0]) << what;
         }
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(FigureOf(report.Lines[line].Totals.*members[k]), (Figure{false, sums[k]})) << what << " totals " << keys[k];
-            expectedJson[k].push_back(FigureText({false, sums[k]}));
-            gPast63 += Past63(sums[k]);
+            EXPECT_EQ(figureOf(report.Lines[line].Totals.*members[k]), (Figure{false, sums[k]})) << what << " totals " << keys[k];
+            expectedJson[k].push_back(figureText({false, sums[k]}));
+            figuresPast63 += past63(sums[k]);
         }
     }
     const std::string json = history::JsonReport(report);
@@ -227,7 +227,7 @@ protected:
 
     // The pass's texts at `instant` against the rows of `day` (both lines); the night over the
     // turn of the year against the tables where the board, too, sees the evening before.
-    static void CheckTexts(const std::array<std::array<std::string, 10>, 2>& rows, const history::ShiftHours& shift,
+    static void checkTexts(const std::array<std::array<std::string, 10>, 2>& rows, const history::ShiftHours& shift,
                            CalendarDate day, const std::string& instant) {
         const bool yearTurnNight = shift.overnight() && day.month == 1 && day.day == 1;
         const auto pass = PassTexts((yearTurnNight ? merged_ : plain_)->path(), instant, shift);
@@ -240,10 +240,10 @@ protected:
 
     static void CheckDay(const history::History& h, const history::HistoryRequest& request, CalendarDate day) {
         const auto index = static_cast<std::size_t>(day.dayNumber() - request.FirstDay.dayNumber());
-        CheckTexts({h[0][index].Texts, h[1][index].Texts}, request.Shift, day, PassInstant(day, request.Shift));
+        checkTexts({h[0][index].Texts, h[1][index].Texts}, request.Shift, day, PassInstant(day, request.Shift));
     }
 
-    static std::vector<CalendarDate> DataDays() {
+    static std::vector<CalendarDate> dataDays() {
         auto days = Days({2025, 12, 28}, {2026, 1, 3});
         const auto month = Days({2026, 2, 26}, {2026, 3, 2});
         days.insert(days.end(), month.begin(), month.end());
@@ -277,16 +277,16 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
     const uchet::LocalDateTime afterAll{{2026, 3, 10}, {12, 0, 0, 0}};
     std::size_t rows = 0;
     passRuns_ = 0;
-    gPast63 = 0;
+    figuresPast63 = 0;
     for (const auto& shift : shifts) {
         // One request over both stretches of days and the empty ones between.
         const history::HistoryRequest request{{2025, 12, 28}, {2026, 3, 2}, shift};
         const history::History h = history::ReadHistory(plain_->path(), lists, request);
         ASSERT_EQ(h[0].size(), static_cast<std::size_t>(request.dayCount()));
         // Every day with records, and one of the empty days between.
-        for (const CalendarDate day : DataDays()) CheckDay(h, request, day);
+        for (const CalendarDate day : dataDays()) CheckDay(h, request, day);
         CheckDay(h, request, CalendarDate{2026, 1, 4}.addDays(pick(52)));
-        rows += CheckFigures(h, history::MakeReport(h, request, afterAll), "shift " + shift.text());
+        rows += checkFigures(h, history::MakeReport(h, request, afterAll), "shift " + shift.text());
 
         // On the calling thread alone every row is the same (a day and a night shift).
         if (&shift == &shifts[0] || &shift == &shifts[1]) {
@@ -303,8 +303,8 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
     RecordProperty("statement_rows", static_cast<int>(rows));
     RecordProperty("pass_runs", static_cast<int>(passRuns_));
     std::cout << "seed " << Seed() << ": " << rows << " rows' figures, " << passRuns_ << " instants of uchet-pass, "
-              << gPast63 << " figures of 2^63 hundredths or more\n";
-    EXPECT_GT(gPast63, 0u) << "the absurd product never came into a shift";
+              << figuresPast63 << " figures of 2^63 hundredths or more\n";
+    EXPECT_GT(figuresPast63, 0u) << "the absurd product never came into a shift";
 }
 
 // The row of a shift still under way is what the board shows at the moment of the report, also
@@ -314,7 +314,7 @@ TEST_F(HistoryProperty, ARunningShiftsRowIsThePassAtTheMoment) {
     std::mt19937 random(Seed() + 2);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const refdata::ReferenceLists lists = LoadLists(plain_->path());
-    const auto days = DataDays();
+    const auto days = dataDays();
     const std::vector<history::ShiftHours> shifts = {{"08:00", "20:30"}, {"20:00", "08:00"}, {"00:00", "23:59"},
                                                      {"23:59", "00:00"}, {"19:00", "07:00"}, {"06:00", "18:00"}};
     // The evening and the morning of the night over the turn of the year, then drawn moments.
@@ -333,14 +333,14 @@ TEST_F(HistoryProperty, ARunningShiftsRowIsThePassAtTheMoment) {
         const history::HistoryRequest request{moment.date.addDays(-1), moment.date.addDays(1), shift};
         const auto begun = history::BegunDays(request, moment);
         ASSERT_TRUE(begun);
-        const history::History h = history::ReadHistoryAt(plain_->path(), lists, *begun, moment);
+        const history::History h = history::readHistoryAt(plain_->path(), lists, *begun, moment);
         const history::Report report = history::MakeReport(h, request, moment);
         const std::string what = "at " + uchet::instantText(moment) + " shift " + shift.text();
-        CheckFigures(h, report, what);
+        checkFigures(h, report, what);
         for (std::size_t d = 0; d < report.Lines[0].Days.size(); ++d) {
             if (report.Lines[0].Days[d].Complete) continue;
             ASSERT_FALSE(report.Lines[1].Days[d].Complete) << what;
-            CheckTexts({h[0][d].Texts, h[1][d].Texts}, shift, report.Lines[0].Days[d].Date, uchet::instantText(moment));
+            checkTexts({h[0][d].Texts, h[1][d].Texts}, shift, report.Lines[0].Days[d].Date, uchet::instantText(moment));
             ++running;
         }
     }
