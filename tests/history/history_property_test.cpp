@@ -6,6 +6,7 @@
 // the code under test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -250,6 +251,11 @@ protected:
         return days;
     }
 
+    static bool isDataDay(CalendarDate day) {
+        const auto days = dataDays();
+        return std::find(days.begin(), days.end(), day) != days.end();
+    }
+
     static std::size_t passRuns_;
     static fixture::TempDir* plain_;
     static fixture::TempDir* merged_;
@@ -283,9 +289,16 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
         const history::HistoryRequest request{{2025, 12, 28}, {2026, 3, 2}, shift};
         const history::History h = history::ReadHistory(plain_->path(), lists, request);
         ASSERT_EQ(h[0].size(), static_cast<std::size_t>(request.dayCount()));
-        // Every day with records, and one of the empty days between.
-        for (const CalendarDate day : dataDays()) CheckDay(h, request, day);
-        CheckDay(h, request, CalendarDate{2026, 1, 4}.addDays(pick(52)));
+        // Every row of the days with records and of the days next to them, which hold only the
+        // strays dated a day off, and two of the empty days between (zeros: a uchet-pass run
+        // each would only slow a run under an emulator).
+        for (const CalendarDate day : dataDays()) {
+            if (day > request.FirstDay && !isDataDay(day.addDays(-1)))
+                CheckDay(h, request, day.addDays(-1));
+            CheckDay(h, request, day);
+            if (day < request.LastDay && !isDataDay(day.addDays(1))) CheckDay(h, request, day.addDays(1));
+        }
+        for (int i = 0; i < 2; ++i) CheckDay(h, request, CalendarDate{2026, 1, 5}.addDays(pick(50)));
         rows += checkFigures(h, history::MakeReport(h, request, afterAll), "shift " + shift.text());
 
         // On the calling thread alone every row is the same (a day and a night shift).
@@ -320,7 +333,7 @@ TEST_F(HistoryProperty, ARunningShiftsRowIsThePassAtTheMoment) {
     // The evening and the morning of the night over the turn of the year, then drawn moments.
     std::vector<std::pair<uchet::LocalDateTime, history::ShiftHours>> moments = {
         {{{2025, 12, 31}, {22, 0, 0, 0}}, {"20:00", "08:00"}}, {{{2026, 1, 1}, {3, 0, 0, 0}}, {"20:00", "08:00"}}};
-    while (moments.size() < 40) {
+    while (moments.size() < 80) {
         int minute = pick(24 * 60);
         if (minute >= 7 * 60 && minute <= 7 * 60 + 30) continue;  // the daily pause shows the pass before it
         const uchet::TimeOfDay time{minute / 60, minute % 60, pick(60), pick(1000)};
