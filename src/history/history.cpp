@@ -24,7 +24,9 @@ std::vector<ShiftFigures> LineHistory(const std::filesystem::path& directory, co
                                       const ScanSharing& sharing, const std::optional<uchet::LocalDateTime>& moment) {
     const auto days = static_cast<std::size_t>(std::max(0, request.dayCount()));
     std::vector<ShiftRecords> shifts(days);
-    ScanLineShifts(directory, line, request.Shift, request.FirstDay, shifts, sharing);
+    std::optional<uchet::CalendarDate> eveningOnly;
+    if (inEveningPart(request.LastDay, request.Shift, moment)) eveningOnly = request.LastDay;
+    ScanLineShifts(directory, line, request.Shift, request.FirstDay, shifts, sharing, eveningOnly);
     // The days are added up apart from each other: a run of days to each thread.
     std::vector<ShiftFigures> figures(days);
     const std::size_t parts = std::clamp<std::size_t>(sharing.Threads, 1, std::max<std::size_t>(days, 1));

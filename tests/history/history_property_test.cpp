@@ -375,4 +375,29 @@ TEST_F(HistoryProperty, TheNightOverTheTurnOfTheYearAlsoTakesLastYearsTable) {
     }
 }
 
+// On the evening of 31 December the night shift ending on 1 January is running, and the logger
+// may not have begun the new year's tables: the board reads the old year's, and so does the
+// statement made then, with or without the new ones.
+TEST_F(HistoryProperty, TheNewYearsNightOnItsEveningNeedsNoNewYearsTable) {
+    fixture::TempDir oldYearOnly("history-old-year");
+    for (const char* name : {"Volum.dbf", "Tarif.DBF", "41272025.dbf", "47052025.dbf"})
+        std::filesystem::copy_file(*plain_ / name, oldYearOnly / name);
+    const refdata::ReferenceLists lists = LoadLists(plain_->path());
+    const history::ShiftHours night{"20:00", "08:00"};
+    const uchet::LocalDateTime moment{{2025, 12, 31}, {22, 15, 30, 0}};
+    const history::HistoryRequest request{{2025, 12, 30}, {2026, 1, 2}, night};
+    const auto begun = history::BegunDays(request, moment);
+    ASSERT_TRUE(begun);
+    ASSERT_EQ(begun->LastDay, (CalendarDate{2026, 1, 1}));
+    const history::History without = history::readHistoryAt(oldYearOnly.path(), lists, *begun, moment);
+    const history::History with = history::readHistoryAt(plain_->path(), lists, *begun, moment);
+    const auto pass = PassTexts(oldYearOnly.path(), uchet::instantText(moment), night);
+    for (std::size_t line = 0; line < 2; ++line) {
+        ASSERT_EQ(without[line].size(), 3u);
+        EXPECT_EQ(without[line][2].Texts, pass[line]);
+        EXPECT_EQ(with[line][2].Texts, pass[line]);
+        EXPECT_NE(pass[line][0], "0") << "the evening has records";
+    }
+}
+
 }  // namespace
