@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -169,6 +170,37 @@ std::size_t checkFigures(const history::History& h, const history::Report& repor
         EXPECT_EQ(shown, expectedJson[k]) << what << " " << keys[k] << " in the JSON";
     }
     return rows;
+}
+
+// The cut of any double, not only those a generated plant makes: doubles of every magnitude
+// from random bits, the points just around a hundredth (where the label's 15 digits round up
+// to it), around 1E15 (where the label turns to E notation) and around 2^63 hundredths.
+TEST(HistoryFigures, TheCutOfAnyDoubleIsTheReferences) {
+    std::mt19937_64 random(Seed());
+    std::vector<double> values;
+    for (int i = 0; i < 1500; ++i) {
+        // Exponents from 2^-40 up, where the digit strings stay short enough to be quick.
+        const int exponent = std::uniform_int_distribution<int>(-40, 1023)(random);
+        const double mantissa = std::uniform_real_distribution<double>(1, 2)(random);
+        values.push_back((random() & 1 ? -1 : 1) * std::ldexp(mantissa, exponent));
+    }
+    for (int i = 0; i < 1500; ++i) {
+        const auto hundredths = static_cast<double>(random() % 100000000000000ull);
+        double v = hundredths / 100;
+        for (int step = static_cast<int>(random() % 9); step > 0; --step) v = std::nextafter(v, random() & 1 ? 0.0 : 1e300);
+        values.push_back(v);
+    }
+    for (const double around : {1e15, 9223372036854775808.0 / 100, 1e-4, 1e13}) {
+        double below = around, above = around;
+        for (int i = 0; i < 50; ++i, below = std::nextafter(below, 0.0), above = std::nextafter(above, 1e300)) {
+            values.push_back(below);
+            values.push_back(above);
+        }
+    }
+    values.insert(values.end(), {0.0, -0.0, 1.2999999999999998, 72.24999999999999, 5e-324, 1.7976931348623157e308});
+    for (const double value : values) {
+        EXPECT_EQ(figureOf(history::CutHundredths(value)), referenceFigure(value)) << std::hexfloat << value;
+    }
 }
 
 // The pass's texts of both lines at an instant, in label order.
