@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <charconv>
-#include <limits>
 #include <stdexcept>
 #include <tuple>
 
@@ -60,14 +60,16 @@ Decimal decimalOf(double value) {
     return d;
 }
 
-[[noreturn]] void tooLarge() {
-    throw std::range_error("a product's sum in the breakdown is too large to be shown exactly");
-}
+[[noreturn]] void tooLarge() { throw std::range_error("a product's packs in the breakdown do not fit 64 bits"); }
 
-Wide checkedMultiply(Wide a, Wide b) {
-    Wide out;
-    if (__builtin_mul_overflow(a, b, &out)) tooLarge();
-    return out;
+// The decimal digits of a magnitude.
+std::string digitsOf(Wide magnitude) {
+    std::string digits;
+    do {
+        digits.push_back(static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return {digits.rbegin(), digits.rend()};
 }
 
 std::int64_t checkedAdd(std::int64_t a, std::int64_t b) {
@@ -86,17 +88,22 @@ struct RowKey {
 
 }  // namespace
 
-std::int64_t exactProductHundredths(std::int64_t count, double value, int divisor) {
+Hundredths exactProductHundredths(std::int64_t count, double value, int divisor) {
+    if (!std::isfinite(value)) throw std::range_error("a volume or a tariff that is no number: " + valueText(value));
     const Decimal d = decimalOf(value);
     int exponent = d.exponent + 2;  // into hundredths
     for (int rest = divisor; rest > 1; rest /= 10) --exponent;
-    Wide v = checkedMultiply(count, d.digits);
-    if (v == 0) return 0;
-    for (; exponent > 0; --exponent) v = checkedMultiply(v, 10);
-    // Cut toward zero, as the board cuts: integer division does.
-    for (; exponent < 0 && v != 0; ++exponent) v /= 10;
-    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min()) tooLarge();
-    return static_cast<std::int64_t>(v);
+    // Below 2^63 × 10^15: room to spare in 128 bits.
+    const Wide product = Wide{count} * d.digits;
+    std::string digits = digitsOf(product < 0 ? -product : product);
+    if (exponent > 0) {
+        digits.append(static_cast<std::size_t>(exponent), '0');
+    } else {
+        // Cut toward zero, as the board cuts: the digits after the hundredths go.
+        const auto dropped = static_cast<std::size_t>(-exponent);
+        digits = dropped >= digits.size() ? "0" : digits.substr(0, digits.size() - dropped);
+    }
+    return Hundredths::fromDigits(product < 0, digits);
 }
 
 std::string tarifStartText(const ProductRow& row) {
@@ -152,11 +159,11 @@ ProductBreakdown breakDownProducts(const std::vector<ShiftFigures>& days, const 
         }
         row.Packs = g.packs;
         // The board adds no decalitres for a product without a volume.
-        row.decalitreHundredths = row.volum ? exactProductHundredths(g.packs, *row.volum, 10) : 0;
+        row.decalitreHundredths = row.volum ? exactProductHundredths(g.packs, *row.volum, 10) : Hundredths();
         row.payableHundredths = exactProductHundredths(g.packs, row.tarif);
         breakdown.sum.Packs = checkedAdd(breakdown.sum.Packs, row.Packs);
-        breakdown.sum.decalitreHundredths = checkedAdd(breakdown.sum.decalitreHundredths, row.decalitreHundredths);
-        breakdown.sum.payableHundredths = checkedAdd(breakdown.sum.payableHundredths, row.payableHundredths);
+        breakdown.sum.decalitreHundredths += row.decalitreHundredths;
+        breakdown.sum.payableHundredths += row.payableHundredths;
         breakdown.rows.push_back(std::move(row));
     }
     return breakdown;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "history/hundredths.h"
 #include "history/product_names.h"
 #include "history/shift_adder.h"
 
@@ -30,15 +31,15 @@ struct ProductRow {
     TarifSource source = TarifSource::None;
     uchet::CalendarDate tarifStart;  // for TarifSource::Dated
     std::int64_t Packs = 0;
-    std::int64_t decalitreHundredths = 0;
-    std::int64_t payableHundredths = 0;
+    Hundredths decalitreHundredths;
+    Hundredths payableHundredths;
 };
 
 // The packs, decalitres and sum payable of a set of rows, or of a line.
 struct ProductSums {
     std::int64_t Packs = 0;
-    std::int64_t decalitreHundredths = 0;
-    std::int64_t payableHundredths = 0;
+    Hundredths decalitreHundredths;
+    Hundredths payableHundredths;
 };
 
 // One line's breakdown. Sum holds the rows' sums; the line's totals are the sums of the days'
@@ -50,15 +51,16 @@ struct ProductBreakdown {
 };
 
 // The rows of one line's days: each day's products at the tariffs of that day. Throws
-// std::range_error when a row's sum does not fit the statement's figures.
+// std::range_error when a row's packs do not fit 64 bits.
 ProductBreakdown breakDownProducts(const std::vector<ShiftFigures>& days, const ProductNames& names);
 
 // The name a statement gives a product: code 1 is the changeover, whatever Volum.dbf says.
 std::string productName(std::int32_t kod, const ProductNames& names);
 
 // `count` × `value` cut after two decimals, in hundredths, worked out exactly from the value's
-// 15-digit general text (2.45 is 2.45, not the double nearest it); `divisor` a power of ten
-// (10 for litres into decalitres). Throws std::range_error when it does not fit 64 bits.
-std::int64_t exactProductHundredths(std::int64_t count, double value, int divisor = 1);
+// 15-digit general text (2.45 is 2.45, not the double nearest it) however large; `divisor` a
+// power of ten (10 for litres into decalitres). Throws std::range_error for an infinite or NaN
+// value.
+Hundredths exactProductHundredths(std::int64_t count, double value, int divisor = 1);
 
 }  // namespace history

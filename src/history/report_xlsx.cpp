@@ -3,6 +3,8 @@
 // line's totals; «Продукция и тарифы», from which the sum payable can be worked out by hand;
 // every sheet set up to print on A4.
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +119,29 @@ std::size_t LongestWord(std::string_view text) {
 
 enum Column : lxw_col_t { kLine, kDate, kShift, kPacks, kDecalitres, kPayable, kWork, kIdle, kLostProfit, kAverage, kState, kColumns };
 
+// A spreadsheet's number keeps 15 significant digits. A figure with more (only an absurd tariff
+// makes one) is written as the text of all its digits, which the sheet shows whole, instead of a
+// number that would read as another figure.
+constexpr std::size_t kNumberDigits = 15;
+bool fitsANumber(const Hundredths& figure) { return figure.significantDigits() <= kNumberDigits; }
+
+// The money and volume columns, with the row's figure each holds.
+struct HundredthsColumn {
+    lxw_col_t column;
+    Hundredths ReportRow::*figure;
+};
+
+constexpr HundredthsColumn kHundredthsColumns[] = {{kDecalitres, &ReportRow::DecalitreHundredths},
+                                                   {kPayable, &ReportRow::PayableHundredths},
+                                                   {kLostProfit, &ReportRow::LostProfitHundredths}};
+
+// Whether a line sheet's column holds numbers only, so that its totals are its SUM.
+bool columnSums(const LineReport& line, Hundredths ReportRow::*figure) {
+    bool numbers = fitsANumber(line.Totals.*figure);
+    for (const ReportRow& day : line.Days) numbers = numbers && fitsANumber(day.*figure);
+    return numbers;
+}
+
 const char* const kHeadings[kColumns] = {C::kLine, C::kDate,       C::kShift,   C::kPacks, C::kDecalitres, C::kPayable,
                                          C::kWork, C::kIdle, C::kLostProfit, C::kAverage, C::kState};
 
@@ -164,7 +189,6 @@ void TotalsLook(lxw_format* format) {
 
 // A day as a spreadsheet's minutes: a fraction of a day, which "[h]:mm" shows and SUM adds.
 double Days(std::int64_t minutes) { return static_cast<double>(minutes) / 1440.0; }
-double Value(std::int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
 
 std::string ColumnLetter(lxw_col_t column) { return std::string(1, static_cast<char>('A' + column)); }
 // "D35" for the 0-based row 34.
@@ -250,10 +274,25 @@ void writeTitle(const Book& book, lxw_worksheet* sheet, const std::string& title
     Check(worksheet_set_row(sheet, kTitleRow, 20.0, nullptr));
 }
 
+// A money or volume figure: the formula with the figure stored as its result, or the plain
+// number without a formula, where a spreadsheet's number holds it; else the text of all its
+// digits (and a formula over it would not hold the figure either).
+void writeHundredths(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const Hundredths& figure,
+                     const std::string& formula, lxw_format* format) {
+    if (!fitsANumber(figure))
+        Check(worksheet_write_string(sheet, row, column, HundredthsText(figure, ',').c_str(), format));
+    else if (formula.empty())
+        Check(worksheet_write_number(sheet, row, column, figure.units(), format));
+    else
+        Check(worksheet_write_formula_num(sheet, row, column, formula.c_str(), format, figure.units()));
+}
+
 class LineSheet {
 public:
     LineSheet(const Book& book, const LineReport& line)
         : caption_(lineCaption(line)), shift_(book.shift), worksheet_(addSheet(book, caption_)) {
+        // A column's totals are its SUM only where every figure in it is a number.
+        for (const auto& [column, figure] : kHundredthsColumns) summed_[column] = columnSums(line, figure);
         writeTitle(book, worksheet_, caption_ + " — выработка " + book.period);
         for (lxw_col_t c = 0; c < kColumns; ++c)
             Check(worksheet_write_string(worksheet_, kHeadingRow, c, kHeadings[c], book.heading));
@@ -295,11 +334,16 @@ private:
             Check(worksheet_write_formula_num(worksheet_, row, column, formula.c_str(), format, value));
         };
         put(kPacks, static_cast<double>(figures.Packs), f.integer);
-        put(kDecalitres, Value(figures.DecalitreHundredths), f.hundredths);
-        put(kPayable, Value(figures.PayableHundredths), f.hundredths);
         put(kWork, Days(figures.WorkMinutes), f.duration);
         put(kIdle, Days(figures.IdleMinutes), f.duration);
-        put(kLostProfit, Value(figures.LostProfitHundredths), f.hundredths);
+        for (const auto& [column, member] : kHundredthsColumns) {
+            const Hundredths& figure = figures.*member;
+            if (fitsANumber(figure) && (!sums || summed_[column])) {
+                put(column, figure.units(), f.hundredths);
+            } else {
+                Check(worksheet_write_string(worksheet_, row, column, HundredthsText(figure, ',').c_str(), f.hundredths));
+            }
+        }
         // The period's average is over its minutes, not a sum of the rows': a plain value.
         if (figures.AveragePerHour)
             Check(worksheet_write_number(worksheet_, row, kAverage, static_cast<double>(*figures.AveragePerHour), f.integer));
@@ -311,6 +355,7 @@ private:
     std::string caption_;
     std::string shift_;
     lxw_worksheet* worksheet_;
+    std::array<bool, kColumns> summed_{};
 };
 
 // «Итого»: both lines' totals side by side and their sum, as formulas over the line sheets'
@@ -342,20 +387,6 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     for (std::size_t c = 0; c < headings.size(); ++c)
         Check(worksheet_write_string(sheet, headingRow, static_cast<lxw_col_t>(c), headings[c].c_str(), book.heading));
 
-    struct Figure {
-        const char* caption;
-        Column column;
-        double (*value)(const ReportRow&);
-        lxw_format* format;
-    };
-    const Figure figures[] = {
-        {C::kPacks, kPacks, [](const ReportRow& r) { return static_cast<double>(r.Packs); }, book.plain.integer},
-        {C::kDecalitres, kDecalitres, [](const ReportRow& r) { return Value(r.DecalitreHundredths); }, book.plain.hundredths},
-        {C::kPayable, kPayable, [](const ReportRow& r) { return Value(r.PayableHundredths); }, book.plain.hundredths},
-        {C::kLostProfit, kLostProfit, [](const ReportRow& r) { return Value(r.LostProfitHundredths); }, book.plain.hundredths},
-        {C::kWork, kWork, [](const ReportRow& r) { return Days(r.WorkMinutes); }, book.plain.duration},
-        {C::kIdle, kIdle, [](const ReportRow& r) { return Days(r.IdleMinutes); }, book.plain.duration},
-    };
     std::vector<std::vector<std::string>> shown;
     for (const auto& [name, value] : about) shown.push_back({name, ""});
     ReportRow both;  // the lines' sums, exact in hundredths
@@ -367,22 +398,49 @@ void writeTotalsSheet(const Book& book, const Report& report) {
         both.WorkMinutes += line.Totals.WorkMinutes;
         both.IdleMinutes += line.Totals.IdleMinutes;
     }
+    const auto lineCell = [&](const LineReport& line, Column column) {
+        return "=" + sheetCell(lineCaption(line), column, totalsRowOf(line));
+    };
+    const auto bothCell = [&](lxw_row_t at) { return "=" + cellName(1, at) + "+" + cellName(2, at); };
     row = headingRow + 1;
-    for (const Figure& figure : figures) {
-        Check(worksheet_write_string(sheet, row, 0, figure.caption, book.plain.text));
-        std::vector<std::string> texts = {figure.caption};
+    // Packs and durations: numbers always.
+    const std::pair<Column, lxw_format*> counted[] = {{kPacks, book.plain.integer}};
+    for (const auto& [column, format] : counted) {
+        Check(worksheet_write_string(sheet, row, 0, C::kPacks, book.plain.text));
+        for (std::size_t l = 0; l < report.Lines.size(); ++l)
+            Check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l), lineCell(report.Lines[l], column).c_str(),
+                                              format, static_cast<double>(report.Lines[l].Totals.Packs)));
+        Check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), format, static_cast<double>(both.Packs)));
+        shown.push_back({C::kPacks, std::to_string(both.Packs), std::to_string(both.Packs), std::to_string(both.Packs)});
+        ++row;
+    }
+    const std::pair<const char*, std::size_t> money[] = {{C::kDecalitres, 0}, {C::kPayable, 1}, {C::kLostProfit, 2}};
+    for (const auto& [caption, index] : money) {
+        const auto& [column, figure] = kHundredthsColumns[index];
+        Check(worksheet_write_string(sheet, row, 0, caption, book.plain.text));
+        bool allNumbers = true;
         for (std::size_t l = 0; l < report.Lines.size(); ++l) {
             const LineReport& line = report.Lines[l];
-            const double value = figure.value(line.Totals);
-            const std::string formula = "=" + sheetCell(lineCaption(line), figure.column, totalsRowOf(line));
-            Check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l), formula.c_str(), figure.format,
-                                              value));
+            const bool sums = columnSums(line, figure);
+            allNumbers = allNumbers && sums;
+            writeHundredths(sheet, row, static_cast<lxw_col_t>(1 + l), line.Totals.*figure,
+                            sums ? lineCell(line, static_cast<Column>(column)) : "", book.plain.hundredths);
         }
-        const std::string formula = "=" + cellName(1, row) + "+" + cellName(2, row);
-        Check(worksheet_write_formula_num(sheet, row, 3, formula.c_str(), figure.format, figure.value(both)));
-        const auto cells = FigureCells(both);
-        texts.insert(texts.end(), 3, grouped(cells[figure.column - kPacks]));
-        shown.push_back(std::move(texts));
+        writeHundredths(sheet, row, 3, both.*figure, allNumbers ? bothCell(row) : "", book.plain.hundredths);
+        const std::string text = grouped(HundredthsText(both.*figure, ','));
+        shown.push_back({caption, text, text, text});
+        ++row;
+    }
+    const std::pair<const char*, std::int64_t ReportRow::*> durations[] = {{C::kWork, &ReportRow::WorkMinutes},
+                                                                           {C::kIdle, &ReportRow::IdleMinutes}};
+    for (const auto& [caption, minutes] : durations) {
+        const Column column = minutes == &ReportRow::WorkMinutes ? kWork : kIdle;
+        Check(worksheet_write_string(sheet, row, 0, caption, book.plain.text));
+        for (std::size_t l = 0; l < report.Lines.size(); ++l)
+            Check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
+                                              lineCell(report.Lines[l], column).c_str(), book.plain.duration,
+                                              Days(report.Lines[l].Totals.*minutes)));
+        Check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), book.plain.duration, Days(both.*minutes)));
         ++row;
     }
     setUpPages(book, sheet, headingRow);
@@ -425,8 +483,8 @@ void writeProductsSheet(const Book& book, const Report& report) {
                 Check(worksheet_write_string(sheet, row, kPStart, start.c_str(), f.text));
             }
             Check(worksheet_write_number(sheet, row, kPPacks, static_cast<double>(p.Packs), f.integer));
-            Check(worksheet_write_number(sheet, row, kPDecalitres, Value(p.decalitreHundredths), f.hundredths));
-            Check(worksheet_write_number(sheet, row, kPPayable, Value(p.payableHundredths), f.hundredths));
+            writeHundredths(sheet, row, kPDecalitres, p.decalitreHundredths, "", f.hundredths);
+            writeHundredths(sheet, row, kPPayable, p.payableHundredths, "", f.hundredths);
             shown.push_back({caption, std::to_string(p.kod), p.name, p.volum ? "" : B::kNoVolum, "", start,
                              grouped(std::to_string(p.Packs)), grouped(HundredthsText(p.decalitreHundredths, ',')),
                              grouped(HundredthsText(p.payableHundredths, ','))});
@@ -445,25 +503,38 @@ void writeProductsSheet(const Book& book, const Report& report) {
             Check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
             for (const lxw_col_t blank : {kPKod, kPVolum, kPTarif, kPStart}) Check(worksheet_write_blank(sheet, row, blank, f.text));
             Check(worksheet_write_string(sheet, row, kPName, sums[k].first, f.text));
-            const std::array<std::pair<ProductColumn, Column>, 3> columns = {
-                std::pair{kPPacks, kPacks}, std::pair{kPDecalitres, kDecalitres}, std::pair{kPPayable, kPayable}};
-            const std::array<double, 3> values = {static_cast<double>(sums[k].second.Packs),
-                                                  Value(sums[k].second.decalitreHundredths),
-                                                  Value(sums[k].second.payableHundredths)};
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                const lxw_col_t column = columns[c].first;
+            Check(worksheet_write_formula_num(sheet, row, kPPacks,
+                                              (k == 0   ? (first < row ? "=SUM(" + cellName(kPPacks, first) + ":" +
+                                                                             cellName(kPPacks, row - 1) + ")"
+                                                                       : std::string("=0"))
+                                               : k == 1 ? "=" + sheetCell(caption, kPacks, totalsRowOf(line))
+                                                        : "=" + cellName(kPPacks, lineTotalsRow) + "-" + cellName(kPPacks, sumRow))
+                                                  .c_str(),
+                                              f.integer, static_cast<double>(sums[k].second.Packs)));
+            const std::array<std::tuple<ProductColumn, Column, Hundredths ProductSums::*>, 2> columns = {
+                std::tuple{kPDecalitres, kDecalitres, &ProductSums::decalitreHundredths},
+                std::tuple{kPPayable, kPayable, &ProductSums::payableHundredths}};
+            for (const auto& [column, lineColumn, member] : columns) {
+                // Formulas only over numbers: the rows' figures, the line's totals cell.
+                bool rowsAreNumbers = true;
+                for (const ProductRow& p : line.products.rows) {
+                    const Hundredths& figure = member == &ProductSums::decalitreHundredths ? p.decalitreHundredths
+                                                                                            : p.payableHundredths;
+                    rowsAreNumbers = rowsAreNumbers && fitsANumber(figure);
+                }
+                rowsAreNumbers = rowsAreNumbers && fitsANumber(line.products.sum.*member);
+                Hundredths ReportRow::*lineFigure =
+                    lineColumn == kDecalitres ? &ReportRow::DecalitreHundredths : &ReportRow::PayableHundredths;
+                const bool totalsIsNumber = columnSums(line, lineFigure);
                 std::string formula;
-                if (k == 0)
+                if (k == 0 && rowsAreNumbers)
                     formula = first < row ? "=SUM(" + cellName(column, first) + ":" + cellName(column, row - 1) + ")" : "=0";
-                else if (k == 1)
-                    formula = "=" + sheetCell(caption, columns[c].second, totalsRowOf(line));
-                else
-                    formula = "=" + cellName(column, lineTotalsRow) + "-" + cellName(column, sumRow);
-                // A sum of two-decimal values stays exact in 15 digits; Calc's ROUND keeps
-                // the difference from showing a double's last bits.
-                if (k == 2 && c > 0) formula = "=ROUND(" + formula.substr(1) + ",2)";
-                Check(worksheet_write_formula_num(sheet, row, column, formula.c_str(),
-                                                  c == 0 ? f.integer : f.hundredths, values[c]));
+                else if (k == 1 && totalsIsNumber)
+                    formula = "=" + sheetCell(caption, lineColumn, totalsRowOf(line));
+                else if (k == 2 && rowsAreNumbers && totalsIsNumber)
+                    // Calc's ROUND keeps the difference from showing a double's last bits.
+                    formula = "=ROUND(" + cellName(column, lineTotalsRow) + "-" + cellName(column, sumRow) + ",2)";
+                writeHundredths(sheet, row, column, sums[k].second.*member, formula, f.hundredths);
             }
             shown.push_back({caption, "", sums[k].first, "", "", "", grouped(std::to_string(sums[k].second.Packs)),
                              grouped(HundredthsText(sums[k].second.decalitreHundredths, ',')),

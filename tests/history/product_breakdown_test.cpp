@@ -3,6 +3,7 @@
 // the rows against the line's totals, whose difference is the days' separate cuts.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -50,8 +51,12 @@ TEST(ProductBreakdown, ARowsFiguresArePacksTimesTheShownValueCutOnce) {
         SCOPED_TRACE(value);
         EXPECT_EQ(history::exactProductHundredths(count, value, divisor), hundredths);
     }
-    EXPECT_THROW(history::exactProductHundredths(1000, 1e17), std::range_error);
-    EXPECT_THROW(history::exactProductHundredths(2, 1e300), std::range_error);
+    // Past 64-bit hundredths the figure stays exact: the digits of 1E17 and 1E300 times the count.
+    EXPECT_EQ(history::exactProductHundredths(1000, 1e17), history::Hundredths::fromDigits(false, "1" + std::string(22, '0')));
+    EXPECT_EQ(history::exactProductHundredths(-2, 1e300), history::Hundredths::fromDigits(true, "2" + std::string(302, '0')));
+    EXPECT_EQ(history::exactProductHundredths(3000000000LL, 123456789.012345),
+              history::Hundredths::fromDigits(false, "37037036703703500000"));
+    EXPECT_THROW(history::exactProductHundredths(1, std::numeric_limits<double>::infinity()), std::range_error);
 }
 
 // The main path through the tables: a tariff change inside the period, a product without a
