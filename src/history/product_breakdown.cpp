@@ -78,6 +78,18 @@ std::int64_t checkedAdd(std::int64_t a, std::int64_t b) {
     return out;
 }
 
+// The digits of `digits` × `factor`.
+std::string timesDigits(const std::string& digits, Wide factor) {
+    std::string out(digits.size(), '0');
+    Wide carry = 0;
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        const Wide v = Wide{digits[i] - '0'} * factor + carry;
+        out[i] = static_cast<char>('0' + static_cast<int>(v % 10));
+        carry = v / 10;
+    }
+    return carry == 0 ? out : digitsOf(carry) + out;
+}
+
 // Which rows of a line fall together: one product at one tariff from one row of Tarif.DBF.
 struct RowKey {
     std::int32_t kod;
@@ -90,20 +102,27 @@ struct RowKey {
 
 Hundredths exactProductHundredths(std::int64_t count, double value, int divisor) {
     if (!std::isfinite(value)) throw std::range_error("a volume or a tariff that is no number: " + valueText(value));
-    const Decimal d = decimalOf(value);
-    int exponent = d.exponent + 2;  // into hundredths
-    for (int rest = divisor; rest > 1; rest /= 10) --exponent;
-    // Below 2^63 × 10^15: room to spare in 128 bits.
-    const Wide product = Wide{count} * d.digits;
-    std::string digits = digitsOf(product < 0 ? -product : product);
-    if (exponent > 0) {
-        digits.append(static_cast<std::size_t>(exponent), '0');
+    int dropped = 0;  // digits of the product past the hundredths, cut
+    for (int rest = divisor; rest > 1; rest /= 10) ++dropped;
+    const bool negative = (count < 0) != (value < 0);
+    const Wide magnitude = count < 0 ? -Wide{count} : Wide{count};
+    std::string digits;
+    if (std::fabs(value) < 1e15) {
+        // The value its 15-digit text reads, as the board would show it: 2.45 is 2.45.
+        const Decimal d = decimalOf(value);
+        const int exponent = d.exponent + 2 - dropped;  // into hundredths
+        // Below 2^63 × 10^15: room to spare in 128 bits.
+        digits = digitsOf(magnitude * (d.digits < 0 ? -Wide{d.digits} : Wide{d.digits}));
+        if (exponent > 0) digits.append(static_cast<std::size_t>(exponent), '0');
+        dropped = exponent < 0 ? -exponent : 0;
     } else {
-        // Cut toward zero, as the board cuts: the digits after the hundredths go.
-        const auto dropped = static_cast<std::size_t>(-exponent);
-        digits = dropped >= digits.size() ? "0" : digits.substr(0, digits.size() - dropped);
+        // From 1E15 on the text keeps fewer digits than the value has: the double's exact
+        // value, a whole number, as the statement's other figures of that size are.
+        digits = timesDigits(CutHundredths(std::fabs(value)).digits(), magnitude);
     }
-    return Hundredths::fromDigits(product < 0, digits);
+    const auto cut = static_cast<std::size_t>(dropped);
+    digits = cut >= digits.size() ? "0" : digits.substr(0, digits.size() - cut);
+    return Hundredths::fromDigits(negative, digits);
 }
 
 std::string tarifStartText(const ProductRow& row) {

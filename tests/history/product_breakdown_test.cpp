@@ -3,6 +3,7 @@
 // the rows against the line's totals, whose difference is the days' separate cuts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -51,9 +52,14 @@ TEST(ProductBreakdown, ARowsFiguresArePacksTimesTheShownValueCutOnce) {
         SCOPED_TRACE(value);
         EXPECT_EQ(history::exactProductHundredths(count, value, divisor), hundredths);
     }
-    // Past 64-bit hundredths the figure stays exact: the digits of 1E17 and 1E300 times the count.
+    // Past 64-bit hundredths the figure stays exact. From 1E15 on it is the double's own value
+    // (a whole number), as the statement's other figures of that size are: 2^70 is
+    // 1180591620717411303424, where its 15-digit text would read 1,18059162071741E21.
     EXPECT_EQ(history::exactProductHundredths(1000, 1e17), history::Hundredths::fromDigits(false, "1" + std::string(22, '0')));
-    EXPECT_EQ(history::exactProductHundredths(-2, 1e300), history::Hundredths::fromDigits(true, "2" + std::string(302, '0')));
+    EXPECT_EQ(history::exactProductHundredths(-2, std::ldexp(1.0, 70)),
+              history::Hundredths::fromDigits(true, "236118324143482260684800"));
+    EXPECT_EQ(history::exactProductHundredths(3, std::ldexp(1.0, 60), 10),
+              history::Hundredths::fromDigits(false, "34587645138205409280"));
     EXPECT_EQ(history::exactProductHundredths(3000000000LL, 123456789.012345),
               history::Hundredths::fromDigits(false, "37037036703703500000"));
     EXPECT_THROW(history::exactProductHundredths(1, std::numeric_limits<double>::infinity()), std::range_error);
