@@ -1,14 +1,15 @@
 #include "history/product_breakdown.h"
-#include "history/report_formats.h"
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 
 #include "core/formats.h"
+#include "history/report_formats.h"
 #include "stats/add_record.h"
 #include "stats/general_number_text.h"
 
