@@ -75,23 +75,23 @@ public:
         const uchet::CalendarDate before = day_.addDays(-1);
         for (const TakenMinute& m : minutes) add(m, before);
     }
+    // Counts the packs of each product among the records, for the statement's breakdown: apart
+    // from the adding, a run of one product at a time, which keeps the adding's loop as it was.
+    void tally(const std::vector<TakenMinute>& minutes);
     // The totals and the board's texts of them.
     ShiftFigures figures() const;
 
 private:
     void add(const TakenMinute& m, uchet::CalendarDate date) {
-        const stats::ProductValues& values = products_.of(m.Kod);
-        stats::AddRecord(totals_, stats::MinuteRecord{m.Count, m.Kod, date}, *line_, values);
-        productOf(m.Kod, values).Packs += m.Count;
+        stats::AddRecord(totals_, stats::MinuteRecord{m.Count, m.Kod, date}, *line_, products_.of(m.Kod));
     }
-    ProductPacks& productOf(std::int32_t kod, const stats::ProductValues& values);
+    ProductPacks& productOf(std::int32_t kod);
 
     const stats::LineSpec* line_;
     uchet::CalendarDate day_;
     DayProducts products_;
     stats::LineTotals totals_;
     std::vector<ProductPacks> packs_;
-    std::size_t lastProduct_ = 0;  // records come in runs of one product
 };
 
 }  // namespace history
