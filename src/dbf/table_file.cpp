@@ -90,9 +90,10 @@ void TableFile::readHeader() {
         corrupt(kHeaderLengthAt, "header length " + std::to_string(headerLength_) + " runs past the end of the " +
                                      std::to_string(fileSize_) + "-byte file");
 
-    std::vector<unsigned char> header(headerLength_);
-    if (readAt(0, reinterpret_cast<char*>(header.data()), headerLength_) != headerLength_)
+    header_.resize(headerLength_);
+    if (readAt(0, header_.data(), headerLength_) != headerLength_)
         throw Error("Cannot read table file.\nFile: " + path_.string());
+    const auto* header = reinterpret_cast<const unsigned char*>(header_.data());
 
     // Descriptors follow the preamble up to the terminator; the header may hold more after it
     // (field properties, a FoxPro backlink), which we do not need.
@@ -106,7 +107,7 @@ void TableFile::readHeader() {
         if (at + descriptorSize > headerLength_)
             corrupt(at, "field descriptor " + std::to_string(fields_.size() + 1) + " runs past the header length " +
                             std::to_string(headerLength_));
-        const unsigned char* d = header.data() + at;
+        const unsigned char* d = header + at;
         FieldInfo field;
         if (level7) {
             field.name = nameFrom(d, 32);
@@ -140,8 +141,25 @@ void TableFile::readHeader() {
                                      std::to_string(offset) + " bytes with the deletion flag)");
 
     // 64-bit arithmetic: a 32-bit count times a 16-bit length cannot overflow it.
-    const std::uint64_t wholeRecords = (fileSize_ - headerLength_) / recordLength_;
-    recordCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(headerCount, wholeRecords));
+    wholeRecords_ = (fileSize_ - headerLength_) / recordLength_;
+    recordCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(headerCount, wholeRecords_));
+}
+
+std::string TableFile::currentHeaderBytes() const {
+    std::string bytes(headerLength_, '\0');
+    const std::int64_t got = readAt(0, bytes.data(), bytes.size());
+    bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return bytes;
+}
+
+FileState TableFile::openState() const {
+    if (inMemory_) return FileState{0, 0, fileSize_, 0, 0};
+    return file_.openState();
+}
+
+std::optional<FileState> TableFile::currentState() const {
+    if (inMemory_) return openState();
+    return file_.currentState();
 }
 
 void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {

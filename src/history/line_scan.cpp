@@ -1,6 +1,7 @@
 #include "history/line_scan.h"
 #include "history/integer_reader.h"
 #include "history/side_by_side.h"
+#include "history/whole_table.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "dbf/error.h"
 #include "dbf/field_value.h"
 #include "dbf/find_table_file.h"
+#include "dbf/record_place.h"
 #include "dbf/table_file.h"
 #include "stats/byte_string_order.h"
 #include "stats/line_table.h"
@@ -38,6 +40,24 @@ std::size_t FieldIndex(const dbf::TableFile& file, std::string_view name) {
 
 bool IsPad(char c) { return c == ' ' || c == '\0'; }
 
+std::uint32_t RecordsPerScan(const dbf::TableFile& file) {
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kScanBytes / file.recordLength()));
+}
+
+// The digest of records [begin, end) read again in the runs the scan reads them in.
+std::uint64_t DigestRecords(const dbf::TableFile& file, std::uint32_t begin, std::uint32_t end) {
+    const std::uint32_t perScan = RecordsPerScan(file);
+    std::vector<char> bytes(std::size_t{std::min(perScan, end - begin)} * file.recordLength());
+    std::uint64_t digest = 0;
+    for (std::uint32_t first = begin; first < end;) {
+        const std::uint32_t n = std::min(perScan, end - first);
+        file.readRecords(first, n, bytes.data());
+        digest = DigestBytes(digest, bytes.data(), std::size_t{n} * file.recordLength());
+        first += n;
+    }
+    return digest;
+}
+
 // Which shifts a record of one date belongs to, within the days asked for.
 struct DateShifts {
     std::ptrdiff_t ownDay = kNoShift;     // the shift ending on this date
@@ -56,24 +76,26 @@ public:
         if (kod_) kodReader_.emplace(*kod_);
     }
 
-    void run(std::uint32_t begin, std::uint32_t end) {
+    // Returns the digest of the records' bytes (see ReadWholeTable).
+    std::uint64_t run(std::uint32_t begin, std::uint32_t end) {
         const dbf::FieldInfo* date = field("DATE");
         if (!date) fail("Field 'DATE' not found");
         if (date->type != 'D')
             fail("Index 'DATE' needs a date key field; 'DATE' is not one");  // the pass's words
 
         const std::uint32_t recordLength = file_.recordLength();
-        const std::uint32_t perScan =
-            std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kScanBytes / recordLength));
+        const std::uint32_t perScan = RecordsPerScan(file_);
         // One record's room behind the last, for the readers' whole-word loads.
         const std::unique_ptr<char[]> scan(
             new char[std::size_t{std::min(perScan, end - begin) + 1} * recordLength + 8]());
         bool haveDate = false;
         std::uint64_t lastDate = 0;
         DateShifts current;
+        std::uint64_t digest = 0;
         for (std::uint32_t first = begin; first < end;) {
             const std::uint32_t n = std::min(perScan, end - first);
             file_.readRecords(first, n, scan.get());
+            digest = DigestBytes(digest, scan.get(), std::size_t{n} * recordLength);
             const char* record = scan.get();
             for (std::uint32_t i = 0; i < n; ++i, record += recordLength) {
                 if (!dbf::isLiveRecord(record)) continue;
@@ -90,6 +112,7 @@ public:
             }
             first += n;
         }
+        return digest;
     }
 
 private:
@@ -151,8 +174,8 @@ private:
     [[noreturn, gnu::noinline]] void failNumber(const char* record, const dbf::FieldInfo& field,
                                                 const dbf::NumberResult& result, std::uint32_t recordIndex) const {
         const std::string_view bytes(record + field.offset, field.length);
-        fail("Field '" + field.name + "' " + dbf::numberProblem(result, bytes) + " (record " +
-             std::to_string(recordIndex + 1) + " of " + file_.path().string() + ")");
+        fail("Field '" + field.name + "' " + dbf::numberProblem(result, bytes) + " (" +
+             dbf::recordPlace(file_, record, recordIndex + 1) + ")");
     }
 
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
@@ -199,24 +222,52 @@ private:
     std::string timeKept_;
 };
 
-// Appends a yearly table's records to the shifts. A large table is read in parts side by side,
-// each into shifts of its own, which are then joined in file order: the walk order is kept.
-void ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
-              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year, const ScanSharing& sharing) {
-    const std::uint32_t count = file.recordCount();
-    const std::uint32_t parts = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
-        count / std::max<std::uint32_t>(1, sharing.RecordsPerPart), 1, std::max<std::size_t>(1, sharing.Threads)));
-    if (parts == 1) {
-        YearScan(file, line, shift, firstDay, shifts, year).run(0, count);
-        return;
-    }
-    const auto begin = [&](std::uint32_t part) {
+// How a yearly table's records are shared out into parts read side by side.
+struct YearParts {
+    YearParts(const dbf::TableFile& file, const ScanSharing& sharing)
+        : count(file.recordCount()),
+          parts(static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
+              count / std::max<std::uint32_t>(1, sharing.RecordsPerPart), 1, std::max<std::size_t>(1, sharing.Threads)))) {}
+    std::uint32_t begin(std::uint32_t part) const {
         return static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
-    };
+    }
+    // The table's digest from its parts' digests, in file order.
+    static std::uint64_t joined(const std::vector<std::uint64_t>& partDigests) {
+        std::uint64_t digest = 0;
+        for (const std::uint64_t part : partDigests)
+            digest = DigestBytes(digest, reinterpret_cast<const char*>(&part), sizeof part);
+        return digest;
+    }
+
+    std::uint32_t count;
+    std::uint32_t parts;
+};
+
+// The digest of a yearly table's records, read again part by part as ScanYear reads them.
+std::uint64_t DigestYear(const dbf::TableFile& file, const ScanSharing& sharing) {
+    const YearParts split(file, sharing);
+    std::vector<std::uint64_t> digests(split.parts);
+    RunSideBySide(split.parts, [&](std::size_t part) {
+        const auto p = static_cast<std::uint32_t>(part);
+        digests[part] = DigestRecords(file, split.begin(p), split.begin(p + 1));
+    });
+    return YearParts::joined(digests);
+}
+
+// Appends a yearly table's records to the shifts and returns their digest. A large table is
+// read in parts side by side, each into shifts of its own, which are then joined in file
+// order: the walk order is kept.
+std::uint64_t ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
+                       uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year,
+                       const ScanSharing& sharing) {
+    const YearParts split(file, sharing);
+    const std::uint32_t parts = split.parts;
+    if (parts == 1) return YearParts::joined({YearScan(file, line, shift, firstDay, shifts, year).run(0, split.count)});
     std::vector<std::vector<ShiftRecords>> partShifts(parts, std::vector<ShiftRecords>(shifts.size()));
+    std::vector<std::uint64_t> digests(parts);
     RunSideBySide(parts, [&](std::size_t part) {
         const auto p = static_cast<std::uint32_t>(part);
-        YearScan(file, line, shift, firstDay, partShifts[part], year).run(begin(p), begin(p + 1));
+        digests[part] = YearScan(file, line, shift, firstDay, partShifts[part], year).run(split.begin(p), split.begin(p + 1));
     });
     const auto join = [&](std::vector<TakenMinute>& into, std::vector<TakenMinute> ShiftRecords::*list, std::size_t day) {
         std::size_t size = into.size(), filled = 0;
@@ -235,6 +286,22 @@ void ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const Shi
     for (std::size_t day = 0; day < shifts.size(); ++day) {
         join(shifts[day].OwnDay, &ShiftRecords::OwnDay, day);
         join(shifts[day].DayBefore, &ShiftRecords::DayBefore, day);
+    }
+    return YearParts::joined(digests);
+}
+
+// A table's records after those of the tables read before it.
+void Append(std::vector<ShiftRecords>& shifts, std::vector<ShiftRecords>&& more) {
+    const auto append = [](std::vector<TakenMinute>& into, std::vector<TakenMinute>& from) {
+        if (into.empty()) {
+            into = std::move(from);
+        } else {
+            into.insert(into.end(), from.begin(), from.end());
+        }
+    };
+    for (std::size_t day = 0; day < shifts.size(); ++day) {
+        append(shifts[day].OwnDay, more[day].OwnDay);
+        append(shifts[day].DayBefore, more[day].DayBefore);
     }
 }
 
@@ -260,8 +327,16 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
             std::error_code ec;
             if (!std::filesystem::exists(path, ec)) continue;  // no old year's table: nothing to add
         }
-        const dbf::TableFile file(path);
-        ScanYear(file, line, shift, firstDay, shifts, year, sharing);
+        // Each read of the table into shifts of its own: only the one taken joins the others.
+        std::vector<ShiftRecords> yearShifts;
+        ReadWholeTable(
+            path,
+            [&](const dbf::TableFile& file) {
+                yearShifts.assign(shifts.size(), ShiftRecords{});
+                return ScanYear(file, line, shift, firstDay, yearShifts, year, sharing);
+            },
+            [&](const dbf::TableFile& file) { return DigestYear(file, sharing); });
+        Append(shifts, std::move(yearShifts));
     }
 }
 
