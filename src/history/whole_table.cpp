@@ -59,6 +59,16 @@ bool WrittenRecently(const dbf::FileState& state) {
     return now - state.modifiedNs < kRecentWrite.count();  // a time ahead of the clock too
 }
 
+// The records' digest read once more; nullopt when the file no longer holds them.
+std::optional<std::uint64_t> DigestAgain(const dbf::TableFile& file,
+                                         const std::function<std::uint64_t(const dbf::TableFile&)>& digest) {
+    try {
+        return digest(file);
+    } catch (const dbf::Error&) {
+        return std::nullopt;
+    }
+}
+
 [[noreturn]] void CutShort(const dbf::TableFile& file) {
     throw dbf::Error("Table file holds fewer records than its header counts.\nFile: " + file.path().string() +
                      "\nByte " + std::to_string(kCountAt) + ": the header counts " +
@@ -91,6 +101,7 @@ std::uint64_t DigestBytes(std::uint64_t digest, const char* bytes, std::size_t s
 
 void ReadWholeTable(const std::filesystem::path& path, const std::function<std::uint64_t(const dbf::TableFile&)>& read,
                     const std::function<std::uint64_t(const dbf::TableFile&)>& digest) {
+    std::string firstFailure;
     for (int attempt = 1;; ++attempt) {
         const bool last = attempt == kReads;
         std::optional<dbf::TableFile> opened;
@@ -104,22 +115,34 @@ void ReadWholeTable(const std::filesystem::path& path, const std::function<std::
         const bool whole = file.wholeRecords() >= file.headerRecordCount();
         std::uint64_t readDigest = 0;
         std::exception_ptr failure;
+        std::string failureText;
         try {
             readDigest = read(file);
-        } catch (const dbf::Error&) {
+        } catch (const dbf::Error& e) {
             failure = std::current_exception();
+            failureText = e.what();
         }
         const Look end = LookAt(file);
         const bool unchanged = Unchanged(file, end);
-        if (unchanged && failure) std::rethrow_exception(failure);
-        if (unchanged && !whole) CutShort(file);
-        if (!failure && whole && (unchanged || OnlyGrown(file, end))) {
-            // Records rewritten under the read, their file grown or left the same size within one
-            // tick of its clock, show only in the bytes themselves.
-            if (unchanged && !WrittenRecently(file.openState())) return;
-            if (digest(file) == readDigest && OnlyGrown(file, LookAt(file))) return;
+        const bool grown = OnlyGrown(file, end);
+        // Left as it was, and not written within a tick of the file system's clock before the
+        // open (a write within that tick leaves its times as they were).
+        const bool quiet = unchanged && !WrittenRecently(file.openState());
+        if (quiet && failure) std::rethrow_exception(failure);
+        if (quiet && !whole) CutShort(file);
+        if (!failure && whole && grown) {
+            if (quiet) return;
+            // Records rewritten under the read show only in the bytes themselves.
+            if (DigestAgain(file, digest) == readDigest && OnlyGrown(file, LookAt(file))) return;
         }
-        if (last) Changed(path);
+        if (!last) {
+            firstFailure = failureText;
+            continue;
+        }
+        // A damaged record found twice over in a table that only grew (the live one): the damage.
+        if (failure && grown && failureText == firstFailure) std::rethrow_exception(failure);
+        if (!failure && !whole && unchanged) CutShort(file);
+        Changed(path);
     }
 }
 

@@ -306,6 +306,32 @@ class DaemonTest(unittest.TestCase):
         self.assertIn(b"holds '\\x1b]0;", body)
         self.assertNotIn(b"\x1b", health)
 
+    def test_a_table_cut_short_is_refused_by_every_history_route(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-cut-") as tmp:
+            data = os.path.join(tmp, "data")
+            shutil.copytree(self.data, data)
+            yesterday = datetime.date.today() - datetime.timedelta(days=1)
+            table = os.path.join(data, "4127%d.dbf" % yesterday.year)
+            with open(table, "r+b") as f:
+                records, header_length, record_length = struct.unpack("<IHH", f.read(12)[4:12])
+                # Half the records and a piece of the next: a copy that stopped.
+                f.truncate(header_length + (records // 2) * record_length + 3)
+            period = "from=%s&to=%s" % (yesterday, yesterday)
+            daemon = webtest.Daemon(ARGS.web, data)
+            try:
+                answers = {route: daemon.get(route + "?" + period)
+                           for route in ("/history", "/history.csv", "/history.xlsx", "/api/v1/history")}
+                answers["/shift"] = daemon.get("/shift?date=%s" % yesterday)
+            finally:
+                daemon.stop()
+        for route, (status, _, body) in answers.items():
+            self.assertEqual(status, 500, route)
+            if route.startswith("/api/"):
+                body = json.loads(body)["error"].encode()
+            self.assertIn(("Table file holds fewer records than its header counts.\nFile: %s\n"
+                           "Byte 4: the header counts %d records; the file holds %d whole records"
+                           % (table, records, records // 2)).encode(), body, route)
+
     def test_a_request_that_never_ends_is_closed_after_the_request_timeout(self):
         request_timeout = 10  # ServerLimits::requestTimeoutSeconds
         with socket.create_connection(("127.0.0.1", self.daemon.port), timeout=request_timeout + 10) as s:
