@@ -44,20 +44,6 @@ std::uint32_t RecordsPerScan(const dbf::TableFile& file) {
     return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kScanBytes / file.recordLength()));
 }
 
-// The digest of records [begin, end) read again in the runs the scan reads them in.
-std::uint64_t DigestRecords(const dbf::TableFile& file, std::uint32_t begin, std::uint32_t end) {
-    const std::uint32_t perScan = RecordsPerScan(file);
-    std::vector<char> bytes(std::size_t{std::min(perScan, end - begin)} * file.recordLength());
-    std::uint64_t digest = 0;
-    for (std::uint32_t first = begin; first < end;) {
-        const std::uint32_t n = std::min(perScan, end - first);
-        file.readRecords(first, n, bytes.data());
-        digest = DigestBytes(digest, bytes.data(), std::size_t{n} * file.recordLength());
-        first += n;
-    }
-    return digest;
-}
-
 // Which shifts a record of one date belongs to, within the days asked for.
 struct DateShifts {
     std::ptrdiff_t ownDay = kNoShift;     // the shift ending on this date
@@ -76,8 +62,7 @@ public:
         if (kod_) kodReader_.emplace(*kod_);
     }
 
-    // Returns the digest of the records' bytes (see ReadWholeTable).
-    std::uint64_t run(std::uint32_t begin, std::uint32_t end) {
+    void run(std::uint32_t begin, std::uint32_t end) {
         const dbf::FieldInfo* date = field("DATE");
         if (!date) fail("Field 'DATE' not found");
         if (date->type != 'D')
@@ -91,11 +76,9 @@ public:
         bool haveDate = false;
         std::uint64_t lastDate = 0;
         DateShifts current;
-        std::uint64_t digest = 0;
         for (std::uint32_t first = begin; first < end;) {
             const std::uint32_t n = std::min(perScan, end - first);
             file_.readRecords(first, n, scan.get());
-            digest = DigestBytes(digest, scan.get(), std::size_t{n} * recordLength);
             const char* record = scan.get();
             for (std::uint32_t i = 0; i < n; ++i, record += recordLength) {
                 if (!dbf::isLiveRecord(record)) continue;
@@ -112,7 +95,6 @@ public:
             }
             first += n;
         }
-        return digest;
     }
 
 private:
@@ -231,43 +213,25 @@ struct YearParts {
     std::uint32_t begin(std::uint32_t part) const {
         return static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
     }
-    // The table's digest from its parts' digests, in file order.
-    static std::uint64_t joined(const std::vector<std::uint64_t>& partDigests) {
-        std::uint64_t digest = 0;
-        for (const std::uint64_t part : partDigests)
-            digest = DigestBytes(digest, reinterpret_cast<const char*>(&part), sizeof part);
-        return digest;
-    }
 
     std::uint32_t count;
     std::uint32_t parts;
 };
 
-// The digest of a yearly table's records, read again part by part as ScanYear reads them.
-std::uint64_t DigestYear(const dbf::TableFile& file, const ScanSharing& sharing) {
-    const YearParts split(file, sharing);
-    std::vector<std::uint64_t> digests(split.parts);
-    RunSideBySide(split.parts, [&](std::size_t part) {
-        const auto p = static_cast<std::uint32_t>(part);
-        digests[part] = DigestRecords(file, split.begin(p), split.begin(p + 1));
-    });
-    return YearParts::joined(digests);
-}
-
-// Appends a yearly table's records to the shifts and returns their digest. A large table is
-// read in parts side by side, each into shifts of its own, which are then joined in file
-// order: the walk order is kept.
-std::uint64_t ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
-                       uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year,
-                       const ScanSharing& sharing) {
+// Appends a yearly table's records to the shifts. A large table is read in parts side by side,
+// each into shifts of its own, which are then joined in file order: the walk order is kept.
+void ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
+              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year, const ScanSharing& sharing) {
     const YearParts split(file, sharing);
     const std::uint32_t parts = split.parts;
-    if (parts == 1) return YearParts::joined({YearScan(file, line, shift, firstDay, shifts, year).run(0, split.count)});
+    if (parts == 1) {
+        YearScan(file, line, shift, firstDay, shifts, year).run(0, split.count);
+        return;
+    }
     std::vector<std::vector<ShiftRecords>> partShifts(parts, std::vector<ShiftRecords>(shifts.size()));
-    std::vector<std::uint64_t> digests(parts);
     RunSideBySide(parts, [&](std::size_t part) {
         const auto p = static_cast<std::uint32_t>(part);
-        digests[part] = YearScan(file, line, shift, firstDay, partShifts[part], year).run(split.begin(p), split.begin(p + 1));
+        YearScan(file, line, shift, firstDay, partShifts[part], year).run(split.begin(p), split.begin(p + 1));
     });
     const auto join = [&](std::vector<TakenMinute>& into, std::vector<TakenMinute> ShiftRecords::*list, std::size_t day) {
         std::size_t size = into.size(), filled = 0;
@@ -287,7 +251,6 @@ std::uint64_t ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, 
         join(shifts[day].OwnDay, &ShiftRecords::OwnDay, day);
         join(shifts[day].DayBefore, &ShiftRecords::DayBefore, day);
     }
-    return YearParts::joined(digests);
 }
 
 // A table's records after those of the tables read before it.
@@ -327,15 +290,17 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
             std::error_code ec;
             if (!std::filesystem::exists(path, ec)) continue;  // no old year's table: nothing to add
         }
-        // Each read of the table into shifts of its own: only the one taken joins the others.
-        std::vector<ShiftRecords> yearShifts;
+        // Each read of the table into shifts of its own, the one before kept to compare: only
+        // the one taken joins the other tables'.
+        std::vector<ShiftRecords> yearShifts, readBefore;
         ReadWholeTable(
             path,
             [&](const dbf::TableFile& file) {
+                readBefore = std::move(yearShifts);
                 yearShifts.assign(shifts.size(), ShiftRecords{});
-                return ScanYear(file, line, shift, firstDay, yearShifts, year, sharing);
+                ScanYear(file, line, shift, firstDay, yearShifts, year, sharing);
             },
-            [&](const dbf::TableFile& file) { return DigestYear(file, sharing); });
+            [&] { return yearShifts == readBefore; });
         Append(shifts, std::move(yearShifts));
     }
 }

@@ -17,6 +17,8 @@ namespace history {
 struct ShiftRecords {
     std::vector<TakenMinute> OwnDay;
     std::vector<TakenMinute> DayBefore;
+
+    bool operator==(const ShiftRecords&) const = default;
 };
 
 // How a yearly table's scan is shared out: in parts of at least RecordsPerPart records, at

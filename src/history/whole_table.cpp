@@ -1,7 +1,6 @@
 #include "history/whole_table.h"
 
 #include <chrono>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -14,9 +13,9 @@ namespace {
 
 constexpr std::size_t kCountAt = 4;         // the record count, 4 bytes
 constexpr std::size_t kLayoutAt = 8;        // from here on a growing table's header stays as it was
-constexpr int kReads = 2;                   // the first read and the one more
-// A file written this recently may have been written again since within one tick of the
-// file system's clock, which leaves its time as it was: its records are read again to compare.
+constexpr int kAttempts = 2;  // the first read and the one more
+// A file written this recently may have been written again since within one tick of the file
+// system's clock (on a share, of the server's), which leaves its times as they were.
 constexpr std::chrono::nanoseconds kRecentWrite = std::chrono::seconds(1);
 
 std::uint32_t CountIn(const std::string& header) {
@@ -59,16 +58,6 @@ bool WrittenRecently(const dbf::FileState& state) {
     return now - state.modifiedNs < kRecentWrite.count();  // a time ahead of the clock too
 }
 
-// The records' digest read once more; nullopt when the file no longer holds them.
-std::optional<std::uint64_t> DigestAgain(const dbf::TableFile& file,
-                                         const std::function<std::uint64_t(const dbf::TableFile&)>& digest) {
-    try {
-        return digest(file);
-    } catch (const dbf::Error&) {
-        return std::nullopt;
-    }
-}
-
 [[noreturn]] void CutShort(const dbf::TableFile& file) {
     throw dbf::Error("Table file holds fewer records than its header counts.\nFile: " + file.path().string() +
                      "\nByte " + std::to_string(kCountAt) + ": the header counts " +
@@ -83,41 +72,27 @@ std::optional<std::uint64_t> DigestAgain(const dbf::TableFile& file,
 
 }  // namespace
 
-std::uint64_t DigestBytes(std::uint64_t digest, const char* bytes, std::size_t size) {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        digest = (digest ^ word) * kMultiplier;
-        digest ^= digest >> 29;
-    }
-    for (; i < size; ++i) {
-        digest = (digest ^ static_cast<unsigned char>(bytes[i])) * kMultiplier;
-        digest ^= digest >> 29;
-    }
-    return digest;
-}
-
-void ReadWholeTable(const std::filesystem::path& path, const std::function<std::uint64_t(const dbf::TableFile&)>& read,
-                    const std::function<std::uint64_t(const dbf::TableFile&)>& digest) {
-    std::string firstFailure;
+void ReadWholeTable(const std::filesystem::path& path, const std::function<void(const dbf::TableFile&)>& read,
+                    const std::function<bool()>& agree) {
+    std::string failureBefore;
+    bool changedBefore = false;  // the read before was opened and saw the table change
     for (int attempt = 1;; ++attempt) {
-        const bool last = attempt == kReads;
+        const bool last = attempt == kAttempts;
         std::optional<dbf::TableFile> opened;
         try {
             opened.emplace(path);
         } catch (const dbf::Error&) {
-            if (last) throw;  // a copy under way can leave a header half written for a moment
+            // A copy under way can leave a header half written for a moment.
+            if (last && changedBefore) Changed(path);
+            if (last) throw;
             continue;
         }
         const dbf::TableFile& file = *opened;
         const bool whole = file.wholeRecords() >= file.headerRecordCount();
-        std::uint64_t readDigest = 0;
         std::exception_ptr failure;
         std::string failureText;
         try {
-            readDigest = read(file);
+            read(file);
         } catch (const dbf::Error& e) {
             failure = std::current_exception();
             failureText = e.what();
@@ -125,22 +100,27 @@ void ReadWholeTable(const std::filesystem::path& path, const std::function<std::
         const Look end = LookAt(file);
         const bool unchanged = Unchanged(file, end);
         const bool grown = OnlyGrown(file, end);
-        // Left as it was, and not written within a tick of the file system's clock before the
-        // open (a write within that tick leaves its times as they were).
-        const bool quiet = unchanged && !WrittenRecently(file.openState());
-        if (quiet && failure) std::rethrow_exception(failure);
-        if (quiet && !whole) CutShort(file);
+        if (unchanged && !WrittenRecently(file.openState())) {
+            if (failure) std::rethrow_exception(failure);
+            if (!whole) CutShort(file);
+            return;
+        }
         if (!failure && whole && grown) {
-            if (quiet) return;
-            // Records rewritten under the read show only in the bytes themselves.
-            if (DigestAgain(file, digest) == readDigest && OnlyGrown(file, LookAt(file))) return;
+            // The same records read again from the same open file: appended records are not
+            // among them, rewritten ones give another result.
+            try {
+                read(file);
+                if (agree() && OnlyGrown(file, LookAt(file))) return;
+            } catch (const dbf::Error&) {
+            }
         }
         if (!last) {
-            firstFailure = failureText;
+            failureBefore = failureText;
+            changedBefore = true;
             continue;
         }
         // A damaged record found twice over in a table that only grew (the live one): the damage.
-        if (failure && grown && failureText == firstFailure) std::rethrow_exception(failure);
+        if (failure && grown && failureText == failureBefore) std::rethrow_exception(failure);
         if (!failure && !whole && unchanged) CutShort(file);
         Changed(path);
     }

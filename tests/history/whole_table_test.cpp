@@ -3,6 +3,7 @@
 // refused, and the pass still reads what a cut table holds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -41,35 +42,34 @@ std::uint32_t HeaderLength(const std::string& table) {
     return static_cast<unsigned char>(table[8]) | (static_cast<unsigned>(static_cast<unsigned char>(table[9])) << 8);
 }
 
-// The digest the reader takes of a table's records, read in one run.
-std::uint64_t RecordsDigest(const dbf::TableFile& file) {
-    std::string records(std::size_t{file.recordCount()} * file.recordLength(), '\0');
-    file.readRecords(0, file.recordCount(), records.data());
-    return history::DigestBytes(0, records.data(), records.size());
-}
-
 struct Reads {
     int reads = 0;
     std::string error;  // empty when the table was taken
 };
 
-// Reads the table with ReadWholeTable, doing `during(n)` to the file inside the n-th read.
+// Reads the table's records with ReadWholeTable, doing `during(n)` to the file inside the n-th read.
 Reads ReadWith(const std::filesystem::path& path, const std::function<void(int)>& during) {
     Reads result;
+    std::vector<std::string> records;
     try {
         history::ReadWholeTable(
             path,
             [&](const dbf::TableFile& file) {
                 ++result.reads;
-                const std::uint64_t digest = RecordsDigest(file);
+                records.emplace_back(std::size_t{file.recordCount()} * file.recordLength(), '\0');
+                file.readRecords(0, file.recordCount(), records.back().data());
                 during(result.reads);
-                return digest;
             },
-            RecordsDigest);
+            [&] { return records.size() >= 2 && records.back() == records[records.size() - 2]; });
     } catch (const dbf::Error& e) {
         result.error = e.what();
     }
     return result;
+}
+
+// A table as it would be long after it was written.
+void WrittenLongAgo(const std::filesystem::path& path) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
 TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
@@ -94,24 +94,36 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
     };
     const Case cases[] = {
         {"left alone", [](int) {}, 1, ""},
-        {"the live logger appends a record", [&](int) { CopyOver(path, grown); }, 1, ""},
-        {"copied over once", [&](int n) { if (n == 1) CopyOver(path, other); }, 2, ""},
-        {"copied over at every read", [&](int n) { CopyOver(path, n % 2 ? other : first); }, 2, changed},
+        // The records read once more from the same open file agree.
+        {"the live logger appends a record", [&](int) { CopyOver(path, grown); }, 2, ""},
+        // Copied over with a table of the same size and header: only the records show it.
+        {"copied over once", [&](int n) { if (n == 1) CopyOver(path, other); }, 4, ""},
+        {"copied over at every read", [&](int n) { CopyOver(path, n % 2 ? other : first); }, 4, changed},
         {"replaced under its name", [&](int n) {
              if (n > 1) return;
              std::ofstream(dir / "new.dbf", std::ios::binary) << other;
              std::filesystem::rename(dir / "new.dbf", path);
-         }, 2, ""},
-        // Looks grown, and only the records read again show it was rewritten.
-        {"rewritten with a record more", [&](int) { CopyOver(path, grown.substr(0, 40) + other.substr(40) + grown.substr(other.size())); }, 2, ""},
+         }, 3, ""},
+        {"replaced under its name at every read", [&](int n) {
+             std::ofstream(dir / "new.dbf", std::ios::binary) << (n % 2 ? other : first);
+             std::filesystem::rename(dir / "new.dbf", path);
+         }, 2, changed},
+        {"rewritten with a record more", [&](int) {
+             CopyOver(path, grown.substr(0, 40) + other.substr(40) + grown.substr(other.size()));
+         }, 4, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CopyOver(path, first);
+        WrittenLongAgo(path);
         const Reads reads = ReadWith(path, c.during);
         EXPECT_EQ(reads.reads, c.reads);
         EXPECT_EQ(reads.error, c.error);
     }
+    // Just written, the table is read twice: a write within the tick of the open leaves no trace
+    // in its times.
+    CopyOver(path, first);
+    EXPECT_EQ(ReadWith(path, [](int) {}).reads, 2);
 }
 
 // The pass reads the whole records a cut table holds; the history refuses it, naming the file,
