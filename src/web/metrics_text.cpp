@@ -187,6 +187,11 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
         AppendInteger(out, static_cast<std::int64_t>(count));
         out.push_back('\n');
     }
+    Head(out, "uchet_connections_closed_for_room_total", "counter",
+         "Connections waiting for a request that were closed to make room for a new one, all places being taken.");
+    out.append("uchet_connections_closed_for_room_total ");
+    AppendInteger(out, static_cast<std::int64_t>(refused.closedForRoom));
+    out.push_back('\n');
     ProcessSeries(out, process);
     return out;
 }

@@ -372,6 +372,40 @@ class ConnectionBoundTest(unittest.TestCase):
                 self.assertEqual(daemon.stop(), 0)
 
 
+    def test_a_new_client_takes_the_place_of_the_longest_idle_connection(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-full-") as tmp:
+            daemon = webtest.Daemon(ARGS.web, tmp)
+            request = b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+            held = []
+            try:
+                # 544 kept alive from 17 addresses (32 each, within the per-address bound), each
+                # after one answer; beyond the 512 places each new one takes the longest idle's.
+                for i in range(17 * 32):
+                    s = socket.create_connection(("127.0.0.1", daemon.port), timeout=webtest.TIMEOUT,
+                                                 source_address=("127.0.0.%d" % (20 + i % 17), 0))
+                    s.sendall(request)
+                    self.assertTrue(s.recv(65536).startswith(b"HTTP/1.1 503"), i)  # no tables: 503
+                    held.append(s)
+                started = time.monotonic()
+                answer = webtest.exchange(daemon.port, request.replace(b"\r\n\r\n", b"\r\nConnection: close\r\n\r\n"),
+                                          source="127.0.0.2")
+                self.assertTrue(answer.startswith(b"HTTP/1.1 503"), answer[:100])
+                self.assertLess(time.monotonic() - started, 1.0)
+                # The 33 that waited longest were closed cleanly (an end of stream, not a reset).
+                for s in held[:33]:
+                    self.assertEqual(s.recv(65536), b"")
+                status, _, body = daemon.get("/metrics")
+                families = {family.name: family for family in text_string_to_metric_families(body.decode())}
+                self.assertGreaterEqual(families["uchet_connections_closed_for_room"].samples[0].value, 33)
+                self.assertEqual({sample.labels["reason"]: sample.value
+                                  for sample in families["uchet_connections_refused"].samples},
+                                 {"per_address": 0, "total": 0})
+            finally:
+                for s in held:
+                    s.close()
+                self.assertEqual(daemon.stop(), 0)
+
+
 class TokenTest(unittest.TestCase):
     def test_every_route_but_healthz_needs_the_token(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-token-") as tmp:
@@ -388,6 +422,15 @@ class TokenTest(unittest.TestCase):
                     self.assertEqual(daemon.get(path + "?token=" + TOKEN)[0], 200, path)
                     self.assertEqual(daemon.get(path + "?token=" + TOKEN[:-1])[0], 401, path)
                 self.assertEqual(daemon.get("/healthz")[0], 200)
+                # Two Authorizations: a proxy may have checked one and this service the other.
+                for first, second in [(TOKEN, "wrong-token-0123456789"), ("wrong-token-0123456789", TOKEN),
+                                      (TOKEN, TOKEN)]:
+                    with self.subTest(authorizations=(first, second)):
+                        answer = webtest.exchange(daemon.port, ("GET /api/v1/board HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                                "Authorization: Bearer %s\r\nAuthorization: Bearer %s\r\nConnection: close\r\n"
+                                                                "\r\n" % (first, second)).encode())
+                        self.assertTrue(answer.startswith(b"HTTP/1.1 400"), answer[:100])
+                        self.assertNotIn(b"labels", answer)
             finally:
                 self.assertEqual(daemon.stop(), 0)
 
