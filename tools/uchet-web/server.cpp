@@ -27,7 +27,7 @@ class Session;
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(asio::io_context& context, const tcp::endpoint& endpoint, const Site& served, HostNames names,
-         ServerLimits bounds, const AccessLog* log)
+         ServerLimits bounds, AccessLog* log)
         : io(context), acceptor(context), site(served), hosts(std::move(names)), limits(bounds), accessLog(log),
           workers(bounds.tableWorkers, bounds.tableQueue) {
         acceptor.open(endpoint.protocol());
@@ -50,7 +50,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     const Site& site;
     const HostNames hosts;
     ServerLimits limits;
-    const AccessLog* accessLog;
+    AccessLog* accessLog;
     WorkerPool workers;
     // Touched on the I/O thread only.
     std::size_t openConnections = 0;
@@ -336,7 +336,7 @@ bool Server::Impl::makeRoom() {
 }
 
 Server::Server(asio::io_context& io, const tcp::endpoint& endpoint, const Site& site, HostNames hosts,
-               ServerLimits limits, const AccessLog* accessLog)
+               ServerLimits limits, AccessLog* accessLog)
     : impl_(std::make_shared<Impl>(io, endpoint, site, std::move(hosts), limits, accessLog)) {}
 
 Server::~Server() { stop(); }

@@ -42,7 +42,7 @@ public:
     // is not one of `hosts` are refused with 400. Each answer goes to `accessLog` when there is
     // one; it must outlive the server.
     Server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, const Site& site,
-           HostNames hosts, ServerLimits limits = {}, const AccessLog* accessLog = nullptr);
+           HostNames hosts, ServerLimits limits = {}, AccessLog* accessLog = nullptr);
     ~Server();
 
     boost::asio::ip::tcp::endpoint localEndpoint() const;
