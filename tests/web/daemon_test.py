@@ -502,7 +502,7 @@ class JournalAndAccessLogTest(unittest.TestCase):
             logged = open(access).read().splitlines()
             self.assertEqual(len(logged), daemon.requests)
             for line, (target, status) in zip(logged[-3:], [("/favicon.ico", "200"),
-                                                            ("/?from=20:00&to=08:00", "200"),
+                                                            ("/?from=20:00&\u2026&to=08:00", "200"),
                                                             ("/nothing", "404")]):
                 fields = line.split(" ")
                 self.assertEqual(fields[1:5], ["127.0.0.1", "GET", '"%s"' % target, status], line)
@@ -510,6 +510,74 @@ class JournalAndAccessLogTest(unittest.TestCase):
                 self.assertGreater(int(fields[5]), 0)
                 float(fields[6])
             self.assertNotIn("secret-in-the-address", open(access).read())
+
+
+class AccessLogFileTest(unittest.TestCase):
+    """The access log as an administrator meets it: the token never in it, rotated by the
+    shipped logrotate entry while the service runs on."""
+
+    def test_the_token_never_reaches_the_access_log_whatever_its_spelling_or_place(self):
+        encoded = "".join("%%%02X" % ord(c) for c in TOKEN)
+        targets = ["/?TOKEN=" + TOKEN, "/?Token=" + TOKEN, "/?%54OKEN=" + TOKEN, "/?token%3D" + TOKEN,
+                   "/?x=1;token=" + TOKEN, "/?from=" + TOKEN, "/?from=" + encoded, "/" + TOKEN,
+                   "/api/v1/board/" + encoded, "/metrics;token=" + TOKEN, "/?token=" + encoded]
+        with tempfile.TemporaryDirectory(prefix="uchet-web-log-token-") as tmp:
+            token_file = os.path.join(tmp, "token")
+            with open(token_file, "w") as f:
+                f.write(TOKEN + "\n")
+            access = os.path.join(tmp, "access.log")
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--token-file", token_file, "--access-log", access])
+            try:
+                for target in targets:
+                    daemon.get(target)
+                daemon.get("/metrics", {"Authorization": "Bearer " + TOKEN})
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            logged = open(access, encoding="utf-8").read()
+        self.assertEqual(len(logged.splitlines()), daemon.requests)
+        for secret in [TOKEN, encoded, TOKEN[:8], "Bearer", "Authorization"]:
+            self.assertNotIn(secret, logged)
+        self.assertEqual(logged.count("\u2026"), len(targets), logged)
+
+    def test_sighup_reopens_the_log_which_the_shipped_logrotate_entry_rotates(self):
+        if not shutil.which("logrotate"):
+            self.fail("logrotate is not installed (scripts/deps test installs it)")
+        shipped = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "uchet-web",
+                               "uchet-web.logrotate")
+        with tempfile.TemporaryDirectory(prefix="uchet-web-rotate-") as tmp:
+            logs = os.path.join(tmp, "log")
+            os.mkdir(logs, 0o700)
+            access = os.path.join(logs, "access.log")
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--access-log", access])
+            try:
+                daemon.get("/before")
+                # The shipped entry, on this directory and signalling this daemon as the unit's
+                # ExecReload does.
+                entry = open(shipped).read()
+                self.assertIn("/var/log/uchet-web/*.log {", entry)
+                self.assertIn("systemctl reload uchet-web.service", entry)
+                entry = entry.replace("/var/log/uchet-web/", logs + "/").replace(
+                    "systemctl reload uchet-web.service", "kill -HUP %d" % daemon.proc.pid)
+                config = os.path.join(tmp, "logrotate.conf")
+                with open(config, "w") as f:
+                    f.write(entry)
+                os.chmod(config, 0o644)
+                result = subprocess.run(["logrotate", "--force", "--state", os.path.join(tmp, "state"), config],
+                                        capture_output=True, timeout=webtest.TIMEOUT)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                deadline = time.monotonic() + webtest.TIMEOUT
+                while True:  # the signal is taken on the service's own thread
+                    daemon.get("/after")
+                    if os.path.exists(access) and "/after" in open(access).read():
+                        break
+                    self.assertLess(time.monotonic(), deadline, "the log was not opened again")
+                    time.sleep(0.05)
+                self.assertIsNone(daemon.proc.poll(), "SIGHUP does not end the service")
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            rotated = open(os.path.join(logs, "access.log.1")).read()
+            self.assertIn('"/before"', rotated)
+            self.assertNotIn('"/after"', rotated)
 
 
 class CommandLineTest(unittest.TestCase):
@@ -536,6 +604,17 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.stderr.decode().splitlines(),
                                  ["uchet-web: UCHET_WEB_REFRESH_MS: '%s' is not a number of milliseconds from 100 to "
                                   "3600000 (see uchet-web --help)" % value])
+
+    def test_start_up_warnings_carry_their_priority(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-warn-") as tmp:
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--listen", "0.0.0.0:0"])  # the later --listen holds
+            self.assertEqual(daemon.stop(), 0)
+        lines = daemon.proc_stderr.decode().splitlines()
+        warnings = [line for line in lines if "warning: " in line]
+        self.assertEqual(len(warnings), 1, lines)
+        self.assertTrue(warnings[0].startswith("<4>uchet-web: "), warnings[0])
+        self.assertIn("warning: listening on 0.0.0.0 without --token-file", warnings[0])
+        self.assertEqual([line for line in lines if not line.startswith(("<3>", "<4>", "<6>"))], [])
 
     def test_sigterm_and_sigint_stop_it_cleanly(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-signal-") as tmp:

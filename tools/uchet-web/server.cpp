@@ -208,16 +208,16 @@ private:
     };
 
     // The answer is made by a worker and sent from the I/O thread; nothing else of the
-    // connection is touched meanwhile (no read is started until it is sent).
+    // connection is touched meanwhile (no read is started until it is sent). One that waits
+    // for a worker past its bound is answered 503 by the pool's timer, even while every worker
+    // is stuck on a hung share.
     void toWorker(OwnedRequest request, bool keepAlive) {
-        const auto queued = std::chrono::steady_clock::now();
-        const auto waitBound = std::chrono::seconds(server_->limits.tableQueueWaitSeconds);
-        auto job = [self = shared_from_this(), request, keepAlive, queued, waitBound]() mutable {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(server_->limits.tableQueueWaitSeconds);
+        auto job = [self = shared_from_this(), request, keepAlive]() mutable {
             HttpResponse response;
             try {
-                response = std::chrono::steady_clock::now() - queued > waitBound
-                               ? BusyResponse(request.view())
-                               : Respond(self->server_->site, request.view());
+                response = Respond(self->server_->site, request.view());
             } catch (const std::exception&) {  // out of memory making it: the client still gets an answer
                 response = {500, "text/plain; charset=utf-8", "Internal error\n", {}, request.method == "HEAD"};
             }
@@ -227,7 +227,23 @@ private:
                 self->send(std::move(response), keepAlive, true);
             });
         };
-        if (!server_->workers.submit(std::move(job))) send(BusyResponse(request.view()), keepAlive, true);
+        // Its own copy of the session: the job is dropped first, on the timer's thread, and this
+        // takes the session to the I/O thread.
+        auto expired = [self = shared_from_this(), request, keepAlive]() mutable {
+            HttpResponse response;
+            try {
+                response = BusyResponse(request.view());
+            } catch (const std::exception&) {
+                response = {503, "text/plain; charset=utf-8", "Busy\n", {{"Retry-After", "5"}}, request.method == "HEAD"};
+            }
+            const auto executor = self->stream_.get_executor();
+            asio::post(executor, [self = std::move(self), keepAlive, response = std::move(response)]() mutable {
+                self->send(std::move(response), keepAlive, true);
+            });
+        };
+        if (!server_->workers.submit(std::move(job), deadline, std::move(expired))) {
+            send(BusyResponse(request.view()), keepAlive, true);
+        }
     }
 
     void send(HttpResponse response, bool keepAlive, bool fromRequest) {
@@ -263,6 +279,9 @@ private:
     }
 
     void close() {
+        // Closed, it holds no place, even while a queued job still keeps the session.
+        leaveWaiting();
+        releasePlace();
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
         stream_.close();
