@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <pthread.h>
+
 #include "core/clock.h"
 #include "core/journal.h"
 #include "web/program_name.h"
@@ -15,8 +17,14 @@ namespace web {
 WorkerPool::WorkerPool(std::size_t threads, std::size_t queueLength) : queueLength_(queueLength) {
     threads_.reserve(threads);
     working_ = threads;
-    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    // Named before the constructor returns, so that top -H and a debugger tell them from the
+    // I/O and pass threads.
+    for (std::size_t i = 0; i < threads; ++i) {
+        threads_.emplace_back([this] { work(); });
+        pthread_setname_np(threads_.back().native_handle(), "history");
+    }
     timer_ = std::thread([this] { expireLate(); });
+    pthread_setname_np(timer_.native_handle(), "history-timer");
 }
 
 WorkerPool::~WorkerPool() { stop(); }

@@ -1,5 +1,6 @@
 """uchet-web as a client meets it: over HTTP on loopback, against uchet-pass on the same data."""
 import argparse
+import ctypes
 import datetime
 import json
 import os
@@ -288,6 +289,38 @@ class DaemonTest(unittest.TestCase):
                 s.close()
         self.assertEqual(set(statuses), {200, 503}, statuses)
 
+    def test_a_queued_history_request_is_answered_503_at_its_10_s_while_every_worker_is_stuck(self):
+        today = datetime.date.today()
+        path = "/api/v1/history?from=%s&to=%s" % (today - datetime.timedelta(days=1), today)
+        request = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" % path).encode()
+        queue_wait = 10  # ServerLimits::tableQueueWaitSeconds
+        daemon = webtest.Daemon(ARGS.web, self.data)
+        try:
+            with StoppedThreads(daemon.proc.pid, "history") as workers:  # as on a hung share
+                self.assertEqual(workers, 2)
+                started = time.monotonic()
+                clients = [socket.create_connection(("127.0.0.1", daemon.port), timeout=queue_wait * 2)
+                           for _ in range(3)]
+                try:
+                    for s in clients:
+                        s.sendall(request)
+                    self.assertEqual(daemon.get("/healthz")[0], 200)
+                    for s in clients:
+                        answer = b""
+                        while chunk := s.recv(65536):
+                            answer += chunk
+                        waited = time.monotonic() - started
+                        self.assertTrue(answer.startswith(b"HTTP/1.1 503"), answer[:100])
+                        self.assertIn(b"Retry-After: 5\r\n", answer)
+                        self.assertGreater(waited, queue_wait - 1)
+                        self.assertLess(waited, queue_wait + 2)
+                finally:
+                    for s in clients:
+                        s.close()
+            self.assertEqual(daemon.get(path)[0], 200, "the workers, going on, answer again")
+        finally:
+            self.assertEqual(daemon.stop(), 0)
+
     def test_a_table_error_page_shows_the_bytes_as_escapes(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-damaged-") as tmp:
             data = os.path.join(tmp, "data")
@@ -317,6 +350,34 @@ class DaemonTest(unittest.TestCase):
     def test_never_writes_to_the_data_directory(self):
         self.board()
         self.assertEqual(self.snapshot(self.data), self.before)
+
+
+class StoppedThreads:
+    """The threads of a process with the given name held stopped (ptrace, thread by thread, as a
+    hung network share would hold them in a read) while the block runs; gives their number."""
+
+    PTRACE_DETACH, PTRACE_SEIZE, PTRACE_INTERRUPT = 17, 0x4206, 0x4207
+
+    def __init__(self, pid, name):
+        self.pid, self.name, self.held = pid, name, []
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_long, ctypes.c_void_p, ctypes.c_void_p]
+
+    def __enter__(self):
+        for tid in sorted(int(t) for t in os.listdir("/proc/%d/task" % self.pid)):
+            with open("/proc/%d/task/%d/comm" % (self.pid, tid)) as f:
+                if f.read().strip() != self.name:
+                    continue
+            if self.libc.ptrace(self.PTRACE_SEIZE, tid, None, None) != 0:
+                raise OSError(ctypes.get_errno(), "ptrace cannot hold thread %d" % tid)
+            self.held.append(tid)
+            self.libc.ptrace(self.PTRACE_INTERRUPT, tid, None, None)
+            os.waitpid(tid, 0x40000000)  # __WALL: until it has stopped
+        return len(self.held)
+
+    def __exit__(self, *exc):
+        for tid in self.held:
+            self.libc.ptrace(self.PTRACE_DETACH, tid, None, None)
 
 
 def damage_counts(table, payload):
