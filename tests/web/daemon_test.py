@@ -4,6 +4,8 @@ import ctypes
 import datetime
 import json
 import os
+import re
+import resource
 import shutil
 import signal
 import socket
@@ -639,6 +641,66 @@ class AccessLogFileTest(unittest.TestCase):
         for secret in [TOKEN, encoded, TOKEN[:8], "Bearer", "Authorization"]:
             self.assertNotIn(secret, logged)
         self.assertEqual(logged.count("\u2026"), len(targets), logged)
+
+    def test_a_full_disk_loses_whole_lines_only_and_is_said_once(self):
+        line = re.compile(r'^\S+ 127\.0\.0\.1 GET "[^"]*" \d{3} \d+ \d+\.\d{3}$')
+
+        def small_disk():  # the file size limit stands for a full disk; its signal is ignored
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (700, resource.RLIM_INFINITY))
+
+        with tempfile.TemporaryDirectory(prefix="uchet-web-full-disk-") as tmp:
+            access = os.path.join(tmp, "access.log")
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--access-log", access], preexec_fn=small_disk)
+            try:
+                for i in range(16):  # about 9 lines fill it, the next is cut
+                    daemon.get("/healthz?n=%d" % i)
+                errors = [sample.value for family in text_string_to_metric_families(daemon.get("/metrics")[2].decode())
+                          if family.name == "uchet_access_log_write_errors" for sample in family.samples]
+                resource.prlimit(daemon.proc.pid, resource.RLIMIT_FSIZE,
+                                 (resource.RLIM_INFINITY, resource.RLIM_INFINITY))  # room again
+                daemon.get("/after")
+                daemon.get("/after")
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            with open(access) as f:
+                logged = f.read()
+        self.assertGreaterEqual(errors, [5])
+        self.assertTrue(logged.endswith("\n"))
+        for text in logged.splitlines():
+            self.assertRegex(text, line)
+        self.assertEqual(logged.count('"/after"'), 2)
+        journal = [text for text in daemon.proc_stderr.decode().splitlines() if "access log: " in text]
+        self.assertEqual(len(journal), 2, journal)
+        self.assertTrue(journal[0].startswith("<4>uchet-web: ") and "File too large" in journal[0], journal[0])
+        self.assertTrue(journal[1].startswith("<6>uchet-web: ") and "is written again" in journal[1], journal[1])
+
+    def test_the_401_lines_of_one_address_are_bounded(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-401-") as tmp:
+            token_file = os.path.join(tmp, "token")
+            with open(token_file, "w") as f:
+                f.write(TOKEN + "\n")
+            access = os.path.join(tmp, "access.log")
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--token-file", token_file, "--access-log", access])
+            request = b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" * 200
+            try:
+                answer = webtest.exchange(daemon.port, request + b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                          b"Connection: close\r\n\r\n", source="127.0.0.5")
+                self.assertEqual(answer.count(b"HTTP/1.1 401"), 201)
+                _, _, body = daemon.get("/metrics", {"Authorization": "Bearer " + TOKEN})
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            with open(access) as f:
+                logged = f.read().splitlines()
+        left_out = [sample.value for family in text_string_to_metric_families(body.decode())
+                    if family.name == "uchet_access_log_lines_left_out" for sample in family.samples]
+        unauthorized = [text for text in logged if " 127.0.0.5 " in text]
+        self.assertLess(len(unauthorized), 40)  # a burst of 20, then 5 a second
+        self.assertEqual(left_out, [201 - len(unauthorized)])
+        self.assertTrue(logged[-1].split(" ")[1:5] == ["127.0.0.1", "GET", '"/metrics"', "200"], logged[-1])
+        journal = [text for text in daemon.proc_stderr.decode().splitlines() if "401 answers" in text]
+        self.assertEqual(len(journal), 1, journal)
+        self.assertTrue(journal[0].startswith("<4>uchet-web: "), journal[0])
 
     def test_sighup_reopens_the_log_which_the_shipped_logrotate_entry_rotates(self):
         if not shutil.which("logrotate"):
