@@ -118,7 +118,7 @@ void ProcessSeries(std::string& out, const ProcessFigures& process) {
 }  // namespace
 
 std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process,
-                        const RefusedCounts& refused) {
+                        const RefusedCounts& refused, const AccessLogCounts& accessLog) {
     std::string out;
     out.reserve(4096);
     if (state) {
@@ -225,6 +225,21 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
         AppendInteger(out, static_cast<std::int64_t>(count));
         out.push_back('\n');
     }
+    Head(out, "uchet_connections_closed_for_room_total", "counter",
+         "Connections waiting for a request that were closed to make room for a new one, all places being taken.");
+    out.append("uchet_connections_closed_for_room_total ");
+    AppendInteger(out, static_cast<std::int64_t>(refused.closedForRoom));
+    out.push_back('\n');
+    Head(out, "uchet_access_log_write_errors_total", "counter",
+         "Access log lines lost because the file could not be written (a full disk, an I/O error).");
+    out.append("uchet_access_log_write_errors_total ");
+    AppendInteger(out, static_cast<std::int64_t>(accessLog.writeErrors));
+    out.push_back('\n');
+    Head(out, "uchet_access_log_lines_left_out_total", "counter",
+         "Access log lines of 401 answers left out for coming from one address faster than 5 a second.");
+    out.append("uchet_access_log_lines_left_out_total ");
+    AppendInteger(out, static_cast<std::int64_t>(accessLog.unauthorizedLeftOut));
+    out.push_back('\n');
     ProcessSeries(out, process);
     return out;
 }

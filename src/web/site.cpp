@@ -93,7 +93,9 @@ HttpResponse Metrics(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"token"});
     const auto state = site.store.current(site.store.defaultWindow());
     return Ok("text/plain; version=0.0.4; charset=utf-8", MetricsText(state.get(), site.version, ReadProcessFigures(),
-                                                                      site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{}), "no-store");
+                                                                      site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{},
+                                                                      site.accessLog ? site.accessLog->counts() : AccessLogCounts{}),
+              "no-store");
 }
 
 HttpResponse Health(const Site& site, const RouteRequest& request) {

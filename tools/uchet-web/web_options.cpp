@@ -84,7 +84,7 @@ cli::CommandLine WebCommandLine(WebOptions& options) {
     commandLine.option("--access-log", "FILE",
                        "append one line per request to FILE (- for standard error): local time, address, "
                        "method, path and query without the token, status, body bytes, milliseconds; "
-                       "off by default",
+                       "off by default; SIGHUP opens FILE again (after a rotation)",
                        [&options](const std::string& value) {
                            if (value.empty()) throw cli::UsageError("--access-log needs a file, or - for standard error");
                            options.accessLog = value;
