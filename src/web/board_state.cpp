@@ -1,6 +1,9 @@
 #include "web/board_state.h"
 
+#include <algorithm>
+
 #include "core/instant_text.h"
+#include "core/minute_of_day.h"
 #include "engine/clock_ahead.h"
 #include "web/texts.h"
 
@@ -99,16 +102,42 @@ bool LineIsQuiet(const PassResult& pass, std::size_t line) {
     return line < pass.quietness.size() && pass.quietness[line] && pass.quietness[line]->quiet;
 }
 
+std::int64_t AbsoluteMinute(const uchet::LocalDateTime& instant) {
+    return instant.date.dayNumber() * 24 * 60 + uchet::minuteOfDay(instant.time);
+}
+
+namespace {
+
+void KeepQuietStanding(QuietStanding& standing, const PassResult& pass, std::size_t line) {
+    const std::optional<LineQuietness>& judged = pass.quietness[line];
+    if (!judged) return;  // outside the window, the pause, a failed pass: nothing new is known
+    if (judged->quiet) {
+        const std::int64_t since = AbsoluteMinute(pass.instant) - judged->minutes;
+        // Quiet already (since the last window): still counted from its last record.
+        standing.sinceMinute = standing.quiet ? std::min(standing.sinceMinute, since) : since;
+        standing.quiet = true;
+    } else if (pass.lines[line].lastRecord) {
+        standing = {};  // its records came again
+    }
+    // Not quiet yet without a record: a new window's first minutes prove nothing either way.
+}
+
+}  // namespace
+
 std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResult pass, int refreshMs) {
     auto state = std::make_shared<BoardState>();
     if (previous) {
         state->lines = previous->lines;
+        state->quiet = previous->quiet;
         state->lastGoodInstant = previous->lastGoodInstant;
         state->passes = previous->passes;
         state->failures = previous->failures;
     }
     state->lines.resize(pass.lines.size());
+    state->quiet.resize(pass.lines.size());
+    pass.quietness.resize(pass.lines.size());
     for (std::size_t i = 0; i < pass.lines.size(); ++i) {
+        KeepQuietStanding(state->quiet[i], pass, i);
         LineState& kept = state->lines[i];
         kept.caption = pass.lines[i].caption;
         if (pass.lines[i].figures) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/journal.h"
 #include "web/texts.h"
 
 namespace web {
@@ -22,6 +23,20 @@ void AppendLabelValue(std::string& out, const std::string& value) {
         else out.push_back(c);
     }
     out.push_back('"');
+}
+
+// The longest pass message a label carries, in characters: enough for the table layer's
+// message and its file's name, not a page of a damaged record.
+constexpr std::size_t kMaxErrorMessageCharacters = 300;
+
+// `text` (well-formed UTF-8) cut after `characters` characters, with "…" then.
+std::string BoundedText(const std::string& text, std::size_t characters) {
+    std::size_t counted = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && counted++ == characters) return text.substr(0, i) + "…";
+    }
+    return text;
 }
 
 void AppendValue(std::string& out, double value) {
@@ -143,14 +158,28 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
                        return std::nullopt;
                    });
         if (pass.windowOpen) {
+            // The standing kept across passes; none for a line a failed pass never reached (the
+            // line it failed in keeps what was known of it: its logger is no less dead).
+            const auto standing = [&](std::size_t i) -> const QuietStanding* {
+                if (pass.status == PassStatus::Failed && !pass.lines[i].figures && pass.failedLine != i) return nullptr;
+                return i < state->quiet.size() ? &state->quiet[i] : nullptr;
+            };
             LineSeries(out, pass, "uchet_line_quiet", "gauge",
-                       "1 while the board judges the line quiet: inside the shift window, no record for more than "
-                       "5 minutes (or none since the window opened), else 0.",
-                       [&pass](std::size_t i) -> std::optional<double> { return LineIsQuiet(pass, i) ? 1 : 0; });
+                       "1 while the board judges the line quiet: inside the shift window no record for more than "
+                       "5 minutes (or none since the window opened), and so on until a pass in a window finds its "
+                       "records again; else 0. Absent for a line a failed pass never reached.",
+                       [&](std::size_t i) -> std::optional<double> {
+                           const QuietStanding* line = standing(i);
+                           if (!line) return std::nullopt;
+                           return line->quiet ? 1 : 0;
+                       });
             LineSeries(out, pass, "uchet_line_last_record_age_seconds", "gauge",
-                       "Whole minutes since the line's latest record in the window (without one, since the window "
-                       "opened), times 60; inside the window only.",
-                       [&pass](std::size_t i) -> std::optional<double> {
+                       "Whole minutes since the line's latest record (without one, since the window opened), "
+                       "times 60: inside the window, and after it while the line stays quiet.",
+                       [&](std::size_t i) -> std::optional<double> {
+                           const QuietStanding* line = standing(i);
+                           if (!line) return std::nullopt;
+                           if (line->quiet) return static_cast<double>((AbsoluteMinute(pass.instant) - line->sinceMinute) * 60);
                            if (!pass.quietness[i]) return std::nullopt;
                            return static_cast<double>(pass.quietness[i]->minutes * 60);
                        });
@@ -177,6 +206,15 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
         out.append("uchet_reference_tables_loaded ").append(pass.referenceTablesError ? "0" : "1").append("\n");
         Head(out, "uchet_pass_success", "gauge", "1 when the last pass succeeded or stopped in the daily pause, else 0.");
         out.append("uchet_pass_success ").append(pass.status == PassStatus::Failed ? "0" : "1").append("\n");
+        if (pass.status == PassStatus::Failed) {
+            // The message, for the alert to quote: one line, bounded, as the journal writes it.
+            Head(out, "uchet_pass_error_info", "gauge",
+                 "Always 1 while the last pass failed, its message (on one line, cut short) in the label; "
+                 "absent while passes work.");
+            out.append("uchet_pass_error_info{message=");
+            AppendLabelValue(out, BoundedText(uchet::oneLineText(pass.message), kMaxErrorMessageCharacters));
+            out.append("} 1\n");
+        }
         Head(out, "uchet_pass_duration_seconds", "gauge", "How long the last pass took, in seconds.");
         out.append("uchet_pass_duration_seconds ");
         AppendValue(out, pass.durationSeconds);

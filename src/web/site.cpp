@@ -74,12 +74,17 @@ HttpResponse Favicon(const Site&, const RouteRequest& request) {
 HttpResponse Board(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"from", "to", "token"});
     const WindowTexts window = RequestedWindow(site, request.target);
-    const auto state = site.store.lookup(window);
+    const auto state = site.store.lookup(window, request.client);
     if (!state) {
         HttpResponse response = Ok("application/json", "", "no-store");
         response.status = 503;
         response.headers.emplace_back("Retry-After", "1");
-        response.body = "{\"status\":\"pending\",\"error\":\"The first pass for this window is still running\"}";
+        // The window, so that a page that keeps waiting can say for which.
+        response.body = "{\"status\":\"pending\",\"error\":\"The first pass for this window is still running\",\"window\":{\"from\":";
+        AppendJsonString(response.body, window.first);
+        response.body.append(",\"to\":");
+        AppendJsonString(response.body, window.second);
+        response.body.append("}}");
         return response;
     }
     return Ok("application/json", state->boardJson, "no-store");
@@ -192,7 +197,7 @@ HttpResponse Dispatch(const Site& site, const HttpRequest& request) {
         }
         if (target.find("token")) assetQuery = TokenQuery(site.token.value());
     }
-    return route->handler(site, RouteRequest{target, assetQuery});
+    return route->handler(site, RouteRequest{target, assetQuery, request.client});
 }
 
 }  // namespace

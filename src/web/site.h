@@ -22,6 +22,7 @@ struct HttpRequest {
     std::string_view method;
     std::string_view target;
     std::string_view authorization;  // the Authorization header's value, empty when absent
+    std::string_view client = {};    // the client's address, for sharing the room for windows fairly
 };
 
 struct HttpResponse {
@@ -50,6 +51,7 @@ struct Site {
 struct RouteRequest {
     const Target& target;
     std::string assetQuery;
+    std::string_view client = {};
 };
 
 struct Route {

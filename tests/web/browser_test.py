@@ -2,13 +2,17 @@
 the banners for old records, a failing pass and a service that goes away and comes back."""
 import argparse
 import datetime
+import http.client
+import http.server
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
+import urllib.parse
 
 import browser
 import webtest
@@ -33,6 +37,56 @@ def wait_for(condition, seconds, what):
         if time.monotonic() > deadline:
             raise AssertionError("not within %.1f s: %s" % (seconds, what))
         time.sleep(0.1)
+
+
+class PendingProxy:
+    """Passes every request on to the service, but while `holding` answers the board's API as the
+    service does for a window whose first pass has not come yet: what a page meets when the
+    service's pass thread is stuck on a share."""
+
+    def __init__(self, port):
+        proxy = self
+        self.holding = True
+        self.board_requests = 0
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                if self.path.startswith("/api/v1/board"):
+                    proxy.board_requests += 1
+                    if proxy.holding:
+                        query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+                        body = json.dumps({"status": "pending", "error": "The first pass for this window is still running",
+                                           "window": {"from": query["from"][0], "to": query["to"][0]}}).encode()
+                        return self.answer(503, [("Content-Type", "application/json"), ("Retry-After", "1")], body)
+                connection = http.client.HTTPConnection("127.0.0.1", port, timeout=webtest.TIMEOUT)
+                try:
+                    connection.request("GET", self.path)
+                    response = connection.getresponse()
+                    self.answer(response.status, response.getheaders(), response.read())
+                finally:
+                    connection.close()
+
+            def answer(self, status, headers, body):
+                self.send_response(status)
+                for name, value in headers:
+                    if name.lower() not in ("content-length", "connection", "date", "server"):
+                        self.send_header(name, value)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.base = "http://127.0.0.1:%d/" % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join(webtest.TIMEOUT)
 
 
 class BrowserTest(unittest.TestCase):
@@ -84,6 +138,21 @@ class BrowserTest(unittest.TestCase):
         self.pass_labels_now(window)
         self.assertIn("окно 20:00–08:00", self.driver.execute_script(
             "return document.getElementById('status').textContent;"))
+
+    def test_a_window_still_pending_after_a_pass_is_said(self):
+        window = ("07:35", "20:05")
+        proxy = PendingProxy(self.port)
+        try:
+            self.driver.get(proxy.base + "?from=%s&to=%s" % window)
+            text = wait_for(self.banner, ONE_REFRESH * 2, "the notice of the window still pending")
+            self.assertEqual(text, "Ждём данные для окна 07:35–20:05. Данных ещё нет.")
+            self.assertGreaterEqual(proxy.board_requests, 2, "not at the first pending answer: one pass is allowed")
+            proxy.holding = False
+            wait_for(lambda: "Ждём" not in self.banner(), ONE_REFRESH * 2, "the notice to go with the data")
+            self.assertIn("окно 07:35–20:05", self.driver.execute_script(
+                "return document.getElementById('status').textContent;"))
+        finally:
+            proxy.close()
 
     def test_live_board(self):
         self.driver.get(self.daemon.base)

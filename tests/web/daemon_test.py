@@ -105,6 +105,7 @@ class DaemonTest(unittest.TestCase):
                     hours, mins = texts[minutes[name] % prefix].split(":")
                     self.assertEqual(value, (int(hours) * 60 + int(mins)) * 60, (name, line))
         self.assertEqual(families["uchet_pass_success"].samples[0].value, 1)
+        self.assertNotIn("uchet_pass_error_info", families, "no message while passes work")
         self.assertEqual(families["uchet_passes"].type, "counter")
         self.assertGreaterEqual(families["uchet_passes"].samples[0].value, 1)
         self.assertEqual(families["uchet_build_info"].samples[0].labels["version"], ARGS.version)
@@ -370,6 +371,45 @@ class ConnectionBoundTest(unittest.TestCase):
                 for s in held:
                     s.close()
                 self.assertEqual(daemon.stop(), 0)
+
+
+class FailingPassTest(unittest.TestCase):
+    """ПЭТ-12's table missing from a data directory whose name holds quotes, a backslash and more
+    than a label's room: the message reaches /metrics as one bounded label, read back by
+    Prometheus' parser, and Линия 1, never reached, is not called anything."""
+
+    MESSAGE_CHARACTERS = 300  # the label's bound
+
+    def test_the_message_in_one_bounded_label_and_nothing_of_the_line_not_reached(self):
+        now = datetime.datetime.now()
+        if datetime.time(6, 59) <= now.time() <= datetime.time(7, 31):
+            self.skipTest("the daily pause falls inside the test: no pass fails then")
+        with tempfile.TemporaryDirectory(prefix="uchet-web-failing-") as tmp:
+            webtest.make_data(ARGS.logger, os.path.join(tmp, "full"), to=now - datetime.timedelta(minutes=30))
+            data = os.path.join(tmp, 'данные "цеха" \\ розлив', "п" * 120, "л" * 120)
+            os.makedirs(data)
+            for name in ["Volum.dbf", "Tarif.DBF"]:
+                shutil.copy(os.path.join(tmp, "full", name), data)
+            window = webtest.window_around_now()
+            daemon = webtest.Daemon(ARGS.web, data, extra=["--from", window[0], "--to", window[1]])
+            try:
+                status, _, health = daemon.get("/healthz")
+                body = daemon.get("/metrics")[2].decode()
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+        self.assertEqual(status, 503)
+        message = health.decode().removeprefix("failed: ").removesuffix("\n")
+        self.assertIn("Table does not exist.", message)
+        one_line = " / ".join(line for line in message.split("\n") if line)
+        self.assertGreater(len(one_line), self.MESSAGE_CHARACTERS)
+        families = {family.name: family for family in text_string_to_metric_families(body)}
+        info = families["uchet_pass_error_info"]
+        self.assertEqual(info.type, "gauge")
+        self.assertEqual([(sample.labels, sample.value) for sample in info.samples],
+                         [({"message": one_line[:self.MESSAGE_CHARACTERS] + "…"}, 1)])
+        per_line = lambda name: {s.labels["line"]: s.value for s in families[name].samples}
+        self.assertEqual(per_line("uchet_line_pass_success"), {"ПЭТ-12": 0})
+        self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 0}, "Линия 1 was never reached")
 
 
 class TokenTest(unittest.TestCase):

@@ -63,8 +63,13 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
          {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 0\n",
           "uchet_line_quiet{line=\"Линия 1\"} 0\n", "uchet_pass_success 0\n"},
          {}},
+        {"failed in ПЭТ-12's table, Линия 1 not reached", PassStatus::Failed, true, {std::nullopt, std::nullopt}, 0,
+         false,
+         {"uchet_line_pass_success{line=\"ПЭТ-12\"} 0\n", "uchet_line_quiet{line=\"ПЭТ-12\"} 0\n"},
+         {"uchet_line_pass_success{line=\"Линия 1\"}", "uchet_line_quiet{line=\"Линия 1\"}",
+          "uchet_line_last_record_age_seconds{"}},
         {"failed before the lines", PassStatus::Failed, true, {std::nullopt, std::nullopt}, std::nullopt, false,
-         {"uchet_pass_success 0\n"}, {"uchet_line_pass_success{"}},
+         {"uchet_pass_success 0\n"}, {"uchet_line_pass_success{", "uchet_line_quiet{"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,6 +88,92 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
         EXPECT_EQ(Has(state->boardJson, "{\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":\"11:59\"},"
                                         "\"stale\":true,"),
                   quiet);
+    }
+}
+
+// A pass over the window 08:00-20:30 at the instant, judging ПЭТ-12 as given (nullopt: no
+// judgement, outside the window or in the pause) with its latest record in the window.
+web::PassResult QuietPass(uchet::LocalDateTime instant, web::PassStatus status, std::optional<web::LineQuietness> judged,
+                          std::optional<uchet::LocalDateTime> lastRecord) {
+    web::PassResult pass = web_test::SamplePass(status);
+    pass.instant = instant;
+    pass.windowOpen = judged.has_value();
+    pass.quietness = {judged, web::LineQuietness{false, 0}};
+    if (!judged) pass.quietness[1].reset();
+    if (status == web::PassStatus::DailyPause) {
+        for (auto& line : pass.lines) line.figures.reset();
+    }
+    pass.lines[0].lastRecord = lastRecord;
+    return pass;
+}
+
+TEST(MetricsTest, AQuietLineStaysQuietUntilItsRecordsComeAgain) {
+    using web::PassStatus;
+    const uchet::CalendarDate day{2026, 6, 15}, next{2026, 6, 16};
+    const uchet::LocalDateTime lastRecord{day, {19, 54, 0, 0}};
+    const struct {
+        const char* what;
+        web::PassResult pass;
+        int quiet;          // ПЭТ-12's uchet_line_quiet
+        int ageMinutes;     // its age series, -1 for none
+    } passes[] = {
+        {"quiet at 20:00", QuietPass({day, {20, 0, 5, 0}}, PassStatus::Ok, web::LineQuietness{true, 6}, lastRecord), 1, 6},
+        {"after the window's end", QuietPass({day, {20, 35, 5, 0}}, PassStatus::Ok, std::nullopt, lastRecord), 1, 41},
+        {"in the daily pause", QuietPass({next, {7, 10, 0, 0}}, PassStatus::DailyPause, std::nullopt, std::nullopt), 1, 676},
+        {"the next window without a record yet", QuietPass({next, {8, 2, 5, 0}}, PassStatus::Ok, web::LineQuietness{false, 3},
+                                                           std::nullopt), 1, 728},
+        {"quiet again by the new window's count", QuietPass({next, {8, 6, 5, 0}}, PassStatus::Ok,
+                                                            web::LineQuietness{true, 7}, std::nullopt), 1, 732},
+        {"its records again", QuietPass({next, {8, 10, 5, 0}}, PassStatus::Ok, web::LineQuietness{false, 1},
+                                        uchet::LocalDateTime{next, {8, 9, 0, 0}}), 0, 1},
+        {"after the window's end, not quiet", QuietPass({next, {20, 35, 5, 0}}, PassStatus::Ok, std::nullopt,
+                                                        uchet::LocalDateTime{next, {20, 30, 0, 0}}), 0, -1},
+    };
+    std::shared_ptr<const web::BoardState> state;
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.what);
+        state = web::NextState(state.get(), p.pass, 60000);
+        const std::string text = web::MetricsText(state.get(), "1.2.3");
+        EXPECT_TRUE(Has(text, "uchet_line_quiet{line=\"ПЭТ-12\"} " + std::to_string(p.quiet) + "\n")) << text;
+        const std::string age = "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} ";
+        if (p.ageMinutes < 0) {
+            EXPECT_FALSE(Has(text, age)) << text;
+        } else {
+            EXPECT_TRUE(Has(text, age + std::to_string(p.ageMinutes * 60) + "\n")) << text;
+        }
+        EXPECT_TRUE(Has(text, "uchet_line_quiet{line=\"Линия 1\"} 0\n")) << "the other line, never quiet";
+    }
+}
+
+TEST(MetricsTest, AFailedPassesMessageInOneBoundedEscapedLabel) {
+    const std::string longName(400, 'x');
+    const struct {
+        const char* what;
+        web::PassStatus status;
+        std::string message;
+        const char* series;  // nullptr: none
+    } cases[] = {
+        {"passes work", web::PassStatus::Ok, "", nullptr},
+        {"the daily pause", web::PassStatus::DailyPause, "", nullptr},
+        {"two lines, a quote and a backslash", web::PassStatus::Failed,
+         "Table does not exist.\nFile: /data/\"a\\b\"/41272026.dbf",
+         "uchet_pass_error_info{message=\"Table does not exist. / File: /data/\\\"a\\\\b\\\"/41272026.dbf\"} 1\n"},
+        {"cut after 300 characters", web::PassStatus::Failed, "Файл: " + longName, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        web::PassResult pass = web_test::SamplePass(c.status);
+        pass.message = c.message;
+        const auto state = web::NextState(nullptr, pass, 60000);
+        const std::string text = web::MetricsText(state.get(), "1.2.3");
+        if (c.status != web::PassStatus::Failed) {
+            EXPECT_FALSE(Has(text, "uchet_pass_error_info")) << text;
+        } else if (c.series) {
+            EXPECT_TRUE(Has(text, c.series)) << text;
+            EXPECT_TRUE(Has(text, "# TYPE uchet_pass_error_info gauge\n")) << text;
+        } else {
+            EXPECT_TRUE(Has(text, "uchet_pass_error_info{message=\"Файл: " + longName.substr(0, 294) + "…\"} 1\n")) << text;
+        }
     }
 }
 

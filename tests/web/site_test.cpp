@@ -148,31 +148,85 @@ TEST_F(SiteTest, AnotherWindowIsPendingUntilItsFirstPass) {
     EXPECT_EQ(first.status, 503u);
     EXPECT_EQ(Header(first, "Retry-After"), "1");
     EXPECT_NE(first.body.find("\"status\":\"pending\""), std::string::npos);
-    const auto windows = store_.windowsToRun(true);
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(windows[0], (web::WindowTexts{"20:00", "08:00"}));
+    EXPECT_NE(first.body.find("\"window\":{\"from\":\"20:00\",\"to\":\"08:00\"}"), std::string::npos);
+    EXPECT_EQ(store_.nextPending(), (web::WindowTexts{"20:00", "08:00"}));
+    EXPECT_EQ(store_.nextPending(), std::nullopt) << "handed to the pass thread once";
 }
 
-TEST_F(SiteTest, WindowsAreDroppedLeastRecentlyAskedFirstButNeverTheServicesOwn) {
-    // Fifteen other windows fill the room; the one asked again since stays, as does the default.
-    for (int i = 0; i < 15; ++i) {
-        const std::string from = (i < 10 ? "0" : "") + std::to_string(i) + ":00";
-        EXPECT_EQ(get("/api/v1/board?from=" + from + "&to=23:00", open_).status, 503u) << "pending";
-        if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// "HH:00"-"23:MM" windows, all different, as a client asking random ones makes them.
+web::WindowTexts NthWindow(int n) {
+    const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    return {two(n / 60 % 23) + ":00", "23:" + two(n % 60)};
+}
+
+class WindowRoomTest : public ::testing::Test {
+protected:
+    WindowRoomTest() { web_test::PublishSample(store_); }
+
+    // Asks the window from the address; true when it had its state.
+    bool ask(const web::WindowTexts& window, const std::string& client) {
+        const bool had = store_.lookup(window, client) != nullptr;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));  // asked at distinct instants
+        return had;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    get("/api/v1/board?from=00:00&to=23:00", open_);  // asked again: now the most recent
-    const web::HttpResponse night = get("/api/v1/board?from=20:00&to=08:00", open_);
-    EXPECT_EQ(night.status, 503u);
-    EXPECT_NE(night.body.find("\"status\":\"pending\""), std::string::npos) << "taken in, not refused";
-    const auto windows = store_.windowsToRun(false);
-    EXPECT_EQ(windows.size(), web::BoardStore::kMaxWindows);
-    const auto has = [&](const web::WindowTexts& w) { return std::find(windows.begin(), windows.end(), w) != windows.end(); };
-    EXPECT_TRUE(has({"08:00", "20:30"}));
-    EXPECT_TRUE(has({"20:00", "08:00"}));
-    EXPECT_TRUE(has({"00:00", "23:00"}));
-    EXPECT_FALSE(has({"01:00", "23:00"})) << "the least recently asked went";
-    EXPECT_EQ(get("/api/v1/board", open_).status, 200u) << "the service's own window keeps its figures";
+    void runPending() {
+        while (const auto window = store_.nextPending()) store_.publish(*window, state_);
+    }
+    bool kept(const web::WindowTexts& window) {
+        const auto all = store_.windowsToRun();
+        return std::find(all.begin(), all.end(), window) != all.end();
+    }
+
+    web::BoardStore store_{{"08:00", "20:30"}};
+    std::shared_ptr<const web::BoardState> state_ = web::NextState(nullptr, web_test::SamplePass(), 60000);
+};
+
+TEST_F(WindowRoomTest, OneAddressFloodingWindowsMakesRoomAmongItsOwnOnly) {
+    const web::WindowTexts manager{"07:35", "20:05"};
+    EXPECT_FALSE(ask(manager, "10.0.0.2"));
+    runPending();
+    for (int n = 0; n < 500; ++n) ask(NthWindow(n), "10.0.0.9");
+    EXPECT_TRUE(ask(manager, "10.0.0.2")) << "the manager's window kept its state";
+    const auto all = store_.windowsToRun();
+    EXPECT_EQ(all.size(), 2 + web::BoardStore::kWindowsPerAddress) << "the default, the manager's, the flood's own";
+    EXPECT_TRUE(kept(NthWindow(499)));
+    EXPECT_TRUE(kept(store_.defaultWindow()));
+}
+
+TEST_F(WindowRoomTest, ANewWindowsFirstPassComesInTurnByAddress) {
+    for (int n = 0; n < 4; ++n) ask(NthWindow(n), "10.0.0.9");
+    const web::WindowTexts manager{"07:35", "20:05"};
+    ask(manager, "10.0.0.2");
+    EXPECT_EQ(store_.nextPending(), NthWindow(0));
+    EXPECT_EQ(store_.nextPending(), manager) << "before the flood's other three";
+    store_.publish(manager, state_);
+    EXPECT_TRUE(ask(manager, "10.0.0.2"));
+}
+
+TEST_F(WindowRoomTest, BehindOneAddressAWindowAskedAgainIsKeptBeforeThoseAskedOnce) {
+    // A reverse proxy makes every client one address: the page's window, asked again, stays.
+    const web::WindowTexts page{"07:35", "20:05"};
+    ask(page, "127.0.0.1");
+    runPending();
+    EXPECT_TRUE(ask(page, "127.0.0.1"));
+    for (int n = 0; n < 100; ++n) ask(NthWindow(n), "127.0.0.1");
+    EXPECT_TRUE(ask(page, "127.0.0.1"));
+    EXPECT_TRUE(kept(NthWindow(99)));
+    EXPECT_FALSE(kept(NthWindow(0)));
+}
+
+TEST_F(WindowRoomTest, AFullStoreTakesRoomFromTheAddressHoldingMost) {
+    // Fifteen windows fill the room beside the default: four from one address, one from each of
+    // eleven others.
+    for (int n = 0; n < 15; ++n) ask(NthWindow(n), "10.0.1." + std::to_string(n < 4 ? 0 : n));
+    ASSERT_EQ(store_.windowsToRun().size(), web::BoardStore::kMaxWindows);
+    ask(NthWindow(3), "10.0.1.0");  // asked again: its address's last to go
+    ask({"20:00", "08:00"}, "10.0.2.1");
+    EXPECT_TRUE(kept({"20:00", "08:00"})) << "taken in, not refused";
+    EXPECT_EQ(store_.windowsToRun().size(), web::BoardStore::kMaxWindows);
+    EXPECT_FALSE(kept(NthWindow(0))) << "the least recently asked once of the address holding most";
+    for (int n = 1; n < 15; ++n) EXPECT_TRUE(kept(NthWindow(n))) << n;
+    EXPECT_TRUE(kept(store_.defaultWindow()));
 }
 
 TEST_F(SiteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {

@@ -49,15 +49,22 @@ void RunPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
     auto next = clock::now() + std::chrono::milliseconds(refreshMs);
     while (true) {
         if (!store.waitUntil(next)) return;
-        const bool due = clock::now() >= next;
-        for (const web::WindowTexts& window : store.windowsToRun(!due)) {
+        const auto runOne = [&](const web::WindowTexts& window) {
             const auto previous = store.current(window);
             store.publish(window, web::NextState(previous.get(), source.run(window), refreshMs));
-        }
-        if (due) {
+        };
+        if (clock::now() >= next) {
+            for (const web::WindowTexts& window : store.windowsToRun()) runOne(window);
             next += std::chrono::milliseconds(refreshMs);
             // Behind by more than a period (a long pass, a suspended machine): one pass, not a burst.
             if (next < clock::now()) next = clock::now() + std::chrono::milliseconds(refreshMs);
+        }
+        // New windows one at a time, each address in turn, until a pass falls due again: a
+        // client asking new windows without end keeps this thread busy, not the others waiting.
+        while (clock::now() < next) {
+            const auto window = store.nextPending();
+            if (!window) break;
+            runOne(*window);
         }
     }
 }

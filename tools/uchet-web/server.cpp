@@ -86,7 +86,7 @@ public:
           client_(std::move(client)) {
         ++server_->openConnections;
         ++server_->connectionsFrom[client_];
-        if (server_->accessLog) address_ = client_.to_string();
+        address_ = client_.to_string();
         beast::error_code error;
         reachedAt_ = stream_.socket().local_endpoint(error).address();
     }
@@ -143,7 +143,7 @@ private:
         }
         const auto authorization = request[http::field::authorization];
         OwnedRequest owned{std::string(method.data(), method.size()), std::string(target.data(), target.size()),
-                           std::string(authorization.data(), authorization.size())};
+                           std::string(authorization.data(), authorization.size()), address_};
         const bool keepAlive = request.keep_alive();
         if (AnsweredFromMemory(server_->site, owned.view())) {
             send(Respond(server_->site, owned.view()), keepAlive, true);
@@ -153,8 +153,8 @@ private:
     }
 
     struct OwnedRequest {
-        std::string method, target, authorization;
-        HttpRequest view() const { return {method, target, authorization}; }
+        std::string method, target, authorization, client;
+        HttpRequest view() const { return {method, target, authorization, client}; }
     };
 
     // The answer is made by a worker and sent from the I/O thread; nothing else of the
@@ -225,7 +225,8 @@ private:
     asio::ip::address reachedAt_;  // this end's address: the one the client connected to
     std::optional<http::request_parser<http::empty_body>> parser_;
     http::response<http::string_body> response_;
-    // For the access log: the client, and the exchange under way.
+    // The client's address as text (for the access log and the room for windows), and the
+    // exchange under way.
     std::string address_;
     struct Answering {
         std::chrono::steady_clock::time_point started;

@@ -30,6 +30,7 @@
 
   let refreshMs = FALLBACK_REFRESH_MS;
   let lastGood = null;  // instant text of the last good data shown
+  let pendingAnswers = 0;  // "pending" answers in a row
 
   function fit() {
     const scale = Math.min(window.innerWidth / BOARD_WIDTH, window.innerHeight / stage.offsetHeight);
@@ -155,9 +156,17 @@
       const data = await response.json();
       if (data.status === 'pending') {
         next = PENDING_RETRY_MS;  // the service runs this window's first pass now
+        // A first pass takes well under the retry's second: still pending after it, the page
+        // says for which window it waits instead of showing what it had without a word.
+        if (++pendingAnswers > 1) {
+          const asked = data.window || { from: pageQuery.get('from') || '', to: pageQuery.get('to') || '' };
+          showBanner('Ждём данные для окна ' + asked.from + '–' + asked.to + '.' + sinceLastGood());
+        }
       } else if (!response.ok) {
+        pendingAnswers = 0;
         showBanner('Табло не может показать данные: ' + (data.error || response.status) + '.');
       } else {
+        pendingAnswers = 0;
         if (data.refresh_ms > 0) refreshMs = data.refresh_ms;
         next = refreshMs;
         apply(data);
