@@ -221,6 +221,17 @@ class BrowserTest(unittest.TestCase):
         wait_for(lambda: "Тарифы" not in self.banner(), ONE_REFRESH, "the reference tables' banner to clear")
         self.pass_labels_now()
 
+    def test_a_logger_clock_ahead_has_its_banner(self):
+        now = datetime.datetime.now()
+        if (datetime.time(6, 58) <= now.time() <= datetime.time(7, 32)
+                or now + datetime.timedelta(minutes=35) > now.replace(hour=23, minute=58)):
+            self.skipTest("the daily pause or midnight falls inside the test")
+        webtest.make_data(ARGS.logger, self.data, to=now + datetime.timedelta(minutes=30))  # its PC runs ahead
+        self.driver.get(self.daemon.base)
+        text = wait_for(lambda: "впереди" in self.banner() and self.banner(), ONE_REFRESH * 2, "the clock-ahead banner")
+        self.assertRegex(text, r"(^|\n)ПЭТ-12: часы регистратора впереди на \d+ мин(\n|$)")
+        self.assertRegex(text, r"(^|\n)Линия 1: часы регистратора впереди на \d+ мин(\n|$)")
+
     def test_the_services_own_window_texts_show_the_pass_failing_under_its_date_and_clock(self):
         self.restart_daemon(["--from", "8", "--to", "0:00"])
         self.driver.get(self.daemon.base)
