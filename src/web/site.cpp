@@ -35,7 +35,8 @@ WindowTexts RequestedWindow(const Site& site, const Target& target) {
             *text = *asked;
         }
     }
-    ValidateWindowTexts(window.first, window.second);
+    // Times HH:MM always make a window; the service's own texts that make none fail its passes,
+    // which the answer tells as a failure, not as the client's fault.
     return window;
 }
 
@@ -110,6 +111,13 @@ HttpResponse Health(const Site& site, const RouteRequest& request) {
         response.body = "failed: " + state->latest->message + "\n";
     } else {
         response.body = state->latest->status == PassStatus::DailyPause ? "ok: daily pause\n" : "ok\n";
+    }
+    // Sums worked out without tariffs look right and are not: no green until the tables load.
+    if (state && state->latest->referenceTablesError) {
+        if (response.status != 503) response.body.clear();
+        response.status = 503;
+        response.body += "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: " +
+                         *state->latest->referenceTablesError + "\n";
     }
     return response;
 }

@@ -743,6 +743,136 @@ class AccessLogFileTest(unittest.TestCase):
             self.assertNotIn('"/after"', rotated)
 
 
+class FailureTest(unittest.TestCase):
+    """What the board shows as an error the service tells as a failure: its own window texts that
+    the pass refuses, reference tables that did not load, a logger whose clock runs ahead."""
+
+    wait_for_passes = JournalAndAccessLogTest.wait_for_passes
+    passes = JournalAndAccessLogTest.passes
+
+    def skip_near_the_pause_or_midnight(self, minutes=5):
+        now = datetime.datetime.now()
+        if (datetime.time(6, 58) <= now.time() <= datetime.time(7, 32)
+                or now + datetime.timedelta(minutes=minutes) > now.replace(hour=23, minute=58)):
+            self.skipTest("the daily pause or midnight falls inside the test")
+
+    def families(self, daemon):
+        return {family.name: family for family in text_string_to_metric_families(daemon.get("/metrics")[2].decode())}
+
+    def journal(self, daemon):
+        return [line for line in daemon.proc_stderr.decode().splitlines() if line.startswith("<")]
+
+    def test_the_services_own_window_texts_are_a_failed_pass_with_the_labels_it_wrote(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-window-") as tmp:
+            data = os.path.join(tmp, "data")
+            webtest.make_data(ARGS.logger, data)
+            # Texts the command line takes and the pass refuses (full-width digits: 5 characters).
+            for from_text in ["8", " 8:00", "99:99", "7:3", "8:00\r", "\uff18:\uff10\uff10"]:
+                with self.subTest(from_text=from_text):
+                    daemon = webtest.Daemon(ARGS.web, data, extra=["--from", from_text, "--to", "0:00"])
+                    try:
+                        status, _, body = daemon.get("/api/v1/board")
+                        health = daemon.get("/healthz")
+                        page = daemon.get("/")[0]
+                    finally:
+                        self.assertEqual(daemon.stop(), 0)
+                    self.assertEqual(status, 200, body)
+                    self.assertEqual(page, 200)
+                    board = json.loads(body)
+                    self.assertEqual(board["window"], {"from": from_text, "to": "0:00"})
+                    result = subprocess.run([ARGS.uchet_pass, "--data", data, "--now", board["instant"], "--from",
+                                             from_text, "--to", "0:00"], capture_output=True, timeout=webtest.TIMEOUT)
+                    labels = [tuple(line.split("\t", 1)) for line in result.stdout.decode().splitlines()]
+                    self.assertEqual([(entry["name"], entry["text"]) for entry in board["labels"]], labels)
+                    if board["status"] == "daily_pause":
+                        self.assertEqual((result.returncode, health[0], health[2]), (0, 200, b"ok: daily pause\n"))
+                        continue
+                    if from_text == " 8:00":  # sorts before To: no overnight window, no time read
+                        self.assertEqual((result.returncode, board["status"]), (0, "ok"))
+                        continue
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(board["status"], "failed")
+                    self.assertEqual(board["message"], result.stderr.decode().strip())
+                    self.assertEqual(len(labels), 2)  # the date and the clock, as the board shows them
+                    self.assertEqual(health[0], 503)
+            daemon = webtest.Daemon(ARGS.web, data, extra=["--from", "8", "--to", "0:00"])
+            try:
+                status, _, body = daemon.get("/api/v1/board?from=8")  # the client's own text stays a 400
+            finally:
+                daemon.stop()
+            self.assertEqual((status, json.loads(body)), (400, {"error": "from: '8' is not a time HH:MM"}))
+
+    def test_reference_tables_not_loaded_are_a_failure_until_a_pass_loads_them(self):
+        self.skip_near_the_pause_or_midnight()
+        with tempfile.TemporaryDirectory(prefix="uchet-web-reference-") as tmp:
+            data = os.path.join(tmp, "data")
+            webtest.make_data(ARGS.logger, data)
+            volum = os.path.join(data, "Volum.dbf")
+            os.rename(volum, os.path.join(tmp, "Volum.dbf"))  # the share holds no Volum.dbf yet
+            window = webtest.window_around_now()
+            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100, extra=["--from", window[0], "--to", window[1]])
+            try:
+                self.wait_for_passes(daemon)
+                status, _, body = daemon.get("/healthz")
+                self.assertEqual(status, 503)
+                self.assertEqual(body.decode(), "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: "
+                                                "Table does not exist.\nFile: %s\n" % volum)
+                status, _, body = daemon.get("/api/v1/board")
+                board = json.loads(body)
+                self.assertEqual((status, board["status"]), (200, "ok"))
+                self.assertEqual(board["reference_tables"],
+                                 {"ok": False, "message": "Table does not exist.\nFile: %s" % volum})
+                self.assertEqual(self.families(daemon)["uchet_reference_tables_loaded"].samples[0].value, 0)
+
+                os.rename(os.path.join(tmp, "Volum.dbf"), volum)  # mounted at last
+                self.wait_for_passes(daemon)
+                self.assertEqual(daemon.get("/healthz")[:3:2], (200, b"ok\n"))
+                board = json.loads(daemon.get("/api/v1/board")[2])
+                self.assertEqual(board["reference_tables"], {"ok": True})
+                self.assertEqual(self.families(daemon)["uchet_reference_tables_loaded"].samples[0].value, 1)
+                labels = webtest.pass_labels(ARGS.uchet_pass, data, board["instant"], window)
+                self.assertEqual([(entry["name"], entry["text"]) for entry in board["labels"]], labels)
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            journal = self.journal(daemon)
+            self.assertEqual(len(journal), 2, "\n".join(journal))
+            self.assertTrue(journal[0].startswith("<3>uchet-web: "), journal[0])
+            self.assertTrue(journal[0].endswith(" Table does not exist. / File: %s" % volum), journal[0])
+            self.assertTrue(journal[1].startswith("<6>uchet-web: "), journal[1])
+            self.assertTrue(journal[1].endswith(" Volum.dbf and Tarif.DBF are loaded now"), journal[1])
+
+    def test_a_logger_clock_ahead_is_one_warning_and_a_series(self):
+        self.skip_near_the_pause_or_midnight(minutes=35)
+        with tempfile.TemporaryDirectory(prefix="uchet-web-ahead-") as tmp:
+            data = os.path.join(tmp, "data")
+            now = datetime.datetime.now()
+            webtest.make_data(ARGS.logger, data, to=now + datetime.timedelta(minutes=30))  # its PC runs ahead
+            window = webtest.window_around_now()
+            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100, extra=["--from", window[0], "--to", window[1]])
+            try:
+                self.wait_for_passes(daemon)
+                board = json.loads(daemon.get("/api/v1/board")[2])
+                ahead = self.families(daemon)["uchet_line_clock_ahead_seconds"].samples
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            instant = datetime.datetime.strptime(board["instant"][:16], "%Y-%m-%d %H:%M")
+            for line in board["lines"]:
+                record = datetime.datetime.strptime(line["last_record"]["date"] + " " + line["last_record"]["time"],
+                                                    "%d.%m.%Y %H:%M")
+                minutes = int((record - instant).total_seconds()) // 60
+                self.assertGreater(minutes, 2, line)
+                self.assertEqual(line["clock_ahead_minutes"], minutes)
+                self.assertFalse(line["stale"])
+            self.assertEqual({sample.labels["line"]: sample.value for sample in ahead},
+                             {line["line"]: line["clock_ahead_minutes"] * 60 for line in board["lines"]})
+            journal = self.journal(daemon)
+            self.assertEqual(len(journal), 2, "\n".join(journal))
+            for line, name in zip(journal, ["ПЭТ-12", "Линия 1"]):
+                self.assertTrue(line.startswith("<4>uchet-web: "), line)
+                self.assertRegex(line, r" %s: the latest record \(\d\d\.\d\d\.\d{4} \d\d:\d\d\) is dated after the "
+                                       r"board's clock \(\d\d:\d\d\); is the logger PC's clock right\?$" % name)
+
+
 class CommandLineTest(unittest.TestCase):
     def test_bad_arguments_give_one_line_and_exit_2(self):
         for args in [["--listen", "127.0.0.1"], ["--listen", "localhost:80"], ["--listen", "127.0.0.1:70000"],

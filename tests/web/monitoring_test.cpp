@@ -90,7 +90,7 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
         // The page's banner names the same lines.
         const bool quiet = !c.quietness.empty() && c.quietness[0] && c.quietness[0]->quiet;
         EXPECT_EQ(Has(state->boardJson, "{\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":\"11:59\"},"
-                                        "\"stale\":true}"),
+                                        "\"stale\":true,"),
                   quiet);
     }
 }

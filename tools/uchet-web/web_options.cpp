@@ -34,6 +34,7 @@ constexpr const char* kEpilogue =
     "                  shift window, the pass and the process (Prometheus text format;\n"
     "                  alert rules for it in /usr/share/uchet/prometheus/uchet-alerts.yml)\n"
     "  /healthz        200 when the last pass worked, 503 with its message otherwise\n"
+    "                  or while Volum.dbf and Tarif.DBF are not loaded\n"
     "  /favicon.ico    the board's icon\n"
     "  / and /api/v1/board take ?from=HH:MM&to=HH:MM for another shift window.\n"
     "  A request is answered only when its Host header names the service: localhost, a\n"
