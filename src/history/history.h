@@ -33,5 +33,12 @@ using History = std::array<std::vector<ShiftFigures>, 2>;
 // on the caller's.
 History ReadHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                     const HistoryRequest& request, const ScanSharing& sharing = {});
+// The same at `moment`, where the shift still open then has what the board shows at that
+// moment. That differs from its end only for the night shift in its evening part: the board
+// reads that evening's records alone, at the tariffs of the evening's day, and none dated the
+// day after (which a logger whose clock runs fast may have written already).
+History readHistoryAt(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+                      const HistoryRequest& request, const uchet::LocalDateTime& moment,
+                      const ScanSharing& sharing = {});
 
 }  // namespace history

@@ -271,11 +271,17 @@ void Append(std::vector<ShiftRecords>& shifts, std::vector<ShiftRecords>&& more)
 }  // namespace
 
 void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
-                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing) {
+                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing,
+                    std::optional<uchet::CalendarDate> eveningOnly) {
     // The years whose tables the days need, and those only the turn-of-year night needs.
     std::set<int, std::greater<>> ownYears, extraYears;
     for (std::size_t i = 0; i < shifts.size(); ++i) {
         const uchet::CalendarDate day = firstDay.addDays(static_cast<std::int64_t>(i));
+        if (day == eveningOnly && day.year != day.addDays(-1).year) {
+            ownYears.insert(day.year - 1);
+            extraYears.insert(day.year);
+            continue;
+        }
         ownYears.insert(day.year);
         if (shift.overnight() && day.month == 1 && day.day == 1) extraYears.insert(day.year - 1);
     }
@@ -302,6 +308,10 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
             },
             [&] { return yearShifts == readBefore; });
         Append(shifts, std::move(yearShifts));
+        for (std::size_t i = 0; i < shifts.size(); ++i) {
+            if (firstDay.addDays(static_cast<std::int64_t>(i)).year == year)
+                shifts[i].dayBeforeFromOwnYear = shifts[i].DayBefore.size();
+        }
     }
 }
 
