@@ -71,8 +71,7 @@ void TableFile::readHeader() {
         corrupt(0, "the file is " + std::to_string(fileSize_) + " bytes long, shorter than a table header (" +
                        std::to_string(kPrefixSize) + " bytes)");
     unsigned char prefix[kPrefixSize];
-    if (readAt(0, reinterpret_cast<char*>(prefix), kPrefixSize) != kPrefixSize)
-        throw Error("Cannot read table file.\nFile: " + path_.string());
+    readWhole(0, reinterpret_cast<char*>(prefix), kPrefixSize);
 
     version_ = prefix[0];
     if (version_ == kDBase2) corrupt(0, "dBASE II tables (version byte 0x02) are not supported");
@@ -91,8 +90,7 @@ void TableFile::readHeader() {
                                      std::to_string(fileSize_) + "-byte file");
 
     header_.resize(headerLength_);
-    if (readAt(0, header_.data(), headerLength_) != headerLength_)
-        throw Error("Cannot read table file.\nFile: " + path_.string());
+    readWhole(0, header_.data(), headerLength_);
     const auto* header = reinterpret_cast<const unsigned char*>(header_.data());
 
     // Descriptors follow the preamble up to the terminator; the header may hold more after it
@@ -162,18 +160,22 @@ std::optional<FileState> TableFile::currentState() const {
     return file_.currentState();
 }
 
-void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
-    if (count == 0) return;
-    const std::uint64_t offset = headerLength_ + std::uint64_t{first} * recordLength_;
-    const std::uint64_t bytes = std::uint64_t{count} * recordLength_;
-    if (std::uint64_t{first} + count > recordCount_)
-        throw Error("Record out of range.\nFile: " + path_.string() + "\nRecord: " + std::to_string(first + 1));
+void TableFile::readWhole(std::uint64_t offset, char* out, std::size_t bytes) const {
     const std::int64_t got = readAt(offset, out, bytes);
     if (got < 0) throw Error("Cannot read table file.\nFile: " + path_.string());
     if (static_cast<std::uint64_t>(got) != bytes)
         throw Error("Table file ended early; it was cut short while open.\nFile: " + path_.string() + "\nByte " +
                     std::to_string(offset) + ": read " + std::to_string(got) + " of " + std::to_string(bytes) +
                     " bytes");
+}
+
+void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
+    if (count == 0) return;
+    const std::uint64_t offset = headerLength_ + std::uint64_t{first} * recordLength_;
+    const std::uint64_t bytes = std::uint64_t{count} * recordLength_;
+    if (std::uint64_t{first} + count > recordCount_)
+        throw Error("Record out of range.\nFile: " + path_.string() + "\nRecord: " + std::to_string(first + 1));
+    readWhole(offset, out, bytes);
 }
 
 }  // namespace dbf

@@ -72,6 +72,9 @@ private:
     void readHeader();
     // Up to n bytes from offset on (fewer at the end of the file); -1 on a read error.
     std::int64_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
+    // Exactly n bytes from offset on; throws when the file ends before them (it shrank since
+    // the open, as a copy over it in place makes it) or the read fails.
+    void readWhole(std::uint64_t offset, char* out, std::size_t n) const;
 
     std::filesystem::path path_;
     ReadOnlyFile file_;

@@ -22,7 +22,7 @@ REPORTS = int(sys.argv[3]) if len(sys.argv) > 3 else 1200
 TIMEOUT = 60
 PERIOD = ["--from-date", "2026-03-01", "--to-date", "2026-03-04", "--format", "json"]
 REFUSALS = (b"Table changed while it was read.", b"Table file holds fewer records than its header counts.",
-            b"Corrupt table header.")
+            b"Corrupt table header.", b"Table file ended early; it was cut short while open.")
 
 
 def check(condition, message):
