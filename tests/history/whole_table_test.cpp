@@ -124,6 +124,31 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
     // in its times.
     CopyOver(path, first);
     EXPECT_EQ(ReadWith(path, [](int) {}).reads, 2);
+
+    // A damaged record stands: in a quiet table at once, in the live table growing under the
+    // read once the read once more finds it too.
+    for (const bool growing : {false, true}) {
+        SCOPED_TRACE(growing ? "growing" : "quiet");
+        CopyOver(path, first);
+        WrittenLongAgo(path);
+        const std::string damage = "TableUchet: Field 'COUNT' holds 'x', which is not a number";
+        int reads = 0;
+        std::string error;
+        try {
+            history::ReadWholeTable(
+                path,
+                [&](const dbf::TableFile&) {
+                    ++reads;
+                    if (growing) CopyOver(path, grown);
+                    throw dbf::Error(damage);
+                },
+                [] { return true; });
+        } catch (const dbf::Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, damage);
+        EXPECT_EQ(reads, growing ? 2 : 1);
+    }
 }
 
 // The pass reads the whole records a cut table holds; the history refuses it, naming the file,
