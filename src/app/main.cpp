@@ -161,6 +161,9 @@ int main(int argc, char** argv) {
     // Ready before the start-up loading: a start-up error box waits for the operator as long
     // as it takes, and its own event loop sends the keep-alive meanwhile.
     app::ServiceNotifier service;
+    for (const std::string& warning : service.warnings()) {
+        writeToStderr(uchet::journalLine(ui::kProgramName, uchet::SystemClock().now(), {uchet::Priority::Warning, warning}));
+    }
     service.ready();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&service] { service.stopping(); });
 

@@ -4,6 +4,7 @@
 
 #include "core/instant_text.h"
 #include "core/minute_of_day.h"
+#include "engine/clock_ahead.h"
 #include "web/texts.h"
 
 namespace web {
@@ -34,6 +35,15 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
         out.append(",\"message\":");
         AppendJsonString(out, pass.message);
     }
+    // Without its reference tables a pass still counts packs, but its sums and decalitres are short.
+    out.append(",\"reference_tables\":{\"ok\":");
+    if (pass.referenceTablesError) {
+        out.append("false,\"message\":");
+        AppendJsonString(out, *pass.referenceTablesError);
+    } else {
+        out.append("true");
+    }
+    out.push_back('}');
     out.append(",\"last_good\":");
     if (state.lastGoodInstant) {
         AppendJsonString(out, uchet::instantText(*state.lastGoodInstant));
@@ -69,6 +79,12 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
         }
         out.append(",\"stale\":");
         out.append(LineIsQuiet(pass, i) ? "true" : "false");
+        out.append(",\"clock_ahead_minutes\":");
+        if (const auto ahead = ClockAheadMinutes(line)) {
+            AppendInteger(out, *ahead);
+        } else {
+            out.append("null");
+        }
         out.push_back('}');
     }
     out.append("]}");
@@ -76,6 +92,11 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> ClockAheadMinutes(const LineState& line) {
+    if (line.minutesAhead && *line.minutesAhead > engine::kClockAheadMinutes) return line.minutesAhead;
+    return std::nullopt;
+}
 
 bool LineIsQuiet(const PassResult& pass, std::size_t line) {
     return line < pass.quietness.size() && pass.quietness[line] && pass.quietness[line]->quiet;
@@ -122,6 +143,7 @@ std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResu
         if (pass.lines[i].figures) {
             kept.figures = pass.lines[i].figures;
             kept.lastRecord = pass.lines[i].lastRecord;
+            kept.minutesAhead = pass.lines[i].minutesAhead;
         }
     }
     ++state->passes;

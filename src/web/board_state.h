@@ -41,6 +41,10 @@ std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResu
 // minutes of the window): the page's banner names it, /api/v1/board calls it stale.
 bool LineIsQuiet(const PassResult& pass, std::size_t line);
 
+// While the line's latest record is dated more than engine::kClockAheadMinutes after the pass
+// that read it (the logger PC's clock runs ahead): by how many minutes.
+std::optional<std::int64_t> ClockAheadMinutes(const LineState& line);
+
 // The minute of `instant` counted from the calendar's day 0, for ages across midnight.
 std::int64_t AbsoluteMinute(const uchet::LocalDateTime& instant);
 

@@ -1,5 +1,6 @@
 #include "web/metrics_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -118,7 +119,7 @@ void ProcessSeries(std::string& out, const ProcessFigures& process) {
 }  // namespace
 
 std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process,
-                        const RefusedCounts& refused) {
+                        const RefusedCounts& refused, const AccessLogCounts& accessLog) {
     std::string out;
     out.reserve(4096);
     if (state) {
@@ -186,6 +187,23 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
                  "1 when the last pass fell inside the service's shift window outside the daily pause, else 0.");
             out.append("uchet_shift_window_open ").append(*pass.windowOpen ? "1" : "0").append("\n");
         }
+        // A logger PC whose clock runs ahead dates its records after the pass: the figures may stop
+        // with no line ever judged quiet.
+        Head(out, "uchet_line_clock_ahead_seconds", "gauge",
+             "Whole minutes the line's latest record is dated after the pass's clock, times 60 (0 when it is not); "
+             "absent without a record.");
+        for (const LineState& line : lines) {
+            if (!line.figures || !line.minutesAhead) continue;
+            out.append("uchet_line_clock_ahead_seconds{line=");
+            AppendLabelValue(out, line.caption);
+            out.append("} ");
+            AppendInteger(out, std::max<std::int64_t>(*line.minutesAhead, 0) * 60);
+            out.push_back('\n');
+        }
+        Head(out, "uchet_reference_tables_loaded", "gauge",
+             "1 when Volum.dbf and Tarif.DBF are loaded; 0 while they are not (sums and decalitres are incomplete), "
+             "loaded again before each pass.");
+        out.append("uchet_reference_tables_loaded ").append(pass.referenceTablesError ? "0" : "1").append("\n");
         Head(out, "uchet_pass_success", "gauge", "1 when the last pass succeeded or stopped in the daily pause, else 0.");
         out.append("uchet_pass_success ").append(pass.status == PassStatus::Failed ? "0" : "1").append("\n");
         if (pass.status == PassStatus::Failed) {
@@ -225,6 +243,21 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
         AppendInteger(out, static_cast<std::int64_t>(count));
         out.push_back('\n');
     }
+    Head(out, "uchet_connections_closed_for_room_total", "counter",
+         "Connections waiting for a request that were closed to make room for a new one, all places being taken.");
+    out.append("uchet_connections_closed_for_room_total ");
+    AppendInteger(out, static_cast<std::int64_t>(refused.closedForRoom));
+    out.push_back('\n');
+    Head(out, "uchet_access_log_write_errors_total", "counter",
+         "Access log lines lost because the file could not be written (a full disk, an I/O error).");
+    out.append("uchet_access_log_write_errors_total ");
+    AppendInteger(out, static_cast<std::int64_t>(accessLog.writeErrors));
+    out.push_back('\n');
+    Head(out, "uchet_access_log_lines_left_out_total", "counter",
+         "Access log lines of 401 answers left out for coming from one address faster than 5 a second.");
+    out.append("uchet_access_log_lines_left_out_total ");
+    AppendInteger(out, static_cast<std::int64_t>(accessLog.unauthorizedLeftOut));
+    out.push_back('\n');
     ProcessSeries(out, process);
     return out;
 }

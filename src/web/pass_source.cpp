@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/minute_of_day.h"
 #include "core/shown_text.h"
+#include "engine/clock_ahead.h"
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
 #include "engine/quiet_lines.h"
@@ -25,9 +26,10 @@ private:
     PassResult& result_;
 };
 
-// A record's TIME as the logger writes it, "HH:MM"; nullopt for anything else.
+// The minute a record's TIME stands for, as the quiet judgement reads it; nullopt for a text
+// that is not a time of day.
 std::optional<uchet::TimeOfDay> RecordTime(const std::string& text) {
-    const int minute = uchet::minuteOfDay(text);
+    const int minute = uchet::recordMinuteOfDay(text);
     if (minute < 0) return std::nullopt;
     return uchet::TimeOfDay{minute / 60, minute % 60, 0, 0};
 }
@@ -104,7 +106,7 @@ PassResult PassSource::run(const WindowTexts& window) {
                                                                     : PassStatus::Failed;
     const auto& lines = stats::LineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt};
+        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt, engine::MinutesAhead(pass, i)};
         if (const auto& figures = pass.lines[i]) {
             line.figures = InBaseUnits(*figures);
             if (figures->Last) {
@@ -116,6 +118,9 @@ PassResult PassSource::run(const WindowTexts& window) {
         result.lines.push_back(std::move(line));
     }
     result.failedLine = pass.failedLine;
+    if (const engine::LoadResult& load = parts_->engine.lastLoad(); !load.ok) {
+        result.referenceTablesError = uchet::shownText(load.message, uchet::LineBreaks::Kept);
+    }
     result.quietness.resize(lines.size());
     if (const auto judgement = engine::JudgeQuiet(pass, window.first, window.second)) {
         result.windowOpen = judgement->windowOpen;
@@ -125,6 +130,10 @@ PassResult PassSource::run(const WindowTexts& window) {
     }
     if (parts_->journal && window == parts_->journalWindow) {
         parts_->write(pass.instant, parts_->passJournal.afterPass(pass, parts_->engine.windowTexts()));
+    } else if (parts_->journal && pass.reload && pass.reload->ok) {
+        // The tables are loaded once for every window: the note that they are loaded at last
+        // is written whichever window's pass loaded them.
+        parts_->write(pass.instant, parts_->passJournal.afterLoadAgain(*pass.reload));
     }
     return result;
 }

@@ -35,7 +35,8 @@ WindowTexts RequestedWindow(const Site& site, const Target& target) {
             *text = *asked;
         }
     }
-    ValidateWindowTexts(window.first, window.second);
+    // Times HH:MM always make a window; the service's own texts that make none fail its passes,
+    // which the answer tells as a failure, not as the client's fault.
     return window;
 }
 
@@ -93,7 +94,9 @@ HttpResponse Metrics(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"token"});
     const auto state = site.store.current(site.store.defaultWindow());
     return Ok("text/plain; version=0.0.4; charset=utf-8", MetricsText(state.get(), site.version, ReadProcessFigures(),
-                                                                      site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{}), "no-store");
+                                                                      site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{},
+                                                                      site.accessLog ? site.accessLog->counts() : AccessLogCounts{}),
+              "no-store");
 }
 
 HttpResponse Health(const Site& site, const RouteRequest& request) {
@@ -108,6 +111,13 @@ HttpResponse Health(const Site& site, const RouteRequest& request) {
         response.body = "failed: " + state->latest->message + "\n";
     } else {
         response.body = state->latest->status == PassStatus::DailyPause ? "ok: daily pause\n" : "ok\n";
+    }
+    // Sums worked out without tariffs look right and are not: no green until the tables load.
+    if (state && state->latest->referenceTablesError) {
+        if (response.status != 503) response.body.clear();
+        response.status = 503;
+        response.body += "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: " +
+                         *state->latest->referenceTablesError + "\n";
     }
     return response;
 }

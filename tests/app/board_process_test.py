@@ -25,7 +25,8 @@ JOURNAL = re.compile(r"^<([346])>uchet: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d (.+)$")
 class Board:
     """One `uchet` with its own runtime and config directories and a fake NOTIFY_SOCKET."""
 
-    def __init__(self, work, watchdog_usec=None, alias_dir=None, name="board", settings=None, arguments=()):
+    def __init__(self, work, watchdog_usec=None, alias_dir=None, name="board", settings=None, arguments=(),
+                 watchdog_pid=None):
         self.work = work
         self.runtime = os.path.join(work, "runtime")
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
@@ -45,6 +46,8 @@ class Board:
                    NOTIFY_SOCKET=self.notify_path)
         if watchdog_usec:
             env["WATCHDOG_USEC"] = str(watchdog_usec)
+        if watchdog_pid is not None:
+            env["WATCHDOG_PID"] = watchdog_pid
         self.stderr_path = os.path.join(work, name + ".stderr")
         self.stderr = open(self.stderr_path, "w")
         self.stdout_path = os.path.join(work, name + ".stdout")
@@ -123,6 +126,19 @@ class BoardProcessTest(unittest.TestCase):
         board.process.send_signal(signal.SIGTERM)
         self.assertEqual(board.wait(), 0)
         self.assertIn("STOPPING=1", board.datagrams("STOPPING=1", timeout=5))
+
+    def test_a_malformed_watchdog_variable_is_one_warning_naming_it(self):
+        for usec, pid, named in [("30s", None, "WATCHDOG_USEC '30s'"), ("200000", "12ab", "WATCHDOG_PID '12ab'")]:
+            with self.subTest(usec=usec, pid=pid):
+                board = self.start(name="watchdog-" + usec, watchdog_usec=usec, watchdog_pid=pid)
+                self.assertIn("READY=1", board.datagrams("READY=1"))
+                board.process.send_signal(signal.SIGTERM)
+                self.assertEqual(board.wait(), 0)
+                lines = [line for line in board.stderr_text().splitlines() if "WATCHDOG_" in line]
+                self.assertEqual(len(lines), 1, board.stderr_text())
+                match = JOURNAL.match(lines[0])
+                self.assertTrue(match and match.group(1) == "4", lines[0])
+                self.assertIn(named, lines[0])
 
     def test_sigint_and_sighup_end_it_with_exit_0(self):
         for number in (signal.SIGINT, signal.SIGHUP):

@@ -539,6 +539,28 @@ std::vector<Case> historyCases() {
                    {"47052026.dbf", historyTable(lines[1])}};
         cases.push_back(c);
     }
+    // A yearly table cut short, as a copy that stopped leaves it: its header counts four days of
+    // ПЭТ-12's minutes, the file holds the first two and a piece of a record. The board reads
+    // the records there are; a statement would list the last two days as days without output,
+    // so it is refused, naming the file, the header's count and the whole records present.
+    {
+        Case c{"history-005-year-table-cut-short", {}, true, {}};
+        c.arguments = {"--data", ".", "--from-date", "2026-09-07", "--to-date", "2026-09-10", "--now",
+                       "2026-09-11 09:00:00.000"};
+        std::vector<HistoryMinute> pet, l1;
+        for (const CalendarDate day : {CalendarDate{2026, 9, 7}, {2026, 9, 8}, {2026, 9, 9}, {2026, 9, 10}}) {
+            pet = joined({pet, historyRun(day, 8 * 60, 20 * 60 + 30, 5, "11", true)});
+            l1 = joined({l1, historyRun(day, 8 * 60, 20 * 60 + 30, 6, "12", false)});
+        }
+        const std::string whole = historyTable(pet);
+        const std::size_t headerLength = static_cast<unsigned char>(whole[8]) | (static_cast<unsigned char>(whole[9]) << 8);
+        const std::size_t recordLength = static_cast<unsigned char>(whole[10]) | (static_cast<unsigned char>(whole[11]) << 8);
+        c.files = {{"Volum.dbf", kHistoryVolum},
+                   {"Tarif.DBF", historyTarif({{{"", "11", "1.3500"}}, {{"", "12", "0.9500"}}})},
+                   {"41272026.dbf", whole.substr(0, headerLength + pet.size() / 2 * recordLength + 7)},
+                   {"47052026.dbf", historyTable(l1)}};
+        cases.push_back(c);
+    }
     return cases;
 }
 

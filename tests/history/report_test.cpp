@@ -90,10 +90,12 @@ TEST(Report, ErrorsAreThePasssErrors) {
         const char* what;
         std::vector<fixture::Minute> minutes;
         bool withCount = true;
+        const char* says;  // a part of the message
     };
     const Case cases[] = {
-        {"a damaged count in the window", {{day, "09:00", "11", "12"}, {day, "10:00", "11", "1x"}}},
-        {"no COUNT field", {{day, "09:00", "11", "12"}}, false},
+        {"a damaged count in the window", {{day, "09:00", "11", "12"}, {day, "10:00", "11", "1x"}}, true,
+         "Field 'COUNT' holds '1x', which is not a number (record 2 of "},
+        {"no COUNT field", {{day, "09:00", "11", "12"}}, false, "Field 'COUNT' not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +106,11 @@ TEST(Report, ErrorsAreThePasssErrors) {
         const auto pass = history_test::Run(UCHET_PASS_BINARY, {"--data", dir.path().string(), "--now",
                                                                 "2026-06-15 20:30:59.999"});
         ASSERT_EQ(pass.status, 1);
+        EXPECT_NE(pass.err.find(c.says), std::string::npos) << pass.err;
+        // A damaged record is named with its day and minute, by the pass and the history alike.
+        if (c.withCount) {
+            EXPECT_TRUE(pass.err.ends_with("41272026.dbf, 15.06.2026 10:00)\n")) << pass.err;
+        }
         try {
             history::ReadHistory(dir.path(), {}, {day, day, {}});
             ADD_FAILURE() << "no error";

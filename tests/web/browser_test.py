@@ -204,6 +204,49 @@ class BrowserTest(unittest.TestCase):
         status = self.driver.execute_script("return document.getElementById('status').textContent;")
         self.assertIn("ПЭТ-12: последняя запись", status)
 
+    def restart_daemon(self, extra):
+        self.daemon.stop()
+        self.daemon = webtest.Daemon(ARGS.web, self.data, self.port, extra, refresh_ms=REFRESH_MS)
+
+    def test_reference_tables_not_loaded_have_their_banner_until_they_load(self):
+        volum = os.path.join(self.data, "Volum.dbf")
+        os.rename(volum, volum + ".away")
+        self.restart_daemon(["--from", self.window[0], "--to", self.window[1]])
+        self.driver.get(self.daemon.base)
+        text = wait_for(lambda: "Тарифы" in self.banner() and self.banner(), ONE_REFRESH,
+                        "the reference tables' banner")
+        self.assertIn("Тарифы и объёмы не загружены: Table does not exist.\nFile: %s; суммы и декалитры неполны"
+                      % volum, text)
+        os.rename(volum + ".away", volum)
+        wait_for(lambda: "Тарифы" not in self.banner(), ONE_REFRESH, "the reference tables' banner to clear")
+        self.pass_labels_now()
+
+    def test_a_logger_clock_ahead_has_its_banner(self):
+        now = datetime.datetime.now()
+        if (datetime.time(6, 58) <= now.time() <= datetime.time(7, 32)
+                or now + datetime.timedelta(minutes=35) > now.replace(hour=23, minute=58)):
+            self.skipTest("the daily pause or midnight falls inside the test")
+        webtest.make_data(ARGS.logger, self.data, to=now + datetime.timedelta(minutes=30))  # its PC runs ahead
+        self.driver.get(self.daemon.base)
+        text = wait_for(lambda: "впереди" in self.banner() and self.banner(), ONE_REFRESH * 2, "the clock-ahead banner")
+        self.assertRegex(text, r"(^|\n)ПЭТ-12: часы регистратора впереди на \d+ мин(\n|$)")
+        self.assertRegex(text, r"(^|\n)Линия 1: часы регистратора впереди на \d+ мин(\n|$)")
+
+    def test_the_services_own_window_texts_show_the_pass_failing_under_its_date_and_clock(self):
+        self.restart_daemon(["--from", "8", "--to", "0:00"])
+        self.driver.get(self.daemon.base)
+        board = json.loads(self.daemon.get("/api/v1/board")[2])
+        if board["status"] == "daily_pause":
+            self.skipTest("the daily pause: the pass reads no window")
+        text = wait_for(lambda: "Ошибка обновления данных" in self.banner() and self.banner(), ONE_REFRESH,
+                        "the failed-pass banner")
+        self.assertIn("'8' is not a valid time", text)
+        def dated_and_clocked():  # the page shows the date and clock the failing pass wrote
+            written = [[label["name"], label["text"]] for label in json.loads(self.daemon.get("/api/v1/board")[2])["labels"]]
+            shown = [label for label in self.page_labels() if label[0] in ("LabelDate", "LabelTime")]
+            return shown == written
+        wait_for(dated_and_clocked, ONE_REFRESH * 3, "the date and clock of the failing pass")
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()

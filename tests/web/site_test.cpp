@@ -367,4 +367,114 @@ TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
     EXPECT_NE(next->boardJson.find("\"last_good\":\"2026-06-15 12:00:05.250\""), std::string::npos);
 }
 
+// The service's own window texts that the pass refuses ("--from 8") make its passes fail: the
+// board's answer says so with the labels the pass wrote; only the client's own texts are a 400.
+TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFault) {
+    web::BoardStore store({"8", "0:00"});
+    web::Site site{store, web::AccessToken(), "1.2.3", 60000, "", ""};
+    web::PassResult pass = web_test::SamplePass(web::PassStatus::Failed);
+    pass.fromText = "8";
+    pass.toText = "0:00";
+    pass.message = "'8' is not a valid time";
+    pass.labels = {{"LabelDate", "15.06.2026"}, {"LabelTime", "12:00"}};
+    for (auto& line : pass.lines) line.figures.reset();
+    store.publish(store.defaultWindow(), web::NextState(nullptr, pass, 60000));
+
+    const web::HttpResponse board = web::Respond(site, {"GET", "/api/v1/board", ""});
+    EXPECT_EQ(board.status, 200u);
+    for (const char* part : {"\"window\":{\"from\":\"8\",\"to\":\"0:00\"},\"status\":\"failed\","
+                             "\"message\":\"'8' is not a valid time\"",
+                             "\"labels\":[{\"name\":\"LabelDate\",\"text\":\"15.06.2026\"},"
+                             "{\"name\":\"LabelTime\",\"text\":\"12:00\"}]"}) {
+        EXPECT_NE(board.body.find(part), std::string::npos) << part << "\n" << board.body;
+    }
+    EXPECT_EQ(web::Respond(site, {"GET", "/", ""}).status, 200u);
+    EXPECT_EQ(web::Respond(site, {"GET", "/healthz", ""}).status, 503u);
+    // A client's window of HH:MM texts beside the service's own To is its own window, run as any.
+    EXPECT_EQ(web::Respond(site, {"GET", "/api/v1/board?from=20:00", ""}).status, 503u);
+    EXPECT_NE(web::Respond(site, {"GET", "/api/v1/board?from=20:00", ""}).body.find("pending"), std::string::npos);
+    const web::HttpResponse own = web::Respond(site, {"GET", "/api/v1/board?from=8", ""});
+    EXPECT_EQ(own.status, 400u);
+    EXPECT_NE(own.body.find("from: '8' is not a time HH:MM"), std::string::npos);
+
+    pass.status = web::PassStatus::DailyPause;
+    pass.message.clear();
+    store.publish(store.defaultWindow(), web::NextState(nullptr, pass, 60000));
+    const web::HttpResponse paused = web::Respond(site, {"GET", "/api/v1/board", ""});
+    EXPECT_EQ(paused.status, 200u);
+    EXPECT_NE(paused.body.find("\"status\":\"daily_pause\""), std::string::npos);
+}
+
+// Reference tables that did not load are a failure everywhere the service is asked, until a
+// pass loads them.
+TEST_F(SiteTest, ReferenceTablesNotLoadedAreAFailureUntilTheyLoad) {
+    web::PassResult missing = web_test::SamplePass();
+    missing.referenceTablesError = "TableTarif: Field 'TARIF' not found";
+    store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
+    const web::HttpResponse health = get("/healthz", open_);
+    EXPECT_EQ(health.status, 503u);
+    EXPECT_EQ(health.body, "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: "
+                           "TableTarif: Field 'TARIF' not found\n");
+    const web::HttpResponse board = get("/api/v1/board", open_);
+    EXPECT_EQ(board.status, 200u);
+    EXPECT_NE(board.body.find("\"status\":\"ok\",\"reference_tables\":{\"ok\":false,\"message\":"
+                              "\"TableTarif: Field 'TARIF' not found\"}"),
+              std::string::npos)
+        << board.body;
+    EXPECT_NE(get("/metrics", open_).body.find("\n# TYPE uchet_reference_tables_loaded gauge\n"
+                                               "uchet_reference_tables_loaded 0\n"),
+              std::string::npos);
+
+    // In the daily pause too; a failed pass says both.
+    missing.status = web::PassStatus::DailyPause;
+    store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
+    EXPECT_EQ(get("/healthz", open_).status, 503u);
+    missing = web_test::SamplePass(web::PassStatus::Failed);
+    missing.referenceTablesError = "Table does not exist.\nFile: /data/Volum.dbf";
+    store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
+    EXPECT_EQ(get("/healthz", open_).body,
+              "failed: Table does not exist.\nFile: /data/41272026.dbf\n"
+              "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: Table does not exist.\n"
+              "File: /data/Volum.dbf\n");
+
+    web_test::PublishSample(store_);
+    EXPECT_EQ(get("/healthz", open_).body, "ok\n");
+    EXPECT_NE(get("/api/v1/board", open_).body.find("\"reference_tables\":{\"ok\":true}"), std::string::npos);
+    EXPECT_NE(get("/metrics", open_).body.find("\nuchet_reference_tables_loaded 1\n"), std::string::npos);
+}
+
+// A line whose latest record is dated after the pass: its minutes ahead on /metrics (0 when in
+// time) and, once more than two, in the board's answer for the page's banner; the daily pause
+// keeps them as it keeps the figures.
+TEST(MetricsTest, ALoggerClockAheadIsShownByLine) {
+    web::PassResult pass = web_test::SamplePass();
+    pass.lines[0].minutesAhead = 27;
+    pass.lines[1].minutesAhead = 2;
+    const auto state = web::NextState(nullptr, pass, 60000);
+    const std::string text = web::MetricsText(state.get(), "1.2.3");
+    for (const char* part : {"uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1620\n",
+                             "uchet_line_clock_ahead_seconds{line=\"Линия 1\"} 120\n"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    }
+    EXPECT_NE(state->boardJson.find("\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":"
+                                    "\"11:59\"},\"stale\":false,\"clock_ahead_minutes\":27}"),
+              std::string::npos)
+        << state->boardJson;
+    EXPECT_NE(state->boardJson.find("\"stale\":false,\"clock_ahead_minutes\":null}]"), std::string::npos);
+
+    web::PassResult pause = web_test::SamplePass(web::PassStatus::DailyPause);
+    for (auto& line : pause.lines) {
+        line.figures.reset();
+        line.minutesAhead.reset();
+    }
+    const std::string paused = web::MetricsText(web::NextState(state.get(), pause, 60000).get(), "1.2.3");
+    EXPECT_NE(paused.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1620\n"), std::string::npos);
+
+    pass.lines[0].minutesAhead = -3;  // in time: records from before the pass
+    pass.lines[1].minutesAhead.reset();  // no record in the window
+    const std::string inTime = web::MetricsText(web::NextState(nullptr, pass, 60000).get(), "1.2.3");
+    EXPECT_NE(inTime.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 0\n"), std::string::npos);
+    EXPECT_EQ(inTime.find("uchet_line_clock_ahead_seconds{line=\"Линия 1\"}"), std::string::npos);
+}
+
 }  // namespace

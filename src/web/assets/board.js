@@ -119,17 +119,29 @@
     let line = 'Данные на ' + shortInstant(data.instant) + ' · окно ' + data.window.from + '–' + data.window.to;
     const today = shortInstant(data.instant).substr(0, 10);
     const stale = [];
+    const ahead = [];
     for (const entry of data.lines) {
       const record = !entry.last_record ? 'нет'
         : (entry.last_record.date === today ? '' : entry.last_record.date + ' ') + entry.last_record.time;
       line += ' · ' + entry.line + ': последняя запись ' + record;
       if (entry.stale) stale.push(entry.line + (entry.last_record ? ' (последняя запись в ' + entry.last_record.time + ')' : ''));
+      if (entry.clock_ahead_minutes) ahead.push(entry.line + ': часы регистратора впереди на ' + entry.clock_ahead_minutes + ' мин');
     }
     status.textContent = line;
+    // One notice a line, each as it stands.
+    const notices = [];
     if (data.status === 'failed') {
-      showBanner('Ошибка обновления данных: ' + data.message + '.' + sinceLastGood());
-    } else if (stale.length) {
-      showBanner('Нет новых записей дольше 5 минут: ' + stale.join(', ') + '.');
+      notices.push('Ошибка обновления данных: ' + data.message + '.' + sinceLastGood());
+    } else {
+      if (stale.length) notices.push('Нет новых записей дольше 5 минут: ' + stale.join(', ') + '.');
+      for (const text of ahead) notices.push(text);
+    }
+    // Packs without tariffs and volumes look like figures and are not all of them.
+    if (data.reference_tables && !data.reference_tables.ok) {
+      notices.push('Тарифы и объёмы не загружены: ' + data.reference_tables.message + '; суммы и декалитры неполны');
+    }
+    if (notices.length) {
+      showBanner(notices.join('\n'));
     } else {
       hideBanner();
     }
