@@ -138,6 +138,13 @@ void TableFile::readHeader() {
         corrupt(kRecordLengthAt, "record length " + std::to_string(recordLength_) + " does not match its fields (" +
                                      std::to_string(offset) + " bytes with the deletion flag)");
 
+    // The size was taken before the header was read; a logger appends a record before it raises
+    // the count, so a record appended in between is counted by the header read but not by that
+    // size. The size after the header read holds every record the header counts.
+    if (!inMemory_) {
+        if (const auto now = file_.currentState(); now && now->sameFile(file_.openState()) && now->size > fileSize_)
+            fileSize_ = now->size;
+    }
     // 64-bit arithmetic: a 32-bit count times a 16-bit length cannot overflow it.
     wholeRecords_ = (fileSize_ - headerLength_) / recordLength_;
     recordCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(headerCount, wholeRecords_));

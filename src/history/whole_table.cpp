@@ -51,11 +51,15 @@ bool OnlyGrown(const dbf::TableFile& file, const Look& now) {
            CountIn(now.header) >= CountIn(before);
 }
 
-bool WrittenRecently(const dbf::FileState& state) {
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    return now - state.modifiedNs < kRecentWrite.count();  // a time ahead of the clock too
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Judged against the clock just before the open, not after the read: a slow read (a loaded
+// machine, a share) must not make a write just before the open look old.
+bool WrittenRecently(const dbf::FileState& state, std::int64_t openedAtNs) {
+    return openedAtNs - state.modifiedNs < kRecentWrite.count();  // a time ahead of the clock too
 }
 
 [[noreturn]] void CutShort(const dbf::TableFile& file) {
@@ -79,6 +83,7 @@ void ReadWholeTable(const std::filesystem::path& path, const std::function<void(
     for (int attempt = 1;; ++attempt) {
         const bool last = attempt == kAttempts;
         std::optional<dbf::TableFile> opened;
+        const std::int64_t openedAtNs = NowNs();
         try {
             opened.emplace(path);
         } catch (const dbf::Error&) {
@@ -100,17 +105,25 @@ void ReadWholeTable(const std::filesystem::path& path, const std::function<void(
         const Look end = LookAt(file);
         const bool unchanged = Unchanged(file, end);
         const bool grown = OnlyGrown(file, end);
-        if (unchanged && !WrittenRecently(file.openState())) {
+        if (unchanged && !WrittenRecently(file.openState(), openedAtNs)) {
             if (failure) std::rethrow_exception(failure);
             if (!whole) CutShort(file);
             return;
         }
-        if (!failure && whole && grown) {
+        // Records appended as the logger appends them raise the header's count. A table that
+        // changed without that (rewritten in place at the same size, or still being copied, its
+        // count already the whole one) is not read again from this open: a file rewritten over
+        // and over between two versions can give two reads that agree by chance.
+        const auto appendedOnly = [&](const Look& look) {
+            return OnlyGrown(file, look) && CountIn(look.header) > CountIn(file.headerBytes());
+        };
+        if (!failure && whole && (unchanged || appendedOnly(end))) {
             // The same records read again from the same open file: appended records are not
             // among them, rewritten ones give another result.
             try {
                 read(file);
-                if (agree() && OnlyGrown(file, LookAt(file))) return;
+                const Look after = LookAt(file);
+                if (agree() && (Unchanged(file, after) || appendedOnly(after))) return;
             } catch (const dbf::Error&) {
             }
         }

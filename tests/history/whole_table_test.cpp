@@ -96,9 +96,10 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
         {"left alone", [](int) {}, 1, ""},
         // The records read once more from the same open file agree.
         {"the live logger appends a record", [&](int) { CopyOver(path, grown); }, 2, ""},
-        // Copied over with a table of the same size and header: only the records show it.
-        {"copied over once", [&](int n) { if (n == 1) CopyOver(path, other); }, 4, ""},
-        {"copied over at every read", [&](int n) { CopyOver(path, n % 2 ? other : first); }, 4, changed},
+        // Copied over with a table of the same size and header: its times show it, and the
+        // table is opened once more (and read twice there, having been written just before).
+        {"copied over once", [&](int n) { if (n == 1) CopyOver(path, other); }, 3, ""},
+        {"copied over at every read", [&](int n) { CopyOver(path, n % 2 ? other : first); }, 2, changed},
         {"replaced under its name", [&](int n) {
              if (n > 1) return;
              std::ofstream(dir / "new.dbf", std::ios::binary) << other;
@@ -108,9 +109,12 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
              std::ofstream(dir / "new.dbf", std::ios::binary) << (n % 2 ? other : first);
              std::filesystem::rename(dir / "new.dbf", path);
          }, 2, changed},
-        {"rewritten with a record more", [&](int) {
+        // The count raised as by an append, but the records read are others: read once more,
+        // and refused as it is rewritten again (a file rewritten over and over between two
+        // versions could give two reads of one open that agree by chance).
+        {"rewritten with a record more at every read", [&](int) {
              CopyOver(path, grown.substr(0, 40) + other.substr(40) + grown.substr(other.size()));
-         }, 4, ""},
+         }, 3, changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
