@@ -1,39 +1,40 @@
 #include "web/board_state.h"
 
 #include "core/instant_text.h"
+#include "core/json_string.h"
 #include "web/texts.h"
 
 namespace web {
 namespace {
 
-const char* StatusText(PassStatus status) {
+const char* StatusText(engine::PassStatus status) {
     switch (status) {
-    case PassStatus::Ok: return "ok";
-    case PassStatus::DailyPause: return "daily_pause";
-    case PassStatus::Failed: return "failed";
+    case engine::PassStatus::Ok: return "ok";
+    case engine::PassStatus::DailyPause: return "daily_pause";
+    case engine::PassStatus::Failed: return "failed";
     }
     return "failed";
 }
 
 std::string BoardJson(const BoardState& state, int refreshMs) {
-    const PassResult& pass = *state.latest;
+    const PassSnapshot& pass = *state.latest;
     std::string out;
     out.reserve(4096);
     out.append("{\"instant\":");
-    AppendJsonString(out, uchet::instantText(pass.instant));
+    uchet::appendJsonString(out, uchet::instantText(pass.instant));
     out.append(",\"window\":{\"from\":");
-    AppendJsonString(out, pass.fromText);
+    uchet::appendJsonString(out, pass.fromText);
     out.append(",\"to\":");
-    AppendJsonString(out, pass.toText);
+    uchet::appendJsonString(out, pass.toText);
     out.append("},\"status\":");
-    AppendJsonString(out, StatusText(pass.status));
-    if (pass.status == PassStatus::Failed) {
+    uchet::appendJsonString(out, StatusText(pass.status));
+    if (pass.status == engine::PassStatus::Failed) {
         out.append(",\"message\":");
-        AppendJsonString(out, pass.message);
+        uchet::appendJsonString(out, pass.message);
     }
     out.append(",\"last_good\":");
     if (state.lastGoodInstant) {
-        AppendJsonString(out, uchet::instantText(*state.lastGoodInstant));
+        uchet::appendJsonString(out, uchet::instantText(*state.lastGoodInstant));
     } else {
         out.append("null");
     }
@@ -43,9 +44,9 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
     for (std::size_t i = 0; i < pass.labels.size(); ++i) {
         if (i) out.push_back(',');
         out.append("{\"name\":");
-        AppendJsonString(out, pass.labels[i].first);
+        uchet::appendJsonString(out, pass.labels[i].first);
         out.append(",\"text\":");
-        AppendJsonString(out, pass.labels[i].second);
+        uchet::appendJsonString(out, pass.labels[i].second);
         out.push_back('}');
     }
     out.append("],\"lines\":[");
@@ -53,13 +54,13 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
         const LineState& line = state.lines[i];
         if (i) out.push_back(',');
         out.append("{\"line\":");
-        AppendJsonString(out, line.caption);
+        uchet::appendJsonString(out, line.caption);
         out.append(",\"last_record\":");
         if (line.lastRecord) {
             out.append("{\"date\":");
-            AppendJsonString(out, RecordDateText(line.lastRecord->date));
+            uchet::appendJsonString(out, RecordDateText(line.lastRecord->date));
             out.append(",\"time\":");
-            AppendJsonString(out, RecordTimeText(line.lastRecord->time));
+            uchet::appendJsonString(out, RecordTimeText(line.lastRecord->time));
             out.push_back('}');
         } else {
             out.append("null");
@@ -74,11 +75,11 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
 
 }  // namespace
 
-bool LineIsQuiet(const PassResult& pass, std::size_t line) {
+bool LineIsQuiet(const PassSnapshot& pass, std::size_t line) {
     return line < pass.quietness.size() && pass.quietness[line] && pass.quietness[line]->quiet;
 }
 
-std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResult pass, int refreshMs) {
+std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassSnapshot pass, int refreshMs) {
     auto state = std::make_shared<BoardState>();
     if (previous) {
         state->lines = previous->lines;
@@ -96,12 +97,12 @@ std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResu
         }
     }
     ++state->passes;
-    if (pass.status == PassStatus::Failed) {
+    if (pass.status == engine::PassStatus::Failed) {
         ++state->failures;
     } else {
         state->lastGoodInstant = pass.instant;
     }
-    state->latest = std::make_shared<const PassResult>(std::move(pass));
+    state->latest = std::make_shared<const PassSnapshot>(std::move(pass));
     state->boardJson = BoardJson(*state, refreshMs);
     return state;
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/json_string.h"
 #include "core/minute_of_day.h"
 #include "core/shown_text.h"
 #include "web/favicon.h"
@@ -98,11 +99,11 @@ HttpResponse Health(const Site& site, const RouteRequest& request) {
     if (!state) {
         response.status = 503;
         response.body = "no pass yet\n";
-    } else if (state->latest->status == PassStatus::Failed) {
+    } else if (state->latest->status == engine::PassStatus::Failed) {
         response.status = 503;
         response.body = "failed: " + state->latest->message + "\n";
     } else {
-        response.body = state->latest->status == PassStatus::DailyPause ? "ok: daily pause\n" : "ok\n";
+        response.body = state->latest->status == engine::PassStatus::DailyPause ? "ok: daily pause\n" : "ok\n";
     }
     return response;
 }
@@ -198,7 +199,7 @@ HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::st
     if (path.starts_with("/api/")) {
         response.contentType = "application/json";
         response.body = "{\"error\":";
-        AppendJsonString(response.body, message);
+        uchet::appendJsonString(response.body, message);
         response.body.append("}");
     } else {
         response.contentType = "text/plain; charset=utf-8";

@@ -22,7 +22,7 @@
 #include "web/metrics_text.h"
 #include "web/process_figures.h"
 #include "sample_state.h"
-#include "ui/uchet_icon.xpm"
+#include "board/uchet_icon.xpm"
 
 namespace {
 
@@ -30,10 +30,9 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
     using web::LineQuietness;
-    using web::PassStatus;
     const struct {
         const char* what;
-        PassStatus status;
+        engine::PassStatus status;
         std::optional<bool> windowOpen;
         std::vector<std::optional<LineQuietness>> quietness;
         std::optional<std::size_t> failedLine;
@@ -41,35 +40,35 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
         std::vector<std::string> present;
         std::vector<std::string> absent;
     } cases[] = {
-        {"mid-shift, ПЭТ-12 quiet", PassStatus::Ok, true, {LineQuietness{true, 6}, LineQuietness{false, 0}},
+        {"mid-shift, ПЭТ-12 quiet", engine::PassStatus::Ok, true, {LineQuietness{true, 6}, LineQuietness{false, 0}},
          std::nullopt, true,
          {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 360\n",
           "uchet_line_last_record_age_seconds{line=\"Линия 1\"} 0\n", "uchet_shift_window_open 1\n",
           "uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
          {}},
-        {"window closed", PassStatus::Ok, false, {std::nullopt, std::nullopt}, std::nullopt, true,
+        {"window closed", engine::PassStatus::Ok, false, {std::nullopt, std::nullopt}, std::nullopt, true,
          {"uchet_line_quiet{line=\"ПЭТ-12\"} 0\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_shift_window_open 0\n"},
          {"uchet_line_last_record_age_seconds{"}},
-        {"daily pause", PassStatus::DailyPause, false, {std::nullopt, std::nullopt}, std::nullopt, false,
+        {"daily pause", engine::PassStatus::DailyPause, false, {std::nullopt, std::nullopt}, std::nullopt, false,
          {"uchet_shift_window_open 0\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
          {"uchet_line_last_record_age_seconds{"}},
-        {"window texts the board does not judge", PassStatus::Ok, std::nullopt, {std::nullopt, std::nullopt},
+        {"window texts the board does not judge", engine::PassStatus::Ok, std::nullopt, {std::nullopt, std::nullopt},
          std::nullopt, true, {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n"},
          {"uchet_shift_window_open", "uchet_line_quiet{", "uchet_line_last_record_age_seconds{"}},
-        {"failed in Линия 1's table", PassStatus::Failed, true, {std::nullopt, std::nullopt}, 1, false,
+        {"failed in Линия 1's table", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, 1, false,
          {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 0\n",
           "uchet_line_quiet{line=\"Линия 1\"} 0\n", "uchet_pass_success 0\n"},
          {}},
-        {"failed before the lines", PassStatus::Failed, true, {std::nullopt, std::nullopt}, std::nullopt, false,
+        {"failed before the lines", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, std::nullopt, false,
          {"uchet_pass_success 0\n"}, {"uchet_line_pass_success{"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        web::PassResult pass = web_test::SamplePass(c.status);
-        if (c.status == PassStatus::Failed && c.failedLine != 1) pass.lines[0].figures.reset();
+        web::PassSnapshot pass = web_test::SamplePass(c.status);
+        if (c.status == engine::PassStatus::Failed && c.failedLine != 1) pass.lines[0].figures.reset();
         if (!c.lineOneShown) pass.lines[1].figures.reset();
         pass.windowOpen = c.windowOpen;
         pass.quietness = c.quietness;

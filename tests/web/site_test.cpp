@@ -262,7 +262,7 @@ TEST(HostNamesTest, OnAWildcardListenTheAddressTheConnectionReachedIsAllowed) {
 
 TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {
     const auto good = web::NextState(nullptr, web_test::SamplePass(), 60000);
-    web::PassResult failed = web_test::SamplePass(web::PassStatus::Failed);
+    web::PassSnapshot failed = web_test::SamplePass(engine::PassStatus::Failed);
     failed.lines[1].figures.reset();  // it stopped at Линия 1's table
     const std::string text = web::MetricsText(web::NextState(good.get(), failed, 60000).get(), "1.2.3");
     EXPECT_NE(text.find("uchet_line_packs{line=\"ПЭТ-12\"} 6000\n"), std::string::npos);
@@ -270,7 +270,7 @@ TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {
     EXPECT_NE(text.find("uchet_pass_success 0\n"), std::string::npos);
     EXPECT_NE(text.find("uchet_pass_failures_total 1\n"), std::string::npos);
 
-    web::PassResult pause = web_test::SamplePass(web::PassStatus::DailyPause);
+    web::PassSnapshot pause = web_test::SamplePass(engine::PassStatus::DailyPause);
     for (auto& line : pause.lines) line.figures.reset();
     const std::string paused = web::MetricsText(web::NextState(good.get(), pause, 60000).get(), "1.2.3");
     EXPECT_NE(paused.find("uchet_line_packs{line=\"Линия 1\"} 6000\n"), std::string::npos);
@@ -278,11 +278,11 @@ TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {
 }
 
 TEST_F(SiteTest, HealthFollowsTheLastPass) {
-    web_test::PublishSample(store_, web::PassStatus::Failed);
+    web_test::PublishSample(store_, engine::PassStatus::Failed);
     const web::HttpResponse failed = get("/healthz", open_);
     EXPECT_EQ(failed.status, 503u);
     EXPECT_NE(failed.body.find("Table does not exist."), std::string::npos);
-    web_test::PublishSample(store_, web::PassStatus::DailyPause);
+    web_test::PublishSample(store_, engine::PassStatus::DailyPause);
     EXPECT_EQ(get("/healthz", open_).status, 200u);
 }
 
@@ -300,7 +300,7 @@ TEST(TokenTest, AcceptsOnlyTheWholeToken) {
 
 TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
     const auto good = web::NextState(nullptr, web_test::SamplePass(), 60000);
-    web::PassResult failed = web_test::SamplePass(web::PassStatus::Failed);
+    web::PassSnapshot failed = web_test::SamplePass(engine::PassStatus::Failed);
     failed.instant.time.minute = 1;
     for (auto& line : failed.lines) line.figures.reset();
     const auto next = web::NextState(good.get(), failed, 60000);
