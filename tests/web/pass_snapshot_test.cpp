@@ -9,7 +9,7 @@
 
 namespace {
 
-stats::LineFigures Figures(std::int32_t packs, double decalitres, std::int32_t workMinutes, std::int32_t idleMinutes) {
+stats::LineFigures lineFigures(std::int32_t packs, double decalitres, std::int32_t workMinutes, std::int32_t idleMinutes) {
     stats::LineFigures figures;
     figures.Totals.Packs = packs;
     figures.Totals.Decalitres = decalitres;
@@ -28,10 +28,10 @@ TEST(PassSnapshotTest, FiguresBecomeLitresRoublesSecondsAndPacksPerHour) {
         double litres;
         std::int64_t workingSeconds, idleSeconds;
     } cases[] = {
-        {"a shift's figures", Figures(6000, 4512.75, 600, 30), 45127.5, 36000, 1800},
-        {"nothing yet", Figures(0, 0, 0, 0), 0, 0, 0},
+        {"a shift's figures", lineFigures(6000, 4512.75, 600, 30), 45127.5, 36000, 1800},
+        {"nothing yet", lineFigures(0, 0, 0, 0), 0, 0, 0},
         // Minutes past 2^31 / 60 would wrap in 32 bits; the seconds are 64-bit.
-        {"the most minutes a total holds", Figures(1, 0.5, std::numeric_limits<std::int32_t>::max(), 35791395), 5,
+        {"the most minutes a total holds", lineFigures(1, 0.5, std::numeric_limits<std::int32_t>::max(), 35791395), 5,
          std::int64_t{2147483647} * 60, std::int64_t{35791395} * 60},
     };
     for (const auto& c : cases) {
@@ -47,7 +47,7 @@ TEST(PassSnapshotTest, FiguresBecomeLitresRoublesSecondsAndPacksPerHour) {
 }
 
 TEST(PassSnapshotTest, PerHourFiguresWithoutARecordAreZero) {
-    stats::LineFigures figures = Figures(0, 0, 0, 0);
+    stats::LineFigures figures = lineFigures(0, 0, 0, 0);
     EXPECT_EQ(web::inBaseUnits(figures).minimumPerHour, 0);
     EXPECT_EQ(web::inBaseUnits(figures).maximumPerHour, 0);
     EXPECT_EQ(web::inBaseUnits(figures).averagePerHour, 0);
@@ -78,10 +78,10 @@ TEST(PassSnapshotTest, StatusMessageAndLinesAreTheEnginesPass) {
         pass.instant = {{2026, 6, 15}, {12, 0, 5, 250}};
         if (c.status == engine::PassStatus::Failed) pass.message = "Table does not exist.\nFile: /data/\xFF.dbf";
         if (c.firstLineShown) {
-            pass.lines[0] = Figures(10, 1.5, 2, 0);
+            pass.lines[0] = lineFigures(10, 1.5, 2, 0);
             pass.lines[0]->Last = stats::LastRecord{{2026, 6, 15}, "11:58"};
         }
-        if (c.secondLineShown) pass.lines[1] = Figures(20, 3, 4, 1);
+        if (c.secondLineShown) pass.lines[1] = lineFigures(20, 3, 4, 1);
         pass.failedLine = c.failedLine;
 
         const web::PassSnapshot snapshot = web::snapshotOf(pass, "08:00", "20:30", {{"LabelTime", "12:00"}});
@@ -117,7 +117,7 @@ TEST(PassSnapshotTest, ARecordTimeNotOfTheFormHHMMLeavesNoInstant) {
     engine::PassResult pass;
     pass.instant = {{2026, 6, 15}, {12, 0, 0, 0}};
     for (const char* time : {"11:58", "1158", "", "25:00", "11:5"}) {
-        pass.lines[0] = Figures(10, 1.5, 2, 0);
+        pass.lines[0] = lineFigures(10, 1.5, 2, 0);
         pass.lines[0]->Last = stats::LastRecord{{2026, 6, 15}, time};
         const web::PassSnapshot snapshot = web::snapshotOf(pass, "08:00", "20:30", {});
         EXPECT_EQ(snapshot.lines[0].lastRecord.has_value(), std::string(time) == "11:58") << time;
@@ -127,7 +127,7 @@ TEST(PassSnapshotTest, ARecordTimeNotOfTheFormHHMMLeavesNoInstant) {
 TEST(PassSnapshotTest, WindowTextsNotOfTheFormHHMMGetNoJudgement) {
     engine::PassResult pass;
     pass.instant = {{2026, 6, 15}, {12, 0, 0, 0}};
-    pass.lines[0] = Figures(10, 1.5, 2, 0);
+    pass.lines[0] = lineFigures(10, 1.5, 2, 0);
     const web::PassSnapshot snapshot = web::snapshotOf(pass, "8.00", "20:30", {});
     EXPECT_FALSE(snapshot.windowOpen);
     EXPECT_FALSE(snapshot.quietness[0]);
