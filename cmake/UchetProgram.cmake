@@ -26,7 +26,8 @@ endfunction()
 # What makes an executable one of our programs: it links the shared option parser (src/cli),
 # is installed into bin/, and gets a manual page made at build time by help2man from its own
 # --help and --version (so the page cannot drift from the program), installed gzip'd into
-# share/man/man1; a test checks the rules every program keeps (tests/cli/program_rules).
+# share/man/man1; tests check the rules every program keeps (tests/cli/program_rules) and that
+# the page's SYNOPSIS is the whole usage (tests/cli/man_synopsis).
 # SUMMARY is the page's NAME line. Call it after add_executable(). A cross build runs the program
 # for its page through CMAKE_CROSSCOMPILING_EMULATOR (the top CMakeLists.txt makes no pages when
 # it has none): help2man would otherwise run a foreign binary and write the shell's error into it.
@@ -47,7 +48,22 @@ function(uchet_program target)
     return()
   endif()
   set(page ${PROJECT_BINARY_DIR}/man/${target}.1)
-  uchet_starter(program ${target})  # help2man names the page after it: a starter has the same name
+  uchet_starter(started_here ${target})
+  # help2man takes only the "Usage:" line itself as the synopsis and puts the lines that continue
+  # it (a long usage wrapped at 79 columns) under DESCRIPTION; it reads the help through this
+  # script, which joins them into that line. help2man names the page after the program it runs,
+  # so the script has the program's name.
+  set(program ${PROJECT_BINARY_DIR}/man/help/${target})
+  file(GENERATE OUTPUT ${program}
+       CONTENT "#!/bin/sh
+if [ \"$1\" = --help ]; then
+  help=$(\"${started_here}\" --help) || exit
+  printf '%s\\n' \"$help\" | sed -e ':joining' -e '/^Usage:/{$!N' -e 's/\\n  */ /' -e 't joining' -e '}'
+  exit
+fi
+exec \"${started_here}\" \"$@\"
+"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
     # A program that cannot start fails the build here instead of giving a page of its error.
@@ -58,9 +74,14 @@ function(uchet_program target)
             ${UCHET_HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8 --section=1 --name=${arg_SUMMARY}
             --output=${page} ${program}
     COMMAND gzip -9nf ${page}
-    DEPENDS ${target}
+    DEPENDS ${target} ${program}
     COMMENT "Manual page of ${target} from its --help"
     VERBATIM)
   add_custom_target(${target}-man ALL DEPENDS ${page}.gz)
+  if(UCHET_BUILD_TESTS)
+    add_test(NAME ${target}.man_synopsis
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/cli/man_synopsis ${page}.gz ${started})
+    set_tests_properties(${target}.man_synopsis PROPERTIES TIMEOUT 60)
+  endif()
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()

@@ -66,9 +66,9 @@ cli::CommandLine boardCommandLine(BoardOptions& options) {
         "  defining Tolm; 2 for a bad command line or a settings file the board cannot take (the\n"
         "  message names the file and the setting).\n");
     commandLine.flag("--check",
-                     "read what the board reads, without a window: the alias, Volum.dbf and Tarif.DBF, "
-                     "and every record of both lines' tables of this year; print what was found and what "
-                     "failed",
+                     "read what the board reads, without a window: its settings file uchet.ini, the alias, "
+                     "Volum.dbf and Tarif.DBF, and every record of both lines' tables of this year; print "
+                     "what was found and what failed",
                      options.check);
     commandLine.flag("--data-directory", "print the directory the alias Tolm stands for, and exit",
                      options.dataDirectory);
@@ -85,7 +85,11 @@ int reportData(const BoardOptions& options) {
     uchet::SystemClock clock;
     if (options.check) {
         engine::PassEngine engine(clock, engine::DataSettings{});
-        const check::CheckReport report = check::CheckData(engine);
+        const check::SettingsFile settingsFile{
+            app::userSettingsFile(), [](const std::optional<std::filesystem::path>& file) {
+                return std::string("quiet-warning=") + (app::readBoardSettings(file).quietWarning ? "true" : "false");
+            }};
+        const check::CheckReport report = check::CheckData(engine, settingsFile);
         std::fputs(report.text.c_str(), stdout);
         return report.problems == 0 ? 0 : kExitProblems;
     }
@@ -157,6 +161,9 @@ int main(int argc, char** argv) {
     // Ready before the start-up loading: a start-up error box waits for the operator as long
     // as it takes, and its own event loop sends the keep-alive meanwhile.
     app::ServiceNotifier service;
+    for (const std::string& warning : service.warnings()) {
+        writeToStderr(uchet::journalLine(ui::kProgramName, uchet::SystemClock().now(), {uchet::Priority::Warning, warning}));
+    }
     service.ready();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&service] { service.stopping(); });
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -20,17 +21,33 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-long long number(const std::string& text) { return cli::readWholeNumber<long long>(text).value_or(0); }
-
 }  // namespace
+
+WatchdogSetting readWatchdogSetting(const std::string& usec, const std::string& pid, long long ownPid) {
+    WatchdogSetting setting;
+    const auto process = cli::readWholeNumber<long long>(pid, 1);
+    if (!pid.empty() && !process) {
+        setting.warnings.push_back("WATCHDOG_PID '" + pid.substr(0, 64) +
+                                   "' is not a process id; the watchdog is taken as this process's");
+    }
+    if (process && *process != ownPid) return setting;  // a parent's, inherited
+    if (usec.empty()) return setting;
+    if (const auto value = cli::readWholeNumber<long long>(usec, 1)) {
+        setting.usec = *value;
+    } else {
+        setting.warnings.push_back("WATCHDOG_USEC '" + usec.substr(0, 64) +
+                                   "' is not a positive whole number of microseconds; no watchdog keep-alive is sent");
+    }
+    return setting;
+}
 
 ServiceNotifier::ServiceNotifier(QObject* parent) : QObject(parent) {
     socketPath_ = environment("NOTIFY_SOCKET");
     if (socketPath_.size() < 2 || (socketPath_[0] != '/' && socketPath_[0] != '@')) socketPath_.clear();
-    // The keep-alive is for this process only, not for children that inherit the variables.
-    const std::string pid = environment("WATCHDOG_PID");
-    if (pid.empty() || number(pid) == static_cast<long long>(::getpid()))
-        watchdogUsec_ = number(environment("WATCHDOG_USEC"));
+    WatchdogSetting watchdog =
+        readWatchdogSetting(environment("WATCHDOG_USEC"), environment("WATCHDOG_PID"), static_cast<long long>(::getpid()));
+    watchdogUsec_ = watchdog.usec;
+    warnings_ = std::move(watchdog.warnings);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { send("WATCHDOG=1"); });
 }

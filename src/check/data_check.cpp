@@ -1,6 +1,7 @@
 #include "check/data_check.h"
 
 #include <exception>
+#include <system_error>
 
 #include "core/data_alias.h"
 #include "core/formats.h"
@@ -45,21 +46,46 @@ std::string LineTableFindings(dbf::Table& table, const std::string& fileName) {
     return text;
 }
 
+// What the board takes from its settings file: the file and the values, or the defaults and why.
+std::string settingsFindings(const SettingsFile& settings) {
+    if (!settings.path)
+        return "no configuration directory (neither XDG_CONFIG_HOME nor HOME is set), the defaults: " +
+               settings.read(std::nullopt);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(*settings.path, error)))
+        return "none at " + settings.path->string() + ", the defaults: " + settings.read(settings.path);
+    return settings.path->string() + ": " + settings.read(settings.path);
+}
+
+std::string summary(int problems) {
+    if (problems == 0) return "The board finds and reads everything it needs.\n";
+    return std::to_string(problems) + (problems == 1 ? " problem" : " problems") + " found.\n";
+}
+
 }  // namespace
 
-CheckReport CheckData(engine::PassEngine& engine) {
+CheckReport CheckData(engine::PassEngine& engine, const std::optional<SettingsFile>& settings) {
     CheckReport report;
     auto problem = [&report](const std::string& what, const std::string& message) {
         report.text += what + ": NOT READ\n" + Indented(message);
         ++report.problems;
     };
 
+    if (settings) {
+        const std::string what = "Board settings (uchet.ini)";
+        try {
+            report.text += what + ": " + settingsFindings(*settings) + "\n";
+        } catch (const std::exception& error) {
+            problem(what, error.what());
+        }
+    }
+
     const std::string alias = std::string("Data directory (alias ") + uchet::kDataAlias + ")";
     try {
         report.text += alias + ": " + engine.dataDirectory().string() + "\n";
     } catch (const std::exception& error) {
         problem(alias, error.what());  // every table would fail with the same message
-        report.text += "1 problem found.\n";
+        report.text += summary(report.problems);
         return report;
     }
 
@@ -87,9 +113,7 @@ CheckReport CheckData(engine::PassEngine& engine) {
         }
     }
 
-    report.text += report.problems == 0 ? "The board finds and reads everything it needs.\n"
-                                        : std::to_string(report.problems) +
-                                              (report.problems == 1 ? " problem" : " problems") + " found.\n";
+    report.text += summary(report.problems);
     return report;
 }
 

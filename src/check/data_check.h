@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -16,11 +19,21 @@ struct CheckReport {
     int problems = 0;
 };
 
-// Reads what the board reads, as it reads it, without a window: resolves the data alias, loads
-// Volum.dbf and Tarif.DBF, and reads every record of both lines' tables of the clock's year
-// (the fields DATE, TIME, KOD and COUNT), reporting the counts and the last record of each.
-// Writes nothing anywhere.
-CheckReport CheckData(engine::PassEngine& engine);
+// The board's own settings file (uchet.ini), which the board reads before anything else and
+// stops at when it cannot take it.
+struct SettingsFile {
+    // Where the board looks for it; nullopt when the environment names no configuration directory.
+    std::optional<std::filesystem::path> path;
+    // The board's reading of it (the defaults for nullopt or a missing file): what the board
+    // takes, as "name=value" texts. Throws std::exception with the message the board stops with.
+    std::function<std::string(const std::optional<std::filesystem::path>&)> read;
+};
+
+// Reads what the board reads, as it reads it, without a window: the settings file when given,
+// resolves the data alias, loads Volum.dbf and Tarif.DBF, and reads every record of both lines'
+// tables of the clock's year (the fields DATE, TIME, KOD and COUNT), reporting the counts and
+// the last record of each. Writes nothing anywhere.
+CheckReport CheckData(engine::PassEngine& engine, const std::optional<SettingsFile>& settings = std::nullopt);
 
 // Where the data alias points, for scripts: the directory when it resolves...
 struct DataDirectory {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "core/calendar.h"
 
 namespace uchet {
@@ -17,6 +19,10 @@ class SystemClock final : public Clock {
 public:
     LocalDateTime now() override;
 };
+
+// The machine's local date and time of day at `instant`, to the millisecond below it: an
+// instant before 1970 is in the second it falls in, not the one after.
+LocalDateTime localDateTimeAt(std::chrono::system_clock::time_point instant);
 
 // A clock stopped at one instant (audits, tests).
 class FixedClock final : public Clock {

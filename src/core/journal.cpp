@@ -47,19 +47,25 @@ std::string journalLine(std::string_view program, const LocalDateTime& at, const
     line += ": ";
     line += journalTime(at);
     line += ' ';
+    line += oneLineText(entry.message);
+    line += '\n';
+    return line;
+}
+
+std::string oneLineText(std::string_view message) {
+    std::string text;
     bool lineStart = true;
-    for (char c : shownText(entry.message, LineBreaks::Kept)) {
+    for (char c : shownText(message, LineBreaks::Kept)) {
         if (c == '\n') {
-            if (!lineStart) line += " / ";
+            if (!lineStart) text += " / ";
             lineStart = true;
             continue;
         }
-        line += c;
+        text += c;
         lineStart = false;
     }
-    if (line.ends_with(" / ")) line.resize(line.size() - 3);
-    line += '\n';
-    return line;
+    if (text.ends_with(" / ")) text.resize(text.size() - 3);
+    return text;
 }
 
 }  // namespace uchet

@@ -28,4 +28,7 @@ std::string journalTime(const LocalDateTime& at);
 // included; the line breaks of a several-line message become " / ".
 std::string journalLine(std::string_view program, const LocalDateTime& at, const JournalEntry& entry);
 
+// A message as journalLine writes it: shown text on one line, its line breaks as " / ".
+std::string oneLineText(std::string_view message);
+
 }  // namespace uchet

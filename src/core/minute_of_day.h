@@ -18,6 +18,14 @@ inline int minuteOfDay(std::string_view text) {
     return bad ? -1 : static_cast<int>(hour * 60 + minute);
 }
 
+// The minute of the day a record's TIME text stands for, for every text a logger or a hand
+// edit leaves that reads as a time: "HH:MM" as the logger writes it, and also one-digit hours
+// or minutes and seconds after them ("8:00", "15:3", "20:30:00"), with blanks around. The pass
+// takes such records by comparing texts; whatever else judges a record by its minute reads
+// them as these minutes, so that no record the figures count is left out. -1 for any text
+// that is not a time of day.
+int recordMinuteOfDay(std::string_view text);
+
 // The minute of the day a time of day falls in (its seconds dropped): 0 to 1439.
 inline int minuteOfDay(const TimeOfDay& time) { return time.hour * 60 + time.minute; }
 

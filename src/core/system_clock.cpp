@@ -6,11 +6,12 @@
 
 namespace uchet {
 
-LocalDateTime SystemClock::now() {
+LocalDateTime localDateTimeAt(std::chrono::system_clock::time_point instant) {
     using namespace std::chrono;
-    const auto stamp = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(stamp);
-    const auto millis = duration_cast<milliseconds>(stamp.time_since_epoch()).count() % 1000;
+    // to_time_t and duration_cast round toward zero, which before 1970 is the next second.
+    const auto whole = floor<seconds>(instant);
+    const std::time_t seconds = static_cast<std::time_t>(whole.time_since_epoch().count());
+    const auto millis = floor<milliseconds>(instant - whole).count();
     std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &seconds);
@@ -20,7 +21,9 @@ LocalDateTime SystemClock::now() {
     return LocalDateTime{
         CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
         TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-                  static_cast<int>(millis < 0 ? millis + 1000 : millis)}};
+                  static_cast<int>(millis)}};
 }
+
+LocalDateTime SystemClock::now() { return localDateTimeAt(std::chrono::system_clock::now()); }
 
 }  // namespace uchet

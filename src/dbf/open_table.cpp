@@ -130,10 +130,14 @@ void OpenTable::next() {
     settle();
 }
 
-std::string_view OpenTable::fieldBytes(std::size_t field) {
+const char* OpenTable::currentRecord() {
     if (atEnd_) throw Error(componentName_ + ": No current record (the table is at its end)");
+    return record(current_);
+}
+
+std::string_view OpenTable::fieldBytes(std::size_t field) {
     const FieldInfo& info = file_.fields()[field];
-    return std::string_view(record(current_) + info.offset, info.length);
+    return std::string_view(currentRecord() + info.offset, info.length);
 }
 
 std::string OpenTable::text(std::size_t field) {

@@ -38,7 +38,8 @@ public:
     void next();
     bool eof() const { return atEnd_; }
 
-    // The bytes of a field of the current record; throws "No current record" at the end.
+    // The bytes of the current record, or of one of its fields; throw "No current record" at the end.
+    const char* currentRecord();
     std::string_view fieldBytes(std::size_t field);
     // The field's text (see fieldText); the last date text made is kept, since the records
     // of a walk share their few dates.

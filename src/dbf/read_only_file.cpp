@@ -59,6 +59,28 @@ OpenProblem problemOf(const std::filesystem::path& path, int error, std::string&
     }
 }
 
+namespace {
+
+FileState stateFrom(const struct stat& st) {
+    const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+}  // namespace
+
+std::optional<FileState> stateOfName(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return stateFrom(st);
+}
+
+std::optional<FileState> ReadOnlyFile::currentState() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+    return stateFrom(st);
+}
+
 ReadOnlyFile::~ReadOnlyFile() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -67,7 +89,8 @@ ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       problem_(other.problem_),
       reason_(std::move(other.reason_)),
-      size_(other.size_) {}
+      size_(other.size_),
+      openState_(other.openState_) {}
 
 ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
     if (this != &other) {
@@ -76,6 +99,7 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
         problem_ = other.problem_;
         reason_ = std::move(other.reason_);
         size_ = other.size_;
+        openState_ = other.openState_;
     }
     return *this;
 }
@@ -108,6 +132,7 @@ ReadOnlyFile ReadOnlyFile::open(const std::filesystem::path& path) {
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     file.fd_ = fd;
     file.size_ = static_cast<std::uint64_t>(st.st_size);
+    file.openState_ = stateFrom(st);
     return file;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace dbf {
@@ -19,6 +20,22 @@ enum class OpenProblem {
     NotRegular,        // a FIFO, a device, a directory, a socket
     Other,
 };
+
+// What the system says of a file at one moment: which file it is, its size and when its bytes
+// or its inode last changed. Two states of one file that are equal saw no write between them.
+struct FileState {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+
+    bool sameFile(const FileState& other) const { return device == other.device && inode == other.inode; }
+    bool operator==(const FileState&) const = default;
+};
+
+// The state of the file a name stands for now (through symbolic links); nullopt when there is none.
+std::optional<FileState> stateOfName(const std::filesystem::path& path);
 
 // A file opened for reading only. The open never waits (non-blocking, so a FIFO or a device
 // cannot hold it up) and the descriptor is not inherited by children; what it is, is then judged
@@ -42,6 +59,9 @@ public:
     const std::string& reason() const { return reason_; }
     // The size fstat gave at the open.
     std::uint64_t size() const { return size_; }
+    // The file's state as fstat gave it at the open, and as it gives it now (nullopt if it fails).
+    const FileState& openState() const { return openState_; }
+    std::optional<FileState> currentState() const;
 
     // Reads up to n bytes from offset on; fewer only at the end of the file. -1 on a read error.
     std::int64_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
@@ -51,6 +71,7 @@ private:
     OpenProblem problem_ = OpenProblem::None;
     std::string reason_;
     std::uint64_t size_ = 0;
+    FileState openState_;
 };
 
 // The words for an errno that a look at `path` (open, stat) returned, with the problem it stands

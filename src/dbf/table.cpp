@@ -5,6 +5,7 @@
 #include "dbf/field_value.h"
 #include "dbf/find_table_file.h"
 #include "dbf/open_table.h"
+#include "dbf/record_place.h"
 #include "dbf/table_file.h"
 
 namespace dbf {
@@ -46,8 +47,8 @@ std::string_view Field::currentBytes() const { return table_->fieldBytes(index_)
 const std::string& Field::name() const { return table_->file().fields()[index_].name; }
 
 void Field::failNumber(const std::string& problem) const {
-    throw Error(table_->componentName() + ": Field '" + name() + "' " + problem + " (record " +
-                std::to_string(table_->currentRecordNumber()) + " of " + table_->file().path().string() + ")");
+    throw Error(table_->componentName() + ": Field '" + name() + "' " + problem + " (" +
+                recordPlace(table_->file(), table_->currentRecord(), table_->currentRecordNumber()) + ")");
 }
 
 std::string Field::asString() const { return table_->text(index_); }

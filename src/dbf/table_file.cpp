@@ -71,8 +71,7 @@ void TableFile::readHeader() {
         corrupt(0, "the file is " + std::to_string(fileSize_) + " bytes long, shorter than a table header (" +
                        std::to_string(kPrefixSize) + " bytes)");
     unsigned char prefix[kPrefixSize];
-    if (readAt(0, reinterpret_cast<char*>(prefix), kPrefixSize) != kPrefixSize)
-        throw Error("Cannot read table file.\nFile: " + path_.string());
+    readWhole(0, reinterpret_cast<char*>(prefix), kPrefixSize);
 
     version_ = prefix[0];
     if (version_ == kDBase2) corrupt(0, "dBASE II tables (version byte 0x02) are not supported");
@@ -90,9 +89,9 @@ void TableFile::readHeader() {
         corrupt(kHeaderLengthAt, "header length " + std::to_string(headerLength_) + " runs past the end of the " +
                                      std::to_string(fileSize_) + "-byte file");
 
-    std::vector<unsigned char> header(headerLength_);
-    if (readAt(0, reinterpret_cast<char*>(header.data()), headerLength_) != headerLength_)
-        throw Error("Cannot read table file.\nFile: " + path_.string());
+    header_.resize(headerLength_);
+    readWhole(0, header_.data(), headerLength_);
+    const auto* header = reinterpret_cast<const unsigned char*>(header_.data());
 
     // Descriptors follow the preamble up to the terminator; the header may hold more after it
     // (field properties, a FoxPro backlink), which we do not need.
@@ -106,7 +105,7 @@ void TableFile::readHeader() {
         if (at + descriptorSize > headerLength_)
             corrupt(at, "field descriptor " + std::to_string(fields_.size() + 1) + " runs past the header length " +
                             std::to_string(headerLength_));
-        const unsigned char* d = header.data() + at;
+        const unsigned char* d = header + at;
         FieldInfo field;
         if (level7) {
             field.name = nameFrom(d, 32);
@@ -140,8 +139,34 @@ void TableFile::readHeader() {
                                      std::to_string(offset) + " bytes with the deletion flag)");
 
     // 64-bit arithmetic: a 32-bit count times a 16-bit length cannot overflow it.
-    const std::uint64_t wholeRecords = (fileSize_ - headerLength_) / recordLength_;
-    recordCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(headerCount, wholeRecords));
+    wholeRecords_ = (fileSize_ - headerLength_) / recordLength_;
+    recordCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(headerCount, wholeRecords_));
+}
+
+std::string TableFile::currentHeaderBytes() const {
+    std::string bytes(headerLength_, '\0');
+    const std::int64_t got = readAt(0, bytes.data(), bytes.size());
+    bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return bytes;
+}
+
+FileState TableFile::openState() const {
+    if (inMemory_) return FileState{0, 0, fileSize_, 0, 0};
+    return file_.openState();
+}
+
+std::optional<FileState> TableFile::currentState() const {
+    if (inMemory_) return openState();
+    return file_.currentState();
+}
+
+void TableFile::readWhole(std::uint64_t offset, char* out, std::size_t bytes) const {
+    const std::int64_t got = readAt(offset, out, bytes);
+    if (got < 0) throw Error("Cannot read table file.\nFile: " + path_.string());
+    if (static_cast<std::uint64_t>(got) != bytes)
+        throw Error("Table file ended early; it was cut short while open.\nFile: " + path_.string() + "\nByte " +
+                    std::to_string(offset) + ": read " + std::to_string(got) + " of " + std::to_string(bytes) +
+                    " bytes");
 }
 
 void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
@@ -150,12 +175,7 @@ void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out)
     const std::uint64_t bytes = std::uint64_t{count} * recordLength_;
     if (std::uint64_t{first} + count > recordCount_)
         throw Error("Record out of range.\nFile: " + path_.string() + "\nRecord: " + std::to_string(first + 1));
-    const std::int64_t got = readAt(offset, out, bytes);
-    if (got < 0) throw Error("Cannot read table file.\nFile: " + path_.string());
-    if (static_cast<std::uint64_t>(got) != bytes)
-        throw Error("Table file ended early; it was cut short while open.\nFile: " + path_.string() + "\nByte " +
-                    std::to_string(offset) + ": read " + std::to_string(got) + " of " + std::to_string(bytes) +
-                    " bytes");
+    readWhole(offset, out, bytes);
 }
 
 }  // namespace dbf

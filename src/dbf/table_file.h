@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,17 @@ public:
     std::uint32_t recordCount() const { return recordCount_; }
     // The count as the header states it.
     std::uint32_t headerRecordCount() const { return headerRecordCount_; }
+    // The whole records the file held at the open, whatever the header counts.
+    std::uint64_t wholeRecords() const { return wholeRecords_; }
+
+    // The header's bytes as read at the open, and as the file holds them now (fewer bytes if
+    // it has become shorter; empty on a read error): a reader that must know the table stayed
+    // the same while it read compares them.
+    const std::string& headerBytes() const { return header_; }
+    std::string currentHeaderBytes() const;
+    // The file's state at the open and now; a table held in memory never changes.
+    FileState openState() const;
+    std::optional<FileState> currentState() const;
 
     // Reads `count` whole records from record `first` on into out (count * recordLength
     // bytes). A short read (the file shrank) throws.
@@ -60,6 +72,9 @@ private:
     void readHeader();
     // Up to n bytes from offset on (fewer at the end of the file); -1 on a read error.
     std::int64_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
+    // Exactly n bytes from offset on; throws when the file ends before them (it shrank since
+    // the open, as a copy over it in place makes it) or the read fails.
+    void readWhole(std::uint64_t offset, char* out, std::size_t n) const;
 
     std::filesystem::path path_;
     ReadOnlyFile file_;
@@ -71,6 +86,8 @@ private:
     std::uint32_t recordLength_ = 0;
     std::uint32_t recordCount_ = 0;
     std::uint32_t headerRecordCount_ = 0;
+    std::uint64_t wholeRecords_ = 0;
+    std::string header_;
     std::vector<FieldInfo> fields_;
 };
 

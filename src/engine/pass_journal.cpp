@@ -29,7 +29,15 @@ std::vector<uchet::JournalEntry> PassJournal::afterStartUpLoad(const LoadResult&
 }
 
 std::vector<uchet::JournalEntry> PassJournal::afterLoadAgain(const LoadResult& load) {
-    if (load.ok) return {{uchet::Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"}};
+    if (load.ok) {
+        // A service says a change once: when only the loading failed, that it works now is
+        // all there is to say.
+        if (errors_ == Errors::OnChange && passFailures_ == 0) {
+            failures_ = 0;
+            written_.clear();
+        }
+        return {{uchet::Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"}};
+    }
     std::vector<uchet::JournalEntry> entries;
     addError(entries, load.message);
     return entries;
@@ -42,7 +50,10 @@ std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result
         entries = afterLoadAgain(*result.reload);
         good = good && result.reload->ok;
     }
-    if (!result.ok()) addError(entries, result.message);
+    if (!result.ok()) {
+        addError(entries, result.message);
+        ++passFailures_;
+    }
 
     if (!good) {
         ++failures_;
@@ -53,8 +64,10 @@ std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result
         failures_ = 0;
         written_.clear();
     }
+    if (good) passFailures_ = 0;
     for (uchet::JournalEntry& entry : quietLines_.afterPass(result, texts.fromText(), texts.toText()))
         entries.push_back(std::move(entry));
+    for (uchet::JournalEntry& entry : clockAheadLines_.afterPass(result)) entries.push_back(std::move(entry));
     return entries;
 }
 

@@ -2,14 +2,15 @@
 
 // What the board writes to the journal about its passes, as entries: every error it shows
 // (the start-up loading, each failing pass, each failed loading again), one note for the first
-// good pass after failures and one for reference tables loaded at last, and the lines whose
-// logger went quiet or came back.
+// good pass after failures and one for reference tables loaded at last, the lines whose
+// logger went quiet or came back, and those whose logger's clock ran ahead or is right again.
 
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/journal.h"
+#include "engine/clock_ahead.h"
 #include "engine/pass_result.h"
 #include "engine/quiet_lines.h"
 #include "stats/window_texts.h"
@@ -32,14 +33,18 @@ public:
 
     // The lines judged quiet as of the last pass.
     const QuietLines& quietLines() const { return quietLines_; }
+    // The lines whose latest record was dated after the pass's clock, as of the last pass.
+    const ClockAheadLines& clockAheadLines() const { return clockAheadLines_; }
 
 private:
     void addError(std::vector<uchet::JournalEntry>& entries, const std::string& message);
 
     Errors errors_;
     int failures_ = 0;  // errors since the last good pass
+    int passFailures_ = 0;  // of them, passes that failed (the others: loadings that failed)
     std::set<std::string> written_;  // OnChange: the errors written since then
     QuietLines quietLines_;
+    ClockAheadLines clockAheadLines_;
 };
 
 }  // namespace engine

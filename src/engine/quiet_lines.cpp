@@ -35,7 +35,8 @@ std::optional<QuietJudgement> JudgeQuiet(const PassResult& result, std::string_v
         LineQuiet standing;
         std::int64_t last = windowStart - 1;
         if (line->Last) {
-            const int lastTime = uchet::minuteOfDay(line->Last->TimeText);
+            // Every TIME the pass takes is a minute here, as written or not ("8:00", "20:30:00").
+            const int lastTime = uchet::recordMinuteOfDay(line->Last->TimeText);
             if (lastTime < 0) continue;
             last = absoluteMinute(line->Last->Date, lastTime);
             standing.lastTime = line->Last->TimeText;
@@ -71,8 +72,8 @@ std::vector<uchet::JournalEntry> QuietLines::afterPass(const PassResult& result,
             quiet_[i] = false;
         }
         if (quiet_[i]) {
-            // JudgeQuiet judged only times of the form HH:MM.
-            const int since = uchet::minuteOfDay(line->lastTime ? std::string_view(*line->lastTime) : fromText);
+            // JudgeQuiet judged only records whose TIME reads as a time, in windows of the form HH:MM.
+            const int since = line->lastTime ? uchet::recordMinuteOfDay(*line->lastTime) : uchet::minuteOfDay(fromText);
             since_[i] = uchet::TimeOfDay{since / 60, since % 60, 0, 0};
         }
     }

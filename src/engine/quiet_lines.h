@@ -27,7 +27,7 @@ struct LineQuiet {
     // a record, from the minute before the window opened.
     std::int64_t minutes = 0;
     bool quiet = false;  // minutes > kQuietMinutes
-    // The latest record's TIME, "HH:MM", or none when the window holds no record yet.
+    // The latest record's TIME as written, or none when the window holds no record yet.
     std::optional<std::string> lastTime;
 };
 
@@ -35,7 +35,7 @@ struct QuietJudgement {
     // The pass's minute lies inside the window; the daily pause shows no window, so never then.
     bool windowOpen = false;
     // Per line, in the order of stats::LineSpecs(): judged only inside the window, after a pass
-    // that showed the line, whose latest record's TIME is of the form HH:MM.
+    // that showed the line, whose latest record's TIME reads as a time (uchet::recordMinuteOfDay).
     std::array<std::optional<LineQuiet>, 2> lines;
 };
 

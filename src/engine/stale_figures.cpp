@@ -20,7 +20,8 @@ std::string whenText(const uchet::LocalDateTime& at, const uchet::CalendarDate& 
 
 }  // namespace
 
-std::vector<std::string> StaleFigures::afterPass(const PassResult& result, const QuietLines& quiet) {
+std::vector<std::string> StaleFigures::afterPass(const PassResult& result, const QuietLines& quiet,
+                                                 const ClockAheadLines& clockAhead) {
     const bool failed = !result.ok() || (result.reload && !result.reload->ok);
     if (failed) {
         failing_ = true;
@@ -38,9 +39,12 @@ std::vector<std::string> StaleFigures::afterPass(const PassResult& result, const
     }
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < stats::LineSpecs().size(); ++i) {
-        if (!quiet.quiet(i)) continue;
-        texts.push_back(std::string(stats::LineSpecs()[i].LineCaption) + ": нет данных с " +
-                        clockText(quiet.quietSince(i)));
+        if (quiet.quiet(i)) {
+            texts.push_back(std::string(stats::LineSpecs()[i].LineCaption) + ": нет данных с " +
+                            clockText(quiet.quietSince(i)));
+        } else if (const auto minutes = clockAhead.minutesAhead(i)) {
+            texts.push_back(ClockAheadNotice(i, *minutes));
+        }
     }
     return texts;
 }

@@ -27,11 +27,20 @@ struct HistoryRequest {
 // Both lines' figures, in the order of stats::LineSpecs(), one entry per day in date order.
 using History = std::array<std::vector<ShiftFigures>, 2>;
 
-// Reads every yearly table the days need once, and adds each day's shift up as the board
-// would have at the end of its window. Throws dbf::Error where a pass would fail. With two
-// threads or more the lines are read side by side, each with half of them; with one, all runs
-// on the caller's.
+// Reads every yearly table the days need once (again only when it grew or changed under the
+// read, see ReadWholeTable), and adds each day's shift up as the board
+// would have at the end of its window. Throws dbf::Error where a pass would fail, and for a
+// table cut short or rewritten while it was read, which no statement may be made from. With
+// two threads or more the lines are read side by side, each with half of them; with one, all
+// runs on the caller's.
 History ReadHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                     const HistoryRequest& request, const ScanSharing& sharing = {});
+// The same at `moment`, where the shift still open then has what the board shows at that
+// moment. That differs from its end only for the night shift in its evening part: the board
+// reads that evening's records alone, at the tariffs of the evening's day, and none dated the
+// day after (which a logger whose clock runs fast may have written already).
+History readHistoryAt(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+                      const HistoryRequest& request, const uchet::LocalDateTime& moment,
+                      const ScanSharing& sharing = {});
 
 }  // namespace history

@@ -1,6 +1,7 @@
 #include "history/line_scan.h"
 #include "history/integer_reader.h"
 #include "history/side_by_side.h"
+#include "history/whole_table.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "dbf/error.h"
 #include "dbf/field_value.h"
 #include "dbf/find_table_file.h"
+#include "dbf/record_place.h"
 #include "dbf/table_file.h"
 #include "stats/byte_string_order.h"
 #include "stats/line_table.h"
@@ -37,6 +39,10 @@ std::size_t FieldIndex(const dbf::TableFile& file, std::string_view name) {
 }
 
 bool IsPad(char c) { return c == ' ' || c == '\0'; }
+
+std::uint32_t RecordsPerScan(const dbf::TableFile& file) {
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kScanBytes / file.recordLength()));
+}
 
 // Which shifts a record of one date belongs to, within the days asked for.
 struct DateShifts {
@@ -63,8 +69,7 @@ public:
             fail("Index 'DATE' needs a date key field; 'DATE' is not one");  // the pass's words
 
         const std::uint32_t recordLength = file_.recordLength();
-        const std::uint32_t perScan =
-            std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kScanBytes / recordLength));
+        const std::uint32_t perScan = RecordsPerScan(file_);
         // One record's room behind the last, for the readers' whole-word loads.
         const std::unique_ptr<char[]> scan(
             new char[std::size_t{std::min(perScan, end - begin) + 1} * recordLength + 8]());
@@ -151,8 +156,8 @@ private:
     [[noreturn, gnu::noinline]] void failNumber(const char* record, const dbf::FieldInfo& field,
                                                 const dbf::NumberResult& result, std::uint32_t recordIndex) const {
         const std::string_view bytes(record + field.offset, field.length);
-        fail("Field '" + field.name + "' " + dbf::numberProblem(result, bytes) + " (record " +
-             std::to_string(recordIndex + 1) + " of " + file_.path().string() + ")");
+        fail("Field '" + field.name + "' " + dbf::numberProblem(result, bytes) + " (" +
+             dbf::recordPlace(file_, record, recordIndex + 1) + ")");
     }
 
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
@@ -199,24 +204,34 @@ private:
     std::string timeKept_;
 };
 
+// How a yearly table's records are shared out into parts read side by side.
+struct YearParts {
+    YearParts(const dbf::TableFile& file, const ScanSharing& sharing)
+        : count(file.recordCount()),
+          parts(static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
+              count / std::max<std::uint32_t>(1, sharing.RecordsPerPart), 1, std::max<std::size_t>(1, sharing.Threads)))) {}
+    std::uint32_t begin(std::uint32_t part) const {
+        return static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
+    }
+
+    std::uint32_t count;
+    std::uint32_t parts;
+};
+
 // Appends a yearly table's records to the shifts. A large table is read in parts side by side,
 // each into shifts of its own, which are then joined in file order: the walk order is kept.
 void ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
               uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year, const ScanSharing& sharing) {
-    const std::uint32_t count = file.recordCount();
-    const std::uint32_t parts = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
-        count / std::max<std::uint32_t>(1, sharing.RecordsPerPart), 1, std::max<std::size_t>(1, sharing.Threads)));
+    const YearParts split(file, sharing);
+    const std::uint32_t parts = split.parts;
     if (parts == 1) {
-        YearScan(file, line, shift, firstDay, shifts, year).run(0, count);
+        YearScan(file, line, shift, firstDay, shifts, year).run(0, split.count);
         return;
     }
-    const auto begin = [&](std::uint32_t part) {
-        return static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
-    };
     std::vector<std::vector<ShiftRecords>> partShifts(parts, std::vector<ShiftRecords>(shifts.size()));
     RunSideBySide(parts, [&](std::size_t part) {
         const auto p = static_cast<std::uint32_t>(part);
-        YearScan(file, line, shift, firstDay, partShifts[part], year).run(begin(p), begin(p + 1));
+        YearScan(file, line, shift, firstDay, partShifts[part], year).run(split.begin(p), split.begin(p + 1));
     });
     const auto join = [&](std::vector<TakenMinute>& into, std::vector<TakenMinute> ShiftRecords::*list, std::size_t day) {
         std::size_t size = into.size(), filled = 0;
@@ -238,14 +253,35 @@ void ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const Shi
     }
 }
 
+// A table's records after those of the tables read before it.
+void Append(std::vector<ShiftRecords>& shifts, std::vector<ShiftRecords>&& more) {
+    const auto append = [](std::vector<TakenMinute>& into, std::vector<TakenMinute>& from) {
+        if (into.empty()) {
+            into = std::move(from);
+        } else {
+            into.insert(into.end(), from.begin(), from.end());
+        }
+    };
+    for (std::size_t day = 0; day < shifts.size(); ++day) {
+        append(shifts[day].OwnDay, more[day].OwnDay);
+        append(shifts[day].DayBefore, more[day].DayBefore);
+    }
+}
+
 }  // namespace
 
 void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
-                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing) {
+                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing,
+                    std::optional<uchet::CalendarDate> eveningOnly) {
     // The years whose tables the days need, and those only the turn-of-year night needs.
     std::set<int, std::greater<>> ownYears, extraYears;
     for (std::size_t i = 0; i < shifts.size(); ++i) {
         const uchet::CalendarDate day = firstDay.addDays(static_cast<std::int64_t>(i));
+        if (day == eveningOnly && day.year != day.addDays(-1).year) {
+            ownYears.insert(day.year - 1);
+            extraYears.insert(day.year);
+            continue;
+        }
         ownYears.insert(day.year);
         if (shift.overnight() && day.month == 1 && day.day == 1) extraYears.insert(day.year - 1);
     }
@@ -260,8 +296,22 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
             std::error_code ec;
             if (!std::filesystem::exists(path, ec)) continue;  // no old year's table: nothing to add
         }
-        const dbf::TableFile file(path);
-        ScanYear(file, line, shift, firstDay, shifts, year, sharing);
+        // Each read of the table into shifts of its own, the one before kept to compare: only
+        // the one taken joins the other tables'.
+        std::vector<ShiftRecords> yearShifts, readBefore;
+        ReadWholeTable(
+            path,
+            [&](const dbf::TableFile& file) {
+                readBefore = std::move(yearShifts);
+                yearShifts.assign(shifts.size(), ShiftRecords{});
+                ScanYear(file, line, shift, firstDay, yearShifts, year, sharing);
+            },
+            [&] { return yearShifts == readBefore; });
+        Append(shifts, std::move(yearShifts));
+        for (std::size_t i = 0; i < shifts.size(); ++i) {
+            if (firstDay.addDays(static_cast<std::int64_t>(i)).year == year)
+                shifts[i].dayBeforeFromOwnYear = shifts[i].DayBefore.size();
+        }
     }
 }
 

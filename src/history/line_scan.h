@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/calendar.h"
@@ -17,6 +18,11 @@ namespace history {
 struct ShiftRecords {
     std::vector<TakenMinute> OwnDay;
     std::vector<TakenMinute> DayBefore;
+    // How many of DayBefore come from the shift's own year's table: on 1 January the evening
+    // of 31 December is also read from the old year's table, after them.
+    std::size_t dayBeforeFromOwnYear = 0;
+
+    bool operator==(const ShiftRecords&) const = default;
 };
 
 // How a yearly table's scan is shared out: in parts of at least RecordsPerPart records, at
@@ -32,8 +38,14 @@ struct ScanSharing {
 // also read from the year before's table (after the new year's), which the board does not do:
 // its night shift over the turn of the year would otherwise lose the evening of 31 December.
 // Throws dbf::Error as a pass would: a missing table of a day's own year, a damaged header or
-// record (the first in the file), a missing field.
+// record (the first in the file), a missing field; and, unlike the pass, for a table holding
+// fewer records than its header counts or rewritten while it was read (see ReadWholeTable).
+// `eveningOnly`, when given, is a day whose night shift is in its evening part (the last day a
+// report at that moment lists): only its day before's records are wanted, and on 1 January the
+// new year's table, which the logger may not have begun yet, is not needed; the old year's is,
+// as the board's pass of that evening reads it.
 void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
-                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing = {});
+                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing = {},
+                    std::optional<uchet::CalendarDate> eveningOnly = std::nullopt);
 
 }  // namespace history

@@ -1,24 +1,15 @@
 #include "history/report.h"
 
-#include <charconv>
+#include <stdexcept>
 
+#include "core/formats.h"
 #include "core/minute_of_day.h"
-#include "stats/general_number_text.h"
+#include "stats/bottling_lines.h"
 #include "stats/line_totals.h"
 
 namespace history {
 
 namespace {
-
-// The 15-digit general text with a "." point, which is what the board's cut works on.
-const uchet::Formats& PointFormats() {
-    static const uchet::Formats formats = [] {
-        uchet::Formats f;
-        f.decimalSeparator = '.';
-        return f;
-    }();
-    return formats;
-}
 
 void Add(ReportRow& sum, const ReportRow& row) {
     sum.Packs += row.Packs;
@@ -29,50 +20,18 @@ void Add(ReportRow& sum, const ReportRow& row) {
     sum.LostProfitHundredths += row.LostProfitHundredths;
 }
 
+// One figure of a row cut; one that no statement can hold (the board's INF) is named with its
+// line and day.
+Hundredths cutFigure(double value, const char* figure, std::size_t line, uchet::CalendarDate day) {
+    try {
+        return CutHundredths(value);
+    } catch (const std::range_error& e) {
+        throw std::range_error(std::string(stats::LineSpecs()[line].LineCaption) + ", " +
+                               uchet::boardFormats().dateText(day) + ", " + figure + ": " + e.what());
+    }
+}
+
 }  // namespace
-
-std::int64_t CutHundredths(double value) {
-    const std::string text = stats::GeneralNumberText(value, PointFormats());
-    std::string_view rest = text;
-    const bool negative = !rest.empty() && rest.front() == '-';
-    if (negative) rest.remove_prefix(1);
-    // Digits and where the point stands among them, from "123.456" or "1.5E-5".
-    std::string digits;
-    int pointAt = 0;
-    bool seenPoint = false;
-    std::size_t i = 0;
-    for (; i < rest.size() && rest[i] != 'E'; ++i) {
-        if (rest[i] == '.') {
-            seenPoint = true;
-            continue;
-        }
-        digits.push_back(rest[i]);
-        if (!seenPoint) ++pointAt;
-    }
-    if (i < rest.size()) {
-        std::string_view exponent = rest.substr(i + 1);
-        if (!exponent.empty() && exponent.front() == '+') exponent.remove_prefix(1);
-        int shift = 0;
-        std::from_chars(exponent.data(), exponent.data() + exponent.size(), shift);
-        pointAt += shift;
-    }
-    std::int64_t hundredths = 0;
-    for (int k = 0; k < pointAt + 2; ++k) {
-        const int digit = k >= 0 && k < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(k)] - '0' : 0;
-        hundredths = hundredths * 10 + digit;
-    }
-    return negative ? -hundredths : hundredths;
-}
-
-std::string HundredthsText(std::int64_t hundredths, char decimalSeparator) {
-    const bool negative = hundredths < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths);
-    std::string text = std::to_string(magnitude / 100);
-    text += decimalSeparator;
-    text += static_cast<char>('0' + magnitude / 10 % 10);
-    text += static_cast<char>('0' + magnitude % 10);
-    return negative ? "-" + text : text;
-}
 
 std::optional<HistoryRequest> BegunDays(const HistoryRequest& request, const uchet::LocalDateTime& now) {
     // A day's window opens at From on the day itself, or on the day before for a night shift.
@@ -103,11 +62,11 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
             ReportRow row;
             row.Date = figures.Date;
             row.Packs = t.Packs;
-            row.DecalitreHundredths = CutHundredths(t.Decalitres);
-            row.PayableHundredths = CutHundredths(t.PayableSum);
+            row.DecalitreHundredths = cutFigure(t.Decalitres, "decalitres", line, figures.Date);
+            row.PayableHundredths = cutFigure(t.PayableSum, "the sum payable", line, figures.Date);
             row.WorkMinutes = t.WorkMinutes;
             row.IdleMinutes = t.IdleMinutes;
-            row.LostProfitHundredths = CutHundredths(t.LostProfit);
+            row.LostProfitHundredths = cutFigure(t.LostProfit, "the lost profit", line, figures.Date);
             row.AveragePerHour = stats::AveragePerHour(t);
             row.Texts = figures.Texts;
             row.Complete = ShiftEnded(figures.Date, request.Shift, now);
@@ -125,7 +84,7 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
 Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                   const HistoryRequest& request, const uchet::LocalDateTime& now) {
     const std::optional<HistoryRequest> begun = BegunDays(request, now);
-    return MakeReport(begun ? ReadHistory(directory, lists, *begun) : History{}, request, now);
+    return MakeReport(begun ? readHistoryAt(directory, lists, *begun, now) : History{}, request, now);
 }
 
 }  // namespace history

@@ -9,20 +9,21 @@
 
 #include "core/calendar.h"
 #include "history/history.h"
+#include "history/hundredths.h"
 
 namespace history {
 
 // One row of the statement: a line's shift of one day as the board showed it, with money and
-// volume as the values shown, cut after two decimals and kept in hundredths, so that a column
-// adds up on paper.
+// volume as the values shown, cut after two decimals and kept in exact hundredths (see
+// CutHundredths), so that a column adds up on paper however large its figures.
 struct ReportRow {
     uchet::CalendarDate Date;  // the shift's day; unused in a totals row
     std::int64_t Packs = 0;
-    std::int64_t DecalitreHundredths = 0;
-    std::int64_t PayableHundredths = 0;
+    Hundredths DecalitreHundredths;
+    Hundredths PayableHundredths;
     std::int64_t WorkMinutes = 0;
     std::int64_t IdleMinutes = 0;
-    std::int64_t LostProfitHundredths = 0;
+    Hundredths LostProfitHundredths;
     // Packs per hour over the row's minutes ("0" on the board when there were none).
     std::optional<std::int64_t> AveragePerHour;
     std::array<std::string, 10> Texts;  // the board's texts (day rows only)
@@ -54,11 +55,5 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
 // Reads the begun days of the request (see ReadHistory) and makes their report.
 Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                   const HistoryRequest& request, const uchet::LocalDateTime& now);
-
-// A figure cut two decimals after the point of its 15-digit text, as the board cuts it, in
-// hundredths: 72.2499999 -> 7224, -3.14159 -> -314.
-std::int64_t CutHundredths(double value);
-// "1234,56" (decimalSeparator ',') or "1234.56"; always two decimals.
-std::string HundredthsText(std::int64_t hundredths, char decimalSeparator);
 
 }  // namespace history

@@ -1,5 +1,6 @@
 // The statement as a workbook the accountant opens without an import: typed cells, a sheet
 // per line so that every column of a sheet sums to that line's totals.
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,22 @@ std::size_t LongestWord(std::string_view text) {
 
 enum Column : lxw_col_t { kLine, kDate, kShift, kPacks, kDecalitres, kPayable, kWork, kIdle, kLostProfit, kAverage, kState, kColumns };
 
+// A spreadsheet's number keeps 15 significant digits. A figure with more (only an absurd tariff
+// makes one) is written as the text of all its digits, which the sheet shows whole, instead of a
+// number that would read as another figure.
+constexpr std::size_t kNumberDigits = 15;
+bool fitsANumber(const Hundredths& figure) { return figure.significantDigits() <= kNumberDigits; }
+
+// The money and volume columns, with the row's figure each holds.
+struct HundredthsColumn {
+    lxw_col_t column;
+    Hundredths ReportRow::*figure;
+};
+
+constexpr HundredthsColumn kHundredthsColumns[] = {{kDecalitres, &ReportRow::DecalitreHundredths},
+                                                   {kPayable, &ReportRow::PayableHundredths},
+                                                   {kLostProfit, &ReportRow::LostProfitHundredths}};
+
 const char* const kHeadings[kColumns] = {C::kLine, C::kDate,       C::kShift,   C::kPacks, C::kDecalitres, C::kPayable,
                                          C::kWork, C::kIdle, C::kLostProfit, C::kAverage, C::kState};
 
@@ -149,7 +166,6 @@ void TotalsLook(lxw_format* format) {
 
 // A day as a spreadsheet's minutes: a fraction of a day, which "[h]:mm" shows and SUM adds.
 double Days(std::int64_t minutes) { return static_cast<double>(minutes) / 1440.0; }
-double Value(std::int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
 
 std::string ColumnLetter(lxw_col_t column) { return std::string(1, static_cast<char>('A' + column)); }
 
@@ -161,6 +177,12 @@ public:
           shift_(shift),
           worksheet_(workbook_add_worksheet(workbook, caption_.c_str())) {
         if (!worksheet_) throw std::runtime_error("cannot add the sheet " + caption_);
+        // A column's totals are its SUM only where every figure in it is a number.
+        for (const auto& [column, figure] : kHundredthsColumns) {
+            bool numbers = fitsANumber(line.Totals.*figure);
+            for (const ReportRow& day : line.Days) numbers = numbers && fitsANumber(day.*figure);
+            summed_[column] = numbers;
+        }
         for (lxw_col_t c = 0; c < kColumns; ++c) Check(worksheet_write_string(worksheet_, 0, c, kHeadings[c], heading));
         lxw_row_t row = 1;
         for (const ReportRow& day : line.Days) WriteRow(row++, day, day.Complete ? plain : running, Kind::Day);
@@ -191,11 +213,16 @@ private:
             Check(worksheet_write_formula_num(worksheet_, row, column, formula.c_str(), format, value));
         };
         put(kPacks, static_cast<double>(figures.Packs), f.integer);
-        put(kDecalitres, Value(figures.DecalitreHundredths), f.hundredths);
-        put(kPayable, Value(figures.PayableHundredths), f.hundredths);
         put(kWork, Days(figures.WorkMinutes), f.duration);
         put(kIdle, Days(figures.IdleMinutes), f.duration);
-        put(kLostProfit, Value(figures.LostProfitHundredths), f.hundredths);
+        for (const auto& [column, member] : kHundredthsColumns) {
+            const Hundredths& figure = figures.*member;
+            if (fitsANumber(figure) && (!sums || summed_[column])) {
+                put(column, figure.units(), f.hundredths);
+            } else {
+                Check(worksheet_write_string(worksheet_, row, column, HundredthsText(figure, ',').c_str(), f.hundredths));
+            }
+        }
         // The period's average is over its minutes, not a sum of the rows': a plain value.
         if (figures.AveragePerHour)
             Check(worksheet_write_number(worksheet_, row, kAverage, static_cast<double>(*figures.AveragePerHour), f.integer));
@@ -228,6 +255,7 @@ private:
     std::string caption_;
     std::string shift_;
     lxw_worksheet* worksheet_;
+    std::array<bool, kColumns> summed_{};
 };
 
 std::string ReadBack(const std::filesystem::path& path) {

@@ -50,6 +50,9 @@ private:
 class ShiftAdder {
 public:
     ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day);
+    // With the tariffs in force on another day than the shift's.
+    ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day,
+               uchet::CalendarDate tariffDay);
     void addOwnDay(const TakenMinute& m) { add(m, day_); }
     void addDayBefore(const std::vector<TakenMinute>& minutes) {
         const uchet::CalendarDate before = day_.addDays(-1);

@@ -26,7 +26,11 @@ DayProducts::DayProducts(const refdata::ReferenceLists& lists, uchet::CalendarDa
     : lists_(&lists), clock_(uchet::LocalDateTime{day, {23, 59, 59, 999}}) {}
 
 ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day)
-    : line_(&line), day_(day), products_(lists, day) {}
+    : ShiftAdder(line, lists, day, day) {}
+
+ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day,
+                       uchet::CalendarDate tariffDay)
+    : line_(&line), day_(day), products_(lists, tariffDay) {}
 
 ShiftFigures ShiftAdder::figures() const {
     ShiftFigures figures;
@@ -39,7 +43,12 @@ ShiftFigures ShiftAdder::figures() const {
 
 ShiftFigures FiguresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
                             const refdata::ReferenceLists& lists) {
-    ShiftAdder adder(line, lists, day);
+    return FiguresOfShift(records, day, line, lists, day);
+}
+
+ShiftFigures FiguresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
+                            const refdata::ReferenceLists& lists, uchet::CalendarDate tariffDay) {
+    ShiftAdder adder(line, lists, day, tariffDay);
     for (const TakenMinute& m : records.OwnDay) adder.addOwnDay(m);
     adder.addDayBefore(records.DayBefore);
     return adder.figures();

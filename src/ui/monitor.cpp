@@ -190,7 +190,8 @@ engine::PassResult TFormUchet::runPass() {
     engine::PassResult result = engine_.runPass(writer);
     writeJournal(result.instant, passJournal_.afterPass(result, engine_.windowTexts()));
     notices_.clear();
-    for (const std::string& notice : staleFigures_.afterPass(result, passJournal_.quietLines()))
+    for (const std::string& notice : staleFigures_.afterPass(result, passJournal_.quietLines(),
+                                                                    passJournal_.clockAheadLines()))
         notices_ << QString::fromStdString(notice);
     showTitle();
     return result;

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <vector>
 
 #include "core/shown_text.h"
 #include "web/texts.h"
-#include "web/web_request.h"
+#include "core/clock.h"
+#include "core/journal.h"
+#include "web/program_name.h"
 
 namespace web {
 namespace {
@@ -29,33 +32,116 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string LoggedTarget(std::string_view target) {
-    const std::size_t question = target.find('?');
-    std::string kept(target.substr(0, question));
-    if (question != std::string_view::npos) {
-        std::string query;
-        std::string_view rest = target.substr(question + 1);
-        while (true) {
-            const std::size_t amp = rest.find('&');
-            const std::string_view parameter = rest.substr(0, amp);
-            // The service takes the token under its decoded name only; a name it would refuse
-            // carries none.
-            if (DecodedParameterName(parameter.substr(0, parameter.find('='))) != "token") {
-                if (!query.empty()) query.push_back('&');
-                query.append(parameter);
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// %XX decoded (a bad escape is kept as it stands) and '+' read as a space, again and again
+// while that changes anything, so that an escape escaped twice is read too.
+std::string FullyDecoded(std::string_view raw) {
+    std::string text(raw);
+    for (int round = 0; round < 4; ++round) {
+        std::string decoded;
+        decoded.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+                decoded.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+                i += 2;
+            } else {
+                decoded.push_back(text[i] == '+' ? ' ' : text[i]);
             }
-            if (amp == std::string_view::npos) break;
-            rest.remove_prefix(amp + 1);
         }
-        if (!query.empty()) kept += "?" + query;
+        if (decoded == text) break;
+        text = std::move(decoded);
     }
+    return text;
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// Whether a parameter ("name=value", as sent) is the token's: its decoded name, blanks
+// around it aside, reads "token" in any case.
+bool NamesTheToken(std::string_view parameter) {
+    const std::string decoded = FullyDecoded(parameter);
+    std::string_view name = std::string_view(decoded).substr(0, decoded.find('='));
+    while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ') name.remove_prefix(1);
+    while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.remove_suffix(1);
+    return AsciiLower(name) == "token";
+}
+
+bool Holds(std::string_view piece, std::string_view token) {
+    return !token.empty() && (piece.find(token) != std::string_view::npos ||
+                              FullyDecoded(piece).find(token) != std::string::npos);
+}
+
+struct Piece {
+    std::string_view text;
+    bool hidden;
+};
+
+}  // namespace
+
+std::string LoggedTarget(std::string_view target, std::string_view token) {
+    // The target in pieces between its separators: '/' and ';' in the path, '&' and ';' in the
+    // query. A separator stays with the piece it ends.
+    std::vector<Piece> pieces;
+    bool inQuery = false;
+    bool parameter = false;  // the piece under way follows a ';' or is in the query
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= target.size(); ++i) {
+        const char c = i < target.size() ? target[i] : '\0';
+        const bool ends = i == target.size() || c == ';' || (inQuery ? c == '&' : (c == '/' || c == '?'));
+        if (!ends) continue;
+        const std::string_view text = target.substr(begin, i - begin);
+        pieces.push_back({text, (parameter && NamesTheToken(text)) || Holds(text, token)});
+        if (i == target.size()) break;
+        pieces.push_back({target.substr(i, 1), false});
+        if (c == '?') inQuery = true;
+        parameter = inQuery || c == ';';
+        begin = i + 1;
+    }
+    std::string kept;  // what is left, to see that the token is not in it across pieces
+    for (const Piece& piece : pieces) {
+        if (!piece.hidden) kept.append(piece.text);
+    }
+    if (Holds(kept, token)) return "\xE2\x80\xA6";
+
     std::string logged;
-    AppendEscaped(logged, std::string_view(kept).substr(0, kMaxLoggedTargetBytes));
-    if (kept.size() > kMaxLoggedTargetBytes) logged.append("...");
+    std::size_t budget = kMaxLoggedTargetBytes;
+    bool cut = false;
+    for (const Piece& piece : pieces) {
+        if (budget == 0) {
+            cut = cut || !piece.text.empty();
+            if (piece.text.empty()) continue;
+            break;
+        }
+        if (piece.hidden) {
+            logged.append("\xE2\x80\xA6");
+            --budget;
+            continue;
+        }
+        const std::string_view shown = piece.text.substr(0, budget);
+        AppendEscaped(logged, shown);
+        budget -= shown.size();
+        if (shown.size() < piece.text.size()) cut = true;
+    }
+    if (cut) logged.append("...");
     return logged;
 }
 
-std::string AccessLogLine(const AccessRecord& record, std::chrono::system_clock::time_point at) {
+std::string AccessLogLine(const AccessRecord& record, std::chrono::system_clock::time_point at,
+                          std::string_view token) {
     using namespace std::chrono;
     const auto sinceEpoch = duration_cast<milliseconds>(at.time_since_epoch());
     const std::time_t seconds = static_cast<std::time_t>(floor<std::chrono::seconds>(sinceEpoch).count());
@@ -88,7 +174,7 @@ std::string AccessLogLine(const AccessRecord& record, std::chrono::system_clock:
     line.push_back(' ');
     AppendEscaped(line, record.method.substr(0, 16));
     line.append(" \"");
-    line.append(record.target == "-" ? "-" : LoggedTarget(record.target));
+    line.append(record.target == "-" ? "-" : LoggedTarget(record.target, token));
     line.append("\" ");
     AppendInteger(line, record.status);
     line.push_back(' ');
@@ -102,37 +188,131 @@ std::string AccessLogLine(const AccessRecord& record, std::chrono::system_clock:
     return line;
 }
 
-AccessLog::AccessLog(const std::string& path) {
+namespace {
+
+// The file opened for appending; -1 with errno set when it cannot be, or (errno 0) when it is
+// not a regular file.
+int OpenForAppending(const std::string& path) {
+    // O_NONBLOCK only so that a FIFO in its place cannot hang the start; refused below.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0640);
+    if (fd < 0) return -1;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = 0;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, O_APPEND);
+    return fd;
+}
+
+std::string OpenProblem(const std::string& path) {
+    return errno == 0 ? "'" + path + "' is not a regular file" : "cannot open '" + path + "': " + std::strerror(errno);
+}
+
+}  // namespace
+
+AccessLog::AccessLog(const std::string& path, std::string token, Journal journal)
+    : path_(path), token_(std::move(token)), journal_(std::move(journal)) {
     if (path == "-") {
         fd_ = STDERR_FILENO;
         return;
     }
-    // O_NONBLOCK only so that a FIFO in its place cannot hang the start; refused below.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0640);
-    if (fd_ < 0) throw std::runtime_error("--access-log: cannot open '" + path + "': " + std::strerror(errno));
+    fd_ = OpenForAppending(path);
+    if (fd_ < 0) throw std::runtime_error("--access-log: " + OpenProblem(path));
     owned_ = true;
-    struct stat status {};
-    if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        throw std::runtime_error("--access-log: '" + path + "' is not a regular file");
-    }
-    fcntl(fd_, F_SETFL, O_APPEND);
 }
 
 AccessLog::~AccessLog() {
     if (owned_ && fd_ >= 0) ::close(fd_);
 }
 
-void AccessLog::write(const AccessRecord& record) const {
-    const std::string line = AccessLogLine(record, std::chrono::system_clock::now());
+void AccessLog::say(int priority, const std::string& message) const {
+    if (!journal_) return;
+    journal_(uchet::journalLine(kProgramName, uchet::SystemClock().now(),
+                                {static_cast<uchet::Priority>(priority), "access log: " + message}));
+}
+
+void AccessLog::reopen() {
+    if (!owned_) return;
+    const int fd = OpenForAppending(path_);
+    if (fd < 0) {
+        say(static_cast<int>(uchet::Priority::Warning), OpenProblem(path_) + "; writing on to the file it had");
+        return;
+    }
+    ::close(fd_);
+    fd_ = fd;
+    lineOpen_ = false;  // a new file: what was cut stays in the old one
+}
+
+void AccessLog::write(const AccessRecord& record) {
+    const auto now = std::chrono::steady_clock::now();
+    if (leavingOut_ && now - lastLeftOut_ > std::chrono::seconds(60)) {
+        say(static_cast<int>(uchet::Priority::Info),
+            std::to_string(leftOutSinceSaid_) + " lines of 401 answers were left out; all are written again");
+        leavingOut_ = false;
+        leftOutSinceSaid_ = 0;
+    }
+    if (record.status == 401 && !unauthorized_.take(record.address, now)) {
+        unauthorizedLeftOut_.fetch_add(1, std::memory_order_relaxed);
+        ++leftOutSinceSaid_;
+        lastLeftOut_ = now;
+        if (!leavingOut_) {
+            leavingOut_ = true;
+            say(static_cast<int>(uchet::Priority::Warning),
+                "401 answers to " + std::string(record.address.substr(0, 64)) +
+                    " come faster than 5 a second: the lines of those over that rate, from it or "
+                    "another address, are left out (counted in uchet_access_log_lines_left_out_total)");
+        }
+        return;
+    }
+    std::string line = AccessLogLine(record, std::chrono::system_clock::now(), token_);
+    if (lineOpen_) line.insert(line.begin(), '\n');
+    writeLine(line);
+}
+
+void AccessLog::writeLine(const std::string& line) {
     std::size_t written = 0;
+    int error = 0;
     while (written < line.size()) {
         const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
         written += static_cast<std::size_t>(n);
     }
+    if (written == line.size()) {
+        lineOpen_ = false;
+        if (failing_) {
+            say(static_cast<int>(uchet::Priority::Info),
+                "'" + path_ + "' is written again, after " + std::to_string(lostSinceFailing_) + " lost lines");
+            failing_ = false;
+        }
+        return;
+    }
+    writeErrors_.fetch_add(1, std::memory_order_relaxed);
+    ++lostSinceFailing_;
+    if (written > 0) {
+        // Half a line: taken back off the end, or the next line begins on a line of its own.
+        struct stat status {};
+        const bool takenBack = owned_ && fstat(fd_, &status) == 0 &&
+                               status.st_size >= static_cast<off_t>(written) &&
+                               ::ftruncate(fd_, status.st_size - static_cast<off_t>(written)) == 0;
+        lineOpen_ = !takenBack;
+    }
+    if (!failing_) {
+        failing_ = true;
+        lostSinceFailing_ = 1;
+        say(static_cast<int>(uchet::Priority::Warning),
+            "cannot write to '" + path_ + "': " + std::strerror(error) +
+                "; its lines are lost until it can be written again (counted in uchet_access_log_write_errors_total)");
+    }
+}
+
+AccessLogCounts AccessLog::counts() const {
+    return {writeErrors_.load(std::memory_order_relaxed), unauthorizedLeftOut_.load(std::memory_order_relaxed)};
 }
 
 }  // namespace web

@@ -1,7 +1,11 @@
 #include "web/board_state.h"
 
+#include <algorithm>
+
 #include "core/instant_text.h"
 #include "core/json_string.h"
+#include "core/minute_of_day.h"
+#include "engine/clock_ahead.h"
 #include "web/texts.h"
 
 namespace web {
@@ -32,6 +36,15 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
         out.append(",\"message\":");
         uchet::appendJsonString(out, pass.message);
     }
+    // Without its reference tables a pass still counts packs, but its sums and decalitres are short.
+    out.append(",\"reference_tables\":{\"ok\":");
+    if (pass.referenceTablesError) {
+        out.append("false,\"message\":");
+        uchet::appendJsonString(out, *pass.referenceTablesError);
+    } else {
+        out.append("true");
+    }
+    out.push_back('}');
     out.append(",\"last_good\":");
     if (state.lastGoodInstant) {
         uchet::appendJsonString(out, uchet::instantText(*state.lastGoodInstant));
@@ -67,6 +80,12 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
         }
         out.append(",\"stale\":");
         out.append(LineIsQuiet(pass, i) ? "true" : "false");
+        out.append(",\"clock_ahead_minutes\":");
+        if (const auto ahead = ClockAheadMinutes(line)) {
+            AppendInteger(out, *ahead);
+        } else {
+            out.append("null");
+        }
         out.push_back('}');
     }
     out.append("]}");
@@ -75,25 +94,57 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
 
 }  // namespace
 
+std::optional<std::int64_t> ClockAheadMinutes(const LineState& line) {
+    if (line.minutesAhead && *line.minutesAhead > engine::kClockAheadMinutes) return line.minutesAhead;
+    return std::nullopt;
+}
+
 bool LineIsQuiet(const PassSnapshot& pass, std::size_t line) {
     return line < pass.quietness.size() && pass.quietness[line] && pass.quietness[line]->quiet;
 }
+
+std::int64_t AbsoluteMinute(const uchet::LocalDateTime& instant) {
+    return instant.date.dayNumber() * 24 * 60 + uchet::minuteOfDay(instant.time);
+}
+
+namespace {
+
+void KeepQuietStanding(QuietStanding& standing, const PassSnapshot& pass, std::size_t line) {
+    const std::optional<LineQuietness>& judged = pass.quietness[line];
+    if (!judged) return;  // outside the window, the pause, a failed pass: nothing new is known
+    if (judged->quiet) {
+        const std::int64_t since = AbsoluteMinute(pass.instant) - judged->minutes;
+        // Quiet already (since the last window): still counted from its last record.
+        standing.sinceMinute = standing.quiet ? std::min(standing.sinceMinute, since) : since;
+        standing.quiet = true;
+    } else if (pass.lines[line].lastRecord) {
+        standing = {};  // its records came again
+    }
+    // Not quiet yet without a record: a new window's first minutes prove nothing either way.
+}
+
+}  // namespace
 
 std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassSnapshot pass, int refreshMs) {
     auto state = std::make_shared<BoardState>();
     if (previous) {
         state->lines = previous->lines;
+        state->quiet = previous->quiet;
         state->lastGoodInstant = previous->lastGoodInstant;
         state->passes = previous->passes;
         state->failures = previous->failures;
     }
     state->lines.resize(pass.lines.size());
+    state->quiet.resize(pass.lines.size());
+    pass.quietness.resize(pass.lines.size());
     for (std::size_t i = 0; i < pass.lines.size(); ++i) {
+        KeepQuietStanding(state->quiet[i], pass, i);
         LineState& kept = state->lines[i];
         kept.caption = pass.lines[i].caption;
         if (pass.lines[i].figures) {
             kept.figures = pass.lines[i].figures;
             kept.lastRecord = pass.lines[i].lastRecord;
+            kept.minutesAhead = pass.lines[i].minutesAhead;
         }
     }
     ++state->passes;

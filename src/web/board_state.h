@@ -12,11 +12,22 @@
 
 namespace web {
 
+// A line's quiet standing for the metrics: set by a pass inside the window that judges the
+// line quiet, and cleared only by one that finds the line's records in the window again. It so
+// holds across the daily pause, past the window's end and through the next window's first
+// minutes without a record, as the board's title and journal hold it: a logger that died is
+// not called back by the clock.
+struct QuietStanding {
+    bool quiet = false;
+    std::int64_t sinceMinute = 0;  // while quiet: the minute counted from (days * 1440 + minute of day)
+};
+
 struct BoardState {
     std::shared_ptr<const PassSnapshot> latest;
     // Per line, the figures of the last pass that worked them out (a failed pass or the daily
     // pause keeps the earlier ones, as the board keeps its labels).
     std::vector<LineState> lines;
+    std::vector<QuietStanding> quiet;  // per line, as `lines`
     std::optional<uchet::LocalDateTime> lastGoodInstant;  // the last pass that did not fail
     std::uint64_t passes = 0;
     std::uint64_t failures = 0;
@@ -29,5 +40,12 @@ std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassSnap
 // Whether the engine judged the line quiet after the pass (no record for more than five
 // minutes of the window): the page's banner names it, /api/v1/board calls it stale.
 bool LineIsQuiet(const PassSnapshot& pass, std::size_t line);
+
+// While the line's latest record is dated more than engine::kClockAheadMinutes after the pass
+// that read it (the logger PC's clock runs ahead): by how many minutes.
+std::optional<std::int64_t> ClockAheadMinutes(const LineState& line);
+
+// The minute of `instant` counted from the calendar's day 0, for ages across midnight.
+std::int64_t AbsoluteMinute(const uchet::LocalDateTime& instant);
 
 }  // namespace web

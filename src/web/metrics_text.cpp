@@ -1,5 +1,6 @@
 #include "web/metrics_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/journal.h"
 #include "web/texts.h"
 
 namespace web {
@@ -21,6 +23,20 @@ void AppendLabelValue(std::string& out, const std::string& value) {
         else out.push_back(c);
     }
     out.push_back('"');
+}
+
+// The longest pass message a label carries, in characters: enough for the table layer's
+// message and its file's name, not a page of a damaged record.
+constexpr std::size_t kMaxErrorMessageCharacters = 300;
+
+// `text` (well-formed UTF-8) cut after `characters` characters, with "…" then.
+std::string BoundedText(const std::string& text, std::size_t characters) {
+    std::size_t counted = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && counted++ == characters) return text.substr(0, i) + "…";
+    }
+    return text;
 }
 
 void AppendValue(std::string& out, double value) {
@@ -103,7 +119,7 @@ void ProcessSeries(std::string& out, const ProcessFigures& process) {
 }  // namespace
 
 std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process,
-                        const RefusedCounts& refused) {
+                        const RefusedCounts& refused, const AccessLogCounts& accessLog) {
     std::string out;
     out.reserve(4096);
     if (state) {
@@ -142,14 +158,28 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
                        return std::nullopt;
                    });
         if (pass.windowOpen) {
+            // The standing kept across passes; none for a line a failed pass never reached (the
+            // line it failed in keeps what was known of it: its logger is no less dead).
+            const auto standing = [&](std::size_t i) -> const QuietStanding* {
+                if (pass.status == engine::PassStatus::Failed && !pass.lines[i].figures && pass.failedLine != i) return nullptr;
+                return i < state->quiet.size() ? &state->quiet[i] : nullptr;
+            };
             LineSeries(out, pass, "uchet_line_quiet", "gauge",
-                       "1 while the board judges the line quiet: inside the shift window, no record for more than "
-                       "5 minutes (or none since the window opened), else 0.",
-                       [&pass](std::size_t i) -> std::optional<double> { return LineIsQuiet(pass, i) ? 1 : 0; });
+                       "1 while the board judges the line quiet: inside the shift window no record for more than "
+                       "5 minutes (or none since the window opened), and so on until a pass in a window finds its "
+                       "records again; else 0. Absent for a line a failed pass never reached.",
+                       [&](std::size_t i) -> std::optional<double> {
+                           const QuietStanding* line = standing(i);
+                           if (!line) return std::nullopt;
+                           return line->quiet ? 1 : 0;
+                       });
             LineSeries(out, pass, "uchet_line_last_record_age_seconds", "gauge",
-                       "Whole minutes since the line's latest record in the window (without one, since the window "
-                       "opened), times 60; inside the window only.",
-                       [&pass](std::size_t i) -> std::optional<double> {
+                       "Whole minutes since the line's latest record (without one, since the window opened), "
+                       "times 60: inside the window, and after it while the line stays quiet.",
+                       [&](std::size_t i) -> std::optional<double> {
+                           const QuietStanding* line = standing(i);
+                           if (!line) return std::nullopt;
+                           if (line->quiet) return static_cast<double>((AbsoluteMinute(pass.instant) - line->sinceMinute) * 60);
                            if (!pass.quietness[i]) return std::nullopt;
                            return static_cast<double>(pass.quietness[i]->minutes * 60);
                        });
@@ -157,8 +187,34 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
                  "1 when the last pass fell inside the service's shift window outside the daily pause, else 0.");
             out.append("uchet_shift_window_open ").append(*pass.windowOpen ? "1" : "0").append("\n");
         }
+        // A logger PC whose clock runs ahead dates its records after the pass: the figures may stop
+        // with no line ever judged quiet.
+        Head(out, "uchet_line_clock_ahead_seconds", "gauge",
+             "Whole minutes the line's latest record is dated after the pass's clock, times 60 (0 when it is not); "
+             "absent without a record.");
+        for (const LineState& line : lines) {
+            if (!line.figures || !line.minutesAhead) continue;
+            out.append("uchet_line_clock_ahead_seconds{line=");
+            AppendLabelValue(out, line.caption);
+            out.append("} ");
+            AppendInteger(out, std::max<std::int64_t>(*line.minutesAhead, 0) * 60);
+            out.push_back('\n');
+        }
+        Head(out, "uchet_reference_tables_loaded", "gauge",
+             "1 when Volum.dbf and Tarif.DBF are loaded; 0 while they are not (sums and decalitres are incomplete), "
+             "loaded again before each pass.");
+        out.append("uchet_reference_tables_loaded ").append(pass.referenceTablesError ? "0" : "1").append("\n");
         Head(out, "uchet_pass_success", "gauge", "1 when the last pass succeeded or stopped in the daily pause, else 0.");
         out.append("uchet_pass_success ").append(pass.status == engine::PassStatus::Failed ? "0" : "1").append("\n");
+        if (pass.status == engine::PassStatus::Failed) {
+            // The message, for the alert to quote: one line, bounded, as the journal writes it.
+            Head(out, "uchet_pass_error_info", "gauge",
+                 "Always 1 while the last pass failed, its message (on one line, cut short) in the label; "
+                 "absent while passes work.");
+            out.append("uchet_pass_error_info{message=");
+            AppendLabelValue(out, BoundedText(uchet::oneLineText(pass.message), kMaxErrorMessageCharacters));
+            out.append("} 1\n");
+        }
         Head(out, "uchet_pass_duration_seconds", "gauge", "How long the last pass took, in seconds.");
         out.append("uchet_pass_duration_seconds ");
         AppendValue(out, pass.durationSeconds);
@@ -187,6 +243,21 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
         AppendInteger(out, static_cast<std::int64_t>(count));
         out.push_back('\n');
     }
+    Head(out, "uchet_connections_closed_for_room_total", "counter",
+         "Connections waiting for a request that were closed to make room for a new one, all places being taken.");
+    out.append("uchet_connections_closed_for_room_total ");
+    AppendInteger(out, static_cast<std::int64_t>(refused.closedForRoom));
+    out.push_back('\n');
+    Head(out, "uchet_access_log_write_errors_total", "counter",
+         "Access log lines lost because the file could not be written (a full disk, an I/O error).");
+    out.append("uchet_access_log_write_errors_total ");
+    AppendInteger(out, static_cast<std::int64_t>(accessLog.writeErrors));
+    out.push_back('\n');
+    Head(out, "uchet_access_log_lines_left_out_total", "counter",
+         "Access log lines of 401 answers left out for coming from one address faster than 5 a second.");
+    out.append("uchet_access_log_lines_left_out_total ");
+    AppendInteger(out, static_cast<std::int64_t>(accessLog.unauthorizedLeftOut));
+    out.push_back('\n');
     ProcessSeries(out, process);
     return out;
 }

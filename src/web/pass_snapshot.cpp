@@ -2,15 +2,17 @@
 
 #include "core/minute_of_day.h"
 #include "core/shown_text.h"
+#include "engine/clock_ahead.h"
 #include "engine/quiet_lines.h"
 #include "stats/bottling_lines.h"
 
 namespace web {
 namespace {
 
-// A record's TIME as the logger writes it, "HH:MM"; nullopt for anything else.
+// The minute a record's TIME stands for, as the quiet judgement reads it; nullopt for a text
+// that is not a time of day.
 std::optional<uchet::TimeOfDay> recordTime(const std::string& text) {
-    const int minute = uchet::minuteOfDay(text);
+    const int minute = uchet::recordMinuteOfDay(text);
     if (minute < 0) return std::nullopt;
     return uchet::TimeOfDay{minute / 60, minute % 60, 0, 0};
 }
@@ -44,7 +46,7 @@ PassSnapshot snapshotOf(const engine::PassResult& pass, const std::string& fromT
     snapshot.message = uchet::shownText(pass.message, uchet::LineBreaks::Kept);  // shown on pages and /healthz
     const auto& lines = stats::LineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt};
+        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt, engine::MinutesAhead(pass, i)};
         if (const auto& figures = pass.lines[i]) {
             line.figures = inBaseUnits(*figures);
             if (figures->Last) {

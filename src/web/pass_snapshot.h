@@ -34,6 +34,9 @@ struct LineState {
     std::string caption;                          // «ПЭТ-12», «Линия 1»
     std::optional<BaseUnitFigures> figures;       // nullopt when this pass did not reach the line
     std::optional<uchet::LocalDateTime> lastRecord;  // the line's latest record in the window
+    // Whole minutes from the pass's minute to the latest record's (positive: dated after the
+    // pass, engine::MinutesAhead); none without a record whose TIME reads as a time.
+    std::optional<std::int64_t> minutesAhead;
 };
 
 // A line's standing by the engine's quiet-line rule, inside the window after a pass that
@@ -58,6 +61,9 @@ struct PassSnapshot {
     std::optional<bool> windowOpen;
     std::vector<std::optional<LineQuietness>> quietness;  // per line, as `lines`
     std::optional<std::size_t> failedLine;  // Failed in a line's block: that line
+    // While Volum.dbf and Tarif.DBF are not loaded (the engine loads them again before each
+    // pass until they are): the last loading's message. Sums and decalitres are incomplete then.
+    std::optional<std::string> referenceTablesError;
     double durationSeconds = 0;
     double finishedUnixSeconds = 0;
 };

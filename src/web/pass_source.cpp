@@ -70,8 +70,15 @@ PassSnapshot PassSource::run(const WindowTexts& window) {
     PassSnapshot result = snapshotOf(pass, window.first, window.second, std::move(written));
     result.durationSeconds = duration;
     result.finishedUnixSeconds = UnixNow();
+    if (const engine::LoadResult& load = parts_->engine.lastLoad(); !load.ok) {
+        result.referenceTablesError = uchet::shownText(load.message, uchet::LineBreaks::Kept);
+    }
     if (parts_->journal && window == parts_->journalWindow) {
         parts_->write(pass.instant, parts_->passJournal.afterPass(pass, parts_->engine.windowTexts()));
+    } else if (parts_->journal && pass.reload && pass.reload->ok) {
+        // The tables are loaded once for every window: the note that they are loaded at last
+        // is written whichever window's pass loaded them.
+        parts_->write(pass.instant, parts_->passJournal.afterLoadAgain(*pass.reload));
     }
     return result;
 }

@@ -36,7 +36,8 @@ WindowTexts RequestedWindow(const Site& site, const Target& target) {
             *text = *asked;
         }
     }
-    ValidateWindowTexts(window.first, window.second);
+    // Times HH:MM always make a window; the service's own texts that make none fail its passes,
+    // which the answer tells as a failure, not as the client's fault.
     return window;
 }
 
@@ -74,12 +75,17 @@ HttpResponse Favicon(const Site&, const RouteRequest& request) {
 HttpResponse Board(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"from", "to", "token"});
     const WindowTexts window = RequestedWindow(site, request.target);
-    const auto state = site.store.lookup(window);
+    const auto state = site.store.lookup(window, request.client);
     if (!state) {
         HttpResponse response = Ok("application/json", "", "no-store");
         response.status = 503;
         response.headers.emplace_back("Retry-After", "1");
-        response.body = "{\"status\":\"pending\",\"error\":\"The first pass for this window is still running\"}";
+        // The window, so that a page that keeps waiting can say for which.
+        response.body = "{\"status\":\"pending\",\"error\":\"The first pass for this window is still running\",\"window\":{\"from\":";
+        uchet::appendJsonString(response.body, window.first);
+        response.body.append(",\"to\":");
+        uchet::appendJsonString(response.body, window.second);
+        response.body.append("}}");
         return response;
     }
     return Ok("application/json", state->boardJson, "no-store");
@@ -89,7 +95,9 @@ HttpResponse Metrics(const Site& site, const RouteRequest& request) {
     RequireKnownParameters(request.target, {"token"});
     const auto state = site.store.current(site.store.defaultWindow());
     return Ok("text/plain; version=0.0.4; charset=utf-8", MetricsText(state.get(), site.version, ReadProcessFigures(),
-                                                                      site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{}), "no-store");
+                                                                      site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{},
+                                                                      site.accessLog ? site.accessLog->counts() : AccessLogCounts{}),
+              "no-store");
 }
 
 HttpResponse Health(const Site& site, const RouteRequest& request) {
@@ -104,6 +112,13 @@ HttpResponse Health(const Site& site, const RouteRequest& request) {
         response.body = "failed: " + state->latest->message + "\n";
     } else {
         response.body = state->latest->status == engine::PassStatus::DailyPause ? "ok: daily pause\n" : "ok\n";
+    }
+    // Sums worked out without tariffs look right and are not: no green until the tables load.
+    if (state && state->latest->referenceTablesError) {
+        if (response.status != 503) response.body.clear();
+        response.status = 503;
+        response.body += "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: " +
+                         *state->latest->referenceTablesError + "\n";
     }
     return response;
 }
@@ -185,7 +200,7 @@ HttpResponse Dispatch(const Site& site, const HttpRequest& request) {
         }
         if (target.find("token")) assetQuery = TokenQuery(site.token.value());
     }
-    return route->handler(site, RouteRequest{target, assetQuery});
+    return route->handler(site, RouteRequest{target, assetQuery, request.client});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "web/access_log.h"
 #include "web/board_store.h"
 #include "web/refused_connections.h"
 #include "web/token.h"
@@ -22,6 +23,7 @@ struct HttpRequest {
     std::string_view method;
     std::string_view target;
     std::string_view authorization;  // the Authorization header's value, empty when absent
+    std::string_view client = {};    // the client's address, for sharing the room for windows fairly
 };
 
 struct HttpResponse {
@@ -43,6 +45,8 @@ struct Site {
     std::optional<std::string> dataDirectory = {};
     // The server's count of the connections it refused, for /metrics; none without a server.
     RefusedConnections* refusedConnections = nullptr;
+    // The access log, for its counts in /metrics; none when it is off.
+    const AccessLog* accessLog = nullptr;
 };
 
 // What a handler gets besides the site: the parsed target, and the query to append to the
@@ -50,6 +54,7 @@ struct Site {
 struct RouteRequest {
     const Target& target;
     std::string assetQuery;
+    std::string_view client = {};
 };
 
 struct Route {

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/clock.h"
 #include "core/utf8.h"
-#include "stats/shift_window.h"
-#include "stats/window_texts.h"
 
 namespace web {
 namespace {
@@ -88,21 +85,6 @@ void RequireKnownParameters(const Target& target, const std::vector<std::string_
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
             throw BadRequest("Unknown query parameter '" + name + "'");
         }
-    }
-}
-
-void ValidateWindowTexts(const std::string& fromText, const std::string& toText) {
-    for (const auto& [name, text] : {std::pair{"from", &fromText}, std::pair{"to", &toText}}) {
-        if (stats::CharacterCount(*text) > stats::kMaxWindowTextCharacters) {
-            throw BadRequest(std::string(name) + ": '" + *text + "' is longer than 5 characters");
-        }
-    }
-    // The pass's rules read the clock only to split an overnight window; any instant will do.
-    uchet::FixedClock clock(uchet::LocalDateTime{{2000, 1, 1}, {12, 0, 0, 0}});
-    try {
-        (void)stats::DeriveShiftWindow(fromText, toText, clock);
-    } catch (const std::exception& error) {
-        throw BadRequest(error.what());
     }
 }
 

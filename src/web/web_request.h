@@ -41,9 +41,4 @@ std::optional<std::string> DecodedParameterName(std::string_view raw);
 // Throws BadRequest naming the first parameter that is not in `allowed`.
 void RequireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed);
 
-// Checks a From/To pair as the dialog and the pass would: each at most 5 characters, then the
-// pass's own rules (an overnight window needs From as a time of day). Throws BadRequest with
-// the pass's message.
-void ValidateWindowTexts(const std::string& fromText, const std::string& toText);
-
 }  // namespace web

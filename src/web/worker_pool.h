@@ -2,7 +2,9 @@
 
 // A few threads for the work that reads the tables (the history routes), so that the I/O
 // thread stays free for the answers it gives from memory. The queue is bounded: a job that
-// finds it full is refused at once, never left to wait without end.
+// finds it full is refused at once, never left to wait without end. A job may have a deadline
+// for its start: a thread of the pool's own (not a worker, which may be stuck on a hung share)
+// takes it out of the queue when it passes, and calls its `expired` instead.
 
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +29,11 @@ public:
     // job should answer its own faults; one that escapes it is written to standard error as a
     // journal line, and the worker goes on.
     bool submit(std::function<void()> job);
+    // The same, with a deadline: a job still waiting at `deadline` leaves the queue unrun and
+    // `expired` is called in its place, on the pool's timer thread (or on a worker that finds
+    // it expired), at once. Exactly one of the two is called, unless close() drops it.
+    bool submit(std::function<void()> job, std::chrono::steady_clock::time_point deadline,
+                std::function<void()> expired);
 
     // Takes no more jobs and drops the waiting ones, whose captures are released here, on the
     // calling thread; does not wait for the running ones (one may be stuck on a hung share).
@@ -41,17 +48,26 @@ public:
     void stop();
 
 private:
+    struct Queued {
+        std::function<void()> job;
+        std::chrono::steady_clock::time_point deadline;
+        std::function<void()> expired;  // empty for a job without a deadline
+    };
+
     void work();
+    void expireLate();
     void runOne(std::function<void()>& job) noexcept;
 
     const std::size_t queueLength_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable ended_;  // a worker left work()
-    std::deque<std::function<void()>> queue_;
+    std::condition_variable timerWake_;  // a job with a deadline was queued, or the pool closed
+    std::deque<Queued> queue_;
     bool stopped_ = false;
     std::size_t working_ = 0;  // workers that have not left work()
     std::vector<std::thread> threads_;
+    std::thread timer_;  // expireLate()
 };
 
 }  // namespace web

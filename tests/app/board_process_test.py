@@ -25,7 +25,8 @@ JOURNAL = re.compile(r"^<([346])>uchet: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d (.+)$")
 class Board:
     """One `uchet` with its own runtime and config directories and a fake NOTIFY_SOCKET."""
 
-    def __init__(self, work, watchdog_usec=None, alias_dir=None, name="board", settings=None):
+    def __init__(self, work, watchdog_usec=None, alias_dir=None, name="board", settings=None, arguments=(),
+                 watchdog_pid=None):
         self.work = work
         self.runtime = os.path.join(work, "runtime")
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
@@ -45,9 +46,13 @@ class Board:
                    NOTIFY_SOCKET=self.notify_path)
         if watchdog_usec:
             env["WATCHDOG_USEC"] = str(watchdog_usec)
+        if watchdog_pid is not None:
+            env["WATCHDOG_PID"] = watchdog_pid
         self.stderr_path = os.path.join(work, name + ".stderr")
         self.stderr = open(self.stderr_path, "w")
-        self.process = subprocess.Popen([UCHET], env=env, stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.stdout_path = os.path.join(work, name + ".stdout")
+        self.stdout = open(self.stdout_path, "w")
+        self.process = subprocess.Popen([UCHET, *arguments], env=env, stdout=self.stdout, stderr=self.stderr)
 
     def datagrams(self, until, timeout=WAIT):
         """Datagrams received until one equals `until` (or the bound passes)."""
@@ -74,12 +79,17 @@ class Board:
         with open(self.stderr_path) as f:
             return f.read()
 
+    def stdout_text(self):
+        with open(self.stdout_path) as f:
+            return f.read()
+
     def close(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(WAIT)
         self.notify.close()
         self.stderr.close()
+        self.stdout.close()
 
 
 class BoardProcessTest(unittest.TestCase):
@@ -116,6 +126,19 @@ class BoardProcessTest(unittest.TestCase):
         board.process.send_signal(signal.SIGTERM)
         self.assertEqual(board.wait(), 0)
         self.assertIn("STOPPING=1", board.datagrams("STOPPING=1", timeout=5))
+
+    def test_a_malformed_watchdog_variable_is_one_warning_naming_it(self):
+        for usec, pid, named in [("30s", None, "WATCHDOG_USEC '30s'"), ("200000", "12ab", "WATCHDOG_PID '12ab'")]:
+            with self.subTest(usec=usec, pid=pid):
+                board = self.start(name="watchdog-" + usec, watchdog_usec=usec, watchdog_pid=pid)
+                self.assertIn("READY=1", board.datagrams("READY=1"))
+                board.process.send_signal(signal.SIGTERM)
+                self.assertEqual(board.wait(), 0)
+                lines = [line for line in board.stderr_text().splitlines() if "WATCHDOG_" in line]
+                self.assertEqual(len(lines), 1, board.stderr_text())
+                match = JOURNAL.match(lines[0])
+                self.assertTrue(match and match.group(1) == "4", lines[0])
+                self.assertIn(named, lines[0])
 
     def test_sigint_and_sighup_end_it_with_exit_0(self):
         for number in (signal.SIGINT, signal.SIGHUP):
@@ -174,6 +197,23 @@ class BoardProcessTest(unittest.TestCase):
         self.assertIn("READY=1", mended.datagrams("READY=1"))
         mended.process.send_signal(signal.SIGTERM)
         self.assertEqual(mended.wait(), 0)
+
+    def test_check_reports_a_setting_the_board_cannot_take_as_a_problem(self):
+        settings = os.path.join(self.tmp.name, "config", "uchet", "uchet.ini")
+        check = self.start(settings="[board]\nquiet-warning = flase\n", arguments=["--check"])
+        self.assertEqual(check.wait(), 1, check.stderr_text())
+        self.assertTrue(check.stdout_text().startswith(
+            "Board settings (uchet.ini): NOT READ\n  Unknown value of a setting.\n  File: %s\n"
+            "  Setting: [board] quiet-warning=flase\n  It takes true or false (also yes/no, on/off, 1/0).\n"
+            "Data directory (alias Tolm): " % settings), check.stdout_text())
+        self.assertTrue(check.stdout_text().endswith("\n1 problem found.\n"), check.stdout_text())
+        # Mended, it says what the board takes, and finds nothing else.
+        with open(settings, "w") as f:
+            f.write("[board]\nquiet-warning=off\n")
+        mended = self.start(name="mended", arguments=["--check"])
+        self.assertEqual(mended.wait(), 0, mended.stdout_text())
+        self.assertTrue(mended.stdout_text().startswith(
+            "Board settings (uchet.ini): %s: quiet-warning=false\n" % settings), mended.stdout_text())
 
 
 if __name__ == "__main__":

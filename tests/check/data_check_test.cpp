@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "check/data_check.h"
 #include "engine/pass_engine.h"
@@ -25,11 +28,25 @@ struct CheckFixture {
         fixture::WriteLineTable(dir / "47052011.dbf", {});
     }
 
-    check::CheckReport Check() {
+    check::CheckReport Check(const std::optional<check::SettingsFile>& settings = std::nullopt) {
         engine::PassEngine passEngine(clock, {dir.path(), std::vector<std::filesystem::path>{}});
-        return check::CheckData(passEngine);
+        return check::CheckData(passEngine, settings);
     }
 };
+
+// A reader as the board's: the defaults without a file, the file's value, or the board's refusal
+// of a value it cannot take.
+std::string ReadQuietWarning(const std::optional<std::filesystem::path>& file) {
+    std::string value = "true";
+    if (file && std::filesystem::exists(*file)) {
+        std::ifstream in(*file);
+        std::getline(in, value);
+    }
+    if (value != "true" && value != "false")
+        throw std::runtime_error("Unknown value of a setting.\nFile: " + file->string() +
+                                 "\nSetting: [board] quiet-warning=" + value);
+    return "quiet-warning=" + value;
+}
 
 TEST(DataCheck, ReportsWhatItFoundInEveryTable) {
     CheckFixture f;
@@ -69,6 +86,48 @@ TEST(DataCheck, NamesEachProblemUnderItsTable) {
     }
 }
 
+// The settings file comes first, as the board reads it first; a value the board would stop at
+// is a problem like a table that cannot be read.
+TEST(DataCheck, ReportsTheBoardsSettingsFile) {
+    struct Case {
+        const char* what;
+        bool configurationDirectory;
+        std::optional<std::string> contents;  // of uchet.ini; nullopt: no file
+        std::string expected;                 // the report's first lines; FILE stands for uchet.ini's path
+        int problems;
+    };
+    const Case cases[] = {
+        {"no configuration directory", false, std::nullopt,
+         "Board settings (uchet.ini): no configuration directory (neither XDG_CONFIG_HOME nor HOME is set), "
+         "the defaults: quiet-warning=true\nData directory",
+         0},
+        {"no file", true, std::nullopt, "Board settings (uchet.ini): none at FILE, the defaults: quiet-warning=true\n", 0},
+        {"a value it takes", true, "false", "Board settings (uchet.ini): FILE: quiet-warning=false\n", 0},
+        {"a misspelt value", true, "flase",
+         "Board settings (uchet.ini): NOT READ\n  Unknown value of a setting.\n  File: FILE\n"
+         "  Setting: [board] quiet-warning=flase\nData directory (alias Tolm): ",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckFixture f;
+        const std::filesystem::path file = f.dir / "config" / "uchet.ini";
+        if (c.contents) {
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << *c.contents << "\n";
+        }
+        const check::CheckReport report =
+            f.Check(check::SettingsFile{c.configurationDirectory ? std::optional(file) : std::nullopt, ReadQuietWarning});
+        std::string expected = c.expected;
+        if (const auto at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, file.string());
+        EXPECT_TRUE(report.text.starts_with(expected)) << report.text;
+        EXPECT_EQ(report.problems, c.problems) << report.text;
+        EXPECT_TRUE(report.text.ends_with(c.problems == 0 ? "The board finds and reads everything it needs.\n"
+                                                          : "1 problem found.\n"))
+            << report.text;
+    }
+}
+
 TEST(DataCheck, SaysWhetherTheAliasIsDefinedAndWhereItPoints) {
     fixture::TempDir config("check-config");
     const auto aliasFile = config / "aliases.ini";
@@ -93,6 +152,12 @@ TEST(DataCheck, SaysWhetherTheAliasIsDefinedAndWhereItPoints) {
     EXPECT_EQ(report.problems, 1);
     EXPECT_TRUE(report.text.starts_with("Data directory (alias Tolm): NOT READ\n  Alias is not defined.\n"))
         << report.text;
+
+    // ...and counts a problem of the settings file with it.
+    std::ofstream(config / "uchet.ini") << "flase\n";
+    const check::CheckReport both = check::CheckData(passEngine, check::SettingsFile{config / "uchet.ini", ReadQuietWarning});
+    EXPECT_EQ(both.problems, 2);
+    EXPECT_TRUE(both.text.ends_with("2 problems found.\n")) << both.text;
 }
 
 }  // namespace

@@ -235,3 +235,58 @@ TEST(DateTimeReadingTest, ATimeOfDayFallsInTheMinuteOfItsText) {
 }
 
 }  // namespace
+
+// A record's TIME as a minute of the day, against the reference: blanks cut off both ends, then
+// two or three pieces between colons of one or two digits each, in range. Over texts that the
+// logger, a hand edit or a damaged file leave: hours, minutes and seconds of zero to three
+// digits, around their edges, with blanks, CR and a byte changed now and then.
+std::optional<int> recordMinuteReference(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    const std::vector<std::string_view> pieces = split(text, ':');
+    if (pieces.size() != 2 && pieces.size() != 3) return std::nullopt;
+    const auto hour = digitsValue(pieces[0], 1, 2), minute = digitsValue(pieces[1], 1, 2);
+    if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
+    if (pieces.size() == 3) {
+        const auto second = digitsValue(pieces[2], 1, 2);
+        if (!second || *second > 59) return std::nullopt;
+    }
+    return *hour * 60 + *minute;
+}
+
+TEST(DateTimeReadingTest, ARecordsTimeIsTheMinuteItReadsAs) {
+    std::mt19937_64 random(kSeed + 1);
+    const auto upTo = [&](std::size_t n) { return static_cast<std::size_t>(random() % (n + 1)); };
+    const auto number = [&](int largest) {
+        std::string digits = std::to_string(upTo(4) == 0 ? largest + static_cast<int>(upTo(2)) : static_cast<int>(upTo(static_cast<std::size_t>(largest))));
+        const std::size_t want = upTo(3);
+        if (digits.size() < want) digits.insert(0, want - digits.size(), '0');
+        return upTo(20) == 0 ? std::string() : digits;
+    };
+    static constexpr std::string_view kBlanks{" \t\r\n", 4};
+    static constexpr std::string_view kBytes{"0123456789: .a\r\0", 16};
+    int failures = 0;
+    for (int i = 0; i < kTexts && failures < 20; ++i) {
+        std::string text;
+        if (upTo(5) == 0) text += kBlanks[upTo(3)];
+        text += number(23) + ":" + number(59);
+        if (upTo(2) == 0) text += ":" + number(59);
+        if (upTo(5) == 0) text += kBlanks[upTo(3)];
+        if (upTo(6) == 0) {
+            const std::size_t at = upTo(text.size());
+            const char c = kBytes[upTo(kBytes.size() - 1)];
+            if (at < text.size() && upTo(1) == 0) text[at] = c; else text.insert(at, 1, c);
+        }
+        const int expected = recordMinuteReference(text).value_or(-1);
+        if (uchet::recordMinuteOfDay(text) != expected) {
+            ADD_FAILURE() << shown(text) << ": " << uchet::recordMinuteOfDay(text) << ", should be " << expected;
+            ++failures;
+        }
+    }
+    // The texts of the issue that were judged no minute at all.
+    EXPECT_EQ(uchet::recordMinuteOfDay("20:30:00"), 20 * 60 + 30);
+    EXPECT_EQ(uchet::recordMinuteOfDay("8:00"), 8 * 60);
+    EXPECT_EQ(uchet::recordMinuteOfDay("15:3"), 15 * 60 + 3);
+    EXPECT_EQ(uchet::recordMinuteOfDay("08:00\r"), 8 * 60);
+}

@@ -91,21 +91,45 @@ TEST_F(TableTest, ReadsFieldsAsTextIntegerAndFloat) {
     }
 }
 
+// A damaged record is named by its number, its file and the day and minute it holds, so that
+// whoever reads the message can tell which shift it belongs to.
 TEST_F(TableTest, FieldErrorsNameComponentFieldRecordAndFile) {
     const auto path = write("t.dbf", dbfwrite::encodeTable(LineFields(), {LineRecord("20260315", "08:00", "12.5"),
-                                                                           LineRecord("20260315", "08:01", "x")}));
+                                                                           LineRecord("20260315", "08:01", "x"),
+                                                                           LineRecord("20260230", "8:2", "x"),
+                                                                           LineRecord("", "", "x"),
+                                                                           LineRecord("2026\x1b[2J", "\a", "x")}));
     auto& t = table("t.dbf", "TableUchet1");
     t.open();
     EXPECT_EQ(errorOf([&] { t.fieldByName("WEIGHT"); }), "TableUchet1: Field 'WEIGHT' not found");
     EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asInteger(); }),
-              "TableUchet1: Field 'KOD' holds '12.5', which is not a whole number (record 1 of " + path.string() + ")");
+              "TableUchet1: Field 'KOD' holds '12.5', which is not a whole number (record 1 of " + path.string() +
+                  ", 15.03.2026 08:00)");
     t.next();
     EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asInteger(); }),
-              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + path.string() + ")");
+              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + path.string() +
+                  ", 15.03.2026 08:01)");
     EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asFloat(); }),
-              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + path.string() + ")");
+              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + path.string() +
+                  ", 15.03.2026 08:01)");
     EXPECT_EQ(errorOf([&] { t.fieldByName("DATE").asInteger(); }),
-              "TableUchet1: Field 'DATE' is a date field, not a number (record 2 of " + path.string() + ")");
+              "TableUchet1: Field 'DATE' is a date field, not a number (record 2 of " + path.string() +
+                  ", 15.03.2026 08:01)");
+    // As the table holds them: an impossible date as its bytes, nothing for blank fields, escapes
+    // for bytes a terminal would act on.
+    const std::pair<int, std::string> held[] = {{3, ", 20260230 8:2)"}, {4, ")"}, {5, ", 2026\\x1b[2J \\x07)"}};
+    for (const auto& [record, place] : held) {
+        t.next();
+        EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asInteger(); }),
+                  "TableUchet1: Field 'KOD' holds 'x', which is not a number (record " + std::to_string(record) +
+                      " of " + path.string() + place);
+    }
+    // A table without a day and minute names the record as before.
+    const auto volum = write("v.dbf", dbfwrite::encodeTable({{"KOD", 'N', 4, 0}}, {{{"1x"}}}));
+    auto& v = table("v.dbf", "TableVolum");
+    v.open();
+    EXPECT_EQ(errorOf([&] { v.fieldByName("KOD").asInteger(); }),
+              "TableVolum: Field 'KOD' holds '1x', which is not a number (record 1 of " + volum.string() + ")");
     t.next();
     EXPECT_EQ(errorOf([&] { t.fieldByName("TIME").asString(); }),
               "TableUchet1: No current record (the table is at its end)");

@@ -1,7 +1,8 @@
 // Writes the golden corpus's data directories: small plants of two line tables and the two
 // reference tables, each with the uchet-pass arguments of its pass, in the situations where a
-// figure goes wrong first. Seeded: the same seed writes the same bytes. Run by scripts/golden
-// only on purpose; the directories are committed, so a change here moves nothing by itself.
+// figure goes wrong first, and a few history cases with uchet-report's arguments. Seeded: the
+// same seed writes the same bytes. Run by scripts/golden only on purpose; the directories are
+// committed, so a change here moves nothing by itself.
 //
 //     golden_make_cases OUT_DIR [SEED]
 #include <algorithm>
@@ -50,7 +51,10 @@ constexpr int kThemes = static_cast<int>(std::size(kThemeNames));
 
 struct Case {
     std::string name;
+    // uchet-pass's, or for a history case uchet-report's without --format (the corpus runs it
+    // with csv and with json).
     std::vector<std::string> arguments;
+    bool history = false;
     // File name and bytes.
     std::vector<std::pair<std::string, std::string>> files;
 };
@@ -373,12 +377,12 @@ std::vector<Case> firstSeenCases() {
                                                     {{{"", "52", "2.5000"}}, {{"", "7", "1.0000"}}});
     const std::string empty = dbfwrite::encodeTable(line, {});
     const std::vector<std::string> arguments = {"--data", ".", "--now", "2026-03-16 12:00:00.000"};
-    Case count{"000-count-26-with-point", arguments, {}};
+    Case count{"000-count-26-with-point", arguments, false, {}};
     count.files = {{"Volum.dbf", volum},
                    {"Tarif.DBF", tarif},
                    {"41272026.dbf", dbfwrite::encodeTable(line, {{{dbfwrite::dateValue(day), "10:00", "    7", " 26."}}})},
                    {"47052026.dbf", empty}};
-    Case kod{"001-kod-52-with-point", arguments, {}};
+    Case kod{"001-kod-52-with-point", arguments, false, {}};
     kod.files = {{"Volum.dbf", volum},
                  {"Tarif.DBF", tarif},
                  {"41272026.dbf", empty},
@@ -386,11 +390,185 @@ std::vector<Case> firstSeenCases() {
     return {count, kod};
 }
 
+// History cases: uchet-report's statements over several days, each made by hand around one
+// thing a statement got wrong or must keep.
+const std::vector<dbfwrite::FieldSpec> kLineFields = {
+    {"DATE", 'D', 8, 0}, {"TIME", 'C', 5, 0}, {"KOD", 'N', 5, 0}, {"COUNT", 'N', 6, 0}};
+
+struct HistoryMinute {
+    CalendarDate date;
+    int minute;
+    std::string kod, count;
+};
+
+// A line's minutes of one product, every `step` minutes from `first` to `last`, with a count
+// drawn from the minute (idle now and then) and, on ПЭТ-12, the number forms of other writers.
+std::vector<HistoryMinute> historyRun(CalendarDate date, int first, int last, int step, const std::string& kod,
+                                      bool foreign) {
+    std::vector<HistoryMinute> minutes;
+    for (int m = first; m <= last; m += step) {
+        const int count = (m + date.day) % 7 == 0 ? 0 : 5 + (m + 3 * date.day) % 23;
+        std::string text = std::to_string(count);
+        if (foreign && m % 5 == 0) text = text + ".";
+        if (foreign && m % 5 == 1) text = "+" + text;
+        if (foreign && m % 5 == 2) text = text + "E0";
+        minutes.push_back({date, m, kod, text});
+    }
+    return minutes;
+}
+
+std::string historyTable(const std::vector<HistoryMinute>& minutes) {
+    std::vector<dbfwrite::Record> records;
+    for (const auto& m : minutes) records.push_back({{dbfwrite::dateValue(m.date), clockText(m.minute), m.kod, m.count}});
+    return dbfwrite::encodeTable(kLineFields, records);
+}
+
+std::string historyTarif(const std::vector<dbfwrite::Record>& rows, std::uint8_t width = 12, std::uint8_t decimals = 4) {
+    return dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', width, decimals}}, rows);
+}
+
+const std::string kHistoryVolum =
+    dbfwrite::encodeTable({{"KOD", 'N', 6, 0}, {"VOLUM", 'N', 10, 3}}, {{{"11", "1.500"}}, {{"12", "0.500"}}, {{"1", "0.330"}}});
+
+std::vector<HistoryMinute> joined(std::initializer_list<std::vector<HistoryMinute>> parts) {
+    std::vector<HistoryMinute> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::vector<Case> historyCases() {
+    std::vector<Case> cases;
+    // Day shifts over the first of a month, whose tariffs change then; a changeover (code 1),
+    // a product without a volume, idle minutes; all shifts over at the moment of the report.
+    {
+        Case c{"history-000-tariff-changes", {}, true, {}};
+        c.arguments = {"--data", ".", "--from-date", "2026-02-27", "--to-date", "2026-03-02", "--now",
+                       "2026-03-03 09:00:00.000"};
+        std::vector<HistoryMinute> pet, l1;
+        for (const CalendarDate day : {CalendarDate{2026, 2, 27}, {2026, 2, 28}, {2026, 3, 1}, {2026, 3, 2}}) {
+            pet = joined({pet, historyRun(day, 7 * 60 + 50, 12 * 60, 3, "11", true),
+                          historyRun(day, 12 * 60 + 1, 12 * 60 + 9, 1, "1", false),
+                          historyRun(day, 12 * 60 + 10, 20 * 60 + 40, 4, "12", true)});
+            l1 = joined({l1, historyRun(day, 8 * 60, 20 * 60 + 30, 5, day.day % 2 ? "12" : "14", false)});
+        }
+        c.files = {{"Volum.dbf", kHistoryVolum},
+                   {"Tarif.DBF", historyTarif({{{"", "11", "1.3500"}},
+                                               {{"20260301", "11", "1.4500"}},
+                                               {{"", "12", "0.9500"}},
+                                               {{"20260302", "12", "1.0500"}},
+                                               {{"", "14", "3.3330"}},
+                                               {{"", "1", "0.4000"}}})},
+                   {"41272026.dbf", historyTable(pet)},
+                   {"47052026.dbf", historyTable(l1)}};
+        cases.push_back(c);
+    }
+    // Night shifts over the turn of the year: the night ending on 1 January also takes the
+    // evening of 31 December from the old year's table.
+    {
+        Case c{"history-001-night-over-new-year", {}, true, {}};
+        c.arguments = {"--data", ".", "--from-date", "2025-12-30", "--to-date", "2026-01-02", "--shift", "20:00-08:00",
+                       "--now", "2026-01-02 12:00:00.000"};
+        std::vector<HistoryMinute> old[2], young[2];
+        for (int line = 0; line < 2; ++line) {
+            const std::string kod = line == 0 ? "11" : "12";
+            for (const CalendarDate day : {CalendarDate{2025, 12, 29}, {2025, 12, 30}, {2025, 12, 31}})
+                old[line] = joined({old[line], historyRun(day, 0, 8 * 60 + 30, 7 + line, kod, line == 0),
+                                    historyRun(day, 19 * 60 + 30, 23 * 60 + 59, 6 + line, kod, line == 0)});
+            for (const CalendarDate day : {CalendarDate{2026, 1, 1}, {2026, 1, 2}})
+                young[line] = joined({young[line], historyRun(day, 0, 8 * 60 + 30, 7 + line, kod, line == 0),
+                                      historyRun(day, 19 * 60 + 30, 23 * 60 + 59, 6 + line, kod, line == 0)});
+        }
+        c.files = {{"Volum.dbf", kHistoryVolum},
+                   {"Tarif.DBF", historyTarif({{{"", "11", "1.2000"}}, {{"20260101", "11", "1.3000"}}, {{"", "12", "0.7500"}}})},
+                   {"41272025.dbf", historyTable(old[0])},
+                   {"47052025.dbf", historyTable(old[1])},
+                   {"41272026.dbf", historyTable(young[0])},
+                   {"47052026.dbf", historyTable(young[1])}};
+        cases.push_back(c);
+    }
+    // A tariff of 2^63 hundredths and more: one record of Линия 1 whose sum payable is about
+    // 4.8E19 roubles, which the statement must give in full.
+    {
+        Case c{"history-002-payable-past-2-63", {}, true, {}};
+        c.arguments = {"--data", ".", "--from-date", "2000-03-20", "--to-date", "2000-03-20", "--shift", "00:00-23:59",
+                       "--now", "2000-03-21 10:00:00.000"};
+        c.files = {{"Volum.dbf", kHistoryVolum},
+                   {"Tarif.DBF", historyTarif({{{"20000320", "18", "6860842828659999207"}}}, 20, 0)},
+                   {"41272000.dbf", historyTable({})},
+                   {"47052000.dbf", historyTable({{{2000, 3, 20}, 4 * 60 + 35, "18", "7"}})}};
+        cases.push_back(c);
+    }
+    // Rows each below 2^63 hundredths whose totals are not: a tariff of 2.3E15 roubles.
+    {
+        Case c{"history-003-totals-past-2-63", {}, true, {}};
+        c.arguments = {"--data", ".", "--from-date", "2026-05-04", "--to-date", "2026-05-06", "--now",
+                       "2026-05-07 08:00:00.000"};
+        std::vector<HistoryMinute> pet;
+        for (const CalendarDate day : {CalendarDate{2026, 5, 4}, {2026, 5, 5}, {2026, 5, 6}})
+            pet.push_back({day, 10 * 60, "11", "20"});
+        c.files = {{"Volum.dbf", kHistoryVolum},
+                   {"Tarif.DBF", historyTarif({{{"", "11", "2305843009213693.95"}}, {{"", "12", "0.5000"}}}, 20, 2)},
+                   {"41272026.dbf", historyTable(pet)},
+                   {"47052026.dbf", historyTable(historyRun({2026, 5, 5}, 9 * 60, 11 * 60, 2, "12", false))}};
+        cases.push_back(c);
+    }
+    // The night shift under way at 23:00, with records ahead of the moment: a logger whose
+    // clock runs fast has written the rest of the evening and tomorrow morning's minutes, whose
+    // tariffs start tomorrow. The running row is what the board shows at 23:00: the evening's
+    // records (those after 23:00 too), at today's tariffs, and none dated tomorrow.
+    {
+        Case c{"history-004-running-night-with-records-ahead", {}, true, {}};
+        c.arguments = {"--data", ".", "--from-date", "2026-06-14", "--to-date", "2026-06-20", "--shift", "20:00-08:00",
+                       "--now", "2026-06-15 23:00:00.000"};
+        std::vector<HistoryMinute> lines[2];
+        for (int line = 0; line < 2; ++line) {
+            const std::string kod = line == 0 ? "11" : "12";
+            lines[line] = joined({historyRun({2026, 6, 13}, 20 * 60, 23 * 60 + 59, 5, kod, line == 0),
+                                  historyRun({2026, 6, 14}, 0, 8 * 60, 5, kod, line == 0),
+                                  historyRun({2026, 6, 14}, 20 * 60, 23 * 60 + 59, 5, kod, line == 0),
+                                  historyRun({2026, 6, 15}, 0, 8 * 60, 5, kod, line == 0),
+                                  historyRun({2026, 6, 15}, 20 * 60, 23 * 60, 5, kod, line == 0),
+                                  // ahead of the moment
+                                  historyRun({2026, 6, 15}, 23 * 60 + 5, 23 * 60 + 59, 5, kod, line == 0),
+                                  historyRun({2026, 6, 16}, 0, 7 * 60 + 30, 5, kod, line == 0)});
+        }
+        c.files = {{"Volum.dbf", kHistoryVolum},
+                   {"Tarif.DBF", historyTarif({{{"", "11", "1.2000"}}, {{"20260616", "11", "9.9900"}}, {{"", "12", "0.7500"}},
+                                               {{"20260616", "12", "8.8800"}}})},
+                   {"41272026.dbf", historyTable(lines[0])},
+                   {"47052026.dbf", historyTable(lines[1])}};
+        cases.push_back(c);
+    }
+    // A yearly table cut short, as a copy that stopped leaves it: its header counts four days of
+    // ПЭТ-12's minutes, the file holds the first two and a piece of a record. The board reads
+    // the records there are; a statement would list the last two days as days without output,
+    // so it is refused, naming the file, the header's count and the whole records present.
+    {
+        Case c{"history-005-year-table-cut-short", {}, true, {}};
+        c.arguments = {"--data", ".", "--from-date", "2026-09-07", "--to-date", "2026-09-10", "--now",
+                       "2026-09-11 09:00:00.000"};
+        std::vector<HistoryMinute> pet, l1;
+        for (const CalendarDate day : {CalendarDate{2026, 9, 7}, {2026, 9, 8}, {2026, 9, 9}, {2026, 9, 10}}) {
+            pet = joined({pet, historyRun(day, 8 * 60, 20 * 60 + 30, 5, "11", true)});
+            l1 = joined({l1, historyRun(day, 8 * 60, 20 * 60 + 30, 6, "12", false)});
+        }
+        const std::string whole = historyTable(pet);
+        const std::size_t headerLength = static_cast<unsigned char>(whole[8]) | (static_cast<unsigned char>(whole[9]) << 8);
+        const std::size_t recordLength = static_cast<unsigned char>(whole[10]) | (static_cast<unsigned char>(whole[11]) << 8);
+        c.files = {{"Volum.dbf", kHistoryVolum},
+                   {"Tarif.DBF", historyTarif({{{"", "11", "1.3500"}}, {{"", "12", "0.9500"}}})},
+                   {"41272026.dbf", whole.substr(0, headerLength + pet.size() / 2 * recordLength + 7)},
+                   {"47052026.dbf", historyTable(l1)}};
+        cases.push_back(c);
+    }
+    return cases;
+}
+
 void writeCase(const fs::path& root, const Case& c) {
     const fs::path dir = root / c.name;
     fs::create_directories(dir);
     for (const auto& [name, bytes] : c.files) dbfwrite::writeFile(dir / name, bytes);
-    std::ofstream args(dir / "args", std::ios::binary);
+    std::ofstream args(dir / (c.history ? "report-args" : "args"), std::ios::binary);
     for (const auto& a : c.arguments) args << a << '\n';
 }
 
@@ -411,6 +589,7 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& c : firstSeenCases()) writeCase(root, c);
+    for (const auto& c : historyCases()) writeCase(root, c);
     Random random(seed);
     for (int i = 0; i < kGeneratedCases; ++i) {
         const int theme = i % kThemes;

@@ -29,6 +29,12 @@ def minutes(text):
     return int(hours) * 60 + int(mins)
 
 
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
 def check(condition, message):
     if not condition:
         print("FAIL:", message)
@@ -100,6 +106,21 @@ with tempfile.TemporaryDirectory(prefix="uchet-report-check-") as data:
     check(written.returncode == 0 and written.stdout == b"", written)
     with open(target, "rb") as f:
         check(f.read() == run(*common, "--format", "csv").stdout, "--output holds what stdout would")
+    check(os.stat(target).st_mode & 0o7777 == 0o666 & ~current_umask(), "a new file has the umask's mode")
+    # A statement replaced keeps who may read it: its mode, and, written by root, its owner and group.
+    os.chmod(target, 0o600)
+    owner = (54321, 54322) if os.geteuid() == 0 else (os.getuid(), os.getgid())
+    if os.geteuid() == 0:
+        os.chown(target, *owner)
+    for form in ("csv", "xlsx"):
+        replaced = run(*common, "--format", form, "--output", target)
+        check(replaced.returncode == 0, replaced)
+        st = os.stat(target)
+        check((st.st_mode & 0o7777, st.st_uid, st.st_gid) == (0o600, *owner),
+              "the replaced file keeps mode and owner: %o %d %d" % (st.st_mode & 0o7777, st.st_uid, st.st_gid))
+    os.chmod(target, 0o640)
+    check(run(*common, "--format", "csv", "--output", target).returncode == 0 and
+          os.stat(target).st_mode & 0o7777 == 0o640, "and a group-readable one stays so")
     workbook = os.path.join(out_dir, "report.xlsx")
     check(run(*common, "--format", "xlsx", "--output", workbook).returncode == 0, "xlsx into a file")
     with open(workbook, "rb") as f:

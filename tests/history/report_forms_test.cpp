@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "fixture_tables.h"
@@ -241,6 +242,56 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
         << "Итого as text, not a date\n" << empty;
     EXPECT_EQ(empty.find("<f>"), std::string::npos) << empty;
     if (!comma) GTEST_SKIP() << "ru_RU.UTF-8 is missing: the locale half is not shown";
+}
+
+// Figures of 2^63 hundredths and more, which only an absurd tariff makes, are whole in every
+// form, rows and totals: the reproduction of a tariff of 6860842828659999207 (one minute of 7
+// packs), and three rows of 4.6E16 roubles whose totals pass 2^63 hundredths though no row does.
+TEST(ReportForms, FiguresPast2To63HundredthsAreWholeInEveryForm) {
+    const uchet::CalendarDate first{2026, 5, 4};
+    history::History history;
+    for (int d = 0; d < 3; ++d) {
+        history::ShiftFigures row = Day(first.addDays(d), 20, 3, 1);
+        row.Totals.PayableSum = 46116860184273880.0;
+        history[0].push_back(row);
+    }
+    history[1] = {Day(first, 7, 0, 1), Day(first.addDays(1), 0, 0, 0), Day(first.addDays(2), 0, 0, 0)};
+    history[1][0].Totals.PayableSum = 7 * 6860842828659998720.0;
+    const history::HistoryRequest request{first, first.addDays(2), {"08:00", "20:30"}};
+    const history::Report report = history::MakeReport(history, request, At({2026, 5, 10}, 12, 0));
+
+    ExpectParts(history::CsvReport(report),
+                {"\nПЭТ-12;04.05.2026;08:00-20:30;20;\"3,00\";\"46116860184273880,00\";",
+                 "\nПЭТ-12;Итого;08:00-20:30;60;\"9,00\";\"138350580552821640,00\";",
+                 "\nЛиния 1;04.05.2026;08:00-20:30;7;\"0,00\";\"48025899800619991040,00\";",
+                 "\nЛиния 1;Итого;08:00-20:30;7;\"0,00\";\"48025899800619991040,00\";"});
+    ExpectParts(history::JsonReport(report), {"\"payable\":46116860184273880.00,", "\"payable\":138350580552821640.00,",
+                                              "\"payable\":48025899800619991040.00,"});
+    ExpectParts(history::TextReport(report), {"138350580552821640,00", "48025899800619991040,00"});
+
+    // A spreadsheet's number keeps 15 digits: those figures are the text of all their digits,
+    // and their column's totals too (a SUM would skip text); the other columns stay numbers.
+    const std::string workbook = history::XlsxReport(report);
+    const std::string strings = ZipMember(workbook, "xl/sharedStrings.xml");
+    ExpectParts(strings, {">46116860184273880,00<", ">138350580552821640,00<", ">48025899800619991040,00<"});
+    const std::string sheet = ZipMember(workbook, "xl/worksheets/sheet1.xml");
+    const auto cell = [&](const std::string& name) {
+        const std::size_t at = sheet.find("<c r=\"" + name + "\"");
+        return at == std::string::npos ? std::string() : sheet.substr(at, sheet.find("</c>", at) - at);
+    };
+    EXPECT_NE(cell("F2").find("t=\"s\""), std::string::npos) << cell("F2");
+    EXPECT_NE(cell("F5").find("t=\"s\""), std::string::npos) << cell("F5");
+    EXPECT_EQ(cell("F5").find("<f>"), std::string::npos) << cell("F5");
+    EXPECT_NE(cell("E5").find("<f>SUM(E2:E4)</f>"), std::string::npos) << cell("E5");
+
+    // A figure no statement can hold stops it, naming where it is.
+    history[1][1].Totals.LostProfit = std::numeric_limits<double>::infinity();
+    try {
+        history::MakeReport(history, request, At({2026, 5, 10}, 12, 0));
+        ADD_FAILURE() << "an infinite lost profit made a statement";
+    } catch (const std::range_error& e) {
+        EXPECT_STREQ(e.what(), "Линия 1, 05.05.2026, the lost profit: INF is not a figure a statement can hold");
+    }
 }
 
 }  // namespace

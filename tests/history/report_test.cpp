@@ -1,6 +1,9 @@
 // The statement's values: the board's cut, in hundredths; errors as the pass words them.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
+
 #include "fixture_tables.h"
 #include "history/history.h"
 #include "history/report.h"
@@ -30,6 +33,56 @@ TEST(Report, HundredthsAreTheBoardsCut) {
     EXPECT_EQ(history::HundredthsText(123450, ','), "1234,50");
 }
 
+// However large: the label's figure while the label shows one, then the double's exact value;
+// never a 64-bit count of hundredths, which wraps at 2^63 (92233720368547758.07).
+TEST(Report, HundredthsHaveNoLimit) {
+    const std::pair<double, const char*> cases[] = {
+        {1.2999999999999998, "1,30"},                    // the label shows 1,3
+        {12345678901234.566, "12345678901234,60"},       // the label shows 12345678901234,6
+        {999999999999999.9, "999999999999999,87"},       // the label shows 1E15: the exact value
+        {2251799813685248.5, "2251799813685248,50"},
+        {92233720368547758.0, "92233720368547760,00"},   // 2^63 hundredths and more
+        {-92233720368547758.0, "-92233720368547760,00"},
+        {7 * 6860842828659998720.0, "48025899800619991040,00"},
+        {-1.5e-5, "0,00"},
+        {1.7976931348623157e308,
+         "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955863276687817154045895"
+         "35143824642343213268894641827684675467035375169860499105765512820762454900903893289440758685084551339423045832"
+         "36903222948165808559332123348274797826204144723168738177180919299881250404026184124858368,00"},
+    };
+    for (const auto& [value, shown] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(history::HundredthsText(history::CutHundredths(value), ','), shown);
+    }
+    for (const double none : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(history::CutHundredths(none), std::range_error);
+
+    // Sums exact across every sign and past every fixed width.
+    const auto h = [](bool negative, const char* digits) { return history::Hundredths::fromDigits(negative, digits); };
+    const struct {
+        history::Hundredths a, b;
+        const char* sum;
+    } sums[] = {
+        {h(false, "9223372036854775807"), h(false, "1"), "92233720368547758,08"},
+        {h(false, "4611686018427388000"), h(false, "9223372036854776000"), "138350580552821640,00"},
+        {h(true, "500"), h(false, "125"), "-3,75"},
+        {h(false, "500"), h(true, "500"), "0,00"},
+        {h(true, "1"), h(true, "99999999999999999999"), "-1000000000000000000,00"},
+        {h(false, "100000000000000000000000"), h(true, "1"), "999999999999999999999,99"},
+        {h(false, "007"), history::Hundredths(), "0,07"},
+    };
+    for (const auto& c : sums) {
+        SCOPED_TRACE(c.sum);
+        EXPECT_EQ(history::HundredthsText(c.a + c.b, ','), c.sum);
+        EXPECT_EQ(history::HundredthsText(c.b + c.a, ','), c.sum);
+    }
+    EXPECT_FALSE(h(true, "0").negative()) << "no negative zero";
+    EXPECT_EQ(h(false, "722400").units(), 7224.0);
+    EXPECT_EQ(h(false, "1234500").significantDigits(), 5u);
+    EXPECT_EQ(history::Hundredths().significantDigits(), 0u);
+}
+
 // A history fails where the pass fails, with the pass's message.
 TEST(Report, ErrorsAreThePasssErrors) {
     const uchet::CalendarDate day{2026, 6, 15};
@@ -37,10 +90,12 @@ TEST(Report, ErrorsAreThePasssErrors) {
         const char* what;
         std::vector<fixture::Minute> minutes;
         bool withCount = true;
+        const char* says;  // a part of the message
     };
     const Case cases[] = {
-        {"a damaged count in the window", {{day, "09:00", "11", "12"}, {day, "10:00", "11", "1x"}}},
-        {"no COUNT field", {{day, "09:00", "11", "12"}}, false},
+        {"a damaged count in the window", {{day, "09:00", "11", "12"}, {day, "10:00", "11", "1x"}}, true,
+         "Field 'COUNT' holds '1x', which is not a number (record 2 of "},
+        {"no COUNT field", {{day, "09:00", "11", "12"}}, false, "Field 'COUNT' not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,6 +106,11 @@ TEST(Report, ErrorsAreThePasssErrors) {
         const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.path().string(), "--now",
                                                                 "2026-06-15 20:30:59.999"});
         ASSERT_EQ(pass.status, 1);
+        EXPECT_NE(pass.err.find(c.says), std::string::npos) << pass.err;
+        // A damaged record is named with its day and minute, by the pass and the history alike.
+        if (c.withCount) {
+            EXPECT_TRUE(pass.err.ends_with("41272026.dbf, 15.06.2026 10:00)\n")) << pass.err;
+        }
         try {
             history::ReadHistory(dir.path(), {}, {day, day, {}});
             ADD_FAILURE() << "no error";

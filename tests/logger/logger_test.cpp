@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "existing_table.h"
 #include "process_locale.h"
@@ -354,6 +355,41 @@ TEST_F(LoggerTest, ProgramRefusesAForeignTableAndWritesNothing) {
     dbfwrite::writeFile(file, "x");
     EXPECT_EQ(runLogger("--data '" + file.string() + "' --from today --quiet").status, 1);
     EXPECT_EQ(slurp(file), "x");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> summaryLines(const std::string& stderrText) {
+    std::vector<std::string> lines;
+    std::istringstream in(stderrText);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("uchet-logger: appended ")) lines.push_back(line);
+    return lines;
+}
+
+// A run over the turn of the year fills two tables per line: the summary gives each its own
+// line with what went into it, and a run that finds everything written says 0 for the current
+// tables.
+TEST_F(LoggerTest, SummaryNamesEveryTableWrittenWithItsOwnCount) {
+    const std::string run = "--data '" + dir_.string() + "' --from '2026-12-31 23:45' --to '2027-01-01 00:10'";
+    const auto line = [this](int records, const char* table) {
+        return "uchet-logger: appended " + std::to_string(records) + " records to " + (dir_ / table).string();
+    };
+    RunResult r = runLogger(run);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(summaryLines(r.stderrText),
+              (std::vector<std::string>{line(15, "41272026.dbf"), line(10, "41272027.dbf"), line(15, "47052026.dbf"),
+                                        line(10, "47052027.dbf")}))
+        << r.stderrText;
+    EXPECT_EQ(readLineTable(dir_ / "41272026.dbf").size(), 15u);
+    EXPECT_EQ(readLineTable(dir_ / "47052027.dbf").size(), 10u);
+
+    r = runLogger(run);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(summaryLines(r.stderrText), (std::vector<std::string>{line(0, "41272027.dbf"), line(0, "47052027.dbf")}))
+        << r.stderrText;
 }
 
 }  // namespace

@@ -204,6 +204,32 @@ inline Binary binaryOf(double x) {
     return {static_cast<std::uint64_t>(std::ldexp(m, static_cast<int>(e - exponent))), exponent};
 }
 
+// A finite double's exact value: every binary fraction has a finite decimal expansion,
+// mantissa * 2^exponent = mantissa * 5^-exponent * 10^exponent for a negative exponent. Worked
+// out on decimal digit strings, school-book, with no library conversion.
+inline Decimal exactDecimal(double x) {
+    Decimal d;
+    d.negative = std::signbit(x);
+    if (x == 0) return d;
+    const Binary b = binaryOf(std::fabs(x));
+    std::string digits = std::to_string(b.mantissa);
+    const auto times = [&digits](unsigned factor) {
+        unsigned carry = 0;
+        for (std::size_t i = digits.size(); i-- > 0;) {
+            const unsigned v = static_cast<unsigned>(digits[i] - '0') * factor + carry;
+            digits[i] = static_cast<char>('0' + v % 10);
+            carry = v / 10;
+        }
+        for (; carry; carry /= 10) digits.insert(digits.begin(), static_cast<char>('0' + carry % 10));
+    };
+    for (std::int64_t i = 0; i < b.exponent; ++i) times(2);
+    for (std::int64_t i = 0; i < -b.exponent; ++i) times(5);
+    d.exponent = std::min<std::int64_t>(b.exponent, 0);
+    while (digits.back() == '0') digits.pop_back(), ++d.exponent;
+    d.digits = digits;
+    return d;
+}
+
 // Compares the magnitude of d (not zero) with the point halfway between the doubles 0 <= a < b.
 inline int compareWithMidpoint(const Decimal& d, double a, double b) {
     const Binary x = binaryOf(a), y = binaryOf(b);

@@ -113,13 +113,31 @@ TEST_F(TitleNoticeTest, TheOffSwitchKeepsTheTitleAsItWas) {
     expectTitle("ПЭТ-12: нет данных с 14:32\nЛиния 1: нет данных с 14:32", kRed);
 }
 
+// The logger PC's clock runs ahead: at the board's 14:05 the tables hold minutes up to 14:32.
+// The figures count them, no line is ever quiet, and the title says what is wrong instead.
+TEST_F(TitleNoticeTest, ALoggerClockAheadIsNamedUntilTheClocksAgree) {
+    passAt(at(14, 5));
+    expectTitle("ПЭТ-12: часы регистратора впереди на 27 мин", kRed);
+    ASSERT_TRUE(form().noticeTimer()->isActive()) << "the two lines' notices are too long together: they take turns";
+    QMetaObject::invokeMethod(form().noticeTimer(), "timeout");
+    expectTitle("Линия 1: часы регистратора впереди на 27 мин", kRed);
+    passAt(at(14, 20, 59));  // nothing new from the logger: still ahead, by less, not quiet
+    expectTitle("Линия 1: часы регистратора впереди на 12 мин", kRed);
+    form().setQuietWarning(false);  // the same switch as the quiet notice's
+    expectTitle(kCaption, windowText());
+    form().setQuietWarning(true);
+    passAt(at(14, 30));  // two minutes ahead is drift, not a fault
+    expectTitle(kCaption, windowText());
+}
+
 // Every notice the board can give, at its longest, fits the title's box in the title's font;
 // the two lines' notices fit it together.
 TEST_F(TitleNoticeTest, TheLongestNoticesFitTheTitlesBox) {
     if (!ui::boardFontIsTahoma()) GTEST_SKIP() << "the Tahoma-metric font (fonts-wine) is not installed";
     for (const char* notice : {"ПЭТ-12: нет данных с 23:59\nЛиния 1: нет данных с 23:59",
                                "Нет связи с данными с 22.12.2026 23:59",
-                               "Нет связи с данными с запуска в 22.12.2026 23:59"}) {
+                               "Нет связи с данными с запуска в 22.12.2026 23:59",
+                               "ПЭТ-12: часы регистратора впереди на 1439 мин"}) {
         SCOPED_TRACE(notice);
         EXPECT_TRUE(title()->fitsBox(QString::fromUtf8(notice)));
     }

@@ -2,13 +2,17 @@
 the banners for old records, a failing pass and a service that goes away and comes back."""
 import argparse
 import datetime
+import http.client
+import http.server
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
+import urllib.parse
 
 import browser
 import webtest
@@ -33,6 +37,56 @@ def wait_for(condition, seconds, what):
         if time.monotonic() > deadline:
             raise AssertionError("not within %.1f s: %s" % (seconds, what))
         time.sleep(0.1)
+
+
+class PendingProxy:
+    """Passes every request on to the service, but while `holding` answers the board's API as the
+    service does for a window whose first pass has not come yet: what a page meets when the
+    service's pass thread is stuck on a share."""
+
+    def __init__(self, port):
+        proxy = self
+        self.holding = True
+        self.board_requests = 0
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                if self.path.startswith("/api/v1/board"):
+                    proxy.board_requests += 1
+                    if proxy.holding:
+                        query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+                        body = json.dumps({"status": "pending", "error": "The first pass for this window is still running",
+                                           "window": {"from": query["from"][0], "to": query["to"][0]}}).encode()
+                        return self.answer(503, [("Content-Type", "application/json"), ("Retry-After", "1")], body)
+                connection = http.client.HTTPConnection("127.0.0.1", port, timeout=webtest.TIMEOUT)
+                try:
+                    connection.request("GET", self.path)
+                    response = connection.getresponse()
+                    self.answer(response.status, response.getheaders(), response.read())
+                finally:
+                    connection.close()
+
+            def answer(self, status, headers, body):
+                self.send_response(status)
+                for name, value in headers:
+                    if name.lower() not in ("content-length", "connection", "date", "server"):
+                        self.send_header(name, value)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.base = "http://127.0.0.1:%d/" % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join(webtest.TIMEOUT)
 
 
 class BrowserTest(unittest.TestCase):
@@ -85,6 +139,21 @@ class BrowserTest(unittest.TestCase):
         self.assertIn("окно 20:00–08:00", self.driver.execute_script(
             "return document.getElementById('status').textContent;"))
 
+    def test_a_window_still_pending_after_a_pass_is_said(self):
+        window = ("07:35", "20:05")
+        proxy = PendingProxy(self.port)
+        try:
+            self.driver.get(proxy.base + "?from=%s&to=%s" % window)
+            text = wait_for(self.banner, ONE_REFRESH * 2, "the notice of the window still pending")
+            self.assertEqual(text, "Ждём данные для окна 07:35–20:05. Данных ещё нет.")
+            self.assertGreaterEqual(proxy.board_requests, 2, "not at the first pending answer: one pass is allowed")
+            proxy.holding = False
+            wait_for(lambda: "Ждём" not in self.banner(), ONE_REFRESH * 2, "the notice to go with the data")
+            self.assertIn("окно 07:35–20:05", self.driver.execute_script(
+                "return document.getElementById('status').textContent;"))
+        finally:
+            proxy.close()
+
     def test_live_board(self):
         self.driver.get(self.daemon.base)
         self.assertEqual(self.driver.execute_script("return document.querySelectorAll('.panel').length"), 16)
@@ -134,6 +203,49 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(self.driver.execute_script("return window.uchetMarker;"), "no reload")
         status = self.driver.execute_script("return document.getElementById('status').textContent;")
         self.assertIn("ПЭТ-12: последняя запись", status)
+
+    def restart_daemon(self, extra):
+        self.daemon.stop()
+        self.daemon = webtest.Daemon(ARGS.web, self.data, self.port, extra, refresh_ms=REFRESH_MS)
+
+    def test_reference_tables_not_loaded_have_their_banner_until_they_load(self):
+        volum = os.path.join(self.data, "Volum.dbf")
+        os.rename(volum, volum + ".away")
+        self.restart_daemon(["--from", self.window[0], "--to", self.window[1]])
+        self.driver.get(self.daemon.base)
+        text = wait_for(lambda: "Тарифы" in self.banner() and self.banner(), ONE_REFRESH,
+                        "the reference tables' banner")
+        self.assertIn("Тарифы и объёмы не загружены: Table does not exist.\nFile: %s; суммы и декалитры неполны"
+                      % volum, text)
+        os.rename(volum + ".away", volum)
+        wait_for(lambda: "Тарифы" not in self.banner(), ONE_REFRESH, "the reference tables' banner to clear")
+        self.pass_labels_now()
+
+    def test_a_logger_clock_ahead_has_its_banner(self):
+        now = datetime.datetime.now()
+        if (datetime.time(6, 58) <= now.time() <= datetime.time(7, 32)
+                or now + datetime.timedelta(minutes=35) > now.replace(hour=23, minute=58)):
+            self.skipTest("the daily pause or midnight falls inside the test")
+        webtest.make_data(ARGS.logger, self.data, to=now + datetime.timedelta(minutes=30))  # its PC runs ahead
+        self.driver.get(self.daemon.base)
+        text = wait_for(lambda: "впереди" in self.banner() and self.banner(), ONE_REFRESH * 2, "the clock-ahead banner")
+        self.assertRegex(text, r"(^|\n)ПЭТ-12: часы регистратора впереди на \d+ мин(\n|$)")
+        self.assertRegex(text, r"(^|\n)Линия 1: часы регистратора впереди на \d+ мин(\n|$)")
+
+    def test_the_services_own_window_texts_show_the_pass_failing_under_its_date_and_clock(self):
+        self.restart_daemon(["--from", "8", "--to", "0:00"])
+        self.driver.get(self.daemon.base)
+        board = json.loads(self.daemon.get("/api/v1/board")[2])
+        if board["status"] == "daily_pause":
+            self.skipTest("the daily pause: the pass reads no window")
+        text = wait_for(lambda: "Ошибка обновления данных" in self.banner() and self.banner(), ONE_REFRESH,
+                        "the failed-pass banner")
+        self.assertIn("'8' is not a valid time", text)
+        def dated_and_clocked():  # the page shows the date and clock the failing pass wrote
+            written = [[label["name"], label["text"]] for label in json.loads(self.daemon.get("/api/v1/board")[2])["labels"]]
+            shown = [label for label in self.page_labels() if label[0] in ("LabelDate", "LabelTime")]
+            return shown == written
+        wait_for(dated_and_clocked, ONE_REFRESH * 3, "the date and clock of the failing pass")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,11 @@
 """uchet-web as a client meets it: over HTTP on loopback, against uchet-pass on the same data."""
 import argparse
+import ctypes
 import datetime
 import json
 import os
+import re
+import resource
 import shutil
 import signal
 import socket
@@ -105,6 +108,7 @@ class DaemonTest(unittest.TestCase):
                     hours, mins = texts[minutes[name] % prefix].split(":")
                     self.assertEqual(value, (int(hours) * 60 + int(mins)) * 60, (name, line))
         self.assertEqual(families["uchet_pass_success"].samples[0].value, 1)
+        self.assertNotIn("uchet_pass_error_info", families, "no message while passes work")
         self.assertEqual(families["uchet_passes"].type, "counter")
         self.assertGreaterEqual(families["uchet_passes"].samples[0].value, 1)
         self.assertEqual(families["uchet_build_info"].samples[0].labels["version"], ARGS.version)
@@ -288,6 +292,38 @@ class DaemonTest(unittest.TestCase):
                 s.close()
         self.assertEqual(set(statuses), {200, 503}, statuses)
 
+    def test_a_queued_history_request_is_answered_503_at_its_10_s_while_every_worker_is_stuck(self):
+        today = datetime.date.today()
+        path = "/api/v1/history?from=%s&to=%s" % (today - datetime.timedelta(days=1), today)
+        request = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" % path).encode()
+        queue_wait = 10  # ServerLimits::tableQueueWaitSeconds
+        daemon = webtest.Daemon(ARGS.web, self.data)
+        try:
+            with StoppedThreads(daemon.proc.pid, "history") as workers:  # as on a hung share
+                self.assertEqual(workers, 2)
+                started = time.monotonic()
+                clients = [socket.create_connection(("127.0.0.1", daemon.port), timeout=queue_wait * 2)
+                           for _ in range(3)]
+                try:
+                    for s in clients:
+                        s.sendall(request)
+                    self.assertEqual(daemon.get("/healthz")[0], 200)
+                    for s in clients:
+                        answer = b""
+                        while chunk := s.recv(65536):
+                            answer += chunk
+                        waited = time.monotonic() - started
+                        self.assertTrue(answer.startswith(b"HTTP/1.1 503"), answer[:100])
+                        self.assertIn(b"Retry-After: 5\r\n", answer)
+                        self.assertGreater(waited, queue_wait - 1)
+                        self.assertLess(waited, queue_wait + 2)
+                finally:
+                    for s in clients:
+                        s.close()
+            self.assertEqual(daemon.get(path)[0], 200, "the workers, going on, answer again")
+        finally:
+            self.assertEqual(daemon.stop(), 0)
+
     def test_a_table_error_page_shows_the_bytes_as_escapes(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-damaged-") as tmp:
             data = os.path.join(tmp, "data")
@@ -306,6 +342,32 @@ class DaemonTest(unittest.TestCase):
         self.assertIn(b"holds '\\x1b]0;", body)
         self.assertNotIn(b"\x1b", health)
 
+    def test_a_table_cut_short_is_refused_by_every_history_route(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-cut-") as tmp:
+            data = os.path.join(tmp, "data")
+            shutil.copytree(self.data, data)
+            yesterday = datetime.date.today() - datetime.timedelta(days=1)
+            table = os.path.join(data, "4127%d.dbf" % yesterday.year)
+            with open(table, "r+b") as f:
+                records, header_length, record_length = struct.unpack("<IHH", f.read(12)[4:12])
+                # Half the records and a piece of the next: a copy that stopped.
+                f.truncate(header_length + (records // 2) * record_length + 3)
+            period = "from=%s&to=%s" % (yesterday, yesterday)
+            daemon = webtest.Daemon(ARGS.web, data)
+            try:
+                answers = {route: daemon.get(route + "?" + period)
+                           for route in ("/history", "/history.csv", "/history.xlsx", "/api/v1/history")}
+                answers["/shift"] = daemon.get("/shift?date=%s" % yesterday)
+            finally:
+                daemon.stop()
+        for route, (status, _, body) in answers.items():
+            self.assertEqual(status, 500, route)
+            if route.startswith("/api/"):
+                body = json.loads(body)["error"].encode()
+            self.assertIn(("Table file holds fewer records than its header counts.\nFile: %s\n"
+                           "Byte 4: the header counts %d records; the file holds %d whole records"
+                           % (table, records, records // 2)).encode(), body, route)
+
     def test_a_request_that_never_ends_is_closed_after_the_request_timeout(self):
         request_timeout = 10  # ServerLimits::requestTimeoutSeconds
         with socket.create_connection(("127.0.0.1", self.daemon.port), timeout=request_timeout + 10) as s:
@@ -317,6 +379,34 @@ class DaemonTest(unittest.TestCase):
     def test_never_writes_to_the_data_directory(self):
         self.board()
         self.assertEqual(self.snapshot(self.data), self.before)
+
+
+class StoppedThreads:
+    """The threads of a process with the given name held stopped (ptrace, thread by thread, as a
+    hung network share would hold them in a read) while the block runs; gives their number."""
+
+    PTRACE_DETACH, PTRACE_SEIZE, PTRACE_INTERRUPT = 17, 0x4206, 0x4207
+
+    def __init__(self, pid, name):
+        self.pid, self.name, self.held = pid, name, []
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_long, ctypes.c_void_p, ctypes.c_void_p]
+
+    def __enter__(self):
+        for tid in sorted(int(t) for t in os.listdir("/proc/%d/task" % self.pid)):
+            with open("/proc/%d/task/%d/comm" % (self.pid, tid)) as f:
+                if f.read().strip() != self.name:
+                    continue
+            if self.libc.ptrace(self.PTRACE_SEIZE, tid, None, None) != 0:
+                raise OSError(ctypes.get_errno(), "ptrace cannot hold thread %d" % tid)
+            self.held.append(tid)
+            self.libc.ptrace(self.PTRACE_INTERRUPT, tid, None, None)
+            os.waitpid(tid, 0x40000000)  # __WALL: until it has stopped
+        return len(self.held)
+
+    def __exit__(self, *exc):
+        for tid in self.held:
+            self.libc.ptrace(self.PTRACE_DETACH, tid, None, None)
 
 
 def damage_counts(table, payload):
@@ -372,6 +462,79 @@ class ConnectionBoundTest(unittest.TestCase):
                 self.assertEqual(daemon.stop(), 0)
 
 
+    def test_a_new_client_takes_the_place_of_the_longest_idle_connection(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-full-") as tmp:
+            daemon = webtest.Daemon(ARGS.web, tmp)
+            request = b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+            held = []
+            try:
+                # 544 kept alive from 17 addresses (32 each, within the per-address bound), each
+                # after one answer; beyond the 512 places each new one takes the longest idle's.
+                for i in range(17 * 32):
+                    s = socket.create_connection(("127.0.0.1", daemon.port), timeout=webtest.TIMEOUT,
+                                                 source_address=("127.0.0.%d" % (20 + i % 17), 0))
+                    s.sendall(request)
+                    self.assertTrue(s.recv(65536).startswith(b"HTTP/1.1 503"), i)  # no tables: 503
+                    held.append(s)
+                started = time.monotonic()
+                answer = webtest.exchange(daemon.port, request.replace(b"\r\n\r\n", b"\r\nConnection: close\r\n\r\n"),
+                                          source="127.0.0.2")
+                self.assertTrue(answer.startswith(b"HTTP/1.1 503"), answer[:100])
+                self.assertLess(time.monotonic() - started, 1.0)
+                # The 33 that waited longest were closed cleanly (an end of stream, not a reset).
+                for s in held[:33]:
+                    self.assertEqual(s.recv(65536), b"")
+                status, _, body = daemon.get("/metrics")
+                families = {family.name: family for family in text_string_to_metric_families(body.decode())}
+                self.assertGreaterEqual(families["uchet_connections_closed_for_room"].samples[0].value, 33)
+                self.assertEqual({sample.labels["reason"]: sample.value
+                                  for sample in families["uchet_connections_refused"].samples},
+                                 {"per_address": 0, "total": 0})
+            finally:
+                for s in held:
+                    s.close()
+                self.assertEqual(daemon.stop(), 0)
+
+
+class FailingPassTest(unittest.TestCase):
+    """ПЭТ-12's table missing from a data directory whose name holds quotes, a backslash and more
+    than a label's room: the message reaches /metrics as one bounded label, read back by
+    Prometheus' parser, and Линия 1, never reached, is not called anything."""
+
+    MESSAGE_CHARACTERS = 300  # the label's bound
+
+    def test_the_message_in_one_bounded_label_and_nothing_of_the_line_not_reached(self):
+        now = datetime.datetime.now()
+        if datetime.time(6, 59) <= now.time() <= datetime.time(7, 31):
+            self.skipTest("the daily pause falls inside the test: no pass fails then")
+        with tempfile.TemporaryDirectory(prefix="uchet-web-failing-") as tmp:
+            webtest.make_data(ARGS.logger, os.path.join(tmp, "full"), to=now - datetime.timedelta(minutes=30))
+            data = os.path.join(tmp, 'данные "цеха" \\ розлив', "п" * 120, "л" * 120)
+            os.makedirs(data)
+            for name in ["Volum.dbf", "Tarif.DBF"]:
+                shutil.copy(os.path.join(tmp, "full", name), data)
+            window = webtest.window_around_now()
+            daemon = webtest.Daemon(ARGS.web, data, extra=["--from", window[0], "--to", window[1]])
+            try:
+                status, _, health = daemon.get("/healthz")
+                body = daemon.get("/metrics")[2].decode()
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+        self.assertEqual(status, 503)
+        message = health.decode().removeprefix("failed: ").removesuffix("\n")
+        self.assertIn("Table does not exist.", message)
+        one_line = " / ".join(line for line in message.split("\n") if line)
+        self.assertGreater(len(one_line), self.MESSAGE_CHARACTERS)
+        families = {family.name: family for family in text_string_to_metric_families(body)}
+        info = families["uchet_pass_error_info"]
+        self.assertEqual(info.type, "gauge")
+        self.assertEqual([(sample.labels, sample.value) for sample in info.samples],
+                         [({"message": one_line[:self.MESSAGE_CHARACTERS] + "…"}, 1)])
+        per_line = lambda name: {s.labels["line"]: s.value for s in families[name].samples}
+        self.assertEqual(per_line("uchet_line_pass_success"), {"ПЭТ-12": 0})
+        self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 0}, "Линия 1 was never reached")
+
+
 class TokenTest(unittest.TestCase):
     def test_every_route_but_healthz_needs_the_token(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-token-") as tmp:
@@ -388,6 +551,15 @@ class TokenTest(unittest.TestCase):
                     self.assertEqual(daemon.get(path + "?token=" + TOKEN)[0], 200, path)
                     self.assertEqual(daemon.get(path + "?token=" + TOKEN[:-1])[0], 401, path)
                 self.assertEqual(daemon.get("/healthz")[0], 200)
+                # Two Authorizations: a proxy may have checked one and this service the other.
+                for first, second in [(TOKEN, "wrong-token-0123456789"), ("wrong-token-0123456789", TOKEN),
+                                      (TOKEN, TOKEN)]:
+                    with self.subTest(authorizations=(first, second)):
+                        answer = webtest.exchange(daemon.port, ("GET /api/v1/board HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                                "Authorization: Bearer %s\r\nAuthorization: Bearer %s\r\nConnection: close\r\n"
+                                                                "\r\n" % (first, second)).encode())
+                        self.assertTrue(answer.startswith(b"HTTP/1.1 400"), answer[:100])
+                        self.assertNotIn(b"labels", answer)
             finally:
                 self.assertEqual(daemon.stop(), 0)
 
@@ -459,7 +631,7 @@ class JournalAndAccessLogTest(unittest.TestCase):
             logged = open(access).read().splitlines()
             self.assertEqual(len(logged), daemon.requests)
             for line, (target, status) in zip(logged[-3:], [("/favicon.ico", "200"),
-                                                            ("/?from=20:00&to=08:00", "200"),
+                                                            ("/?from=20:00&\u2026&to=08:00", "200"),
                                                             ("/nothing", "404")]):
                 fields = line.split(" ")
                 self.assertEqual(fields[1:5], ["127.0.0.1", "GET", '"%s"' % target, status], line)
@@ -467,6 +639,264 @@ class JournalAndAccessLogTest(unittest.TestCase):
                 self.assertGreater(int(fields[5]), 0)
                 float(fields[6])
             self.assertNotIn("secret-in-the-address", open(access).read())
+
+
+class AccessLogFileTest(unittest.TestCase):
+    """The access log as an administrator meets it: the token never in it, rotated by the
+    shipped logrotate entry while the service runs on."""
+
+    def test_the_token_never_reaches_the_access_log_whatever_its_spelling_or_place(self):
+        encoded = "".join("%%%02X" % ord(c) for c in TOKEN)
+        targets = ["/?TOKEN=" + TOKEN, "/?Token=" + TOKEN, "/?%54OKEN=" + TOKEN, "/?token%3D" + TOKEN,
+                   "/?x=1;token=" + TOKEN, "/?from=" + TOKEN, "/?from=" + encoded, "/" + TOKEN,
+                   "/api/v1/board/" + encoded, "/metrics;token=" + TOKEN, "/?token=" + encoded]
+        with tempfile.TemporaryDirectory(prefix="uchet-web-log-token-") as tmp:
+            token_file = os.path.join(tmp, "token")
+            with open(token_file, "w") as f:
+                f.write(TOKEN + "\n")
+            access = os.path.join(tmp, "access.log")
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--token-file", token_file, "--access-log", access])
+            try:
+                for target in targets:
+                    daemon.get(target)
+                daemon.get("/metrics", {"Authorization": "Bearer " + TOKEN})
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            logged = open(access, encoding="utf-8").read()
+        self.assertEqual(len(logged.splitlines()), daemon.requests)
+        for secret in [TOKEN, encoded, TOKEN[:8], "Bearer", "Authorization"]:
+            self.assertNotIn(secret, logged)
+        self.assertEqual(logged.count("\u2026"), len(targets), logged)
+
+    def test_a_full_disk_loses_whole_lines_only_and_is_said_once(self):
+        line = re.compile(r'^\S+ 127\.0\.0\.1 GET "[^"]*" \d{3} \d+ \d+\.\d{3}$')
+
+        def small_disk():  # the file size limit stands for a full disk; its signal is ignored
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (700, resource.RLIM_INFINITY))
+
+        with tempfile.TemporaryDirectory(prefix="uchet-web-full-disk-") as tmp:
+            access = os.path.join(tmp, "access.log")
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--access-log", access], preexec_fn=small_disk)
+            try:
+                for i in range(16):  # about 9 lines fill it, the next is cut
+                    daemon.get("/healthz?n=%d" % i)
+                errors = [sample.value for family in text_string_to_metric_families(daemon.get("/metrics")[2].decode())
+                          if family.name == "uchet_access_log_write_errors" for sample in family.samples]
+                resource.prlimit(daemon.proc.pid, resource.RLIMIT_FSIZE,
+                                 (resource.RLIM_INFINITY, resource.RLIM_INFINITY))  # room again
+                daemon.get("/after")
+                daemon.get("/after")
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            with open(access) as f:
+                logged = f.read()
+        self.assertGreaterEqual(errors, [5])
+        self.assertTrue(logged.endswith("\n"))
+        for text in logged.splitlines():
+            self.assertRegex(text, line)
+        self.assertEqual(logged.count('"/after"'), 2)
+        journal = [text for text in daemon.proc_stderr.decode().splitlines() if "access log: " in text]
+        self.assertEqual(len(journal), 2, journal)
+        self.assertTrue(journal[0].startswith("<4>uchet-web: ") and "File too large" in journal[0], journal[0])
+        self.assertTrue(journal[1].startswith("<6>uchet-web: ") and "is written again" in journal[1], journal[1])
+
+    def test_the_401_lines_of_one_address_are_bounded(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-401-") as tmp:
+            token_file = os.path.join(tmp, "token")
+            with open(token_file, "w") as f:
+                f.write(TOKEN + "\n")
+            access = os.path.join(tmp, "access.log")
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--token-file", token_file, "--access-log", access])
+            request = b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" * 200
+            try:
+                answer = webtest.exchange(daemon.port, request + b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                          b"Connection: close\r\n\r\n", source="127.0.0.5")
+                self.assertEqual(answer.count(b"HTTP/1.1 401"), 201)
+                _, _, body = daemon.get("/metrics", {"Authorization": "Bearer " + TOKEN})
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            with open(access) as f:
+                logged = f.read().splitlines()
+        left_out = [sample.value for family in text_string_to_metric_families(body.decode())
+                    if family.name == "uchet_access_log_lines_left_out" for sample in family.samples]
+        unauthorized = [text for text in logged if " 127.0.0.5 " in text]
+        self.assertLess(len(unauthorized), 40)  # a burst of 20, then 5 a second
+        self.assertEqual(left_out, [201 - len(unauthorized)])
+        self.assertTrue(logged[-1].split(" ")[1:5] == ["127.0.0.1", "GET", '"/metrics"', "200"], logged[-1])
+        journal = [text for text in daemon.proc_stderr.decode().splitlines() if "401 answers" in text]
+        self.assertEqual(len(journal), 1, journal)
+        self.assertTrue(journal[0].startswith("<4>uchet-web: "), journal[0])
+
+    def test_sighup_reopens_the_log_which_the_shipped_logrotate_entry_rotates(self):
+        if not shutil.which("logrotate"):
+            self.fail("logrotate is not installed (scripts/deps test installs it)")
+        shipped = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "uchet-web",
+                               "uchet-web.logrotate")
+        with tempfile.TemporaryDirectory(prefix="uchet-web-rotate-") as tmp:
+            logs = os.path.join(tmp, "log")
+            os.mkdir(logs, 0o700)
+            access = os.path.join(logs, "access.log")
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--access-log", access])
+            try:
+                daemon.get("/before")
+                # The shipped entry, on this directory and signalling this daemon as the unit's
+                # ExecReload does.
+                entry = open(shipped).read()
+                self.assertIn("/var/log/uchet-web/*.log {", entry)
+                self.assertIn("systemctl reload uchet-web.service", entry)
+                entry = entry.replace("/var/log/uchet-web/", logs + "/").replace(
+                    "systemctl reload uchet-web.service", "kill -HUP %d" % daemon.proc.pid)
+                config = os.path.join(tmp, "logrotate.conf")
+                with open(config, "w") as f:
+                    f.write(entry)
+                os.chmod(config, 0o644)
+                result = subprocess.run(["logrotate", "--force", "--state", os.path.join(tmp, "state"), config],
+                                        capture_output=True, timeout=webtest.TIMEOUT)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                deadline = time.monotonic() + webtest.TIMEOUT
+                while True:  # the signal is taken on the service's own thread
+                    daemon.get("/after")
+                    if os.path.exists(access) and "/after" in open(access).read():
+                        break
+                    self.assertLess(time.monotonic(), deadline, "the log was not opened again")
+                    time.sleep(0.05)
+                self.assertIsNone(daemon.proc.poll(), "SIGHUP does not end the service")
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            rotated = open(os.path.join(logs, "access.log.1")).read()
+            self.assertIn('"/before"', rotated)
+            self.assertNotIn('"/after"', rotated)
+
+
+class FailureTest(unittest.TestCase):
+    """What the board shows as an error the service tells as a failure: its own window texts that
+    the pass refuses, reference tables that did not load, a logger whose clock runs ahead."""
+
+    wait_for_passes = JournalAndAccessLogTest.wait_for_passes
+    passes = JournalAndAccessLogTest.passes
+
+    def skip_near_the_pause_or_midnight(self, minutes=5):
+        now = datetime.datetime.now()
+        if (datetime.time(6, 58) <= now.time() <= datetime.time(7, 32)
+                or now + datetime.timedelta(minutes=minutes) > now.replace(hour=23, minute=58)):
+            self.skipTest("the daily pause or midnight falls inside the test")
+
+    def families(self, daemon):
+        return {family.name: family for family in text_string_to_metric_families(daemon.get("/metrics")[2].decode())}
+
+    def journal(self, daemon):
+        return [line for line in daemon.proc_stderr.decode().splitlines() if line.startswith("<")]
+
+    def test_the_services_own_window_texts_are_a_failed_pass_with_the_labels_it_wrote(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-window-") as tmp:
+            data = os.path.join(tmp, "data")
+            webtest.make_data(ARGS.logger, data)
+            # Texts the command line takes and the pass refuses (full-width digits: 5 characters).
+            for from_text in ["8", " 8:00", "99:99", "7:3", "8:00\r", "\uff18:\uff10\uff10"]:
+                with self.subTest(from_text=from_text):
+                    daemon = webtest.Daemon(ARGS.web, data, extra=["--from", from_text, "--to", "0:00"])
+                    try:
+                        status, _, body = daemon.get("/api/v1/board")
+                        health = daemon.get("/healthz")
+                        page = daemon.get("/")[0]
+                    finally:
+                        self.assertEqual(daemon.stop(), 0)
+                    self.assertEqual(status, 200, body)
+                    self.assertEqual(page, 200)
+                    board = json.loads(body)
+                    self.assertEqual(board["window"], {"from": from_text, "to": "0:00"})
+                    result = subprocess.run([ARGS.uchet_pass, "--data", data, "--now", board["instant"], "--from",
+                                             from_text, "--to", "0:00"], capture_output=True, timeout=webtest.TIMEOUT)
+                    labels = [tuple(line.split("\t", 1)) for line in result.stdout.decode().splitlines()]
+                    self.assertEqual([(entry["name"], entry["text"]) for entry in board["labels"]], labels)
+                    if board["status"] == "daily_pause":
+                        self.assertEqual((result.returncode, health[0], health[2]), (0, 200, b"ok: daily pause\n"))
+                        continue
+                    if from_text == " 8:00":  # sorts before To: no overnight window, no time read
+                        self.assertEqual((result.returncode, board["status"]), (0, "ok"))
+                        continue
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(board["status"], "failed")
+                    self.assertEqual(board["message"], result.stderr.decode().strip())
+                    self.assertEqual(len(labels), 2)  # the date and the clock, as the board shows them
+                    self.assertEqual(health[0], 503)
+            daemon = webtest.Daemon(ARGS.web, data, extra=["--from", "8", "--to", "0:00"])
+            try:
+                status, _, body = daemon.get("/api/v1/board?from=8")  # the client's own text stays a 400
+            finally:
+                daemon.stop()
+            self.assertEqual((status, json.loads(body)), (400, {"error": "from: '8' is not a time HH:MM"}))
+
+    def test_reference_tables_not_loaded_are_a_failure_until_a_pass_loads_them(self):
+        self.skip_near_the_pause_or_midnight()
+        with tempfile.TemporaryDirectory(prefix="uchet-web-reference-") as tmp:
+            data = os.path.join(tmp, "data")
+            webtest.make_data(ARGS.logger, data)
+            volum = os.path.join(data, "Volum.dbf")
+            os.rename(volum, os.path.join(tmp, "Volum.dbf"))  # the share holds no Volum.dbf yet
+            window = webtest.window_around_now()
+            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100, extra=["--from", window[0], "--to", window[1]])
+            try:
+                self.wait_for_passes(daemon)
+                status, _, body = daemon.get("/healthz")
+                self.assertEqual(status, 503)
+                self.assertEqual(body.decode(), "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: "
+                                                "Table does not exist.\nFile: %s\n" % volum)
+                status, _, body = daemon.get("/api/v1/board")
+                board = json.loads(body)
+                self.assertEqual((status, board["status"]), (200, "ok"))
+                self.assertEqual(board["reference_tables"],
+                                 {"ok": False, "message": "Table does not exist.\nFile: %s" % volum})
+                self.assertEqual(self.families(daemon)["uchet_reference_tables_loaded"].samples[0].value, 0)
+
+                os.rename(os.path.join(tmp, "Volum.dbf"), volum)  # mounted at last
+                self.wait_for_passes(daemon)
+                self.assertEqual(daemon.get("/healthz")[:3:2], (200, b"ok\n"))
+                board = json.loads(daemon.get("/api/v1/board")[2])
+                self.assertEqual(board["reference_tables"], {"ok": True})
+                self.assertEqual(self.families(daemon)["uchet_reference_tables_loaded"].samples[0].value, 1)
+                labels = webtest.pass_labels(ARGS.uchet_pass, data, board["instant"], window)
+                self.assertEqual([(entry["name"], entry["text"]) for entry in board["labels"]], labels)
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            journal = self.journal(daemon)
+            self.assertEqual(len(journal), 2, "\n".join(journal))
+            self.assertTrue(journal[0].startswith("<3>uchet-web: "), journal[0])
+            self.assertTrue(journal[0].endswith(" Table does not exist. / File: %s" % volum), journal[0])
+            self.assertTrue(journal[1].startswith("<6>uchet-web: "), journal[1])
+            self.assertTrue(journal[1].endswith(" Volum.dbf and Tarif.DBF are loaded now"), journal[1])
+
+    def test_a_logger_clock_ahead_is_one_warning_and_a_series(self):
+        self.skip_near_the_pause_or_midnight(minutes=35)
+        with tempfile.TemporaryDirectory(prefix="uchet-web-ahead-") as tmp:
+            data = os.path.join(tmp, "data")
+            now = datetime.datetime.now()
+            webtest.make_data(ARGS.logger, data, to=now + datetime.timedelta(minutes=30))  # its PC runs ahead
+            window = webtest.window_around_now()
+            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100, extra=["--from", window[0], "--to", window[1]])
+            try:
+                self.wait_for_passes(daemon)
+                board = json.loads(daemon.get("/api/v1/board")[2])
+                ahead = self.families(daemon)["uchet_line_clock_ahead_seconds"].samples
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            instant = datetime.datetime.strptime(board["instant"][:16], "%Y-%m-%d %H:%M")
+            for line in board["lines"]:
+                record = datetime.datetime.strptime(line["last_record"]["date"] + " " + line["last_record"]["time"],
+                                                    "%d.%m.%Y %H:%M")
+                minutes = int((record - instant).total_seconds()) // 60
+                self.assertGreater(minutes, 2, line)
+                self.assertEqual(line["clock_ahead_minutes"], minutes)
+                self.assertFalse(line["stale"])
+            self.assertEqual({sample.labels["line"]: sample.value for sample in ahead},
+                             {line["line"]: line["clock_ahead_minutes"] * 60 for line in board["lines"]})
+            journal = self.journal(daemon)
+            self.assertEqual(len(journal), 2, "\n".join(journal))
+            for line, name in zip(journal, ["ПЭТ-12", "Линия 1"]):
+                self.assertTrue(line.startswith("<4>uchet-web: "), line)
+                self.assertRegex(line, r" %s: the latest record \(\d\d\.\d\d\.\d{4} \d\d:\d\d\) is dated after the "
+                                       r"board's clock \(\d\d:\d\d\); is the logger PC's clock right\?$" % name)
 
 
 class CommandLineTest(unittest.TestCase):
@@ -493,6 +923,17 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.stderr.decode().splitlines(),
                                  ["uchet-web: UCHET_WEB_REFRESH_MS: '%s' is not a number of milliseconds from 100 to "
                                   "3600000 (see uchet-web --help)" % value])
+
+    def test_start_up_warnings_carry_their_priority(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-warn-") as tmp:
+            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--listen", "0.0.0.0:0"])  # the later --listen holds
+            self.assertEqual(daemon.stop(), 0)
+        lines = daemon.proc_stderr.decode().splitlines()
+        warnings = [line for line in lines if "warning: " in line]
+        self.assertEqual(len(warnings), 1, lines)
+        self.assertTrue(warnings[0].startswith("<4>uchet-web: "), warnings[0])
+        self.assertIn("warning: listening on 0.0.0.0 without --token-file", warnings[0])
+        self.assertEqual([line for line in lines if not line.startswith(("<3>", "<4>", "<6>"))], [])
 
     def test_sigterm_and_sigint_stop_it_cleanly(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-signal-") as tmp:

@@ -4,20 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "web/access_log.h"
+#include "web/address_rate.h"
 #include "web/favicon.h"
 #include "web/metrics_text.h"
 #include "web/process_figures.h"
@@ -62,8 +66,13 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
          {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 0\n",
           "uchet_line_quiet{line=\"Линия 1\"} 0\n", "uchet_pass_success 0\n"},
          {}},
+        {"failed in ПЭТ-12's table, Линия 1 not reached", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, 0,
+         false,
+         {"uchet_line_pass_success{line=\"ПЭТ-12\"} 0\n", "uchet_line_quiet{line=\"ПЭТ-12\"} 0\n"},
+         {"uchet_line_pass_success{line=\"Линия 1\"}", "uchet_line_quiet{line=\"Линия 1\"}",
+          "uchet_line_last_record_age_seconds{"}},
         {"failed before the lines", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, std::nullopt, false,
-         {"uchet_pass_success 0\n"}, {"uchet_line_pass_success{"}},
+         {"uchet_pass_success 0\n"}, {"uchet_line_pass_success{", "uchet_line_quiet{"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,8 +89,93 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
         // The page's banner names the same lines.
         const bool quiet = !c.quietness.empty() && c.quietness[0] && c.quietness[0]->quiet;
         EXPECT_EQ(Has(state->boardJson, "{\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":\"11:59\"},"
-                                        "\"stale\":true}"),
+                                        "\"stale\":true,"),
                   quiet);
+    }
+}
+
+// A pass over the window 08:00-20:30 at the instant, judging ПЭТ-12 as given (nullopt: no
+// judgement, outside the window or in the pause) with its latest record in the window.
+web::PassSnapshot QuietPass(uchet::LocalDateTime instant, engine::PassStatus status, std::optional<web::LineQuietness> judged,
+                          std::optional<uchet::LocalDateTime> lastRecord) {
+    web::PassSnapshot pass = web_test::SamplePass(status);
+    pass.instant = instant;
+    pass.windowOpen = judged.has_value();
+    pass.quietness = {judged, web::LineQuietness{false, 0}};
+    if (!judged) pass.quietness[1].reset();
+    if (status == engine::PassStatus::DailyPause) {
+        for (auto& line : pass.lines) line.figures.reset();
+    }
+    pass.lines[0].lastRecord = lastRecord;
+    return pass;
+}
+
+TEST(MetricsTest, AQuietLineStaysQuietUntilItsRecordsComeAgain) {
+    const uchet::CalendarDate day{2026, 6, 15}, next{2026, 6, 16};
+    const uchet::LocalDateTime lastRecord{day, {19, 54, 0, 0}};
+    const struct {
+        const char* what;
+        web::PassSnapshot pass;
+        int quiet;          // ПЭТ-12's uchet_line_quiet
+        int ageMinutes;     // its age series, -1 for none
+    } passes[] = {
+        {"quiet at 20:00", QuietPass({day, {20, 0, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 6}, lastRecord), 1, 6},
+        {"after the window's end", QuietPass({day, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt, lastRecord), 1, 41},
+        {"in the daily pause", QuietPass({next, {7, 10, 0, 0}}, engine::PassStatus::DailyPause, std::nullopt, std::nullopt), 1, 676},
+        {"the next window without a record yet", QuietPass({next, {8, 2, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 3},
+                                                           std::nullopt), 1, 728},
+        {"quiet again by the new window's count", QuietPass({next, {8, 6, 5, 0}}, engine::PassStatus::Ok,
+                                                            web::LineQuietness{true, 7}, std::nullopt), 1, 732},
+        {"its records again", QuietPass({next, {8, 10, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 1},
+                                        uchet::LocalDateTime{next, {8, 9, 0, 0}}), 0, 1},
+        {"after the window's end, not quiet", QuietPass({next, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt,
+                                                        uchet::LocalDateTime{next, {20, 30, 0, 0}}), 0, -1},
+    };
+    std::shared_ptr<const web::BoardState> state;
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.what);
+        state = web::NextState(state.get(), p.pass, 60000);
+        const std::string text = web::MetricsText(state.get(), "1.2.3");
+        EXPECT_TRUE(Has(text, "uchet_line_quiet{line=\"ПЭТ-12\"} " + std::to_string(p.quiet) + "\n")) << text;
+        const std::string age = "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} ";
+        if (p.ageMinutes < 0) {
+            EXPECT_FALSE(Has(text, age)) << text;
+        } else {
+            EXPECT_TRUE(Has(text, age + std::to_string(p.ageMinutes * 60) + "\n")) << text;
+        }
+        EXPECT_TRUE(Has(text, "uchet_line_quiet{line=\"Линия 1\"} 0\n")) << "the other line, never quiet";
+    }
+}
+
+TEST(MetricsTest, AFailedPassesMessageInOneBoundedEscapedLabel) {
+    const std::string longName(400, 'x');
+    const struct {
+        const char* what;
+        engine::PassStatus status;
+        std::string message;
+        const char* series;  // nullptr: none
+    } cases[] = {
+        {"passes work", engine::PassStatus::Ok, "", nullptr},
+        {"the daily pause", engine::PassStatus::DailyPause, "", nullptr},
+        {"two lines, a quote and a backslash", engine::PassStatus::Failed,
+         "Table does not exist.\nFile: /data/\"a\\b\"/41272026.dbf",
+         "uchet_pass_error_info{message=\"Table does not exist. / File: /data/\\\"a\\\\b\\\"/41272026.dbf\"} 1\n"},
+        {"cut after 300 characters", engine::PassStatus::Failed, "Файл: " + longName, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        web::PassSnapshot pass = web_test::SamplePass(c.status);
+        pass.message = c.message;
+        const auto state = web::NextState(nullptr, pass, 60000);
+        const std::string text = web::MetricsText(state.get(), "1.2.3");
+        if (c.status != engine::PassStatus::Failed) {
+            EXPECT_FALSE(Has(text, "uchet_pass_error_info")) << text;
+        } else if (c.series) {
+            EXPECT_TRUE(Has(text, c.series)) << text;
+            EXPECT_TRUE(Has(text, "# TYPE uchet_pass_error_info gauge\n")) << text;
+        } else {
+            EXPECT_TRUE(Has(text, "uchet_pass_error_info{message=\"Файл: " + longName.substr(0, 294) + "…\"} 1\n")) << text;
+        }
     }
 }
 
@@ -197,18 +291,63 @@ TEST(Favicon, TheBoardsIconPixelForPixel) {
 }
 
 TEST(AccessLog, TheTargetWithoutTheTokenEscapedAndBounded) {
+    const std::string token = "Tok3n-secret-0123";
+    const std::string hidden = "\xE2\x80\xA6";
     const struct { std::string target; std::string logged; } cases[] = {
         {"/metrics", "/metrics"},
         {"/api/v1/board?from=20:00&to=08:00", "/api/v1/board?from=20:00&to=08:00"},
-        {"/?token=secret-0123456789abcdef", "/"},
-        {"/?from=20:00&token=secret&to=08:00", "/?from=20:00&to=08:00"},
-        {"/?to%6Ben=secret&tok%65n=secret2&x=1", "/?x=1"},
-        {"/?token", "/"},
+        {"/?token=secret-0123456789abcdef", "/?" + hidden},
+        {"/?from=20:00&token=secret&to=08:00", "/?from=20:00&" + hidden + "&to=08:00"},
+        {"/?to%6Ben=secret&tok%65n=secret2&x=1", "/?" + hidden + "&" + hidden + "&x=1"},
+        {"/?token", "/?" + hidden},
         {"/?tokens=1", "/?tokens=1"},
+        // The name in any case, escaped (twice too), with the '=' escaped, after a ';'.
+        {"/?TOKEN=" + token, "/?" + hidden},
+        {"/?Token=" + token + "&x=1", "/?" + hidden + "&x=1"},
+        {"/?%54OKEN=" + token, "/?" + hidden},
+        {"/?%2554oken=abc", "/?" + hidden},
+        {"/?token%3D" + token, "/?" + hidden},
+        {"/?x=1;token=" + token, "/?x=1;" + hidden},
+        {"/metrics;token=abc", "/metrics;" + hidden},
+        {"/?+token+=abc", "/?" + hidden},
+        // The token itself anywhere: another parameter's value, escaped, a path segment.
+        {"/?from=" + token, "/?" + hidden},
+        {"/?from=%54ok3n-secret-0123", "/?" + hidden},
+        {"/" + token + "/board", "/" + hidden + "/board"},
+        {"/api/" + token, "/api/" + hidden},
+        {"/?note=x" + token + "y&to=08:00", "/?" + hidden + "&to=08:00"},
+        // A part of it is not it.
+        {"/?a=Tok3n-sec&b=ret-0123", "/?a=Tok3n-sec&b=ret-0123"},
         {"/a\"b\\c\x01\x7f\xd0\x9f", "/a\\x22b\\x5cc\\x01\\x7f\\xd0\\x9f"},
         {"/" + std::string(600, 'a'), "/" + std::string(web::kMaxLoggedTargetBytes - 1, 'a') + "..."},
+        {"/" + std::string(600, 'a') + "?token=" + token, "/" + std::string(web::kMaxLoggedTargetBytes - 1, 'a') + "..."},
     };
-    for (const auto& c : cases) EXPECT_EQ(web::LoggedTarget(c.target), c.logged) << c.target;
+    for (const auto& c : cases) {
+        EXPECT_EQ(web::LoggedTarget(c.target, token), c.logged) << c.target;
+        EXPECT_EQ(web::LoggedTarget(c.target, token).find(token), std::string::npos) << c.target;
+    }
+    // A token holding the separators: whatever is left that still reads it, the whole target goes.
+    EXPECT_EQ(web::LoggedTarget("/a/b&c;d-0123456789?x=1", "a/b&c;d-0123456789"), hidden);
+    EXPECT_EQ(web::LoggedTarget("/?x=a%2Fb%26c;d-0123456789", "a/b&c;d-0123456789"), hidden);
+}
+
+TEST(AccessLog, AnAddressRateLetsABurstThroughThenItsRate) {
+    using namespace std::chrono_literals;
+    web::AddressRate rate(5, 20, 3);
+    const auto start = web::AddressRate::Clock::time_point{} + 1h;
+    int taken = 0;
+    for (int i = 0; i < 100; ++i) taken += rate.take("10.0.0.1", start) ? 1 : 0;
+    EXPECT_EQ(taken, 20);
+    EXPECT_TRUE(rate.take("10.0.0.2", start)) << "another address has its own";
+    EXPECT_FALSE(rate.take("10.0.0.1", start + 100ms));
+    EXPECT_TRUE(rate.take("10.0.0.1", start + 200ms)) << "one more each fifth of a second";
+    EXPECT_FALSE(rate.take("10.0.0.1", start + 210ms));
+    // Bounded: a fourth address drops the full ones (10.0.0.2 after its wait), not the busy.
+    EXPECT_TRUE(rate.take("10.0.0.3", start + 10s));
+    EXPECT_TRUE(rate.take("10.0.0.4", start + 10s));
+    taken = 0;
+    for (int i = 0; i < 30; ++i) taken += rate.take("10.0.0.4", start + 10s) ? 1 : 0;
+    EXPECT_EQ(taken, 19);
 }
 
 TEST(AccessLog, OneLineWithLocalTimeAndOffset) {
@@ -223,7 +362,7 @@ TEST(AccessLog, OneLineWithLocalTimeAndOffset) {
         setenv("TZ", zone.zone, 1);
         tzset();
         const web::AccessRecord record{"127.0.0.1", "GET", "/metrics?token=x", 200, 5120, std::chrono::microseconds(412)};
-        EXPECT_EQ(web::AccessLogLine(record, at), std::string(zone.time) + " 127.0.0.1 GET \"/metrics\" 200 5120 0.412\n");
+        EXPECT_EQ(web::AccessLogLine(record, at), std::string(zone.time) + " 127.0.0.1 GET \"/metrics?\xE2\x80\xA6\" 200 5120 0.412\n");
     }
     if (hadZone) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
     tzset();
@@ -239,7 +378,7 @@ TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
     const std::filesystem::path file = dir / "access.log";
     {
         std::ofstream(file) << "kept\n";
-        const web::AccessLog log(file.string());
+        web::AccessLog log(file.string());
         log.write({"127.0.0.1", "GET", "/", 200, 10, std::chrono::microseconds(5)});
         log.write({"127.0.0.1", "HEAD", "/metrics", 200, 0, std::chrono::microseconds(5)});
     }
@@ -261,6 +400,105 @@ TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
         EXPECT_THROW(web::AccessLog(refused.string()), std::runtime_error) << refused;
     }
     std::filesystem::remove_all(dir);
+}
+
+struct LogDirectory {
+    LogDirectory() : path(std::filesystem::temp_directory_path() / ("uchet-access-log-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~LogDirectory() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+std::vector<std::string> FileLines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A full disk, as the process's file size limit gives it: a write cut short, then refused.
+TEST(AccessLog, AFailedWriteIsCountedSaidOnceAndLeavesNoHalfLine) {
+    const LogDirectory dir;
+    const std::filesystem::path file = dir.path / "access.log";
+    std::vector<std::string> journal;
+    web::AccessLog log(file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
+    const web::AccessRecord record{"127.0.0.1", "GET", "/api/v1/board", 200, 10, std::chrono::microseconds(5)};
+    log.write(record);
+    const std::uintmax_t oneLine = std::filesystem::file_size(file);
+
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit full = saved;
+    full.rlim_cur = static_cast<rlim_t>(oneLine + oneLine / 2);  // room for half of the next line
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    log.write(record);
+    log.write(record);
+    log.write(record);
+    EXPECT_EQ(log.counts().writeErrors, 3u);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(FileText(file).size(), oneLine) << "the cut line is taken back";
+
+    log.write(record);  // room again
+    const std::vector<std::string> lines = FileLines(file);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(29), lines[1].substr(29)) << "two whole lines";
+    EXPECT_EQ(log.counts().writeErrors, 3u);
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_TRUE(journal[0].starts_with("<4>uchet-web: ")) << journal[0];
+    EXPECT_TRUE(Has(journal[0], "cannot write to '" + file.string() + "': File too large")) << journal[0];
+    EXPECT_TRUE(Has(journal[0], "uchet_access_log_write_errors_total")) << journal[0];
+    EXPECT_TRUE(journal[1].starts_with("<6>uchet-web: ")) << journal[1];
+    EXPECT_TRUE(Has(journal[1], "is written again, after 3 lost lines")) << journal[1];
+}
+
+TEST(AccessLog, UnauthorizedLinesOfOneAddressAreBoundedCountedAndSaid) {
+    const LogDirectory dir;
+    const std::filesystem::path file = dir.path / "access.log";
+    std::vector<std::string> journal;
+    web::AccessLog log(file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
+    for (int i = 0; i < 500; ++i) log.write({"192.0.2.7", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)});
+    log.write({"192.0.2.8", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)});
+    log.write({"192.0.2.7", "GET", "/metrics", 200, 40, std::chrono::microseconds(5)});
+    const std::vector<std::string> lines = FileLines(file);
+    // The burst and what the rate let through while the loop ran (well under a second).
+    EXPECT_GE(lines.size(), 22u);
+    EXPECT_LE(lines.size(), 30u);
+    EXPECT_TRUE(Has(lines.back(), " 192.0.2.7 GET \"/metrics\" 200 ")) << "its other answers are all written";
+    EXPECT_TRUE(Has(lines[lines.size() - 2], " 192.0.2.8 GET \"/metrics\" 401 ")) << "another address has its own";
+    EXPECT_EQ(log.counts().unauthorizedLeftOut, 500 + 2 - lines.size());
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_TRUE(journal[0].starts_with("<4>uchet-web: ")) << journal[0];
+    EXPECT_TRUE(Has(journal[0], "401 answers to 192.0.2.7 come faster than 5 a second")) << journal[0];
+}
+
+TEST(AccessLog, AReopenFollowsTheNameAndTheTokenNeverReachesTheFile) {
+    const LogDirectory dir;
+    const std::filesystem::path file = dir.path / "access.log";
+    const std::string token = "Tok3n-secret-0123";
+    web::AccessLog log(file.string(), token);
+    log.write({"127.0.0.1", "GET", "/?token=" + token, 200, 10, std::chrono::microseconds(5)});
+    std::filesystem::rename(file, dir.path / "access.log.1");  // logrotate
+    log.write({"127.0.0.1", "GET", "/one", 200, 10, std::chrono::microseconds(5)});
+    log.reopen();
+    log.write({"127.0.0.1", "GET", "/two", 200, 10, std::chrono::microseconds(5)});
+    const std::vector<std::string> rotated = FileLines(dir.path / "access.log.1");
+    ASSERT_EQ(rotated.size(), 2u);
+    EXPECT_TRUE(Has(rotated[0], "\"/?\xE2\x80\xA6\"")) << rotated[0];
+    EXPECT_TRUE(Has(rotated[1], "\"/one\""));
+    const std::vector<std::string> current = FileLines(file);
+    ASSERT_EQ(current.size(), 1u);
+    EXPECT_TRUE(Has(current[0], "\"/two\""));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::others_all,
+              std::filesystem::perms::none);
 }
 
 }  // namespace

@@ -113,14 +113,24 @@ TEST(PassSnapshotTest, StatusMessageAndLinesAreTheEnginesPass) {
     }
 }
 
-TEST(PassSnapshotTest, ARecordTimeNotOfTheFormHHMMLeavesNoInstant) {
+TEST(PassSnapshotTest, TheLatestRecordIsTheMinuteItsTimeReadsAs) {
+    const struct {
+        const char* time;
+        std::optional<uchet::TimeOfDay> read;
+    } cases[] = {
+        {"11:58", uchet::TimeOfDay{11, 58, 0, 0}}, {"8:05", uchet::TimeOfDay{8, 5, 0, 0}},
+        {"11:5", uchet::TimeOfDay{11, 5, 0, 0}},   {"1158", std::nullopt},
+        {"", std::nullopt},                        {"25:00", std::nullopt},
+    };
     engine::PassResult pass;
     pass.instant = {{2026, 6, 15}, {12, 0, 0, 0}};
-    for (const char* time : {"11:58", "1158", "", "25:00", "11:5"}) {
+    for (const auto& c : cases) {
         pass.lines[0] = lineFigures(10, 1.5, 2, 0);
-        pass.lines[0]->Last = stats::LastRecord{{2026, 6, 15}, time};
+        pass.lines[0]->Last = stats::LastRecord{{2026, 6, 15}, c.time};
         const web::PassSnapshot snapshot = web::snapshotOf(pass, "08:00", "20:30", {});
-        EXPECT_EQ(snapshot.lines[0].lastRecord.has_value(), std::string(time) == "11:58") << time;
+        const std::optional<uchet::LocalDateTime> expected =
+            c.read ? std::optional(uchet::LocalDateTime{{2026, 6, 15}, *c.read}) : std::nullopt;
+        EXPECT_EQ(snapshot.lines[0].lastRecord, expected) << c.time;
     }
 }
 

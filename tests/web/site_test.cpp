@@ -148,31 +148,85 @@ TEST_F(SiteTest, AnotherWindowIsPendingUntilItsFirstPass) {
     EXPECT_EQ(first.status, 503u);
     EXPECT_EQ(Header(first, "Retry-After"), "1");
     EXPECT_NE(first.body.find("\"status\":\"pending\""), std::string::npos);
-    const auto windows = store_.windowsToRun(true);
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(windows[0], (web::WindowTexts{"20:00", "08:00"}));
+    EXPECT_NE(first.body.find("\"window\":{\"from\":\"20:00\",\"to\":\"08:00\"}"), std::string::npos);
+    EXPECT_EQ(store_.nextPending(), (web::WindowTexts{"20:00", "08:00"}));
+    EXPECT_EQ(store_.nextPending(), std::nullopt) << "handed to the pass thread once";
 }
 
-TEST_F(SiteTest, WindowsAreDroppedLeastRecentlyAskedFirstButNeverTheServicesOwn) {
-    // Fifteen other windows fill the room; the one asked again since stays, as does the default.
-    for (int i = 0; i < 15; ++i) {
-        const std::string from = (i < 10 ? "0" : "") + std::to_string(i) + ":00";
-        EXPECT_EQ(get("/api/v1/board?from=" + from + "&to=23:00", open_).status, 503u) << "pending";
-        if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// "HH:00"-"23:MM" windows, all different, as a client asking random ones makes them.
+web::WindowTexts NthWindow(int n) {
+    const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    return {two(n / 60 % 23) + ":00", "23:" + two(n % 60)};
+}
+
+class WindowRoomTest : public ::testing::Test {
+protected:
+    WindowRoomTest() { web_test::PublishSample(store_); }
+
+    // Asks the window from the address; true when it had its state.
+    bool ask(const web::WindowTexts& window, const std::string& client) {
+        const bool had = store_.lookup(window, client) != nullptr;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));  // asked at distinct instants
+        return had;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    get("/api/v1/board?from=00:00&to=23:00", open_);  // asked again: now the most recent
-    const web::HttpResponse night = get("/api/v1/board?from=20:00&to=08:00", open_);
-    EXPECT_EQ(night.status, 503u);
-    EXPECT_NE(night.body.find("\"status\":\"pending\""), std::string::npos) << "taken in, not refused";
-    const auto windows = store_.windowsToRun(false);
-    EXPECT_EQ(windows.size(), web::BoardStore::kMaxWindows);
-    const auto has = [&](const web::WindowTexts& w) { return std::find(windows.begin(), windows.end(), w) != windows.end(); };
-    EXPECT_TRUE(has({"08:00", "20:30"}));
-    EXPECT_TRUE(has({"20:00", "08:00"}));
-    EXPECT_TRUE(has({"00:00", "23:00"}));
-    EXPECT_FALSE(has({"01:00", "23:00"})) << "the least recently asked went";
-    EXPECT_EQ(get("/api/v1/board", open_).status, 200u) << "the service's own window keeps its figures";
+    void runPending() {
+        while (const auto window = store_.nextPending()) store_.publish(*window, state_);
+    }
+    bool kept(const web::WindowTexts& window) {
+        const auto all = store_.windowsToRun();
+        return std::find(all.begin(), all.end(), window) != all.end();
+    }
+
+    web::BoardStore store_{{"08:00", "20:30"}};
+    std::shared_ptr<const web::BoardState> state_ = web::NextState(nullptr, web_test::SamplePass(), 60000);
+};
+
+TEST_F(WindowRoomTest, OneAddressFloodingWindowsMakesRoomAmongItsOwnOnly) {
+    const web::WindowTexts manager{"07:35", "20:05"};
+    EXPECT_FALSE(ask(manager, "10.0.0.2"));
+    runPending();
+    for (int n = 0; n < 500; ++n) ask(NthWindow(n), "10.0.0.9");
+    EXPECT_TRUE(ask(manager, "10.0.0.2")) << "the manager's window kept its state";
+    const auto all = store_.windowsToRun();
+    EXPECT_EQ(all.size(), 2 + web::BoardStore::kWindowsPerAddress) << "the default, the manager's, the flood's own";
+    EXPECT_TRUE(kept(NthWindow(499)));
+    EXPECT_TRUE(kept(store_.defaultWindow()));
+}
+
+TEST_F(WindowRoomTest, ANewWindowsFirstPassComesInTurnByAddress) {
+    for (int n = 0; n < 4; ++n) ask(NthWindow(n), "10.0.0.9");
+    const web::WindowTexts manager{"07:35", "20:05"};
+    ask(manager, "10.0.0.2");
+    EXPECT_EQ(store_.nextPending(), NthWindow(0));
+    EXPECT_EQ(store_.nextPending(), manager) << "before the flood's other three";
+    store_.publish(manager, state_);
+    EXPECT_TRUE(ask(manager, "10.0.0.2"));
+}
+
+TEST_F(WindowRoomTest, BehindOneAddressAWindowAskedAgainIsKeptBeforeThoseAskedOnce) {
+    // A reverse proxy makes every client one address: the page's window, asked again, stays.
+    const web::WindowTexts page{"07:35", "20:05"};
+    ask(page, "127.0.0.1");
+    runPending();
+    EXPECT_TRUE(ask(page, "127.0.0.1"));
+    for (int n = 0; n < 100; ++n) ask(NthWindow(n), "127.0.0.1");
+    EXPECT_TRUE(ask(page, "127.0.0.1"));
+    EXPECT_TRUE(kept(NthWindow(99)));
+    EXPECT_FALSE(kept(NthWindow(0)));
+}
+
+TEST_F(WindowRoomTest, AFullStoreTakesRoomFromTheAddressHoldingMost) {
+    // Fifteen windows fill the room beside the default: four from one address, one from each of
+    // eleven others.
+    for (int n = 0; n < 15; ++n) ask(NthWindow(n), "10.0.1." + std::to_string(n < 4 ? 0 : n));
+    ASSERT_EQ(store_.windowsToRun().size(), web::BoardStore::kMaxWindows);
+    ask(NthWindow(3), "10.0.1.0");  // asked again: its address's last to go
+    ask({"20:00", "08:00"}, "10.0.2.1");
+    EXPECT_TRUE(kept({"20:00", "08:00"})) << "taken in, not refused";
+    EXPECT_EQ(store_.windowsToRun().size(), web::BoardStore::kMaxWindows);
+    EXPECT_FALSE(kept(NthWindow(0))) << "the least recently asked once of the address holding most";
+    for (int n = 1; n < 15; ++n) EXPECT_TRUE(kept(NthWindow(n))) << n;
+    EXPECT_TRUE(kept(store_.defaultWindow()));
 }
 
 TEST_F(SiteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {
@@ -311,6 +365,116 @@ TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
     EXPECT_EQ(next->passes, 2u);
     EXPECT_NE(next->boardJson.find("\"message\":\"Table does not exist.\\nFile: /data/41272026.dbf\""), std::string::npos);
     EXPECT_NE(next->boardJson.find("\"last_good\":\"2026-06-15 12:00:05.250\""), std::string::npos);
+}
+
+// The service's own window texts that the pass refuses ("--from 8") make its passes fail: the
+// board's answer says so with the labels the pass wrote; only the client's own texts are a 400.
+TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFault) {
+    web::BoardStore store({"8", "0:00"});
+    web::Site site{store, web::AccessToken(), "1.2.3", 60000, "", ""};
+    web::PassSnapshot pass = web_test::SamplePass(engine::PassStatus::Failed);
+    pass.fromText = "8";
+    pass.toText = "0:00";
+    pass.message = "'8' is not a valid time";
+    pass.labels = {{"LabelDate", "15.06.2026"}, {"LabelTime", "12:00"}};
+    for (auto& line : pass.lines) line.figures.reset();
+    store.publish(store.defaultWindow(), web::NextState(nullptr, pass, 60000));
+
+    const web::HttpResponse board = web::Respond(site, {"GET", "/api/v1/board", ""});
+    EXPECT_EQ(board.status, 200u);
+    for (const char* part : {"\"window\":{\"from\":\"8\",\"to\":\"0:00\"},\"status\":\"failed\","
+                             "\"message\":\"'8' is not a valid time\"",
+                             "\"labels\":[{\"name\":\"LabelDate\",\"text\":\"15.06.2026\"},"
+                             "{\"name\":\"LabelTime\",\"text\":\"12:00\"}]"}) {
+        EXPECT_NE(board.body.find(part), std::string::npos) << part << "\n" << board.body;
+    }
+    EXPECT_EQ(web::Respond(site, {"GET", "/", ""}).status, 200u);
+    EXPECT_EQ(web::Respond(site, {"GET", "/healthz", ""}).status, 503u);
+    // A client's window of HH:MM texts beside the service's own To is its own window, run as any.
+    EXPECT_EQ(web::Respond(site, {"GET", "/api/v1/board?from=20:00", ""}).status, 503u);
+    EXPECT_NE(web::Respond(site, {"GET", "/api/v1/board?from=20:00", ""}).body.find("pending"), std::string::npos);
+    const web::HttpResponse own = web::Respond(site, {"GET", "/api/v1/board?from=8", ""});
+    EXPECT_EQ(own.status, 400u);
+    EXPECT_NE(own.body.find("from: '8' is not a time HH:MM"), std::string::npos);
+
+    pass.status = engine::PassStatus::DailyPause;
+    pass.message.clear();
+    store.publish(store.defaultWindow(), web::NextState(nullptr, pass, 60000));
+    const web::HttpResponse paused = web::Respond(site, {"GET", "/api/v1/board", ""});
+    EXPECT_EQ(paused.status, 200u);
+    EXPECT_NE(paused.body.find("\"status\":\"daily_pause\""), std::string::npos);
+}
+
+// Reference tables that did not load are a failure everywhere the service is asked, until a
+// pass loads them.
+TEST_F(SiteTest, ReferenceTablesNotLoadedAreAFailureUntilTheyLoad) {
+    web::PassSnapshot missing = web_test::SamplePass();
+    missing.referenceTablesError = "TableTarif: Field 'TARIF' not found";
+    store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
+    const web::HttpResponse health = get("/healthz", open_);
+    EXPECT_EQ(health.status, 503u);
+    EXPECT_EQ(health.body, "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: "
+                           "TableTarif: Field 'TARIF' not found\n");
+    const web::HttpResponse board = get("/api/v1/board", open_);
+    EXPECT_EQ(board.status, 200u);
+    EXPECT_NE(board.body.find("\"status\":\"ok\",\"reference_tables\":{\"ok\":false,\"message\":"
+                              "\"TableTarif: Field 'TARIF' not found\"}"),
+              std::string::npos)
+        << board.body;
+    EXPECT_NE(get("/metrics", open_).body.find("\n# TYPE uchet_reference_tables_loaded gauge\n"
+                                               "uchet_reference_tables_loaded 0\n"),
+              std::string::npos);
+
+    // In the daily pause too; a failed pass says both.
+    missing.status = engine::PassStatus::DailyPause;
+    store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
+    EXPECT_EQ(get("/healthz", open_).status, 503u);
+    missing = web_test::SamplePass(engine::PassStatus::Failed);
+    missing.referenceTablesError = "Table does not exist.\nFile: /data/Volum.dbf";
+    store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
+    EXPECT_EQ(get("/healthz", open_).body,
+              "failed: Table does not exist.\nFile: /data/41272026.dbf\n"
+              "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: Table does not exist.\n"
+              "File: /data/Volum.dbf\n");
+
+    web_test::PublishSample(store_);
+    EXPECT_EQ(get("/healthz", open_).body, "ok\n");
+    EXPECT_NE(get("/api/v1/board", open_).body.find("\"reference_tables\":{\"ok\":true}"), std::string::npos);
+    EXPECT_NE(get("/metrics", open_).body.find("\nuchet_reference_tables_loaded 1\n"), std::string::npos);
+}
+
+// A line whose latest record is dated after the pass: its minutes ahead on /metrics (0 when in
+// time) and, once more than two, in the board's answer for the page's banner; the daily pause
+// keeps them as it keeps the figures.
+TEST(MetricsTest, ALoggerClockAheadIsShownByLine) {
+    web::PassSnapshot pass = web_test::SamplePass();
+    pass.lines[0].minutesAhead = 27;
+    pass.lines[1].minutesAhead = 2;
+    const auto state = web::NextState(nullptr, pass, 60000);
+    const std::string text = web::MetricsText(state.get(), "1.2.3");
+    for (const char* part : {"uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1620\n",
+                             "uchet_line_clock_ahead_seconds{line=\"Линия 1\"} 120\n"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    }
+    EXPECT_NE(state->boardJson.find("\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":"
+                                    "\"11:59\"},\"stale\":false,\"clock_ahead_minutes\":27}"),
+              std::string::npos)
+        << state->boardJson;
+    EXPECT_NE(state->boardJson.find("\"stale\":false,\"clock_ahead_minutes\":null}]"), std::string::npos);
+
+    web::PassSnapshot pause = web_test::SamplePass(engine::PassStatus::DailyPause);
+    for (auto& line : pause.lines) {
+        line.figures.reset();
+        line.minutesAhead.reset();
+    }
+    const std::string paused = web::MetricsText(web::NextState(state.get(), pause, 60000).get(), "1.2.3");
+    EXPECT_NE(paused.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1620\n"), std::string::npos);
+
+    pass.lines[0].minutesAhead = -3;  // in time: records from before the pass
+    pass.lines[1].minutesAhead.reset();  // no record in the window
+    const std::string inTime = web::MetricsText(web::NextState(nullptr, pass, 60000).get(), "1.2.3");
+    EXPECT_NE(inTime.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 0\n"), std::string::npos);
+    EXPECT_EQ(inTime.find("uchet_line_clock_ahead_seconds{line=\"Линия 1\"}"), std::string::npos);
 }
 
 }  // namespace

@@ -40,13 +40,14 @@ def window_around_now(before_hours=3, after_hours=1):
 class Daemon:
     """uchet-web as a child process, listening on 127.0.0.1."""
 
-    def __init__(self, binary, data, port=0, extra=(), refresh_ms=None):
+    def __init__(self, binary, data, port=0, extra=(), refresh_ms=None, preexec_fn=None):
         self.args = [binary, "--data", data, "--listen", "127.0.0.1:%d" % port, *extra]
         env = dict(os.environ)
         if refresh_ms:
             env["UCHET_WEB_REFRESH_MS"] = str(refresh_ms)  # the pass interval, shortened for tests
         self.requests = 0  # answered through get()
-        self.proc = subprocess.Popen(self.args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        self.proc = subprocess.Popen(self.args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                     preexec_fn=preexec_fn)
         line = self._read_line(self.proc.stdout)
         if not line.startswith(b"uchet-web: serving "):
             self.stop()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -118,6 +119,55 @@ TEST(WorkerPoolTest, AJobThatThrowsIsJournalledAndTheWorkerTakesTheNextJob) {
     EXPECT_NE(written.find("a history worker's job failed: the share went away\n<3>uchet-web: "), std::string::npos)
         << written;
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2) << "one line for each fault:\n" << written;
+}
+
+// Both workers stuck on a hung share: a job waiting past its deadline is taken out of the
+// queue and expired by the pool's timer, not by a worker, and its place in the queue is free.
+TEST(WorkerPoolTest, AJobWaitingPastItsDeadlineIsExpiredWhileEveryWorkerIsStuck) {
+    using namespace std::chrono_literals;
+    Gate gate;
+    web::WorkerPool pool(2, 3);
+    ASSERT_TRUE(pool.submit(gate.job()));
+    ASSERT_TRUE(pool.submit(gate.job()));
+    ASSERT_TRUE(Eventually([&] { return gate.started == 2; }));
+    std::atomic<int> ran{0}, expired{0};
+    std::atomic<std::thread::id> expiredOn{};
+    const auto queuedAt = std::chrono::steady_clock::now();
+    std::atomic<std::int64_t> expiredAfterMs{0};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pool.submit([&] { ++ran; }, queuedAt + 200ms, [&] {
+            expiredAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - queuedAt).count();
+            expiredOn = std::this_thread::get_id();
+            ++expired;
+        }));
+    }
+    EXPECT_FALSE(pool.submit([] {})) << "the queue is full";
+    ASSERT_TRUE(Eventually([&] { return expired == 3; }));
+    EXPECT_GE(expiredAfterMs.load(), 200);
+    EXPECT_NE(expiredOn.load(), std::this_thread::get_id());
+    EXPECT_EQ(gate.finished, 0) << "the workers are still stuck";
+    EXPECT_TRUE(pool.submit([&] { ++ran; }, std::chrono::steady_clock::now() + 1h, [&] { ++expired; }))
+        << "their places in the queue are free";
+    gate.release();
+    ASSERT_TRUE(Eventually([&] { return ran == 1; }));
+    EXPECT_EQ(expired, 3);
+    pool.close();
+    EXPECT_TRUE(pool.join(std::chrono::seconds(5)));
+}
+
+// A job a worker takes before its deadline runs, and is not expired afterwards.
+TEST(WorkerPoolTest, AJobTakenInTimeRunsAndIsNeverExpired) {
+    using namespace std::chrono_literals;
+    web::WorkerPool pool(1, 2);
+    std::atomic<int> ran{0}, expired{0};
+    ASSERT_TRUE(pool.submit([&] {
+        std::this_thread::sleep_for(300ms);  // longer than its own deadline, once started
+        ++ran;
+    }, std::chrono::steady_clock::now() + 100ms, [&] { ++expired; }));
+    ASSERT_TRUE(Eventually([&] { return ran == 1; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(expired, 0);
+    pool.stop();
 }
 
 }  // namespace

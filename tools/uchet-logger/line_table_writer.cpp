@@ -74,7 +74,9 @@ bool LineTableWriter::write(MinuteIndex minute, const MinuteOutput& output) {
                      std::to_string(output.count), std::to_string(output.shift), std::string(1, output.status)};
     appender_->append(record, date);
     lastMinute_ = minute;
-    ++written_;
+    if (writtenTables_.empty() || writtenTables_.back().file != appender_->path())
+        writtenTables_.push_back({appender_->path(), 0});
+    ++writtenTables_.back().records;
     return true;
 }
 

@@ -32,8 +32,16 @@ public:
 
     // The newest minute the current year's table holds, if any.
     std::optional<MinuteIndex> lastMinute() const { return lastMinute_; }
-    std::uint32_t written() const { return written_; }
     const std::filesystem::path& currentFile() const;
+
+    // The records appended to one table.
+    struct TableCount {
+        std::filesystem::path file;
+        std::uint32_t records = 0;
+    };
+    // Each table this writer has appended to, in the order written: a run over several years
+    // fills several tables.
+    const std::vector<TableCount>& writtenTables() const { return writtenTables_; }
 
 private:
     std::filesystem::path dataDir_;
@@ -41,7 +49,7 @@ private:
     int year_ = 0;
     std::optional<dbfwrite::Appender> appender_;
     std::optional<MinuteIndex> lastMinute_;
-    std::uint32_t written_ = 0;
+    std::vector<TableCount> writtenTables_;
 };
 
 }  // namespace logger

@@ -29,7 +29,10 @@ std::optional<MinuteIndex> Simulation::resumePoint(int year) {
 
 std::vector<Simulation::LineSummary> Simulation::summary() const {
     std::vector<LineSummary> out;
-    for (const auto& line : lines_) out.push_back({line.writer.currentFile(), line.writer.written()});
+    for (const auto& line : lines_) {
+        for (const auto& table : line.writer.writtenTables()) out.push_back({table.file, table.records});
+        if (line.writer.writtenTables().empty()) out.push_back({line.writer.currentFile(), 0});
+    }
     return out;
 }
 

@@ -27,6 +27,8 @@ public:
         std::filesystem::path file;
         std::uint32_t written;
     };
+    // What was appended, one entry per table written (ПЭТ-12's first, each line's in the order
+    // of the years); a line that wrote nothing has one entry of 0 for its current table.
     std::vector<LineSummary> summary() const;
 
 private:

@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
             argc, argv, [&arguments] { uchet_report::CheckReportArguments(arguments); }))
         return *status;
 
-    uchet::SystemClock clock;
+    uchet::SystemClock systemClock;
+    uchet::FixedClock fixedClock(arguments.now.value_or(uchet::LocalDateTime{}));
+    uchet::Clock& clock = arguments.now ? static_cast<uchet::Clock&>(fixedClock) : systemClock;
     engine::DataSettings settings;
     if (arguments.dataDirectory) settings.directory = *arguments.dataDirectory;
     // Unlike the board, which carries on without them, a statement without its tariffs

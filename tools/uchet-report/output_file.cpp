@@ -56,7 +56,16 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes)
     const int fd = ::mkstemp(partial.data());
     if (fd < 0) Fail("create a file beside", target);
     try {
-        if (::fchmod(fd, CreationMode()) != 0) Fail("set the mode of", partial);
+        struct stat replaced {};
+        if (std::filesystem::exists(status) && ::stat(target.c_str(), &replaced) == 0) {
+            // The statement it replaces keeps who may read it: a 0600 statement of the
+            // accountant's stays hers and 0600. Only root can give a file away; another user
+            // keeps the mode, and the file is his.
+            if (::geteuid() == 0 && ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) Fail("set the owner of", partial);
+            if (::fchmod(fd, replaced.st_mode & 07777) != 0) Fail("set the mode of", partial);
+        } else if (::fchmod(fd, CreationMode()) != 0) {
+            Fail("set the mode of", partial);
+        }
         WriteAll(fd, bytes, partial);
         if (::fsync(fd) != 0) Fail("write", partial);
     } catch (...) {

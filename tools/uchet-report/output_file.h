@@ -7,7 +7,9 @@ namespace uchet_report {
 
 // Writes `bytes` to `path` so that a reader, or the user after an error, finds either the old
 // file or the whole new one: a temporary file beside it, renamed over it when complete. A
-// path that is not a regular file (a FIFO, /dev/stdout) is written in place. Throws
+// path that is not a regular file (a FIFO, /dev/stdout) is written in place. A file replaced
+// keeps its mode, and, when root writes it, its owner and group; a new one gets the mode the
+// umask gives. Throws
 // std::runtime_error with the reason.
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
 

@@ -1,6 +1,7 @@
 #include "report_arguments.h"
 
 #include "cli/data_and_window_options.h"
+#include "cli/now_option.h"
 #include "core/instant_text.h"
 
 namespace uchet_report {
@@ -9,7 +10,8 @@ namespace {
 
 constexpr const char* kSynopsis =
     "uchet-report --from-date YYYY-MM-DD --to-date YYYY-MM-DD [--shift HH:MM-HH:MM]\n"
-    "                    [--format text|csv|json|xlsx] [--output FILE] [--data DIR]";
+    "                    [--format text|csv|json|xlsx] [--output FILE] [--data DIR]\n"
+    "                    [--now \"YYYY-MM-DD HH:MM:SS.mmm\"]";
 
 constexpr const char* kDescription =
     "Prints the figures of past shifts, one row per line and day: what the production board\n"
@@ -72,6 +74,11 @@ cli::CommandLine ReportCommandLine(ReportArguments& arguments) {
                        "write the report to FILE (replaced whole once it is complete) instead of stdout",
                        arguments.output);
     cli::addDataOption(commandLine, arguments.dataDirectory);
+    // Which shifts have begun or ended, and what a running one shows, as at that instant: an
+    // audit of a past moment, and reports that tests can repeat.
+    cli::addNowOption(commandLine, arguments.now,
+                      "report as at this local instant instead of the real clock, as \"YYYY-MM-DD HH:MM:SS\"; "
+                      "milliseconds (\".mmm\") may follow");
     return commandLine;
 }
 

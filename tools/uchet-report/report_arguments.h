@@ -16,6 +16,7 @@ struct ReportArguments {
     Format format = Format::Text;
     std::optional<std::string> dataDirectory;
     std::optional<std::string> output;  // the file to write instead of stdout
+    std::optional<uchet::LocalDateTime> now;  // the instant to report at, instead of the clock's
 
     history::HistoryRequest request() const { return {*fromDate, *toDate, shift}; }
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <string>
@@ -44,20 +45,38 @@ std::string ReadWholeFile(const char* path) {
 
 bool IsLoopback(const boost::asio::ip::address& address) { return address.is_loopback(); }
 
+void WriteJournalLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+// A start-up warning, with its priority for the journal.
+void Warn(const std::string& message) {
+    WriteJournalLine(uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
+                                        {uchet::Priority::Warning, "warning: " + message}));
+}
+
 void RunPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
     using clock = std::chrono::steady_clock;
     auto next = clock::now() + std::chrono::milliseconds(refreshMs);
     while (true) {
         if (!store.waitUntil(next)) return;
-        const bool due = clock::now() >= next;
-        for (const web::WindowTexts& window : store.windowsToRun(!due)) {
+        const auto runOne = [&](const web::WindowTexts& window) {
             const auto previous = store.current(window);
             store.publish(window, web::NextState(previous.get(), source.run(window), refreshMs));
-        }
-        if (due) {
+        };
+        if (clock::now() >= next) {
+            for (const web::WindowTexts& window : store.windowsToRun()) runOne(window);
             next += std::chrono::milliseconds(refreshMs);
             // Behind by more than a period (a long pass, a suspended machine): one pass, not a burst.
             if (next < clock::now()) next = clock::now() + std::chrono::milliseconds(refreshMs);
+        }
+        // New windows one at a time, each address in turn, until a pass falls due again: a
+        // client asking new windows without end keeps this thread busy, not the others waiting.
+        while (clock::now() < next) {
+            const auto window = store.nextPending();
+            if (!window) break;
+            runOne(*window);
         }
     }
 }
@@ -84,7 +103,7 @@ int main(int argc, char** argv) {
     std::optional<web::AccessLog> accessLog;
     if (options.accessLog) {
         try {
-            accessLog.emplace(*options.accessLog);
+            accessLog.emplace(*options.accessLog, token.required() ? token.value() : std::string(), WriteJournalLine);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", commandLine.refusal(error.what()).c_str());
             return cli::kExitUsage;
@@ -97,9 +116,10 @@ int main(int argc, char** argv) {
     site.dataDirectory = options.dataDirectory;
     web::RefusedConnections refusedConnections;
     site.refusedConnections = &refusedConnections;
+    site.accessLog = accessLog ? &*accessLog : nullptr;
     if (!site.servesFonts()) {
-        std::fprintf(stderr, "uchet-web: warning: the Tahoma-metric fonts %s and %s are missing (package fonts-wine); "
-                             "pages fall back to the browser's sans\n", kTahomaRegularFile, kTahomaBoldFile);
+        Warn(std::string("the Tahoma-metric fonts ") + kTahomaRegularFile + " and " + kTahomaBoldFile +
+             " are missing (package fonts-wine); pages fall back to the browser's sans");
     }
 
     boost::asio::io_context io(1);
@@ -112,13 +132,15 @@ int main(int argc, char** argv) {
                        web::HostNames::ForListening(options.listenAddress, options.allowedHosts), limits,
                        accessLog ? &*accessLog : nullptr);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "uchet-web: cannot listen on %s:%u: %s\n", options.listenAddress.c_str(),
-                     options.listenPort, error.what());
+        WriteJournalLine(uchet::journalLine(
+            web::kProgramName, uchet::SystemClock().now(),
+            {uchet::Priority::Error, "cannot listen on " + options.listenAddress + ":" +
+                                         std::to_string(options.listenPort) + ": " + error.what()}));
         return kExitCannotServe;
     }
     if (!IsLoopback(address) && !token.required()) {
-        std::fprintf(stderr, "uchet-web: warning: listening on %s without --token-file: anyone who can reach "
-                             "this address sees the board\n", options.listenAddress.c_str());
+        Warn("listening on " + options.listenAddress +
+             " without --token-file: anyone who can reach this address sees the board");
     }
 
     // Caught from here on, so that a stop during the first pass is clean too.
@@ -129,6 +151,17 @@ int main(int argc, char** argv) {
         io.stop();
     });
     std::signal(SIGPIPE, SIG_IGN);
+    // SIGHUP (the unit's reload, logrotate's postrotate): the access log is opened again by its
+    // name; without one it changes nothing.
+    boost::asio::signal_set reload(io, SIGHUP);
+    std::function<void()> awaitReload = [&] {
+        reload.async_wait([&](const boost::system::error_code& error, int) {
+            if (error) return;
+            if (accessLog) accessLog->reopen();
+            awaitReload();
+        });
+    };
+    awaitReload();
 
     // As at the board's start-up: the reference tables once, then a first pass before serving.
     web::PassSource source(options.dataDirectory);

@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <chrono>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,9 +21,13 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+namespace {
+class Session;
+}
+
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(asio::io_context& context, const tcp::endpoint& endpoint, const Site& served, HostNames names,
-         ServerLimits bounds, const AccessLog* log)
+         ServerLimits bounds, AccessLog* log)
         : io(context), acceptor(context), site(served), hosts(std::move(names)), limits(bounds), accessLog(log),
           workers(bounds.tableWorkers, bounds.tableQueue) {
         acceptor.open(endpoint.protocol());
@@ -32,17 +37,26 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     }
 
     void accept();
+    // When every place is taken: ends the connection that has waited longest for a request,
+    // one kept alive between requests before one still sending its first. False when none
+    // waits (all are being answered).
+    bool makeRoom();
+    // Whether the places are nearly all taken: reads are then given shorter timeouts, so that
+    // connections that send nothing leave sooner.
+    bool crowded() const { return openConnections * 4 >= limits.maxConnections * 3; }
 
     asio::io_context& io;
     tcp::acceptor acceptor;
     const Site& site;
     const HostNames hosts;
     ServerLimits limits;
-    const AccessLog* accessLog;
+    AccessLog* accessLog;
     WorkerPool workers;
     // Touched on the I/O thread only.
     std::size_t openConnections = 0;
     std::map<asio::ip::address, std::size_t> connectionsFrom;
+    // The connections waiting for (the rest of) a request, longest waiting first.
+    std::list<Session*> waiting;
 };
 
 namespace {
@@ -55,11 +69,13 @@ asio::ip::address ClientAddress(const tcp::socket& socket) {
 
 // The fields of a request that may stand once only, and only in one form, or it is refused:
 // two Hosts or a Transfer-Encoding other than chunked would let a proxy and this service read
-// different requests in the same bytes. The reason, or empty when the request may be answered.
+// different requests in the same bytes, and of two Authorizations a proxy may check one and
+// this service the other. The reason, or empty when the request may be answered.
 template <typename Request>
 std::string FramingProblem(const Request& request, const HostNames& hosts, const asio::ip::address& reachedAt) {
     std::size_t hostFields = 0;
     std::size_t transferEncodings = 0;
+    std::size_t authorizations = 0;
     std::string_view host;
     std::string_view transferEncoding;
     for (const auto& field : request) {
@@ -69,12 +85,15 @@ std::string FramingProblem(const Request& request, const HostNames& hosts, const
         } else if (field.name() == http::field::transfer_encoding) {
             ++transferEncodings;
             transferEncoding = std::string_view(field.value().data(), field.value().size());
+        } else if (field.name() == http::field::authorization) {
+            ++authorizations;
         }
     }
     if (transferEncodings > 1 || (transferEncodings == 1 && !beast::iequals(beast::string_view(transferEncoding.data(), transferEncoding.size()), "chunked"))) {
         return "Only \"Transfer-Encoding: chunked\" is understood";
     }
     if (hostFields != 1) return "A request needs one Host header field";
+    if (authorizations > 1) return "A request may have one Authorization header field only";
     if (!hosts.allows(host, reachedAt)) return "This service is not reached by that host name";
     return {};
 }
@@ -86,29 +105,60 @@ public:
           client_(std::move(client)) {
         ++server_->openConnections;
         ++server_->connectionsFrom[client_];
-        if (server_->accessLog) address_ = client_.to_string();
+        address_ = client_.to_string();
         beast::error_code error;
         reachedAt_ = stream_.socket().local_endpoint(error).address();
     }
     ~Session() {
+        leaveWaiting();
+        releasePlace();
+    }
+
+    void start() { read(false); }
+
+    bool keptAlive() const { return keptAlive_; }
+    // Ends the connection while it waits for a request, to give its place to a new one: it is
+    // told by its end of stream, as at an idle timeout.
+    void makeWayForAnother() {
+        leaveWaiting();
+        releasePlace();  // now: the session itself ends only when its aborted read returns
+        evicted_ = true;
+        close();
+    }
+
+private:
+    void read(bool keptAlive) {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(server_->limits.maxHeaderBytes));
+        parser_->body_limit(0);
+        const ServerLimits& limits = server_->limits;
+        int timeoutSeconds = keptAlive ? limits.idleTimeoutSeconds : limits.requestTimeoutSeconds;
+        if (server_->crowded()) timeoutSeconds = std::min(timeoutSeconds, limits.crowdedTimeoutSeconds);
+        stream_.expires_after(std::chrono::seconds(timeoutSeconds));
+        keptAlive_ = keptAlive;
+        waitingAt_ = server_->waiting.insert(server_->waiting.end(), this);
+        isWaiting_ = true;
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
+    }
+
+    void releasePlace() {
+        if (!holdsPlace_) return;
+        holdsPlace_ = false;
         --server_->openConnections;
         const auto it = server_->connectionsFrom.find(client_);
         if (it != server_->connectionsFrom.end() && --it->second == 0) server_->connectionsFrom.erase(it);
     }
 
-    void start() { read(server_->limits.requestTimeoutSeconds); }
-
-private:
-    void read(int timeoutSeconds) {
-        parser_.emplace();
-        parser_->header_limit(static_cast<std::uint32_t>(server_->limits.maxHeaderBytes));
-        parser_->body_limit(0);
-        stream_.expires_after(std::chrono::seconds(timeoutSeconds));
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
+    void leaveWaiting() {
+        if (!isWaiting_) return;
+        server_->waiting.erase(waitingAt_);
+        isWaiting_ = false;
     }
 
     void onRead(beast::error_code error) {
+        leaveWaiting();
+        if (evicted_) return;  // closed already
         answering_ = {std::chrono::steady_clock::now(), "-", "-", 0, 0};
         if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::eof ||
             error == asio::error::connection_reset || error == asio::error::operation_aborted) {
@@ -143,7 +193,7 @@ private:
         }
         const auto authorization = request[http::field::authorization];
         OwnedRequest owned{std::string(method.data(), method.size()), std::string(target.data(), target.size()),
-                           std::string(authorization.data(), authorization.size())};
+                           std::string(authorization.data(), authorization.size()), address_};
         const bool keepAlive = request.keep_alive();
         if (AnsweredFromMemory(server_->site, owned.view())) {
             send(Respond(server_->site, owned.view()), keepAlive, true);
@@ -153,21 +203,21 @@ private:
     }
 
     struct OwnedRequest {
-        std::string method, target, authorization;
-        HttpRequest view() const { return {method, target, authorization}; }
+        std::string method, target, authorization, client;
+        HttpRequest view() const { return {method, target, authorization, client}; }
     };
 
     // The answer is made by a worker and sent from the I/O thread; nothing else of the
-    // connection is touched meanwhile (no read is started until it is sent).
+    // connection is touched meanwhile (no read is started until it is sent). One that waits
+    // for a worker past its bound is answered 503 by the pool's timer, even while every worker
+    // is stuck on a hung share.
     void toWorker(OwnedRequest request, bool keepAlive) {
-        const auto queued = std::chrono::steady_clock::now();
-        const auto waitBound = std::chrono::seconds(server_->limits.tableQueueWaitSeconds);
-        auto job = [self = shared_from_this(), request, keepAlive, queued, waitBound]() mutable {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(server_->limits.tableQueueWaitSeconds);
+        auto job = [self = shared_from_this(), request, keepAlive]() mutable {
             HttpResponse response;
             try {
-                response = std::chrono::steady_clock::now() - queued > waitBound
-                               ? BusyResponse(request.view())
-                               : Respond(self->server_->site, request.view());
+                response = Respond(self->server_->site, request.view());
             } catch (const std::exception&) {  // out of memory making it: the client still gets an answer
                 response = {500, "text/plain; charset=utf-8", "Internal error\n", {}, request.method == "HEAD"};
             }
@@ -177,7 +227,23 @@ private:
                 self->send(std::move(response), keepAlive, true);
             });
         };
-        if (!server_->workers.submit(std::move(job))) send(BusyResponse(request.view()), keepAlive, true);
+        // Its own copy of the session: the job is dropped first, on the timer's thread, and this
+        // takes the session to the I/O thread.
+        auto expired = [self = shared_from_this(), request, keepAlive]() mutable {
+            HttpResponse response;
+            try {
+                response = BusyResponse(request.view());
+            } catch (const std::exception&) {
+                response = {503, "text/plain; charset=utf-8", "Busy\n", {{"Retry-After", "5"}}, request.method == "HEAD"};
+            }
+            const auto executor = self->stream_.get_executor();
+            asio::post(executor, [self = std::move(self), keepAlive, response = std::move(response)]() mutable {
+                self->send(std::move(response), keepAlive, true);
+            });
+        };
+        if (!server_->workers.submit(std::move(job), deadline, std::move(expired))) {
+            send(BusyResponse(request.view()), keepAlive, true);
+        }
     }
 
     void send(HttpResponse response, bool keepAlive, bool fromRequest) {
@@ -209,10 +275,13 @@ private:
             close();
             return;
         }
-        read(server_->limits.idleTimeoutSeconds);
+        read(true);
     }
 
     void close() {
+        // Closed, it holds no place, even while a queued job still keeps the session.
+        leaveWaiting();
+        releasePlace();
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
         stream_.close();
@@ -223,9 +292,16 @@ private:
     std::shared_ptr<Server::Impl> server_;
     asio::ip::address client_;
     asio::ip::address reachedAt_;  // this end's address: the one the client connected to
+    // In the server's list of waiting connections while a read is under way.
+    std::list<Session*>::iterator waitingAt_;
+    bool isWaiting_ = false;
+    bool keptAlive_ = false;  // the read under way is for a request after the first
+    bool evicted_ = false;
+    bool holdsPlace_ = true;  // counted in the server's open connections
     std::optional<http::request_parser<http::empty_body>> parser_;
     http::response<http::string_body> response_;
-    // For the access log: the client, and the exchange under way.
+    // The client's address as text (for the access log and the room for windows), and the
+    // exchange under way.
     std::string address_;
     struct Answering {
         std::chrono::steady_clock::time_point started;
@@ -244,8 +320,10 @@ void Server::Impl::accept() {
             const asio::ip::address client = ClientAddress(socket);
             const auto from = self->connectionsFrom.find(client);
             const std::size_t fromClient = from == self->connectionsFrom.end() ? 0 : from->second;
-            const bool overTotal = self->openConnections >= self->limits.maxConnections;
-            if (overTotal || fromClient >= self->limits.maxConnectionsPerAddress) {
+            const bool overPerAddress = fromClient >= self->limits.maxConnectionsPerAddress;
+            const bool overTotal = self->openConnections >= self->limits.maxConnections &&
+                                   (overPerAddress || !self->makeRoom());
+            if (overTotal || overPerAddress) {
                 if (RefusedConnections* refused = self->site.refusedConnections) {
                     if (overTotal) {
                         refused->overTotal();
@@ -263,8 +341,22 @@ void Server::Impl::accept() {
     });
 }
 
+bool Server::Impl::makeRoom() {
+    if (waiting.empty()) return false;
+    auto victim = waiting.begin();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        if ((*it)->keptAlive()) {
+            victim = it;
+            break;
+        }
+    }
+    (*victim)->makeWayForAnother();
+    if (RefusedConnections* refused = site.refusedConnections) refused->closedForRoom();
+    return true;
+}
+
 Server::Server(asio::io_context& io, const tcp::endpoint& endpoint, const Site& site, HostNames hosts,
-               ServerLimits limits, const AccessLog* accessLog)
+               ServerLimits limits, AccessLog* accessLog)
     : impl_(std::make_shared<Impl>(io, endpoint, site, std::move(hosts), limits, accessLog)) {}
 
 Server::~Server() { stop(); }

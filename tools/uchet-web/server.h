@@ -19,13 +19,18 @@
 namespace web {
 
 struct ServerLimits {
-    std::size_t maxConnections = 512;      // more are closed at once
+    // When all are open, a new one takes the place of the one waiting longest for a request
+    // (kept alive between requests before one still sending its first); with none waiting, it
+    // is closed at once.
+    std::size_t maxConnections = 512;
     std::size_t maxConnectionsPerAddress = 32;  // from one client address: more are closed at once
     std::size_t maxHeaderBytes = 8192;     // request line and all header fields
     std::size_t maxHeaderFields = 64;
     int requestTimeoutSeconds = 10;        // to read one whole request
     int idleTimeoutSeconds = 30;           // a kept-alive connection waiting for its next request
     int writeTimeoutSeconds = 10;
+    // Both timeouts above, for a read begun while three quarters of the places are taken.
+    int crowdedTimeoutSeconds = 2;
     std::size_t tableWorkers = 2;          // threads for the answers that read the tables
     std::size_t tableQueue = 16;           // such requests waiting for a worker; more get 503
     int tableQueueWaitSeconds = 10;        // one waiting longer gets 503 instead of its answer
@@ -37,7 +42,7 @@ public:
     // is not one of `hosts` are refused with 400. Each answer goes to `accessLog` when there is
     // one; it must outlive the server.
     Server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, const Site& site,
-           HostNames hosts, ServerLimits limits = {}, const AccessLog* accessLog = nullptr);
+           HostNames hosts, ServerLimits limits = {}, AccessLog* accessLog = nullptr);
     ~Server();
 
     boost::asio::ip::tcp::endpoint localEndpoint() const;

@@ -34,6 +34,7 @@ constexpr const char* kEpilogue =
     "                  shift window, the pass and the process (Prometheus text format;\n"
     "                  alert rules for it in /usr/share/uchet/prometheus/uchet-alerts.yml)\n"
     "  /healthz        200 when the last pass worked, 503 with its message otherwise\n"
+    "                  or while Volum.dbf and Tarif.DBF are not loaded\n"
     "  /favicon.ico    the board's icon\n"
     "  / and /api/v1/board take ?from=HH:MM&to=HH:MM for another shift window.\n"
     "  A request is answered only when its Host header names the service: localhost, a\n"
@@ -84,7 +85,7 @@ cli::CommandLine WebCommandLine(WebOptions& options) {
     commandLine.option("--access-log", "FILE",
                        "append one line per request to FILE (- for standard error): local time, address, "
                        "method, path and query without the token, status, body bytes, milliseconds; "
-                       "off by default",
+                       "off by default; SIGHUP opens FILE again (after a rotation)",
                        [&options](const std::string& value) {
                            if (value.empty()) throw cli::UsageError("--access-log needs a file, or - for standard error");
                            options.accessLog = value;

@@ -30,6 +30,7 @@
 
   let refreshMs = FALLBACK_REFRESH_MS;
   let lastGood = null;  // instant text of the last good data shown
+  let pendingAnswers = 0;  // "pending" answers in a row
 
   function fit() {
     const scale = Math.min(window.innerWidth / BOARD_WIDTH, window.innerHeight / stage.offsetHeight);
@@ -118,17 +119,29 @@
     let line = 'Данные на ' + shortInstant(data.instant) + ' · окно ' + data.window.from + '–' + data.window.to;
     const today = shortInstant(data.instant).substr(0, 10);
     const stale = [];
+    const ahead = [];
     for (const entry of data.lines) {
       const record = !entry.last_record ? 'нет'
         : (entry.last_record.date === today ? '' : entry.last_record.date + ' ') + entry.last_record.time;
       line += ' · ' + entry.line + ': последняя запись ' + record;
       if (entry.stale) stale.push(entry.line + (entry.last_record ? ' (последняя запись в ' + entry.last_record.time + ')' : ''));
+      if (entry.clock_ahead_minutes) ahead.push(entry.line + ': часы регистратора впереди на ' + entry.clock_ahead_minutes + ' мин');
     }
     status.textContent = line;
+    // One notice a line, each as it stands.
+    const notices = [];
     if (data.status === 'failed') {
-      showBanner('Ошибка обновления данных: ' + data.message + '.' + sinceLastGood());
-    } else if (stale.length) {
-      showBanner('Нет новых записей дольше 5 минут: ' + stale.join(', ') + '.');
+      notices.push('Ошибка обновления данных: ' + data.message + '.' + sinceLastGood());
+    } else {
+      if (stale.length) notices.push('Нет новых записей дольше 5 минут: ' + stale.join(', ') + '.');
+      for (const text of ahead) notices.push(text);
+    }
+    // Packs without tariffs and volumes look like figures and are not all of them.
+    if (data.reference_tables && !data.reference_tables.ok) {
+      notices.push('Тарифы и объёмы не загружены: ' + data.reference_tables.message + '; суммы и декалитры неполны');
+    }
+    if (notices.length) {
+      showBanner(notices.join('\n'));
     } else {
       hideBanner();
     }
@@ -143,9 +156,17 @@
       const data = await response.json();
       if (data.status === 'pending') {
         next = PENDING_RETRY_MS;  // the service runs this window's first pass now
+        // A first pass takes well under the retry's second: still pending after it, the page
+        // says for which window it waits instead of showing what it had without a word.
+        if (++pendingAnswers > 1) {
+          const asked = data.window || { from: pageQuery.get('from') || '', to: pageQuery.get('to') || '' };
+          showBanner('Ждём данные для окна ' + asked.from + '–' + asked.to + '.' + sinceLastGood());
+        }
       } else if (!response.ok) {
+        pendingAnswers = 0;
         showBanner('Табло не может показать данные: ' + (data.error || response.status) + '.');
       } else {
+        pendingAnswers = 0;
         if (data.refresh_ms > 0) refreshMs = data.refresh_ms;
         next = refreshMs;
         apply(data);

@@ -1,0 +1,58 @@
+#include "engine/clock_ahead.h"
+
+#include "core/formats.h"
+#include "core/minute_of_day.h"
+#include "stats/bottling_lines.h"
+
+namespace engine {
+namespace {
+
+constexpr std::int64_t kMinutesPerDay = 24 * 60;
+
+std::string twoDigits(int value) { return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; }
+
+// "14:05"
+std::string minuteText(int minuteOfDay) { return twoDigits(minuteOfDay / 60) + ":" + twoDigits(minuteOfDay % 60); }
+
+std::string lineName(std::size_t line) { return std::string(stats::LineSpecs()[line].LineCaption); }
+
+}  // namespace
+
+std::optional<std::int64_t> MinutesAhead(const PassResult& result, std::size_t line) {
+    const std::optional<stats::LineFigures>& figures = result.lines.at(line);
+    if (!figures || !figures->Last) return std::nullopt;
+    const int recordMinute = uchet::recordMinuteOfDay(figures->Last->TimeText);
+    if (recordMinute < 0) return std::nullopt;
+    const std::int64_t record = figures->Last->Date.dayNumber() * kMinutesPerDay + recordMinute;
+    const std::int64_t pass = result.instant.date.dayNumber() * kMinutesPerDay + uchet::minuteOfDay(result.instant.time);
+    return record - pass;
+}
+
+std::vector<uchet::JournalEntry> ClockAheadLines::afterPass(const PassResult& result) {
+    std::vector<uchet::JournalEntry> entries;
+    for (std::size_t i = 0; i < ahead_.size(); ++i) {
+        const std::optional<std::int64_t> minutes = MinutesAhead(result, i);
+        if (!minutes) continue;
+        const bool ahead = *minutes > kClockAheadMinutes;
+        const stats::LastRecord& last = *result.lines[i]->Last;
+        const std::string record = uchet::boardFormats().dateText(last.Date) + " " +
+                                   minuteText(uchet::recordMinuteOfDay(last.TimeText));
+        if (ahead && !ahead_[i]) {
+            entries.push_back({uchet::Priority::Warning,
+                               lineName(i) + ": the latest record (" + record + ") is dated after the board's clock (" +
+                                   minuteText(uchet::minuteOfDay(result.instant.time)) +
+                                   "); is the logger PC's clock right?"});
+        } else if (!ahead && ahead_[i]) {
+            entries.push_back({uchet::Priority::Info, lineName(i) + ": the latest record (" + record +
+                                                          ") is no longer dated after the board's clock"});
+        }
+        ahead_[i] = ahead ? minutes : std::nullopt;
+    }
+    return entries;
+}
+
+std::string ClockAheadNotice(std::size_t line, std::int64_t minutes) {
+    return lineName(line) + ": часы регистратора впереди на " + std::to_string(minutes) + " мин";
+}
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "history/whole_table.h"
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "dbf/error.h"
+
+namespace history {
+
+namespace {
+
+constexpr std::size_t kCountAt = 4;         // the record count, 4 bytes
+constexpr std::size_t kLayoutAt = 8;        // from here on a growing table's header stays as it was
+constexpr int kAttempts = 2;  // the first read and the one more
+// A file written this recently may have been written again since within one tick of the file
+// system's clock (on a share, of the server's), which leaves its times as they were.
+constexpr std::chrono::nanoseconds kRecentWrite = std::chrono::seconds(1);
+
+std::uint32_t CountIn(const std::string& header) {
+    if (header.size() < kCountAt + 4) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(header.data() + kCountAt);
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// The table as its reader finds it at one moment.
+struct Look {
+    std::optional<dbf::FileState> open;  // the file being read
+    std::optional<dbf::FileState> name;  // the file the name stands for
+    std::string header;
+};
+
+Look LookAt(const dbf::TableFile& file) {
+    return {file.currentState(), dbf::stateOfName(file.path()), file.currentHeaderBytes()};
+}
+
+bool Unchanged(const dbf::TableFile& file, const Look& now) {
+    const dbf::FileState start = file.openState();
+    return now.open && *now.open == start && now.name && now.name->sameFile(start) && now.header == file.headerBytes();
+}
+
+// Grown as the live logger grows a table: the same file under its name, records added after
+// the old ones and the count raised; its layout (lengths, fields) as it was.
+bool OnlyGrown(const dbf::TableFile& file, const Look& now) {
+    const dbf::FileState start = file.openState();
+    const std::string& before = file.headerBytes();
+    return now.open && now.open->sameFile(start) && now.open->size >= start.size && now.name &&
+           now.name->sameFile(start) && now.header.size() == before.size() && !before.empty() &&
+           now.header[0] == before[0] && now.header.compare(kLayoutAt, std::string::npos, before, kLayoutAt) == 0 &&
+           CountIn(now.header) >= CountIn(before);
+}
+
+bool WrittenRecently(const dbf::FileState& state) {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    return now - state.modifiedNs < kRecentWrite.count();  // a time ahead of the clock too
+}
+
+[[noreturn]] void CutShort(const dbf::TableFile& file) {
+    throw dbf::Error("Table file holds fewer records than its header counts.\nFile: " + file.path().string() +
+                     "\nByte " + std::to_string(kCountAt) + ": the header counts " +
+                     std::to_string(file.headerRecordCount()) + " records; the file holds " +
+                     std::to_string(file.wholeRecords()) + " whole records");
+}
+
+[[noreturn]] void Changed(const std::filesystem::path& path) {
+    throw dbf::Error("Table changed while it was read.\nFile: " + path.string() +
+                     "\nIt changed again while it was read once more (rewritten in place?); nothing was taken from it");
+}
+
+}  // namespace
+
+void ReadWholeTable(const std::filesystem::path& path, const std::function<void(const dbf::TableFile&)>& read,
+                    const std::function<bool()>& agree) {
+    std::string failureBefore;
+    bool changedBefore = false;  // the read before was opened and saw the table change
+    for (int attempt = 1;; ++attempt) {
+        const bool last = attempt == kAttempts;
+        std::optional<dbf::TableFile> opened;
+        try {
+            opened.emplace(path);
+        } catch (const dbf::Error&) {
+            // A copy under way can leave a header half written for a moment.
+            if (last && changedBefore) Changed(path);
+            if (last) throw;
+            continue;
+        }
+        const dbf::TableFile& file = *opened;
+        const bool whole = file.wholeRecords() >= file.headerRecordCount();
+        std::exception_ptr failure;
+        std::string failureText;
+        try {
+            read(file);
+        } catch (const dbf::Error& e) {
+            failure = std::current_exception();
+            failureText = e.what();
+        }
+        const Look end = LookAt(file);
+        const bool unchanged = Unchanged(file, end);
+        const bool grown = OnlyGrown(file, end);
+        if (unchanged && !WrittenRecently(file.openState())) {
+            if (failure) std::rethrow_exception(failure);
+            if (!whole) CutShort(file);
+            return;
+        }
+        if (!failure && whole && grown) {
+            // The same records read again from the same open file: appended records are not
+            // among them, rewritten ones give another result.
+            try {
+                read(file);
+                if (agree() && OnlyGrown(file, LookAt(file))) return;
+            } catch (const dbf::Error&) {
+            }
+        }
+        if (!last) {
+            failureBefore = failureText;
+            changedBefore = true;
+            continue;
+        }
+        // A damaged record found twice over in a table that only grew (the live one): the damage.
+        if (failure && grown && failureText == failureBefore) std::rethrow_exception(failure);
+        if (!failure && !whole && unchanged) CutShort(file);
+        Changed(path);
+    }
+}
+
+}  // namespace history
