@@ -90,7 +90,7 @@ void BM_YearHistoryOneThread(benchmark::State& state) {
 void BM_ShiftTimeline(benchmark::State& state) {
     const refdata::ReferenceLists lists = Lists();
     for (auto _ : state) {
-        const auto t = history::ReadShiftDetail(gDirectory, lists, {}, kNow.date, kShift);
+        const auto t = history::ReadShiftDetail(gDirectory, lists, {}, kNow.date, kShift, kNow);
         benchmark::DoNotOptimize(t.Lines[1].Figures.Totals.Packs);
     }
 }

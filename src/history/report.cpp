@@ -1,5 +1,6 @@
 #include "history/report.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/formats.h"
@@ -50,9 +51,24 @@ bool ShiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::L
     return uchet::minuteOfDay(now.time) > uchet::minuteOfDay(shift.ToText);
 }
 
-Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now) {
+namespace {
+Hundredths negated(const Hundredths& h) { return Hundredths::fromDigits(!h.negative(), h.digits()); }
+}  // namespace
+
+ProductSums LineReport::productsDifference() const {
+    return {Totals.Packs - products.sum.Packs, Totals.DecalitreHundredths + negated(products.sum.decalitreHundredths),
+            Totals.PayableHundredths + negated(products.sum.payableHundredths)};
+}
+
+bool Report::holdsRunningShift() const {
+    return std::any_of(Lines.begin(), Lines.end(), [](const LineReport& line) { return !line.Totals.Complete; });
+}
+
+Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now,
+                  const ProductNames& names) {
     Report report;
     report.Request = request;
+    report.made = now;
     for (std::size_t line = 0; line < history.size(); ++line) {
         LineReport& out = report.Lines[line];
         out.Line = line;
@@ -77,6 +93,7 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
             out.Days.push_back(std::move(row));
         }
         out.Totals.AveragePerHour = stats::AveragePerHour(period);
+        out.products = breakDownProducts(history[line], names);
     }
     return report;
 }
@@ -84,7 +101,8 @@ Report MakeReport(const History& history, const HistoryRequest& request, const u
 Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                   const HistoryRequest& request, const uchet::LocalDateTime& now) {
     const std::optional<HistoryRequest> begun = BegunDays(request, now);
-    return MakeReport(begun ? readHistoryAt(directory, lists, *begun, now) : History{}, request, now);
+    return MakeReport(begun ? readHistoryAt(directory, lists, *begun, now) : History{}, request, now,
+                      ReadProductNames(directory));
 }
 
 }  // namespace history

@@ -10,6 +10,8 @@
 #include "core/calendar.h"
 #include "history/history.h"
 #include "history/hundredths.h"
+#include "history/product_breakdown.h"
+#include "history/product_names.h"
 
 namespace history {
 
@@ -37,11 +39,20 @@ struct LineReport {
     std::vector<ReportRow> Days;
     // Exact sums of the rows' shown values; the average is over all the period's minutes.
     ReportRow Totals;
+    // The same days by product and tariff.
+    ProductBreakdown products;
+
+    // The line's totals less the breakdown rows' sums (see ProductBreakdown).
+    ProductSums productsDifference() const;
 };
 
 struct Report {
     HistoryRequest Request;  // as asked; the rows stop at the last day whose shift has begun
+    uchet::LocalDateTime made;  // the moment the report was made
     std::array<LineReport, 2> Lines;
+
+    // Whether a shift still under way is among the rows.
+    bool holdsRunningShift() const;
 };
 
 // The request's days whose shift window has begun at `now`, or nullopt when none has: a day
@@ -51,8 +62,11 @@ std::optional<HistoryRequest> BegunDays(const HistoryRequest& request, const uch
 bool ShiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::LocalDateTime& now);
 
 // `history` holds the days of BegunDays(request, now); each row is marked complete or not.
-Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now);
-// Reads the begun days of the request (see ReadHistory) and makes their report.
+// `names` names the breakdown's products.
+Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now,
+                  const ProductNames& names = {});
+// Reads the begun days of the request (see ReadHistory) and makes their report, its products
+// named from Volum.dbf.
 Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                   const HistoryRequest& request, const uchet::LocalDateTime& now);
 

@@ -17,8 +17,10 @@ std::string CsvReport(const Report& report);
 // One CSV field, quoted where it must be.
 std::string CsvField(std::string_view text);
 
-// An Office Open XML workbook (.xlsx): a sheet per line, typed cells, the totals as formulas
-// with their values stored. Throws std::runtime_error when it cannot be made.
+// An Office Open XML workbook (.xlsx) to print and sign: «Итого» (both lines and their sum), a
+// sheet per line, «Продукция и тарифы»; typed cells, the totals as formulas with their values
+// stored, every sheet set up for A4 landscape one page wide. Throws std::runtime_error when it
+// cannot be made.
 std::string XlsxReport(const Report& report);
 
 // The same rows as JSON, with the board's ten texts of each day beside them.
@@ -50,5 +52,26 @@ struct ReportColumns {
     static constexpr const char* kFinished = "завершена";
     static constexpr const char* kRunning = "смена идёт";
 };
+
+// The breakdown by product and tariff as the workbook's sheet and the history page show it.
+struct BreakdownTexts {
+    static constexpr const char* kTitle = "Продукция и тарифы";
+    static constexpr const char* kKod = "Код";
+    static constexpr const char* kName = "Наименование";
+    static constexpr const char* kVolum = "Объём упаковки, л";
+    static constexpr const char* kTarif = "Тариф, руб за упак";
+    static constexpr const char* kTarifStart = "Тариф действует с";
+    static constexpr const char* kNoVolum = "нет в Volum.dbf";
+    static constexpr const char* kSum = "Сумма строк";
+    static constexpr const char* kLineTotals = "Итого линии по сменам";
+    static constexpr const char* kDifference = "Разница (итог по сменам − сумма строк)";
+};
+inline constexpr const char* kProductsSheet = BreakdownTexts::kTitle;
+
+// When a breakdown row's tariff took effect: "01.12.2026", «без даты» (a row without a start
+// date) or «нет тарифа».
+std::string tarifStartText(const ProductRow& row);
+// A volume or a tariff with every digit of its 15-digit text, decimal comma: "2,45", "6,6".
+std::string valueText(double value);
 
 }  // namespace history

@@ -3,6 +3,7 @@
 #include "core/instant_text.h"
 #include "core/json_string.h"
 #include "stats/bottling_lines.h"
+#include "stats/general_number_text.h"
 #include "stats/minutes_text.h"
 
 namespace history {
@@ -20,6 +21,45 @@ void AppendFigures(std::string& out, const ReportRow& row) {
     out += ",\"lost_profit\":" + HundredthsText(row.LostProfitHundredths, '.');
     out += ",\"average_per_hour\":" + (row.AveragePerHour ? std::to_string(*row.AveragePerHour) : std::string("null"));
     out += std::string(",\"complete\":") + (row.Complete ? "true" : "false");
+}
+
+// A volume or a tariff with every digit the board would show of it.
+std::string pointValueText(double value) {
+    uchet::Formats point;
+    point.decimalSeparator = '.';
+    return stats::GeneralNumberText(value, point);
+}
+
+void appendSums(std::string& out, const ProductSums& sums) {
+    out += "{\"packs\":" + std::to_string(sums.Packs);
+    out += ",\"decalitres\":" + HundredthsText(sums.decalitreHundredths, '.');
+    out += ",\"payable\":" + HundredthsText(sums.payableHundredths, '.') + "}";
+}
+
+// The breakdown: each product at each tariff, the rows' sums and the line's totals less them.
+void appendProducts(std::string& out, const LineReport& line) {
+    out += ",\n\"products\":[";
+    for (std::size_t i = 0; i < line.products.rows.size(); ++i) {
+        const ProductRow& p = line.products.rows[i];
+        if (i > 0) out += ",";
+        out += "\n{\"kod\":" + std::to_string(p.kod) + ",\"name\":" + Quoted(p.name);
+        out += ",\"volume\":" + (p.volum ? pointValueText(*p.volum) : std::string("null"));
+        out += ",\"tariff\":" + pointValueText(p.tarif);
+        // The date the tariff took effect; "" for a row without a date, null for no tariff.
+        out += ",\"tariff_from\":";
+        switch (p.source) {
+            case TarifSource::Dated: out += Quoted(uchet::isoDateText(p.tarifStart)); break;
+            case TarifSource::Always: out += "\"\""; break;
+            case TarifSource::None: out += "null"; break;
+        }
+        out += ",\"packs\":" + std::to_string(p.Packs);
+        out += ",\"decalitres\":" + HundredthsText(p.decalitreHundredths, '.');
+        out += ",\"payable\":" + HundredthsText(p.payableHundredths, '.') + "}";
+    }
+    out += "],\n\"products_sum\":";
+    appendSums(out, line.products.sum);
+    out += ",\"products_difference\":";
+    appendSums(out, line.productsDifference());
 }
 
 }  // namespace
@@ -48,7 +88,9 @@ std::string JsonReport(const Report& report) {
         }
         out += "],\n\"totals\":{";
         AppendFigures(out, line.Totals);
-        out += "}}";
+        out += "}";
+        appendProducts(out, line);
+        out += "}";
     }
     return out + "]}\n";
 }

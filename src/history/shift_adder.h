@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,25 @@
 
 namespace history {
 
+// One product's packs in one shift, with the reference values its records were added up with:
+// what a statement needs to show how the sum payable came about.
+struct ProductPacks {
+    std::int32_t kod = 0;
+    std::int64_t Packs = 0;
+    std::optional<double> volum;  // none when Volum.dbf has no row for the code
+    double tarif = 0;             // 0 when no tariff row had started
+    // The row of Tarif.DBF the tariff came from (its BEGDAT text, "" when blank); none when
+    // no row had started.
+    std::optional<std::string> tarifStart;
+};
+
 // One line's figures of one shift: what the board showed at the end of the shift's window.
 struct ShiftFigures {
     uchet::CalendarDate Date;  // the day the shift ends on
     stats::LineTotals Totals;
     // The line's ten texts as the board writes them, in the order of its FigureLabels.
     std::array<std::string, 10> Texts;
+    std::vector<ProductPacks> products;  // in the order first met
 };
 
 // The reference values of the products of one day, each looked up once in a row of records
@@ -35,9 +49,12 @@ public:
         }
         return values_;
     }
+    // The tariff's row in force on the day; nullptr when none has started.
+    const refdata::TTarif* tarifRow(std::int32_t kod) const { return lists_->tarifs.rowInForce(kod, day_); }
 
 private:
     const refdata::ReferenceLists* lists_;
+    uchet::CalendarDate day_;
     uchet::FixedClock clock_;  // the last instant of the day: the tariffs in force on it
     bool known_ = false;
     std::int32_t kod_ = 0;
@@ -58,6 +75,9 @@ public:
         const uchet::CalendarDate before = day_.addDays(-1);
         for (const TakenMinute& m : minutes) add(m, before);
     }
+    // Counts the packs of each product among the records, for the statement's breakdown: apart
+    // from the adding, a run of one product at a time, which keeps the adding's loop as it was.
+    void tally(const std::vector<TakenMinute>& minutes);
     // The totals and the board's texts of them.
     ShiftFigures figures() const;
 
@@ -65,10 +85,13 @@ private:
     void add(const TakenMinute& m, uchet::CalendarDate date) {
         stats::AddRecord(totals_, stats::MinuteRecord{m.Count, m.Kod, date}, *line_, products_.of(m.Kod));
     }
+    ProductPacks& productOf(std::int32_t kod);
+
     const stats::LineSpec* line_;
     uchet::CalendarDate day_;
     DayProducts products_;
     stats::LineTotals totals_;
+    std::vector<ProductPacks> packs_;
 };
 
 }  // namespace history

@@ -23,7 +23,7 @@ private:
 }  // namespace
 
 DayProducts::DayProducts(const refdata::ReferenceLists& lists, uchet::CalendarDate day)
-    : lists_(&lists), clock_(uchet::LocalDateTime{day, {23, 59, 59, 999}}) {}
+    : lists_(&lists), day_(day), clock_(uchet::LocalDateTime{day, {23, 59, 59, 999}}) {}
 
 ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day)
     : ShiftAdder(line, lists, day, day) {}
@@ -32,10 +32,33 @@ ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceList
                        uchet::CalendarDate tariffDay)
     : line_(&line), day_(day), products_(lists, tariffDay) {}
 
+ProductPacks& ShiftAdder::productOf(std::int32_t kod) {
+    for (ProductPacks& p : packs_)
+        if (p.kod == kod) return p;
+    const stats::ProductValues& values = products_.of(kod);
+    ProductPacks product;
+    product.kod = kod;
+    product.volum = values.Volum;
+    product.tarif = values.Tarif;
+    if (const refdata::TTarif* row = products_.tarifRow(kod)) product.tarifStart = row->BegDat;
+    packs_.push_back(std::move(product));
+    return packs_.back();
+}
+
+void ShiftAdder::tally(const std::vector<TakenMinute>& minutes) {
+    for (std::size_t i = 0; i < minutes.size();) {
+        const std::int32_t kod = minutes[i].Kod;
+        std::int64_t packs = 0;
+        for (; i < minutes.size() && minutes[i].Kod == kod; ++i) packs += minutes[i].Count;
+        productOf(kod).Packs += packs;
+    }
+}
+
 ShiftFigures ShiftAdder::figures() const {
     ShiftFigures figures;
     figures.Date = day_;
     figures.Totals = totals_;
+    figures.products = packs_;
     TextsSink sink(figures.Texts);
     stats::ShowLineFigures(figures.Totals, *line_, sink);
     return figures;
@@ -51,6 +74,8 @@ ShiftFigures FiguresOfShift(const ShiftRecords& records, uchet::CalendarDate day
     ShiftAdder adder(line, lists, day, tariffDay);
     for (const TakenMinute& m : records.OwnDay) adder.addOwnDay(m);
     adder.addDayBefore(records.DayBefore);
+    adder.tally(records.OwnDay);
+    adder.tally(records.DayBefore);
     return adder.figures();
 }
 

@@ -1,4 +1,5 @@
 #include "history/timeline.h"
+#include "history/product_breakdown.h"
 
 #include <algorithm>
 
@@ -27,7 +28,8 @@ int Rank(MinuteClass c) {
         case MinuteClass::Working: return 3;
         case MinuteClass::Changeover: return 2;
         case MinuteClass::Idle: return 1;
-        case MinuteClass::NoRecord: break;
+        case MinuteClass::NoRecord:
+        case MinuteClass::NotYet: break;
     }
     return 0;
 }
@@ -70,8 +72,7 @@ LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
             auto product = std::find_if(detail.Products.begin(), detail.Products.end(),
                                         [&](const ProductOutput& p) { return p.Kod == m.Kod; });
             if (product == detail.Products.end()) {
-                const auto name = names.find(m.Kod);
-                detail.Products.push_back({m.Kod, name == names.end() ? std::string() : name->second, 0, 0});
+                detail.Products.push_back({m.Kod, productName(m.Kod, names), 0, 0});
                 product = detail.Products.end() - 1;
             }
             product->Packs += m.Count;
@@ -113,14 +114,30 @@ LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
     return detail;
 }
 
+int cellOfMoment(const ShiftDetail& detail, const uchet::LocalDateTime& now) {
+    const int from = uchet::minuteOfDay(detail.Shift.FromText);
+    const std::int64_t days = now.date.dayNumber() - detail.Date.dayNumber();
+    // Minutes from the window's opening: on the day itself, or from the evening before.
+    const std::int64_t opening = detail.Shift.overnight() ? from - kMinutesPerDay : from;
+    const std::int64_t minutes = days * kMinutesPerDay + uchet::minuteOfDay(now.time) - opening;
+    return static_cast<int>(std::clamp<std::int64_t>(minutes, -1, detail.cellCount()));
+}
+
 ShiftDetail ReadShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
-                            const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift) {
-    ShiftDetail detail{day, shift, {}};
+                            const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift,
+                            const uchet::LocalDateTime& now) {
+    ShiftDetail detail{day, shift, {}, false};
+    const int nowCell = cellOfMoment(detail, now);
+    detail.running = nowCell >= 0 && nowCell < detail.cellCount();
     const auto& lines = stats::LineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::vector<ShiftRecords> records(1);
         ScanLineShifts(directory, lines[i], shift, day, records);
         detail.Lines[i] = DetailOfLineShift(records[0], day, shift, lines[i], lists, names);
+        // A minute still to come is not a minute the logger missed.
+        auto& cells = detail.Lines[i].Cells;
+        for (std::size_t c = static_cast<std::size_t>(std::max(0, nowCell + 1)); c < cells.size(); ++c)
+            if (cells[c] == MinuteClass::NoRecord) cells[c] = MinuteClass::NotYet;
     }
     return detail;
 }

@@ -21,6 +21,7 @@ enum class MinuteClass : std::uint8_t {
     Working,     // a count of a product
     Idle,        // no count
     Changeover,  // product code 1: neither working nor idle
+    NotYet,      // after the moment the page was made: no record could be there yet
 };
 
 // One product bottled in the shift.
@@ -53,6 +54,9 @@ struct ShiftDetail {
     uchet::CalendarDate Date;  // the day the shift ends on
     ShiftHours Shift;
     std::array<LineShiftDetail, 2> Lines;
+    // Whether the window was open at the moment the detail was read: its figures are those of
+    // that moment.
+    bool running = false;
 
     // The window's minutes: From to To, the night's running over midnight.
     int cellCount() const;
@@ -67,8 +71,15 @@ LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
                                   const stats::LineSpec& line, const refdata::ReferenceLists& lists,
                                   const ProductNames& names);
 
-// Reads the shift ending on `day` from the line tables, each needed yearly table once.
+// The cell of the minute `now` falls in: -1 before the window opens, cellCount() - 1 or more
+// once it has closed.
+int cellOfMoment(const ShiftDetail& detail, const uchet::LocalDateTime& now);
+
+// Reads the shift ending on `day` from the line tables, each needed yearly table once. Cells
+// after the minute of `now` without a record are NotYet, and running says whether the window
+// is open at `now`.
 ShiftDetail ReadShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
-                            const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift);
+                            const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift,
+                            const uchet::LocalDateTime& now);
 
 }  // namespace history

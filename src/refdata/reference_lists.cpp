@@ -44,8 +44,9 @@ void Tarifs::append(const TTarif& row) {
     const auto at = std::upper_bound(code.startDays.begin(), code.startDays.end(), startDay);
     const auto index = at - code.startDays.begin();
     code.startDays.insert(at, startDay);
-    code.bestTarif.insert(code.bestTarif.begin() + index, row.Tarif);
-    std::fill(code.bestTarif.begin() + index, code.bestTarif.end(), row.Tarif);
+    const std::size_t newRow = rows_.size() - 1;
+    code.bestRow.insert(code.bestRow.begin() + index, newRow);
+    std::fill(code.bestRow.begin() + index, code.bestRow.end(), newRow);
 }
 
 void Tarifs::clear() {
@@ -59,13 +60,18 @@ const std::vector<TTarif>& Tarifs::rows() const { return rows_; }
 bool Tarifs::hasCode(std::int32_t kod) const { return byCode_.contains(kod); }
 
 double Tarifs::find(std::int32_t kod, uchet::CalendarDate today) const {
+    const TTarif* row = rowInForce(kod, today);
+    return row ? row->Tarif : 0;
+}
+
+const TTarif* Tarifs::rowInForce(std::int32_t kod, uchet::CalendarDate today) const {
     const auto it = byCode_.find(kod);
-    if (it == byCode_.end()) return 0;
+    if (it == byCode_.end()) return nullptr;
     const CodeTarifs& code = it->second;
     const auto started =
         std::upper_bound(code.startDays.begin(), code.startDays.end(), today.dayNumber());
-    if (started == code.startDays.begin()) return 0;
-    return code.bestTarif[static_cast<std::size_t>(started - code.startDays.begin() - 1)];
+    if (started == code.startDays.begin()) return nullptr;
+    return &rows_[code.bestRow[static_cast<std::size_t>(started - code.startDays.begin() - 1)]];
 }
 
 std::optional<double> FindVolum(const ReferenceLists& lists, std::int32_t kod) {

@@ -50,16 +50,19 @@ public:
     // The Tarif of the last row, in list order, with this code that has started on or before
     // today (a blank BegDat has always started); 0 when there is none.
     double find(std::int32_t kod, uchet::CalendarDate today) const;
+    // The row find() takes its Tarif from, for showing which tariff applied and since when;
+    // nullptr when none has started.
+    const TTarif* rowInForce(std::int32_t kod, uchet::CalendarDate today) const;
     // Whether any row of this code can ever apply (only then does the tariff depend on today).
     bool hasCode(std::int32_t kod) const;
 
 private:
-    // One code's rows ordered by start day. bestTarif[i] is the Tarif of the row standing
-    // latest in the list among startDays[0..i]: the answer for a day on or after startDays[i]
-    // and before startDays[i + 1].
+    // One code's rows ordered by start day. bestRow[i] is the index in rows_ of the row
+    // standing latest in the list among startDays[0..i]: the answer for a day on or after
+    // startDays[i] and before startDays[i + 1].
     struct CodeTarifs {
         std::vector<std::int64_t> startDays;
-        std::vector<double> bestTarif;
+        std::vector<std::size_t> bestRow;
     };
     std::vector<TTarif> rows_;
     std::unordered_map<std::int32_t, CodeTarifs> byCode_;

@@ -79,9 +79,38 @@ ClassLook LookOf(history::MinuteClass c) {
         case history::MinuteClass::Working: return {"работа (счёт)", "working", "#2e9e44"};
         case history::MinuteClass::Idle: return {"простой (нет счёта)", "idle", "#d23c3c"};
         case history::MinuteClass::Changeover: return {"смена продукта (код 1)", "changeover", "#e6b800"};
+        case history::MinuteClass::NotYet: return {"ещё не наступила", "not-yet", "#eaf1fb"};
         case history::MinuteClass::NoRecord: break;
     }
     return {"нет записи", "no-record", "#d8d8d8"};
+}
+
+std::string sumsCellsHtml(const history::ProductSums& sums) {
+    return "<td class=\"number\">" + Number(sums.Packs) + "</td><td class=\"number\">" +
+           history::HundredthsText(sums.decalitreHundredths, ',') + "</td><td class=\"number\">" +
+           history::HundredthsText(sums.payableHundredths, ',') + "</td>";
+}
+
+// The line's days by product and tariff, so that the sum payable can be checked by hand.
+std::string productsTableHtml(const history::LineReport& line) {
+    using B = history::BreakdownTexts;
+    std::string html = "<h3>" + std::string(B::kTitle) + "</h3>\n<div class=\"table-wrap\"><table class=\"breakdown\"><thead><tr>";
+    for (const char* column : {B::kKod, B::kName, B::kVolum, B::kTarif, B::kTarifStart, ReportColumns::kPacks,
+                               ReportColumns::kDecalitres, ReportColumns::kPayable})
+        html += "<th>" + HtmlText(column) + "</th>";
+    html += "</tr></thead>\n<tbody>\n";
+    for (const auto& p : line.products.rows) {
+        html += "<tr><td class=\"number\">" + Number(p.kod) + "</td><td>" + HtmlText(p.name) + "</td><td class=\"number\">" +
+                (p.volum ? history::valueText(*p.volum) : std::string(B::kNoVolum)) + "</td><td class=\"number\">" +
+                history::valueText(p.tarif) + "</td><td>" + HtmlText(history::tarifStartText(p)) + "</td>" +
+                sumsCellsHtml({p.Packs, p.decalitreHundredths, p.payableHundredths}) + "</tr>\n";
+    }
+    const auto& t = line.Totals;
+    html += "</tbody>\n<tfoot><tr><th colspan=\"5\">" + std::string(B::kSum) + "</th>" + sumsCellsHtml(line.products.sum) +
+            "</tr>\n<tr><th colspan=\"5\">" + std::string(B::kLineTotals) + "</th>" +
+            sumsCellsHtml({t.Packs, t.DecalitreHundredths, t.PayableHundredths}) + "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" +
+            HtmlText(B::kDifference) + "</th>" + sumsCellsHtml(line.productsDifference()) + "</tr></tfoot></table></div>\n";
+    return html;
 }
 
 }  // namespace
@@ -188,11 +217,14 @@ std::string HistoryPageHtml(const history::Report& report, const std::string& as
                     "</td>" + FigureCellsHtml(row) + "</tr>\n";
         }
         html += "</tbody>\n<tfoot><tr><th>" + std::string(ReportColumns::kTotals) + "</th>" + FigureCellsHtml(line.Totals) +
-                "</tr></tfoot></table></div></section>\n";
+                "</tr></tfoot></table></div>\n" + productsTableHtml(line) + "</section>\n";
     }
     html += "<p class=\"empty\">Итоги — точные суммы значений строк; средняя производительность — по всем минутам "
             "периода. Цифры каждой строки — те, что табло показало в конце смены, по тарифам того дня; у смены, "
-            "что ещё идёт, — на эту минуту. Дни, чья смена ещё не началась, не показаны.</p>\n";
+            "что ещё идёт, — на эту минуту. Дни, чья смена ещё не началась, не показаны. В разбивке по продукции "
+            "сумма строки — упаковки × тариф (дал — упаковки × объём / 10), отсечённые до копеек один раз на строку, "
+            "а итог линии — сумма значений смен, каждое отсечено отдельно: поэтому они могут разойтись на копейки, "
+            "и разница показана.</p>\n";
     return html + "</body></html>\n";
 }
 
@@ -228,7 +260,10 @@ std::string ShiftPageHtml(const history::ShiftDetail& detail, const std::string&
     const auto& shift = detail.Shift;
     const std::string title = "Смена " + shift.FromText + "–" + shift.ToText + ", " + DateText(detail.Date);
     std::string html = Head(title, assetQuery);
-    html += "<header><h1>" + HtmlText(title) + "</h1><p class=\"period\">";
+    // A shift under way says so beside its title, lest its figures of the moment pass for the shift's.
+    html += "<header><h1>" + HtmlText(title) +
+            (detail.running ? " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>" : "") +
+            "</h1><p class=\"period\">";
     html += shift.overnight() ? "с " + DateText(detail.Date.addDays(-1)) + " " + shift.FromText + " по " +
                                     DateText(detail.Date) + " " + shift.ToText
                               : DateText(detail.Date) + " с " + shift.FromText + " по " + shift.ToText;
@@ -238,8 +273,12 @@ std::string ShiftPageHtml(const history::ShiftDetail& detail, const std::string&
     html += Link(HistoryLink(FirstOfMonth(detail.Date), LastOfMonth(detail.Date), shift) + linkQuery, "История за месяц");
     html += Link("/" + assetQuery, "Табло");
     html += "</nav>\n<p class=\"legend\">";
+    const bool anyToCome = std::any_of(detail.Lines.begin(), detail.Lines.end(), [](const auto& line) {
+        return std::find(line.Cells.begin(), line.Cells.end(), history::MinuteClass::NotYet) != line.Cells.end();
+    });
     for (const auto c : {history::MinuteClass::Working, history::MinuteClass::Idle, history::MinuteClass::Changeover,
-                         history::MinuteClass::NoRecord}) {
+                         history::MinuteClass::NoRecord, history::MinuteClass::NotYet}) {
+        if (c == history::MinuteClass::NotYet && !anyToCome) continue;
         const ClassLook look = LookOf(c);
         html += "<span><span class=\"swatch " + std::string(look.css) + "\"></span>" + look.name + "</span>";
     }

@@ -158,7 +158,7 @@ HttpResponse ShiftPage(const Site& site, const RouteRequest& request) {
         history::ShiftDetail detail;
         try {
             detail = history::ReadShiftDetail(data.directory, data.lists, history::ReadProductNames(data.directory),
-                                              day, shift);
+                                              day, shift, Now());
         } catch (const std::exception& e) {
             throw DataError(e.what());
         }

@@ -160,7 +160,10 @@ std::size_t checkFigures(const history::History& h, const history::Report& repor
             figuresPast63 += past63(sums[k]);
         }
     }
-    const std::string json = history::JsonReport(report);
+    // Each line's breakdown by product, after its totals, has figures of its own: left out here.
+    std::string json = history::JsonReport(report);
+    for (std::size_t at = json.find(",\n\"products\":"); at != std::string::npos; at = json.find(",\n\"products\":", at))
+        json.erase(at, json.find('}', json.find("\"products_difference\":", at)) + 1 - at);
     for (int k = 0; k < 3; ++k) {
         std::vector<std::string> shown;
         for (std::size_t at = json.find(keys[k]); at != std::string::npos; at = json.find(keys[k], at + 1)) {

@@ -213,30 +213,37 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     else ::unsetenv("TMPDIR");
 
     ASSERT_EQ(workbook.compare(0, 2, "PK"), 0);
-    const std::string sheet = ZipMember(workbook, "xl/worksheets/sheet1.xml");
+    // «Итого» first, then the lines' sheets: ПЭТ-12's is the second.
+    const std::string sheet = ZipMember(workbook, "xl/worksheets/sheet2.xml");
     // A cell's stored value, read as a spreadsheet reads it: "." is the point in any locale.
-    const auto value = [&](const std::string& cell) {
-        const std::size_t at = sheet.find("<c r=\"" + cell + "\"");
-        const std::size_t from = sheet.find("<v>", at) + 3, to = sheet.find("</v>", from);
+    const auto valueIn = [](const std::string& xml, const std::string& cell) {
+        const std::size_t at = xml.find("<c r=\"" + cell + "\"");
+        const std::size_t from = xml.find("<v>", at) + 3, to = xml.find("</v>", from);
         if (at == std::string::npos || to == std::string::npos) return std::numeric_limits<double>::quiet_NaN();
         double number = 0;
-        const auto [end, error] = std::from_chars(sheet.data() + from, sheet.data() + to, number);
-        return error == std::errc() && end == sheet.data() + to ? number : std::numeric_limits<double>::quiet_NaN();
+        const auto [end, error] = std::from_chars(xml.data() + from, xml.data() + to, number);
+        return error == std::errc() && end == xml.data() + to ? number : std::numeric_limits<double>::quiet_NaN();
     };
+    const auto value = [&](const std::string& cell) { return valueIn(sheet, cell); };
     const std::pair<const char*, double> cells[] = {
-        {"D2", 1200}, {"E2", 72.24}, {"F2", 108.36}, {"G2", 600.0 / 1440}, {"J2", 120}, {"E5", 82.74}, {"F5", 124.11},
-        {"G5", 840.0 / 1440},
+        {"D3", 1200}, {"E3", 72.24}, {"F3", 108.36}, {"G3", 600.0 / 1440}, {"J3", 120}, {"E6", 82.74}, {"F6", 124.11},
+        {"G6", 840.0 / 1440},
     };
     for (const auto& [cell, expected] : cells) EXPECT_EQ(value(cell), expected) << cell << "\n" << sheet;
-    EXPECT_NE(sheet.find("<f>SUM(E2:E4)</f>"), std::string::npos) << "the totals are sums";
-    EXPECT_NE(sheet.find("<pane ySplit=\"1\""), std::string::npos) << "the header row stays in view";
+    EXPECT_NE(sheet.find("<f>SUM(E3:E5)</f>"), std::string::npos) << "the totals are sums";
+    EXPECT_NE(sheet.find("<pane ySplit=\"2\""), std::string::npos) << "the title and header rows stay in view";
+    // Both lines' sum is stored as the exact sum of hundredths, not as a sum of two doubles.
+    const std::string totals = ZipMember(workbook, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(totals.find("<f>'ПЭТ-12'!E6</f>"), std::string::npos) << totals;
+    EXPECT_NE(totals.find("<f>B9+C9</f>"), std::string::npos) << totals;
+    EXPECT_EQ(valueIn(totals, "D9"), 82.74) << totals;
 
     // A month not yet begun: only the totals, of zero, and nothing to sum.
     const history::HistoryRequest january{{2027, 1, 1}, {2027, 1, 31}, {}};
     const history::Report none = history::MakeReport({}, january, At({2026, 12, 3}, 12, 0));
-    const std::string empty = ZipMember(history::XlsxReport(none), "xl/worksheets/sheet2.xml");
-    EXPECT_NE(empty.find("<dimension ref=\"A1:K2\"/>"), std::string::npos) << empty;
-    const std::size_t b2 = empty.find("<c r=\"B2\"");
+    const std::string empty = ZipMember(history::XlsxReport(none), "xl/worksheets/sheet3.xml");
+    EXPECT_NE(empty.find("<dimension ref=\"A1:K3\"/>"), std::string::npos) << empty;
+    const std::size_t b2 = empty.find("<c r=\"B3\"");
     ASSERT_NE(b2, std::string::npos) << empty;
     EXPECT_NE(empty.substr(b2, empty.find('>', b2) - b2).find("t=\"s\""), std::string::npos)
         << "Итого as text, not a date\n" << empty;
@@ -274,15 +281,22 @@ TEST(ReportForms, FiguresPast2To63HundredthsAreWholeInEveryForm) {
     const std::string workbook = history::XlsxReport(report);
     const std::string strings = ZipMember(workbook, "xl/sharedStrings.xml");
     ExpectParts(strings, {">46116860184273880,00<", ">138350580552821640,00<", ">48025899800619991040,00<"});
-    const std::string sheet = ZipMember(workbook, "xl/worksheets/sheet1.xml");
-    const auto cell = [&](const std::string& name) {
-        const std::size_t at = sheet.find("<c r=\"" + name + "\"");
-        return at == std::string::npos ? std::string() : sheet.substr(at, sheet.find("</c>", at) - at);
+    // ПЭТ-12's sheet is the second, after «Итого»; its days from row 3 on.
+    const std::string sheet = ZipMember(workbook, "xl/worksheets/sheet2.xml");
+    const auto cellIn = [](const std::string& xml, const std::string& name) {
+        const std::size_t at = xml.find("<c r=\"" + name + "\"");
+        return at == std::string::npos ? std::string() : xml.substr(at, xml.find("</c>", at) - at);
     };
-    EXPECT_NE(cell("F2").find("t=\"s\""), std::string::npos) << cell("F2");
-    EXPECT_NE(cell("F5").find("t=\"s\""), std::string::npos) << cell("F5");
-    EXPECT_EQ(cell("F5").find("<f>"), std::string::npos) << cell("F5");
-    EXPECT_NE(cell("E5").find("<f>SUM(E2:E4)</f>"), std::string::npos) << cell("E5");
+    const auto cell = [&](const std::string& name) { return cellIn(sheet, name); };
+    EXPECT_NE(cell("F3").find("t=\"s\""), std::string::npos) << cell("F3");
+    EXPECT_NE(cell("F6").find("t=\"s\""), std::string::npos) << cell("F6");
+    EXPECT_EQ(cell("F6").find("<f>"), std::string::npos) << cell("F6");
+    EXPECT_NE(cell("E6").find("<f>SUM(E3:E5)</f>"), std::string::npos) << cell("E6");
+    // «Итого» and «Продукция и тарифы» follow: the text of all the digits, no formula over text.
+    const std::string totals = ZipMember(workbook, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(cellIn(totals, "B10").find("t=\"s\""), std::string::npos) << cellIn(totals, "B10");
+    EXPECT_EQ(cellIn(totals, "D10").find("<f>"), std::string::npos) << cellIn(totals, "D10");
+    EXPECT_NE(cellIn(totals, "B9").find("<f>'ПЭТ-12'!E6</f>"), std::string::npos) << cellIn(totals, "B9");
 
     // A figure no statement can hold stops it, naming where it is.
     history[1][1].Totals.LostProfit = std::numeric_limits<double>::infinity();

@@ -1,5 +1,7 @@
 // One shift minute by minute: every class of minute, the products with their names, the stops
 // with the board's own lost profit, and a night running over midnight.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "dbf_writer.h"
@@ -13,6 +15,8 @@ namespace {
 using history::MinuteClass;
 constexpr uchet::CalendarDate kDay{2026, 3, 10};
 constexpr uchet::CalendarDate kNextDay{2026, 3, 11};
+// Long after every shift of the fixture: all of them over.
+constexpr uchet::LocalDateTime kLater{{2026, 4, 1}, {12, 0, 0, 0}};
 
 refdata::ReferenceLists Lists() {
     refdata::ReferenceLists lists;
@@ -62,7 +66,7 @@ TEST_F(Timeline, EveryMinuteHasItsClassAndEveryStopItsLoss) {
     EXPECT_EQ(names.at(11), "Water 1.5 l x6");
     EXPECT_EQ(names.at(12), "Квас 0,5");
     const history::ShiftHours shift{"10:00", "10:09"};
-    const auto detail = history::ReadShiftDetail(dir.path(), Lists(), names, kDay, shift);
+    const auto detail = history::ReadShiftDetail(dir.path(), Lists(), names, kDay, shift, kLater);
     ASSERT_EQ(detail.cellCount(), 10);
     const auto& pet = detail.Lines[0];
     using M = MinuteClass;
@@ -73,7 +77,7 @@ TEST_F(Timeline, EveryMinuteHasItsClassAndEveryStopItsLoss) {
     // In the order first bottled; the record at "10:05:00" counts, though it has no cell.
     ASSERT_EQ(pet.Products.size(), 4u);
     const std::tuple<int, const char*, int, int> products[] = {
-        {11, "Water 1.5 l x6", 20, 4}, {1, "", 5, 1}, {12, "Квас 0,5", 14, 4}, {99, "", 0, 2}};
+        {11, "Water 1.5 l x6", 20, 4}, {1, "смена продукта", 5, 1}, {12, "Квас 0,5", 14, 4}, {99, "", 0, 2}};
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& [kod, name, packs, minutes] = products[i];
         SCOPED_TRACE(kod);
@@ -93,7 +97,7 @@ TEST_F(Timeline, EveryMinuteHasItsClassAndEveryStopItsLoss) {
         EXPECT_EQ(pet.Stops[i].FromText, from);
         EXPECT_EQ(pet.Stops[i].ToText, to);
         EXPECT_EQ(pet.Stops[i].Minutes, minutes);
-        const auto alone = history::ReadShiftDetail(dir.path(), Lists(), names, kDay, {from, to});
+        const auto alone = history::ReadShiftDetail(dir.path(), Lists(), names, kDay, {from, to}, kLater);
         EXPECT_EQ(pet.Stops[i].LostProfitText, alone.Lines[0].Figures.Texts[5]);
     }
     EXPECT_EQ(pet.Stops[0].LostProfitText, "126,38");  // two minutes of 25.277777777778 × 2.5
@@ -106,7 +110,7 @@ TEST_F(Timeline, EveryMinuteHasItsClassAndEveryStopItsLoss) {
 }
 
 TEST_F(Timeline, ANightRunsOverMidnight) {
-    const auto detail = history::ReadShiftDetail(dir.path(), Lists(), {}, kNextDay, {"23:58", "00:01"});
+    const auto detail = history::ReadShiftDetail(dir.path(), Lists(), {}, kNextDay, {"23:58", "00:01"}, kLater);
     ASSERT_EQ(detail.cellCount(), 4);
     using M = MinuteClass;
     EXPECT_EQ(detail.Lines[0].Cells, (std::vector<M>{M::Idle, M::Idle, M::Idle, M::Working}));
@@ -120,6 +124,50 @@ TEST_F(Timeline, ANightRunsOverMidnight) {
     EXPECT_EQ(stop.Minutes, 3);
     EXPECT_EQ(detail.Lines[0].Products.size(), 1u);
     EXPECT_EQ(detail.Lines[0].Products[0].Name, "");  // no names given
+}
+
+// While the window is open, the minutes after the moment are still to come, not missed: a
+// minute without a record before the moment stays «нет записи».
+TEST_F(Timeline, MinutesStillToComeAreNotMissedOnes) {
+    using M = MinuteClass;
+    const history::ShiftHours shift{"10:00", "10:09"};
+    const auto at = [](uchet::CalendarDate date, int hour, int minute) {
+        return uchet::LocalDateTime{date, {hour, minute, 30, 0}};
+    };
+    struct Case {
+        const char* what;
+        uchet::LocalDateTime now;
+        bool running;
+        int pastCells;  // cells before the moment's, its own included
+    };
+    const Case cases[] = {
+        {"at 10:03", at(kDay, 10, 3), true, 4},
+        {"in the last minute", at(kDay, 10, 9), true, 10},
+        {"after the window", at(kDay, 10, 10), false, 10},
+        {"before the window", at(kDay, 9, 59), false, 0},
+        {"the day before", at(kDay.addDays(-1), 12, 0), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto detail = history::ReadShiftDetail(dir.path(), Lists(), {}, kDay, shift, c.now);
+        EXPECT_EQ(detail.running, c.running);
+        // Линия 1 has no record at all.
+        const auto& cells = detail.Lines[1].Cells;
+        const auto firstToCome = std::find(cells.begin(), cells.end(), M::NotYet);
+        EXPECT_EQ(firstToCome - cells.begin(), c.pastCells);
+        EXPECT_TRUE(std::all_of(firstToCome, cells.end(), [](M m) { return m == M::NotYet; }));
+    }
+    // 10:03 itself has no record: missed, not to come; a record's minute keeps its class.
+    const auto atThree = history::ReadShiftDetail(dir.path(), Lists(), {}, kDay, shift, at(kDay, 10, 3));
+    EXPECT_EQ(atThree.Lines[0].Cells[3], M::NoRecord);
+    EXPECT_EQ(atThree.Lines[1].Cells[3], M::NoRecord);
+    EXPECT_EQ(atThree.Lines[0].Cells[9], M::Working);
+
+    // A night: the evening before is the window's first part.
+    const history::ShiftHours night{"23:58", "00:01"};
+    const auto evening = history::ReadShiftDetail(dir.path(), Lists(), {}, kNextDay, night, at(kDay, 23, 59));
+    EXPECT_TRUE(evening.running);
+    EXPECT_EQ(evening.Lines[1].Cells, (std::vector<M>{M::NoRecord, M::NoRecord, M::NotYet, M::NotYet}));
 }
 
 }  // namespace

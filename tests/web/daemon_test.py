@@ -755,18 +755,30 @@ class AccessLogFileTest(unittest.TestCase):
                                         capture_output=True, timeout=webtest.TIMEOUT)
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 deadline = time.monotonic() + webtest.TIMEOUT
-                while True:  # the signal is taken on the service's own thread
-                    daemon.get("/after")
-                    if os.path.exists(access) and "/after" in open(access).read():
-                        break
+                # The signal is taken on the service's own thread: until then its lines still go
+                # to the file logrotate renamed, which is right as long as none is lost.
+                asked = 0
+                while True:
+                    asked += 1
+                    daemon.get("/after-%d" % asked)
+                    if os.path.exists(access):
+                        with open(access) as f:
+                            if '"/after-' in f.read():
+                                break
                     self.assertLess(time.monotonic(), deadline, "the log was not opened again")
                     time.sleep(0.05)
                 self.assertIsNone(daemon.proc.poll(), "SIGHUP does not end the service")
             finally:
                 self.assertEqual(daemon.stop(), 0)
-            rotated = open(os.path.join(logs, "access.log.1")).read()
-            self.assertIn('"/before"', rotated)
-            self.assertNotIn('"/after"', rotated)
+            with open(os.path.join(logs, "access.log.1")) as f:
+                rotated = f.read()
+            with open(access) as f:
+                reopened = f.read()
+        self.assertIn('"/before"', rotated)
+        self.assertNotIn('"/before"', reopened)
+        targets = [re.search(r'"(/after-\d+)"', text).group(1) for text in (rotated + reopened).splitlines()
+                   if '"/after-' in text]
+        self.assertEqual(targets, ["/after-%d" % n for n in range(1, asked + 1)])  # each once, in order
 
 
 class FailureTest(unittest.TestCase):

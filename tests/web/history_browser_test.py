@@ -6,6 +6,7 @@ import argparse
 import csv
 import datetime
 import io
+import json
 import os
 import subprocess
 import sys
@@ -21,6 +22,23 @@ import webtest  # noqa: E402
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
+
+
+def comma(value):
+    return str(value).replace(".", ",")
+
+
+def money(value):
+    return comma(f"{value:.2f}")
+
+
+def ru_date(iso):
+    if iso is None:
+        return "нет тарифа"
+    if iso == "":
+        return "без даты"
+    y, m, d = iso.split("-")
+    return f"{d}.{m}.{y}"
 
 
 def report(binary, data, *args):
@@ -56,6 +74,7 @@ def main():
                                "--shift", shift, "--format", "csv")
             check(body == csv_bytes, "the page's CSV is uchet-report's")
             status, _, body = daemon.get("/api/v1/history?" + query)
+            api = json.loads(body)
             check(status == 200 and body == report(args.report, data, "--from-date", first.isoformat(), "--to-date",
                                                    last.isoformat(), "--shift", shift, "--format", "json"),
                   "the API's JSON is uchet-report's")
@@ -79,6 +98,22 @@ def main():
                          for tr in table.find_elements(By.CSS_SELECTOR, "tbody tr, tfoot tr")]
                 check(shown == expected, (caption, shown, expected))
             check(not driver.find_elements(By.CSS_SELECTOR, "tr.running"), "a past period has no running shift")
+
+            # Under each line's table its products at each tariff, as the JSON has them.
+            breakdowns = driver.find_elements(By.CSS_SELECTOR, "section.line table.breakdown")
+            check(len(breakdowns) == 2, "a breakdown per line")
+            for table, line in zip(breakdowns, api["lines"]):
+                shown = [[cell.text for cell in tr.find_elements(By.CSS_SELECTOR, "td, th")]
+                         for tr in table.find_elements(By.CSS_SELECTOR, "tbody tr, tfoot tr")]
+                expected = [[str(p["kod"]), p["name"], comma(p["volume"]) if p["volume"] is not None else "нет в Volum.dbf",
+                             comma(p["tariff"]), ru_date(p["tariff_from"]), str(p["packs"]), money(p["decalitres"]),
+                             money(p["payable"])] for p in line["products"]]
+                for caption, sums in (("Сумма строк", line["products_sum"]), ("Итого линии по сменам", line["totals"]),
+                                      ("Разница (итог по сменам − сумма строк)", line["products_difference"])):
+                    expected.append([caption, str(sums["packs"]), money(sums["decalitres"]), money(sums["payable"])])
+                check(shown == expected, (line["line"], shown, expected))
+                check(any(p["kod"] == 1 for p in line["products"]) and
+                      all(p["name"] == "смена продукта" for p in line["products"] if p["kod"] == 1), "code 1 named")
 
             # This month in a window that holds the present minute: the running shift is the
             # last row of each line, styled and labelled; no day after it is listed.
@@ -133,6 +168,37 @@ def main():
             check(driver.find_elements(By.CSS_SELECTOR, "#line-4127 table.products tbody tr"), "products")
             if args.docs:
                 driver.save_screenshot(os.path.join(args.docs, "shift.png"))
+
+            # Today's shift in a window that holds the present minute: it says it is running, and
+            # the minutes after the moment are shown apart from minutes without a record.
+            from_text, to_text = webtest.window_around_now()
+            moment = datetime.datetime.now()
+            driver.get(daemon.base + "shift?shift=%s-%s" % (from_text, to_text))
+            check("смена идёт" in driver.find_element(By.CSS_SELECTOR, "h1 .running-label").text, "running in the title")
+            legend = driver.find_elements(By.CSS_SELECTOR, ".legend > span")
+            check([e.text for e in legend][-1] == "ещё не наступила" and len(legend) == 5, [e.text for e in legend])
+            for line in ("4127", "4705"):
+                minutes = driver.find_elements(By.CSS_SELECTOR, "#line-%s svg.timeline rect.minute" % line)
+                kinds = [m.get_attribute("class").split()[1] for m in minutes]
+                to_come = kinds.index("not-yet")
+                check(all(k == "not-yet" for k in kinds[to_come:]), "every minute after the moment is to come")
+                check("not-yet" not in kinds[:to_come], kinds)
+                # The first minute to come follows the moment (the clock may have moved on since).
+                start = datetime.datetime.combine(moment.date(), datetime.time.fromisoformat(from_text))
+                if start > moment:
+                    start -= datetime.timedelta(days=1)
+                elapsed = int((moment - start).total_seconds() // 60)
+                check(elapsed + 1 <= to_come <= elapsed + 3, (line, to_come, elapsed))
+                fill = minutes[-1].value_of_css_property("fill")
+                check(minutes[-1].get_attribute("fill") == "#eaf1fb", fill)
+                check("нет записи" not in minutes[-1].find_element(By.TAG_NAME, "title").get_attribute("textContent"),
+                      "a minute to come is not a missed one")
+            names = [tr.find_elements(By.TAG_NAME, "td")[1].text
+                     for tr in driver.find_elements(By.CSS_SELECTOR, "table.products tbody tr")
+                     if tr.find_elements(By.TAG_NAME, "td")[0].text == "1"]
+            check(all(n == "смена продукта" for n in names), names)
+            if args.docs:
+                driver.save_screenshot(os.path.join(args.docs, "shift-running.png"))
 
             # The live board leads to today's shift.
             driver.get(daemon.base)
