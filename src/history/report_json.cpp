@@ -42,13 +42,13 @@ void appendProducts(std::string& out, const LineReport& line) {
     for (std::size_t i = 0; i < line.products.rows.size(); ++i) {
         const ProductRow& p = line.products.rows[i];
         if (i > 0) out += ",";
-        out += "\n{\"kod\":" + std::to_string(p.kod) + ",\"name\":" + Quoted(p.name);
+        out += "\n{\"kod\":" + std::to_string(p.kod) + ",\"name\":" + uchet::jsonString(p.name);
         out += ",\"volume\":" + (p.volum ? pointValueText(*p.volum) : std::string("null"));
         out += ",\"tariff\":" + pointValueText(p.tarif);
         // The date the tariff took effect; "" for a row without a date, null for no tariff.
         out += ",\"tariff_from\":";
         switch (p.source) {
-            case TarifSource::Dated: out += Quoted(uchet::isoDateText(p.tarifStart)); break;
+            case TarifSource::Dated: out += uchet::jsonString(uchet::isoDateText(p.tarifStart)); break;
             case TarifSource::Always: out += "\"\""; break;
             case TarifSource::None: out += "null"; break;
         }
