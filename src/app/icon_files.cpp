@@ -1,5 +1,5 @@
 // Writes the program's icon for the desktop's icon theme (run at build time): PNGs at the sizes
-// desktops look for and a scalable SVG, all from the one 32 x 32 drawing (src/ui/uchet_icon.xpm).
+// desktops look for and a scalable SVG, all from the one 32 x 32 drawing (src/board/uchet_icon.xpm).
 //
 //   uchet-icon-files DIR    writes DIR/hicolor/NxN/apps/uchet.png and DIR/hicolor/scalable/apps/uchet.svg
 

@@ -93,7 +93,7 @@ int reportData(const BoardOptions& options) {
         std::fputs(report.text.c_str(), stdout);
         return report.problems == 0 ? 0 : kExitProblems;
     }
-    const check::DataDirectory found = check::FindDataDirectory(clock, engine::DataSettings{});
+    const check::DataDirectory found = check::FindDataDirectory(engine::DataSettings{});
     if (found.state == check::DataDirectory::State::Found) {
         std::printf("%s\n", found.directory.c_str());
         return 0;

@@ -117,10 +117,10 @@ CheckReport CheckData(engine::PassEngine& engine, const std::optional<SettingsFi
     return report;
 }
 
-DataDirectory FindDataDirectory(uchet::Clock& clock, const engine::DataSettings& settings) {
+DataDirectory FindDataDirectory(const engine::DataSettings& settings) {
     DataDirectory found;
     try {
-        found.directory = engine::PassEngine(clock, settings).dataDirectory().string();
+        found.directory = engine::dataDirectory(settings).string();
         found.state = DataDirectory::State::Found;
         return found;
     } catch (const std::exception& error) {

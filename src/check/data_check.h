@@ -9,7 +9,6 @@ namespace engine {
 class PassEngine;
 struct DataSettings;
 }  // namespace engine
-namespace uchet { class Clock; }
 
 namespace check {
 
@@ -44,6 +43,6 @@ struct DataDirectory {
 };
 // ...as an engine with these settings finds it (Unusable: an alias file defines it, but the
 // directory is not there).
-DataDirectory FindDataDirectory(uchet::Clock& clock, const engine::DataSettings& settings);
+DataDirectory FindDataDirectory(const engine::DataSettings& settings);
 
 }  // namespace check

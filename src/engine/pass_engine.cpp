@@ -10,19 +10,13 @@ namespace engine {
 
 namespace {
 
-dbf::Session MakeSession(const DataSettings& settings) {
-    dbf::Session session = settings.aliasFiles ? dbf::Session(*settings.aliasFiles) : dbf::Session();
-    if (settings.directory) session.setAliasDirectory(uchet::kDataAlias, *settings.directory);
-    return session;
-}
-
 constexpr const char* kUnknownError = "Unknown error";
 
 }  // namespace
 
 PassEngine::PassEngine(uchet::Clock& clock, DataSettings settings)
     : clock_(clock),
-      session_(MakeSession(settings)),
+      session_(dataSession(settings)),
       tableUchet_(std::string(stats::LineSpecs()[0].LineTable), session_),
       tableUchet1_(std::string(stats::LineSpecs()[1].LineTable), session_),
       tableVolum_("TableVolum", session_),
@@ -33,14 +27,7 @@ PassEngine::PassEngine(uchet::Clock& clock, DataSettings settings)
 }
 
 LoadResult PassEngine::loadReferenceLists() {
-    try {
-        refdata::LoadReferenceLists(tableVolum_, tableTarif_, lists_);
-        lastLoad_ = LoadResult{};
-    } catch (const std::exception& error) {
-        lastLoad_ = LoadResult{false, error.what()};
-    } catch (...) {
-        lastLoad_ = LoadResult{false, kUnknownError};
-    }
+    lastLoad_ = readReferenceLists(tableVolum_, tableTarif_, lists_);
     return lastLoad_;
 }
 

@@ -9,20 +9,13 @@
 #include "core/formats.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
+#include "engine/open_data.h"
 #include "engine/pass_result.h"
 #include "refdata/reference_lists.h"
 #include "stats/refresh_pass.h"
 #include "stats/window_texts.h"
 
 namespace engine {
-
-// Where an engine finds its tables.
-struct DataSettings {
-    // Used for the alias instead of the alias files (--data).
-    std::optional<std::filesystem::path> directory;
-    // The alias files looked in, in order; by default the user's, then the machine's.
-    std::optional<std::vector<std::filesystem::path>> aliasFiles;
-};
 
 // Everything one board's passes need, owned in one place: the alias and data directory, the
 // four table components, the reference lists, the clock and the window texts. Engines share

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "ui/uchet_icon.xpm"
+#include "board/uchet_icon.xpm"
 
 namespace ui {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/instant_text.h"
+#include "core/json_string.h"
 #include "core/minute_of_day.h"
 #include "engine/clock_ahead.h"
 #include "web/texts.h"
@@ -10,43 +11,43 @@
 namespace web {
 namespace {
 
-const char* StatusText(PassStatus status) {
+const char* StatusText(engine::PassStatus status) {
     switch (status) {
-    case PassStatus::Ok: return "ok";
-    case PassStatus::DailyPause: return "daily_pause";
-    case PassStatus::Failed: return "failed";
+    case engine::PassStatus::Ok: return "ok";
+    case engine::PassStatus::DailyPause: return "daily_pause";
+    case engine::PassStatus::Failed: return "failed";
     }
     return "failed";
 }
 
 std::string BoardJson(const BoardState& state, int refreshMs) {
-    const PassResult& pass = *state.latest;
+    const PassSnapshot& pass = *state.latest;
     std::string out;
     out.reserve(4096);
     out.append("{\"instant\":");
-    AppendJsonString(out, uchet::instantText(pass.instant));
+    uchet::appendJsonString(out, uchet::instantText(pass.instant));
     out.append(",\"window\":{\"from\":");
-    AppendJsonString(out, pass.fromText);
+    uchet::appendJsonString(out, pass.fromText);
     out.append(",\"to\":");
-    AppendJsonString(out, pass.toText);
+    uchet::appendJsonString(out, pass.toText);
     out.append("},\"status\":");
-    AppendJsonString(out, StatusText(pass.status));
-    if (pass.status == PassStatus::Failed) {
+    uchet::appendJsonString(out, StatusText(pass.status));
+    if (pass.status == engine::PassStatus::Failed) {
         out.append(",\"message\":");
-        AppendJsonString(out, pass.message);
+        uchet::appendJsonString(out, pass.message);
     }
     // Without its reference tables a pass still counts packs, but its sums and decalitres are short.
     out.append(",\"reference_tables\":{\"ok\":");
     if (pass.referenceTablesError) {
         out.append("false,\"message\":");
-        AppendJsonString(out, *pass.referenceTablesError);
+        uchet::appendJsonString(out, *pass.referenceTablesError);
     } else {
         out.append("true");
     }
     out.push_back('}');
     out.append(",\"last_good\":");
     if (state.lastGoodInstant) {
-        AppendJsonString(out, uchet::instantText(*state.lastGoodInstant));
+        uchet::appendJsonString(out, uchet::instantText(*state.lastGoodInstant));
     } else {
         out.append("null");
     }
@@ -56,9 +57,9 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
     for (std::size_t i = 0; i < pass.labels.size(); ++i) {
         if (i) out.push_back(',');
         out.append("{\"name\":");
-        AppendJsonString(out, pass.labels[i].first);
+        uchet::appendJsonString(out, pass.labels[i].first);
         out.append(",\"text\":");
-        AppendJsonString(out, pass.labels[i].second);
+        uchet::appendJsonString(out, pass.labels[i].second);
         out.push_back('}');
     }
     out.append("],\"lines\":[");
@@ -66,13 +67,13 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
         const LineState& line = state.lines[i];
         if (i) out.push_back(',');
         out.append("{\"line\":");
-        AppendJsonString(out, line.caption);
+        uchet::appendJsonString(out, line.caption);
         out.append(",\"last_record\":");
         if (line.lastRecord) {
             out.append("{\"date\":");
-            AppendJsonString(out, RecordDateText(line.lastRecord->date));
+            uchet::appendJsonString(out, RecordDateText(line.lastRecord->date));
             out.append(",\"time\":");
-            AppendJsonString(out, RecordTimeText(line.lastRecord->time));
+            uchet::appendJsonString(out, RecordTimeText(line.lastRecord->time));
             out.push_back('}');
         } else {
             out.append("null");
@@ -98,7 +99,7 @@ std::optional<std::int64_t> ClockAheadMinutes(const LineState& line) {
     return std::nullopt;
 }
 
-bool LineIsQuiet(const PassResult& pass, std::size_t line) {
+bool LineIsQuiet(const PassSnapshot& pass, std::size_t line) {
     return line < pass.quietness.size() && pass.quietness[line] && pass.quietness[line]->quiet;
 }
 
@@ -108,7 +109,7 @@ std::int64_t AbsoluteMinute(const uchet::LocalDateTime& instant) {
 
 namespace {
 
-void KeepQuietStanding(QuietStanding& standing, const PassResult& pass, std::size_t line) {
+void KeepQuietStanding(QuietStanding& standing, const PassSnapshot& pass, std::size_t line) {
     const std::optional<LineQuietness>& judged = pass.quietness[line];
     if (!judged) return;  // outside the window, the pause, a failed pass: nothing new is known
     if (judged->quiet) {
@@ -124,7 +125,7 @@ void KeepQuietStanding(QuietStanding& standing, const PassResult& pass, std::siz
 
 }  // namespace
 
-std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResult pass, int refreshMs) {
+std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassSnapshot pass, int refreshMs) {
     auto state = std::make_shared<BoardState>();
     if (previous) {
         state->lines = previous->lines;
@@ -147,12 +148,12 @@ std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResu
         }
     }
     ++state->passes;
-    if (pass.status == PassStatus::Failed) {
+    if (pass.status == engine::PassStatus::Failed) {
         ++state->failures;
     } else {
         state->lastGoodInstant = pass.instant;
     }
-    state->latest = std::make_shared<const PassResult>(std::move(pass));
+    state->latest = std::make_shared<const PassSnapshot>(std::move(pass));
     state->boardJson = BoardJson(*state, refreshMs);
     return state;
 }

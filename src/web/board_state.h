@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "web/pass_result.h"
+#include "web/pass_snapshot.h"
 
 namespace web {
 
@@ -23,7 +23,7 @@ struct QuietStanding {
 };
 
 struct BoardState {
-    std::shared_ptr<const PassResult> latest;
+    std::shared_ptr<const PassSnapshot> latest;
     // Per line, the figures of the last pass that worked them out (a failed pass or the daily
     // pause keeps the earlier ones, as the board keeps its labels).
     std::vector<LineState> lines;
@@ -35,11 +35,11 @@ struct BoardState {
 };
 
 // The next state after `pass`, given the one before it (nullptr for the first pass).
-std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassResult pass, int refreshMs);
+std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassSnapshot pass, int refreshMs);
 
 // Whether the engine judged the line quiet after the pass (no record for more than five
 // minutes of the window): the page's banner names it, /api/v1/board calls it stale.
-bool LineIsQuiet(const PassResult& pass, std::size_t line);
+bool LineIsQuiet(const PassSnapshot& pass, std::size_t line);
 
 // While the line's latest record is dated more than engine::kClockAheadMinutes after the pass
 // that read it (the logger PC's clock runs ahead): by how many minutes.

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ui/uchet_icon.xpm"
+#include "board/uchet_icon.xpm"
 
 namespace web {
 namespace {

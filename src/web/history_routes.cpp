@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/instant_text.h"
 #include "core/shown_text.h"
-#include "engine/pass_engine.h"
+#include "engine/open_data.h"
 #include "history/report_formats.h"
 #include "web/history_pages.h"
 
@@ -74,27 +74,17 @@ history::HistoryRequest RequestedPeriod(const Site& site, const Target& target) 
     return request;
 }
 
-struct Data {
-    std::filesystem::path directory;
-    refdata::ReferenceLists lists;
-};
-
-// An engine of the request's own: the alias resolved and the reference tables read now.
-Data OpenData(const Site& site) {
-    uchet::SystemClock clock;
+// The request's own opening of the data: the alias resolved and the reference tables read now.
+engine::OpenedData OpenData(const Site& site) {
     engine::DataSettings settings;
     if (site.dataDirectory) settings.directory = *site.dataDirectory;
-    engine::PassEngine passEngine(clock, std::move(settings));
-    if (const engine::LoadResult loaded = passEngine.loadReferenceLists(); !loaded.ok) throw DataError(loaded.message);
-    try {
-        return {passEngine.dataDirectory(), passEngine.referenceLists()};
-    } catch (const std::exception& e) {
-        throw DataError(e.what());
-    }
+    engine::OpenedData data = engine::openData(settings);
+    if (!data.load.ok) throw DataError(data.load.message);
+    return data;
 }
 
 history::Report ReadReport(const Site& site, const history::HistoryRequest& request) {
-    const Data data = OpenData(site);
+    const engine::OpenedData data = OpenData(site);
     try {
         return history::ReadReport(data.directory, data.lists, request, Now());
     } catch (const std::exception& e) {
@@ -164,7 +154,7 @@ HttpResponse ShiftPage(const Site& site, const RouteRequest& request) {
     const uchet::CalendarDate day = RequestedDate(request.target, "date").value_or(Today());
     const history::ShiftHours shift = RequestedShift(site, request.target);
     return Answer(request, [&] {
-        const Data data = OpenData(site);
+        const engine::OpenedData data = OpenData(site);
         history::ShiftDetail detail;
         try {
             detail = history::ReadShiftDetail(data.directory, data.lists, history::ReadProductNames(data.directory),

@@ -53,34 +53,34 @@ void Head(std::string& out, const char* name, const char* type, const char* help
 struct LineMetric {
     const char* name;
     const char* help;
-    std::function<double(const LineFigures&)> value;
+    std::function<double(const BaseUnitFigures&)> value;
 };
 
 const LineMetric kLineMetrics[] = {
     {"uchet_line_packs", "Packs produced in the current shift window.",
-     [](const LineFigures& f) { return static_cast<double>(f.packs); }},
+     [](const BaseUnitFigures& f) { return static_cast<double>(f.packs); }},
     {"uchet_line_volume_litres", "Volume produced in the current shift window, in litres.",
-     [](const LineFigures& f) { return f.litres; }},
+     [](const BaseUnitFigures& f) { return f.litres; }},
     {"uchet_line_payable_roubles", "Sum payable for the bottling service in the current shift window, in roubles.",
-     [](const LineFigures& f) { return f.payableRoubles; }},
+     [](const BaseUnitFigures& f) { return f.payableRoubles; }},
     {"uchet_line_working_seconds", "Working time (minutes with a count) in the current shift window, in seconds.",
-     [](const LineFigures& f) { return static_cast<double>(f.workingSeconds); }},
+     [](const BaseUnitFigures& f) { return static_cast<double>(f.workingSeconds); }},
     {"uchet_line_idle_seconds", "Idle time (minutes without a count) in the current shift window, in seconds.",
-     [](const LineFigures& f) { return static_cast<double>(f.idleSeconds); }},
+     [](const BaseUnitFigures& f) { return static_cast<double>(f.idleSeconds); }},
     {"uchet_line_lost_profit_roubles", "Profit lost in the idle minutes at the line's nominal output, in roubles.",
-     [](const LineFigures& f) { return f.lostProfitRoubles; }},
+     [](const BaseUnitFigures& f) { return f.lostProfitRoubles; }},
     {"uchet_line_current_packs_per_hour", "Packs per hour of the latest minute.",
-     [](const LineFigures& f) { return static_cast<double>(f.currentPerHour); }},
+     [](const BaseUnitFigures& f) { return static_cast<double>(f.currentPerHour); }},
     {"uchet_line_minimum_packs_per_hour", "Packs per hour of the slowest minute that made anything (0 without one).",
-     [](const LineFigures& f) { return static_cast<double>(f.minimumPerHour); }},
+     [](const BaseUnitFigures& f) { return static_cast<double>(f.minimumPerHour); }},
     {"uchet_line_maximum_packs_per_hour", "Packs per hour of the fastest minute (0 without one).",
-     [](const LineFigures& f) { return static_cast<double>(f.maximumPerHour); }},
+     [](const BaseUnitFigures& f) { return static_cast<double>(f.maximumPerHour); }},
     {"uchet_line_average_packs_per_hour", "Average packs per hour over the window's minutes.",
-     [](const LineFigures& f) { return f.averagePerHour; }},
+     [](const BaseUnitFigures& f) { return f.averagePerHour; }},
 };
 
 // One sample per line of the pass, for the lines `value` gives one.
-void LineSeries(std::string& out, const PassResult& pass, const char* name, const char* type, const char* help,
+void LineSeries(std::string& out, const PassSnapshot& pass, const char* name, const char* type, const char* help,
                 const std::function<std::optional<double>(std::size_t)>& value) {
     Head(out, name, type, help);
     for (std::size_t i = 0; i < pass.lines.size(); ++i) {
@@ -126,7 +126,7 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
         // The daily pause works nothing out and keeps the figures from before it; a failed pass
         // gives only what it reached, so that no old figure passes for a current one.
         const std::vector<LineState>& lines =
-            state->latest->status == PassStatus::DailyPause ? state->lines : state->latest->lines;
+            state->latest->status == engine::PassStatus::DailyPause ? state->lines : state->latest->lines;
         for (const LineMetric& metric : kLineMetrics) {
             Head(out, metric.name, "gauge", metric.help);
             for (const LineState& line : lines) {
@@ -148,12 +148,12 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
             AppendValue(out, UnixSeconds(*line.lastRecord));
             out.push_back('\n');
         }
-        const PassResult& pass = *state->latest;
+        const PassSnapshot& pass = *state->latest;
         LineSeries(out, pass, "uchet_line_pass_success", "gauge",
                    "1 when the last pass showed the line's figures or stopped in the daily pause, 0 when it failed "
                    "in the line's block (its table or a record); absent for a line a failed pass did not reach.",
                    [&pass](std::size_t i) -> std::optional<double> {
-                       if (pass.status != PassStatus::Failed || pass.lines[i].figures) return 1;
+                       if (pass.status != engine::PassStatus::Failed || pass.lines[i].figures) return 1;
                        if (pass.failedLine == i) return 0;
                        return std::nullopt;
                    });
@@ -161,7 +161,7 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
             // The standing kept across passes; none for a line a failed pass never reached (the
             // line it failed in keeps what was known of it: its logger is no less dead).
             const auto standing = [&](std::size_t i) -> const QuietStanding* {
-                if (pass.status == PassStatus::Failed && !pass.lines[i].figures && pass.failedLine != i) return nullptr;
+                if (pass.status == engine::PassStatus::Failed && !pass.lines[i].figures && pass.failedLine != i) return nullptr;
                 return i < state->quiet.size() ? &state->quiet[i] : nullptr;
             };
             LineSeries(out, pass, "uchet_line_quiet", "gauge",
@@ -205,8 +205,8 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
              "loaded again before each pass.");
         out.append("uchet_reference_tables_loaded ").append(pass.referenceTablesError ? "0" : "1").append("\n");
         Head(out, "uchet_pass_success", "gauge", "1 when the last pass succeeded or stopped in the daily pause, else 0.");
-        out.append("uchet_pass_success ").append(pass.status == PassStatus::Failed ? "0" : "1").append("\n");
-        if (pass.status == PassStatus::Failed) {
+        out.append("uchet_pass_success ").append(pass.status == engine::PassStatus::Failed ? "0" : "1").append("\n");
+        if (pass.status == engine::PassStatus::Failed) {
             // The message, for the alert to quote: one line, bounded, as the journal writes it.
             Head(out, "uchet_pass_error_info", "gauge",
                  "Always 1 while the last pass failed, its message (on one line, cut short) in the label; "

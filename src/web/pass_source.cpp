@@ -3,53 +3,24 @@
 #include <chrono>
 
 #include "core/clock.h"
-#include "core/minute_of_day.h"
 #include "core/shown_text.h"
-#include "engine/clock_ahead.h"
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
-#include "engine/quiet_lines.h"
 #include "web/program_name.h"
-#include "stats/bottling_lines.h"
 
 namespace web {
 namespace {
 
 class RecordingLabels final : public stats::LabelSink {
 public:
-    explicit RecordingLabels(PassResult& result) : result_(result) {}
+    explicit RecordingLabels(Labels& labels) : labels_(labels) {}
     void setLabelText(std::string_view name, std::string_view text) override {
-        result_.labels.emplace_back(std::string(name), std::string(text));
+        labels_.emplace_back(std::string(name), std::string(text));
     }
 
 private:
-    PassResult& result_;
+    Labels& labels_;
 };
-
-// The minute a record's TIME stands for, as the quiet judgement reads it; nullopt for a text
-// that is not a time of day.
-std::optional<uchet::TimeOfDay> RecordTime(const std::string& text) {
-    const int minute = uchet::recordMinuteOfDay(text);
-    if (minute < 0) return std::nullopt;
-    return uchet::TimeOfDay{minute / 60, minute % 60, 0, 0};
-}
-
-// The pass's figures in base units: litres, roubles, seconds, packs per hour.
-LineFigures InBaseUnits(const stats::LineFigures& figures) {
-    const stats::LineTotals& totals = figures.Totals;
-    LineFigures converted;
-    converted.packs = totals.Packs;
-    converted.litres = totals.Decalitres * 10;
-    converted.payableRoubles = totals.PayableSum;
-    converted.workingSeconds = std::int64_t{totals.WorkMinutes} * 60;
-    converted.idleSeconds = std::int64_t{totals.IdleMinutes} * 60;
-    converted.lostProfitRoubles = totals.LostProfit;
-    converted.currentPerHour = figures.Derived.CurrentPerHour;
-    converted.minimumPerHour = figures.Derived.MinPerHour.value_or(0);
-    converted.maximumPerHour = figures.Derived.MaxPerHour.value_or(0);
-    converted.averagePerHour = static_cast<double>(figures.Derived.AveragePerHour.value_or(0));
-    return converted;
-}
 
 double UnixNow() {
     using namespace std::chrono;
@@ -89,44 +60,18 @@ std::string PassSource::loadReferenceLists() {
     return load.ok ? std::string() : uchet::shownText(load.message, uchet::LineBreaks::Kept);
 }
 
-PassResult PassSource::run(const WindowTexts& window) {
-    PassResult result;
-    result.fromText = window.first;
-    result.toText = window.second;
+PassSnapshot PassSource::run(const WindowTexts& window) {
     parts_->engine.setWindowTexts(window.first, window.second);
     const auto started = std::chrono::steady_clock::now();
-    RecordingLabels labels(result);
+    Labels written;
+    RecordingLabels labels(written);
     const engine::PassResult pass = parts_->engine.runPass(labels);
-    result.durationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    PassSnapshot result = snapshotOf(pass, window.first, window.second, std::move(written));
+    result.durationSeconds = duration;
     result.finishedUnixSeconds = UnixNow();
-    result.instant = pass.instant;
-    result.message = uchet::shownText(pass.message, uchet::LineBreaks::Kept);  // shown on pages and /healthz
-    result.status = pass.status == engine::PassStatus::Ok           ? PassStatus::Ok
-                    : pass.status == engine::PassStatus::DailyPause ? PassStatus::DailyPause
-                                                                    : PassStatus::Failed;
-    const auto& lines = stats::LineSpecs();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt, engine::MinutesAhead(pass, i)};
-        if (const auto& figures = pass.lines[i]) {
-            line.figures = InBaseUnits(*figures);
-            if (figures->Last) {
-                if (const auto time = RecordTime(figures->Last->TimeText)) {
-                    line.lastRecord = uchet::LocalDateTime{figures->Last->Date, *time};
-                }
-            }
-        }
-        result.lines.push_back(std::move(line));
-    }
-    result.failedLine = pass.failedLine;
     if (const engine::LoadResult& load = parts_->engine.lastLoad(); !load.ok) {
         result.referenceTablesError = uchet::shownText(load.message, uchet::LineBreaks::Kept);
-    }
-    result.quietness.resize(lines.size());
-    if (const auto judgement = engine::JudgeQuiet(pass, window.first, window.second)) {
-        result.windowOpen = judgement->windowOpen;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (const auto& line = judgement->lines[i]) result.quietness[i] = LineQuietness{line->quiet, line->minutes};
-        }
     }
     if (parts_->journal && window == parts_->journalWindow) {
         parts_->write(pass.instant, parts_->passJournal.afterPass(pass, parts_->engine.windowTexts()));

@@ -1,14 +1,14 @@
 #pragma once
 
 // The pass engine as the web service uses it, on the pass thread only (an engine is not
-// safe to use from two threads at once): one pass per call, as a PassResult in base units.
+// safe to use from two threads at once): one pass per call, as a PassSnapshot in base units.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "web/board_store.h"
-#include "web/pass_result.h"
+#include "web/pass_snapshot.h"
 
 namespace web {
 
@@ -31,7 +31,7 @@ public:
     std::string loadReferenceLists();
 
     // One pass over the given window. Never throws: an error ends it as Failed.
-    PassResult run(const WindowTexts& window);
+    PassSnapshot run(const WindowTexts& window);
 
 private:
     struct Parts;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/json_string.h"
 #include "core/minute_of_day.h"
 #include "core/shown_text.h"
 #include "web/favicon.h"
@@ -81,9 +82,9 @@ HttpResponse Board(const Site& site, const RouteRequest& request) {
         response.headers.emplace_back("Retry-After", "1");
         // The window, so that a page that keeps waiting can say for which.
         response.body = "{\"status\":\"pending\",\"error\":\"The first pass for this window is still running\",\"window\":{\"from\":";
-        AppendJsonString(response.body, window.first);
+        uchet::appendJsonString(response.body, window.first);
         response.body.append(",\"to\":");
-        AppendJsonString(response.body, window.second);
+        uchet::appendJsonString(response.body, window.second);
         response.body.append("}}");
         return response;
     }
@@ -106,11 +107,11 @@ HttpResponse Health(const Site& site, const RouteRequest& request) {
     if (!state) {
         response.status = 503;
         response.body = "no pass yet\n";
-    } else if (state->latest->status == PassStatus::Failed) {
+    } else if (state->latest->status == engine::PassStatus::Failed) {
         response.status = 503;
         response.body = "failed: " + state->latest->message + "\n";
     } else {
-        response.body = state->latest->status == PassStatus::DailyPause ? "ok: daily pause\n" : "ok\n";
+        response.body = state->latest->status == engine::PassStatus::DailyPause ? "ok: daily pause\n" : "ok\n";
     }
     // Sums worked out without tariffs look right and are not: no green until the tables load.
     if (state && state->latest->referenceTablesError) {
@@ -213,7 +214,7 @@ HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::st
     if (path.starts_with("/api/")) {
         response.contentType = "application/json";
         response.body = "{\"error\":";
-        AppendJsonString(response.body, message);
+        uchet::appendJsonString(response.body, message);
         response.body.append("}");
     } else {
         response.contentType = "text/plain; charset=utf-8";

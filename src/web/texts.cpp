@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "core/formats.h"
-#include "core/shown_text.h"
 
 namespace web {
 
@@ -35,43 +34,6 @@ std::string RecordTimeText(const uchet::TimeOfDay& time) {
     text.push_back(':');
     AppendPadded(text, time.minute, 2);
     return text;
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-    out.push_back('"');
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c == '"' || c == '\\') {
-                out.push_back('\\');
-                out.push_back(static_cast<char>(c));
-            } else if (c == '\n') {
-                out.append("\\n");
-            } else if (c < 0x20 || c == 0x7F) {
-                out.append("\\u00");
-                uchet::appendHexDigits(out, c);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-            ++i;
-            continue;
-        }
-        // A whole multi-byte sequence is copied; anything else is replaced.
-        std::size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        bool whole = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        }
-        if (whole) {
-            out.append(text.substr(i, length));
-            i += length;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            ++i;
-        }
-    }
-    out.push_back('"');
 }
 
 double UnixSeconds(const uchet::LocalDateTime& instant) {

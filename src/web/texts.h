@@ -1,6 +1,6 @@
 #pragma once
 
-// Texts of numbers, instants and JSON strings for the service's answers, independent of the
+// Texts of numbers and instants for the service's answers, independent of the
 // process's locale.
 
 #include <cstdint>
@@ -19,9 +19,6 @@ void AppendPadded(std::string& out, int value, int width);
 // "dd.mm.yyyy" and "HH:MM", as the tables and the board write them.
 std::string RecordDateText(const uchet::CalendarDate& date);
 std::string RecordTimeText(const uchet::TimeOfDay& time);
-
-// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
-void AppendJsonString(std::string& out, std::string_view text);
 
 // Seconds since the Unix epoch of a local wall-clock instant, in the machine's time zone.
 double UnixSeconds(const uchet::LocalDateTime& instant);

@@ -134,15 +134,15 @@ TEST(DataCheck, SaysWhetherTheAliasIsDefinedAndWhereItPoints) {
     uchet::FixedClock clock(At(2011, 6, 15, 12, 0, 0, 0));
     const engine::DataSettings settings{std::nullopt, std::vector<std::filesystem::path>{aliasFile}};
 
-    EXPECT_EQ(check::FindDataDirectory(clock, settings).state, check::DataDirectory::State::Undefined);
+    EXPECT_EQ(check::FindDataDirectory(settings).state, check::DataDirectory::State::Undefined);
 
     std::ofstream(aliasFile) << "[Tolm]\npath=" << (config / "missing").string() << "\n";
-    const check::DataDirectory unusable = check::FindDataDirectory(clock, settings);
+    const check::DataDirectory unusable = check::FindDataDirectory(settings);
     EXPECT_EQ(unusable.state, check::DataDirectory::State::Unusable);
     EXPECT_TRUE(unusable.message.starts_with("Alias directory does not exist.")) << unusable.message;
 
     std::ofstream(aliasFile) << "[Tolm]\npath=" << config.path().string() << "\n";
-    const check::DataDirectory found = check::FindDataDirectory(clock, settings);
+    const check::DataDirectory found = check::FindDataDirectory(settings);
     EXPECT_EQ(found.state, check::DataDirectory::State::Found);
     EXPECT_EQ(found.directory, config.path().string());
 

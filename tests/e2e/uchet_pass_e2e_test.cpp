@@ -1,51 +1,18 @@
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "fixture_tables.h"
+#include "run_program.h"
 
 namespace {
 
-struct Outcome {
-    std::string out, err;
-    int status = -1;
-};
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-Outcome RunPass(const std::vector<std::string>& arguments) {
-    fixture::TempDir capture("e2e-capture");
-    std::string command = ShellQuoted(UCHET_PASS_BINARY);
-    for (const auto& a : arguments) command += " " + ShellQuoted(a);
-    command += " >" + ShellQuoted((capture / "out").string()) + " 2>" + ShellQuoted((capture / "err").string());
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-#ifdef _WIN32
-    outcome.status = raw;
-#else
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
-    outcome.out = FileText(capture / "out");
-    outcome.err = FileText(capture / "err");
-    return outcome;
+// uchet-pass with `arguments`, bounded as every child of the tests.
+test_support::Outcome RunPass(const std::vector<std::string>& arguments) {
+    return test_support::runProgram(UCHET_PASS_BINARY, arguments);
 }
 
 constexpr uchet::CalendarDate kToday{2011, 6, 15};

@@ -209,7 +209,7 @@ TEST(HistoryFigures, TheCutOfAnyDoubleIsTheReferences) {
 // The pass's texts of both lines at an instant, in label order.
 std::array<std::array<std::string, 10>, 2> PassTexts(const std::filesystem::path& dir, const std::string& now,
                                                      const history::ShiftHours& shift) {
-    const auto r = history_test::Run(UCHET_PASS_BINARY, {"--data", dir.string(), "--now", now, "--from",
+    const auto r = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.string(), "--now", now, "--from",
                                                          shift.FromText, "--to", shift.ToText});
     EXPECT_EQ(r.status, 0) << r.err;
     std::array<std::array<std::string, 10>, 2> texts;

@@ -103,7 +103,7 @@ TEST(Report, ErrorsAreThePasssErrors) {
         fixture::WriteVolums(dir / "Volum.dbf", {});
         fixture::WriteTarifs(dir / "Tarif.DBF", {});
         fixture::WriteLineTable(dir / "41272026.dbf", c.minutes, c.withCount);
-        const auto pass = history_test::Run(UCHET_PASS_BINARY, {"--data", dir.path().string(), "--now",
+        const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.path().string(), "--now",
                                                                 "2026-06-15 20:30:59.999"});
         ASSERT_EQ(pass.status, 1);
         EXPECT_NE(pass.err.find(c.says), std::string::npos) << pass.err;
@@ -127,8 +127,8 @@ TEST(Report, ErrorsAreThePasssErrors) {
     fixture::WriteLineTable(damaged / "47052026.dbf", {});
     const std::string path = damaged.path().string();
     for (const auto& printed :
-         {history_test::Run(UCHET_PASS_BINARY, {"--data", path, "--now", "2026-06-15 20:30:59.999"}),
-          history_test::Run(UCHET_REPORT_BINARY, {"--data", path, "--from-date", "2026-06-15", "--to-date", "2026-06-15"})}) {
+         {test_support::runProgram(UCHET_PASS_BINARY, {"--data", path, "--now", "2026-06-15 20:30:59.999"}),
+          test_support::runProgram(UCHET_REPORT_BINARY, {"--data", path, "--from-date", "2026-06-15", "--to-date", "2026-06-15"})}) {
         EXPECT_EQ(printed.status, 1);
         EXPECT_TRUE(printed.err.starts_with("TableUchet: Field 'COUNT' holds '\\x1b[2J\\x07', ")) << printed.err;
         EXPECT_EQ(printed.err.find_first_of("\x1b\a"), std::string::npos) << printed.err;

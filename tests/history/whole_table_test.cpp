@@ -171,7 +171,7 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     const std::string refusal = "Table file holds fewer records than its header counts.\nFile: " + path.string() +
                                 "\nByte 4: the header counts 700 records; the file holds 400 whole records";
 
-    const auto pass = history_test::Run(UCHET_PASS_BINARY, {"--data", dir.path().string(), "--now", "2026-06-15 20:30:59.999"});
+    const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.path().string(), "--now", "2026-06-15 20:30:59.999"});
     EXPECT_EQ(pass.status, 0) << pass.err;
     EXPECT_NE(pass.out.find("\nLabelAll\t4800\n"), std::string::npos) << pass.out;  // 400 records of 12 packs
     try {
@@ -180,7 +180,7 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     } catch (const std::exception& e) {
         EXPECT_EQ(e.what(), refusal);
     }
-    const auto report = history_test::Run(UCHET_REPORT_BINARY, {"--data", dir.path().string(), "--from-date",
+    const auto report = test_support::runProgram(UCHET_REPORT_BINARY, {"--data", dir.path().string(), "--from-date",
                                                                "2026-06-15", "--to-date", "2026-06-15"});
     EXPECT_EQ(report.status, 1);
     EXPECT_EQ(report.out, "");

@@ -26,7 +26,7 @@
 #include "web/metrics_text.h"
 #include "web/process_figures.h"
 #include "sample_state.h"
-#include "ui/uchet_icon.xpm"
+#include "board/uchet_icon.xpm"
 
 namespace {
 
@@ -34,10 +34,9 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
     using web::LineQuietness;
-    using web::PassStatus;
     const struct {
         const char* what;
-        PassStatus status;
+        engine::PassStatus status;
         std::optional<bool> windowOpen;
         std::vector<std::optional<LineQuietness>> quietness;
         std::optional<std::size_t> failedLine;
@@ -45,40 +44,40 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
         std::vector<std::string> present;
         std::vector<std::string> absent;
     } cases[] = {
-        {"mid-shift, ПЭТ-12 quiet", PassStatus::Ok, true, {LineQuietness{true, 6}, LineQuietness{false, 0}},
+        {"mid-shift, ПЭТ-12 quiet", engine::PassStatus::Ok, true, {LineQuietness{true, 6}, LineQuietness{false, 0}},
          std::nullopt, true,
          {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 360\n",
           "uchet_line_last_record_age_seconds{line=\"Линия 1\"} 0\n", "uchet_shift_window_open 1\n",
           "uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
          {}},
-        {"window closed", PassStatus::Ok, false, {std::nullopt, std::nullopt}, std::nullopt, true,
+        {"window closed", engine::PassStatus::Ok, false, {std::nullopt, std::nullopt}, std::nullopt, true,
          {"uchet_line_quiet{line=\"ПЭТ-12\"} 0\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_shift_window_open 0\n"},
          {"uchet_line_last_record_age_seconds{"}},
-        {"daily pause", PassStatus::DailyPause, false, {std::nullopt, std::nullopt}, std::nullopt, false,
+        {"daily pause", engine::PassStatus::DailyPause, false, {std::nullopt, std::nullopt}, std::nullopt, false,
          {"uchet_shift_window_open 0\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
          {"uchet_line_last_record_age_seconds{"}},
-        {"window texts the board does not judge", PassStatus::Ok, std::nullopt, {std::nullopt, std::nullopt},
+        {"window texts the board does not judge", engine::PassStatus::Ok, std::nullopt, {std::nullopt, std::nullopt},
          std::nullopt, true, {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n"},
          {"uchet_shift_window_open", "uchet_line_quiet{", "uchet_line_last_record_age_seconds{"}},
-        {"failed in Линия 1's table", PassStatus::Failed, true, {std::nullopt, std::nullopt}, 1, false,
+        {"failed in Линия 1's table", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, 1, false,
          {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 0\n",
           "uchet_line_quiet{line=\"Линия 1\"} 0\n", "uchet_pass_success 0\n"},
          {}},
-        {"failed in ПЭТ-12's table, Линия 1 not reached", PassStatus::Failed, true, {std::nullopt, std::nullopt}, 0,
+        {"failed in ПЭТ-12's table, Линия 1 not reached", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, 0,
          false,
          {"uchet_line_pass_success{line=\"ПЭТ-12\"} 0\n", "uchet_line_quiet{line=\"ПЭТ-12\"} 0\n"},
          {"uchet_line_pass_success{line=\"Линия 1\"}", "uchet_line_quiet{line=\"Линия 1\"}",
           "uchet_line_last_record_age_seconds{"}},
-        {"failed before the lines", PassStatus::Failed, true, {std::nullopt, std::nullopt}, std::nullopt, false,
+        {"failed before the lines", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, std::nullopt, false,
          {"uchet_pass_success 0\n"}, {"uchet_line_pass_success{", "uchet_line_quiet{"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        web::PassResult pass = web_test::SamplePass(c.status);
-        if (c.status == PassStatus::Failed && c.failedLine != 1) pass.lines[0].figures.reset();
+        web::PassSnapshot pass = web_test::SamplePass(c.status);
+        if (c.status == engine::PassStatus::Failed && c.failedLine != 1) pass.lines[0].figures.reset();
         if (!c.lineOneShown) pass.lines[1].figures.reset();
         pass.windowOpen = c.windowOpen;
         pass.quietness = c.quietness;
@@ -97,14 +96,14 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
 
 // A pass over the window 08:00-20:30 at the instant, judging ПЭТ-12 as given (nullopt: no
 // judgement, outside the window or in the pause) with its latest record in the window.
-web::PassResult QuietPass(uchet::LocalDateTime instant, web::PassStatus status, std::optional<web::LineQuietness> judged,
+web::PassSnapshot QuietPass(uchet::LocalDateTime instant, engine::PassStatus status, std::optional<web::LineQuietness> judged,
                           std::optional<uchet::LocalDateTime> lastRecord) {
-    web::PassResult pass = web_test::SamplePass(status);
+    web::PassSnapshot pass = web_test::SamplePass(status);
     pass.instant = instant;
     pass.windowOpen = judged.has_value();
     pass.quietness = {judged, web::LineQuietness{false, 0}};
     if (!judged) pass.quietness[1].reset();
-    if (status == web::PassStatus::DailyPause) {
+    if (status == engine::PassStatus::DailyPause) {
         for (auto& line : pass.lines) line.figures.reset();
     }
     pass.lines[0].lastRecord = lastRecord;
@@ -112,25 +111,24 @@ web::PassResult QuietPass(uchet::LocalDateTime instant, web::PassStatus status, 
 }
 
 TEST(MetricsTest, AQuietLineStaysQuietUntilItsRecordsComeAgain) {
-    using web::PassStatus;
     const uchet::CalendarDate day{2026, 6, 15}, next{2026, 6, 16};
     const uchet::LocalDateTime lastRecord{day, {19, 54, 0, 0}};
     const struct {
         const char* what;
-        web::PassResult pass;
+        web::PassSnapshot pass;
         int quiet;          // ПЭТ-12's uchet_line_quiet
         int ageMinutes;     // its age series, -1 for none
     } passes[] = {
-        {"quiet at 20:00", QuietPass({day, {20, 0, 5, 0}}, PassStatus::Ok, web::LineQuietness{true, 6}, lastRecord), 1, 6},
-        {"after the window's end", QuietPass({day, {20, 35, 5, 0}}, PassStatus::Ok, std::nullopt, lastRecord), 1, 41},
-        {"in the daily pause", QuietPass({next, {7, 10, 0, 0}}, PassStatus::DailyPause, std::nullopt, std::nullopt), 1, 676},
-        {"the next window without a record yet", QuietPass({next, {8, 2, 5, 0}}, PassStatus::Ok, web::LineQuietness{false, 3},
+        {"quiet at 20:00", QuietPass({day, {20, 0, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 6}, lastRecord), 1, 6},
+        {"after the window's end", QuietPass({day, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt, lastRecord), 1, 41},
+        {"in the daily pause", QuietPass({next, {7, 10, 0, 0}}, engine::PassStatus::DailyPause, std::nullopt, std::nullopt), 1, 676},
+        {"the next window without a record yet", QuietPass({next, {8, 2, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 3},
                                                            std::nullopt), 1, 728},
-        {"quiet again by the new window's count", QuietPass({next, {8, 6, 5, 0}}, PassStatus::Ok,
+        {"quiet again by the new window's count", QuietPass({next, {8, 6, 5, 0}}, engine::PassStatus::Ok,
                                                             web::LineQuietness{true, 7}, std::nullopt), 1, 732},
-        {"its records again", QuietPass({next, {8, 10, 5, 0}}, PassStatus::Ok, web::LineQuietness{false, 1},
+        {"its records again", QuietPass({next, {8, 10, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 1},
                                         uchet::LocalDateTime{next, {8, 9, 0, 0}}), 0, 1},
-        {"after the window's end, not quiet", QuietPass({next, {20, 35, 5, 0}}, PassStatus::Ok, std::nullopt,
+        {"after the window's end, not quiet", QuietPass({next, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt,
                                                         uchet::LocalDateTime{next, {20, 30, 0, 0}}), 0, -1},
     };
     std::shared_ptr<const web::BoardState> state;
@@ -153,24 +151,24 @@ TEST(MetricsTest, AFailedPassesMessageInOneBoundedEscapedLabel) {
     const std::string longName(400, 'x');
     const struct {
         const char* what;
-        web::PassStatus status;
+        engine::PassStatus status;
         std::string message;
         const char* series;  // nullptr: none
     } cases[] = {
-        {"passes work", web::PassStatus::Ok, "", nullptr},
-        {"the daily pause", web::PassStatus::DailyPause, "", nullptr},
-        {"two lines, a quote and a backslash", web::PassStatus::Failed,
+        {"passes work", engine::PassStatus::Ok, "", nullptr},
+        {"the daily pause", engine::PassStatus::DailyPause, "", nullptr},
+        {"two lines, a quote and a backslash", engine::PassStatus::Failed,
          "Table does not exist.\nFile: /data/\"a\\b\"/41272026.dbf",
          "uchet_pass_error_info{message=\"Table does not exist. / File: /data/\\\"a\\\\b\\\"/41272026.dbf\"} 1\n"},
-        {"cut after 300 characters", web::PassStatus::Failed, "Файл: " + longName, nullptr},
+        {"cut after 300 characters", engine::PassStatus::Failed, "Файл: " + longName, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        web::PassResult pass = web_test::SamplePass(c.status);
+        web::PassSnapshot pass = web_test::SamplePass(c.status);
         pass.message = c.message;
         const auto state = web::NextState(nullptr, pass, 60000);
         const std::string text = web::MetricsText(state.get(), "1.2.3");
-        if (c.status != web::PassStatus::Failed) {
+        if (c.status != engine::PassStatus::Failed) {
             EXPECT_FALSE(Has(text, "uchet_pass_error_info")) << text;
         } else if (c.series) {
             EXPECT_TRUE(Has(text, c.series)) << text;

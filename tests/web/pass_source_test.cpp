@@ -39,8 +39,8 @@ TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoade
     const std::string missing = source.loadReferenceLists();  // no Volum.dbf yet
     EXPECT_NE(missing.find("Volum.dbf"), std::string::npos) << missing;
 
-    const web::PassResult first = source.run(window_);
-    ASSERT_EQ(first.status, web::PassStatus::Ok) << first.message;
+    const web::PassSnapshot first = source.run(window_);
+    ASSERT_EQ(first.status, engine::PassStatus::Ok) << first.message;
     EXPECT_EQ(first.referenceTablesError, missing);
     ASSERT_EQ(first.lines.size(), 2U);
     EXPECT_EQ(first.lines[0].lastRecord, (uchet::LocalDateTime{today_, {0, 31, 0, 0}}));
@@ -49,7 +49,7 @@ TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoade
     EXPECT_EQ(first.quietness[0]->minutes, first.instant.time.hour * 60 + first.instant.time.minute - 31);
 
     fixture::WriteVolums(dir_ / "Volum.dbf", {{"3", "1.5"}});  // the share is mounted
-    const web::PassResult second = source.run(window_);
+    const web::PassSnapshot second = source.run(window_);
     EXPECT_FALSE(second.referenceTablesError);
     EXPECT_FALSE(source.run(window_).referenceTablesError);
     ASSERT_GE(journal.size(), 2U);

@@ -9,15 +9,15 @@
 
 namespace web_test {
 
-inline web::PassResult SamplePass(web::PassStatus status = web::PassStatus::Ok) {
-    web::PassResult pass;
+inline web::PassSnapshot SamplePass(engine::PassStatus status = engine::PassStatus::Ok) {
+    web::PassSnapshot pass;
     pass.instant = {{2026, 6, 15}, {12, 0, 5, 250}};
     pass.fromText = "08:00";
     pass.toText = "20:30";
     pass.status = status;
     pass.labels = {{"LabelDate", "15.06.2026"}, {"LabelTime", "12:00"}, {"LabelAll", "6000"}};
-    if (status == web::PassStatus::Failed) pass.message = "Table does not exist.\nFile: /data/41272026.dbf";
-    web::LineFigures figures;
+    if (status == engine::PassStatus::Failed) pass.message = "Table does not exist.\nFile: /data/41272026.dbf";
+    web::BaseUnitFigures figures;
     figures.packs = 6000;
     figures.litres = 9000.5;
     figures.payableRoubles = 1234.5678;
@@ -35,7 +35,7 @@ inline web::PassResult SamplePass(web::PassStatus status = web::PassStatus::Ok) 
     return pass;
 }
 
-inline void PublishSample(web::BoardStore& store, web::PassStatus status = web::PassStatus::Ok) {
+inline void PublishSample(web::BoardStore& store, engine::PassStatus status = engine::PassStatus::Ok) {
     store.publish(store.defaultWindow(), web::NextState(nullptr, SamplePass(status), 60000));
 }
 

@@ -316,7 +316,7 @@ TEST(HostNamesTest, OnAWildcardListenTheAddressTheConnectionReachedIsAllowed) {
 
 TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {
     const auto good = web::NextState(nullptr, web_test::SamplePass(), 60000);
-    web::PassResult failed = web_test::SamplePass(web::PassStatus::Failed);
+    web::PassSnapshot failed = web_test::SamplePass(engine::PassStatus::Failed);
     failed.lines[1].figures.reset();  // it stopped at Линия 1's table
     const std::string text = web::MetricsText(web::NextState(good.get(), failed, 60000).get(), "1.2.3");
     EXPECT_NE(text.find("uchet_line_packs{line=\"ПЭТ-12\"} 6000\n"), std::string::npos);
@@ -324,7 +324,7 @@ TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {
     EXPECT_NE(text.find("uchet_pass_success 0\n"), std::string::npos);
     EXPECT_NE(text.find("uchet_pass_failures_total 1\n"), std::string::npos);
 
-    web::PassResult pause = web_test::SamplePass(web::PassStatus::DailyPause);
+    web::PassSnapshot pause = web_test::SamplePass(engine::PassStatus::DailyPause);
     for (auto& line : pause.lines) line.figures.reset();
     const std::string paused = web::MetricsText(web::NextState(good.get(), pause, 60000).get(), "1.2.3");
     EXPECT_NE(paused.find("uchet_line_packs{line=\"Линия 1\"} 6000\n"), std::string::npos);
@@ -332,11 +332,11 @@ TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {
 }
 
 TEST_F(SiteTest, HealthFollowsTheLastPass) {
-    web_test::PublishSample(store_, web::PassStatus::Failed);
+    web_test::PublishSample(store_, engine::PassStatus::Failed);
     const web::HttpResponse failed = get("/healthz", open_);
     EXPECT_EQ(failed.status, 503u);
     EXPECT_NE(failed.body.find("Table does not exist."), std::string::npos);
-    web_test::PublishSample(store_, web::PassStatus::DailyPause);
+    web_test::PublishSample(store_, engine::PassStatus::DailyPause);
     EXPECT_EQ(get("/healthz", open_).status, 200u);
 }
 
@@ -354,7 +354,7 @@ TEST(TokenTest, AcceptsOnlyTheWholeToken) {
 
 TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
     const auto good = web::NextState(nullptr, web_test::SamplePass(), 60000);
-    web::PassResult failed = web_test::SamplePass(web::PassStatus::Failed);
+    web::PassSnapshot failed = web_test::SamplePass(engine::PassStatus::Failed);
     failed.instant.time.minute = 1;
     for (auto& line : failed.lines) line.figures.reset();
     const auto next = web::NextState(good.get(), failed, 60000);
@@ -372,7 +372,7 @@ TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
 TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFault) {
     web::BoardStore store({"8", "0:00"});
     web::Site site{store, web::AccessToken(), "1.2.3", 60000, "", ""};
-    web::PassResult pass = web_test::SamplePass(web::PassStatus::Failed);
+    web::PassSnapshot pass = web_test::SamplePass(engine::PassStatus::Failed);
     pass.fromText = "8";
     pass.toText = "0:00";
     pass.message = "'8' is not a valid time";
@@ -397,7 +397,7 @@ TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFaul
     EXPECT_EQ(own.status, 400u);
     EXPECT_NE(own.body.find("from: '8' is not a time HH:MM"), std::string::npos);
 
-    pass.status = web::PassStatus::DailyPause;
+    pass.status = engine::PassStatus::DailyPause;
     pass.message.clear();
     store.publish(store.defaultWindow(), web::NextState(nullptr, pass, 60000));
     const web::HttpResponse paused = web::Respond(site, {"GET", "/api/v1/board", ""});
@@ -408,7 +408,7 @@ TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFaul
 // Reference tables that did not load are a failure everywhere the service is asked, until a
 // pass loads them.
 TEST_F(SiteTest, ReferenceTablesNotLoadedAreAFailureUntilTheyLoad) {
-    web::PassResult missing = web_test::SamplePass();
+    web::PassSnapshot missing = web_test::SamplePass();
     missing.referenceTablesError = "TableTarif: Field 'TARIF' not found";
     store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
     const web::HttpResponse health = get("/healthz", open_);
@@ -426,10 +426,10 @@ TEST_F(SiteTest, ReferenceTablesNotLoadedAreAFailureUntilTheyLoad) {
               std::string::npos);
 
     // In the daily pause too; a failed pass says both.
-    missing.status = web::PassStatus::DailyPause;
+    missing.status = engine::PassStatus::DailyPause;
     store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
     EXPECT_EQ(get("/healthz", open_).status, 503u);
-    missing = web_test::SamplePass(web::PassStatus::Failed);
+    missing = web_test::SamplePass(engine::PassStatus::Failed);
     missing.referenceTablesError = "Table does not exist.\nFile: /data/Volum.dbf";
     store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
     EXPECT_EQ(get("/healthz", open_).body,
@@ -447,7 +447,7 @@ TEST_F(SiteTest, ReferenceTablesNotLoadedAreAFailureUntilTheyLoad) {
 // time) and, once more than two, in the board's answer for the page's banner; the daily pause
 // keeps them as it keeps the figures.
 TEST(MetricsTest, ALoggerClockAheadIsShownByLine) {
-    web::PassResult pass = web_test::SamplePass();
+    web::PassSnapshot pass = web_test::SamplePass();
     pass.lines[0].minutesAhead = 27;
     pass.lines[1].minutesAhead = 2;
     const auto state = web::NextState(nullptr, pass, 60000);
@@ -462,7 +462,7 @@ TEST(MetricsTest, ALoggerClockAheadIsShownByLine) {
         << state->boardJson;
     EXPECT_NE(state->boardJson.find("\"stale\":false,\"clock_ahead_minutes\":null}]"), std::string::npos);
 
-    web::PassResult pause = web_test::SamplePass(web::PassStatus::DailyPause);
+    web::PassSnapshot pause = web_test::SamplePass(engine::PassStatus::DailyPause);
     for (auto& line : pause.lines) {
         line.figures.reset();
         line.minutesAhead.reset();

@@ -7,7 +7,7 @@
 
 #include "core/clock.h"
 #include "core/shown_text.h"
-#include "engine/pass_engine.h"
+#include "engine/open_data.h"
 #include "history/report_formats.h"
 #include "output_file.h"
 #include "report_arguments.h"
@@ -34,15 +34,14 @@ int main(int argc, char** argv) {
     uchet::Clock& clock = arguments.now ? static_cast<uchet::Clock&>(fixedClock) : systemClock;
     engine::DataSettings settings;
     if (arguments.dataDirectory) settings.directory = *arguments.dataDirectory;
-    engine::PassEngine passEngine(clock, std::move(settings));
     // Unlike the board, which carries on without them, a statement without its tariffs
     // would be wrong: a loading error ends the report.
-    if (const engine::LoadResult loaded = passEngine.loadReferenceLists(); !loaded.ok) return Fail(loaded.message);
+    const engine::OpenedData data = engine::openData(settings);
+    if (!data.load.ok) return Fail(data.load.message);
 
     std::optional<history::Report> report;
     try {
-        report = history::ReadReport(passEngine.dataDirectory(), passEngine.referenceLists(), arguments.request(),
-                                     clock.now());
+        report = history::ReadReport(data.directory, data.lists, arguments.request(), clock.now());
     } catch (const std::exception& e) {
         return Fail(e.what());  // the tables' message, as the pass words it
     }

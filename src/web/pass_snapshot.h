@@ -1,7 +1,8 @@
 #pragma once
 
 // What one pass left for the web service to show: the labels it wrote, its status, and the
-// exact figures behind the texts. Built on the pass thread, then shared read-only.
+// exact figures behind the texts in base units. Built on the pass thread from the engine's
+// PassResult, then shared read-only.
 
 #include <cstdint>
 #include <optional>
@@ -10,13 +11,13 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "engine/pass_result.h"
+#include "stats/line_figures.h"
 
 namespace web {
 
-enum class PassStatus { Ok, DailyPause, Failed };
-
 // A line's figures for the shift window in base units, exactly as the texts were made from.
-struct LineFigures {
+struct BaseUnitFigures {
     std::int64_t packs = 0;
     double litres = 0;
     double payableRoubles = 0;
@@ -31,7 +32,7 @@ struct LineFigures {
 
 struct LineState {
     std::string caption;                          // «ПЭТ-12», «Линия 1»
-    std::optional<LineFigures> figures;           // nullopt when this pass did not reach the line
+    std::optional<BaseUnitFigures> figures;       // nullopt when this pass did not reach the line
     std::optional<uchet::LocalDateTime> lastRecord;  // the line's latest record in the window
     // Whole minutes from the pass's minute to the latest record's (positive: dated after the
     // pass, engine::MinutesAhead); none without a record whose TIME reads as a time.
@@ -45,11 +46,13 @@ struct LineQuietness {
     std::int64_t minutes = 0;  // whole minutes since its latest record (or since the window opened)
 };
 
-struct PassResult {
+using Labels = std::vector<std::pair<std::string, std::string>>;  // name, text; in write order
+
+struct PassSnapshot {
     uchet::LocalDateTime instant;  // the pass's clock at its start
     std::string fromText, toText;  // the window texts the pass was given
-    std::vector<std::pair<std::string, std::string>> labels;  // name, text; in write order
-    PassStatus status = PassStatus::Ok;
+    Labels labels;
+    engine::PassStatus status = engine::PassStatus::Ok;
     std::string message;  // when Failed
     std::vector<LineState> lines;
     // The engine's quiet-line judgement: whether the pass's minute lies in the window (never in
@@ -64,5 +67,13 @@ struct PassResult {
     double durationSeconds = 0;
     double finishedUnixSeconds = 0;
 };
+
+// A line's figures in base units: litres, roubles, seconds, packs per hour.
+BaseUnitFigures inBaseUnits(const stats::LineFigures& figures);
+
+// The snapshot of the engine's pass over the window texts `fromText`, `toText`, with the labels
+// it wrote; the message as pages show it. The timings are the caller's to fill in.
+PassSnapshot snapshotOf(const engine::PassResult& pass, const std::string& fromText, const std::string& toText,
+                        Labels labels);
 
 }  // namespace web

@@ -1,0 +1,71 @@
+#include "web/pass_snapshot.h"
+
+#include "core/minute_of_day.h"
+#include "core/shown_text.h"
+#include "engine/clock_ahead.h"
+#include "engine/quiet_lines.h"
+#include "stats/bottling_lines.h"
+
+namespace web {
+namespace {
+
+// The minute a record's TIME stands for, as the quiet judgement reads it; nullopt for a text
+// that is not a time of day.
+std::optional<uchet::TimeOfDay> recordTime(const std::string& text) {
+    const int minute = uchet::recordMinuteOfDay(text);
+    if (minute < 0) return std::nullopt;
+    return uchet::TimeOfDay{minute / 60, minute % 60, 0, 0};
+}
+
+}  // namespace
+
+BaseUnitFigures inBaseUnits(const stats::LineFigures& figures) {
+    const stats::LineTotals& totals = figures.Totals;
+    BaseUnitFigures converted;
+    converted.packs = totals.Packs;
+    converted.litres = totals.Decalitres * 10;
+    converted.payableRoubles = totals.PayableSum;
+    converted.workingSeconds = std::int64_t{totals.WorkMinutes} * 60;
+    converted.idleSeconds = std::int64_t{totals.IdleMinutes} * 60;
+    converted.lostProfitRoubles = totals.LostProfit;
+    converted.currentPerHour = figures.Derived.CurrentPerHour;
+    converted.minimumPerHour = figures.Derived.MinPerHour.value_or(0);
+    converted.maximumPerHour = figures.Derived.MaxPerHour.value_or(0);
+    converted.averagePerHour = static_cast<double>(figures.Derived.AveragePerHour.value_or(0));
+    return converted;
+}
+
+PassSnapshot snapshotOf(const engine::PassResult& pass, const std::string& fromText, const std::string& toText,
+                        Labels labels) {
+    PassSnapshot snapshot;
+    snapshot.fromText = fromText;
+    snapshot.toText = toText;
+    snapshot.labels = std::move(labels);
+    snapshot.instant = pass.instant;
+    snapshot.status = pass.status;
+    snapshot.message = uchet::shownText(pass.message, uchet::LineBreaks::Kept);  // shown on pages and /healthz
+    const auto& lines = stats::LineSpecs();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt, engine::MinutesAhead(pass, i)};
+        if (const auto& figures = pass.lines[i]) {
+            line.figures = inBaseUnits(*figures);
+            if (figures->Last) {
+                if (const auto time = recordTime(figures->Last->TimeText)) {
+                    line.lastRecord = uchet::LocalDateTime{figures->Last->Date, *time};
+                }
+            }
+        }
+        snapshot.lines.push_back(std::move(line));
+    }
+    snapshot.failedLine = pass.failedLine;
+    snapshot.quietness.resize(lines.size());
+    if (const auto judgement = engine::JudgeQuiet(pass, fromText, toText)) {
+        snapshot.windowOpen = judgement->windowOpen;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (const auto& line = judgement->lines[i]) snapshot.quietness[i] = LineQuietness{line->quiet, line->minutes};
+        }
+    }
+    return snapshot;
+}
+
+}  // namespace web
