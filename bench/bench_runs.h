@@ -12,7 +12,7 @@ namespace bench {
 // spell of a shared machine falls on all of them alike (a later
 // --benchmark_enable_random_interleaving on the command line wins). False, with the arguments
 // named on stderr, when some are not the library's.
-bool InitializeInterleaved(int argc, char** argv);
+bool initializeInterleaved(int argc, char** argv);
 
 // The console report, keeping each benchmark's real time per iteration by its name with its
 // argument ("BM_Pass", "BM_Pass/10"): the fastest of its runs, and the median its repetitions

@@ -180,7 +180,7 @@ BENCHMARK(BM_OneDayRangeWalk)->Unit(benchmark::kMillisecond)->Repetitions(31)->R
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!bench::InitializeInterleaved(argc, argv)) return 1;
+    if (!bench::initializeInterleaved(argc, argv)) return 1;
     year();
     readAllBytes(year().file);  // into the page cache
 

@@ -36,7 +36,7 @@ const uchet::LocalDateTime kNow{{kYear, 12, 31}, {21, 0, 0, 0}};
 
 fs::path gDirectory;
 
-refdata::ReferenceLists Lists() {
+refdata::ReferenceLists referenceLists() {
     refdata::ReferenceLists lists;
     for (int i = 0; i < 10; ++i) {
         const std::int32_t kod = kFirstCode + i * 100;
@@ -54,44 +54,44 @@ public:
 };
 
 void BM_Pass(benchmark::State& state) {
-    const refdata::ReferenceLists lists = Lists();
+    const refdata::ReferenceLists lists = referenceLists();
     dbf::Session session{std::vector<fs::path>{}};
     session.setAliasDirectory("Tolm", gDirectory);
-    const auto& lines = stats::LineSpecs();
+    const auto& lines = stats::lineSpecs();
     dbf::Table pet{std::string(lines[0].LineTable), session};
     dbf::Table line1{std::string(lines[1].LineTable), session};
-    stats::SetUpLineTable(pet);
-    stats::SetUpLineTable(line1);
+    stats::setUpLineTable(pet);
+    stats::setUpLineTable(line1);
     uchet::FixedClock clock(kNow);
-    const stats::FixedWindowTexts texts(kShift.FromText, kShift.ToText);
+    const stats::FixedWindowTexts texts(kShift.fromText, kShift.toText);
     DiscardLabels labels;
     for (auto _ : state) stats::TimerTimer(stats::PassInputs{clock, texts, lists, {&pet, &line1}, labels});
     benchmark::DoNotOptimize(labels.written);
 }
 
 void BM_YearHistory(benchmark::State& state) {
-    const refdata::ReferenceLists lists = Lists();
+    const refdata::ReferenceLists lists = referenceLists();
     const history::HistoryRequest request{{kYear, 1, 1}, {kYear, 12, 31}, kShift};
     for (auto _ : state) {
-        const auto h = history::ReadHistory(gDirectory, lists, request);
-        benchmark::DoNotOptimize(h[1].back().Totals.Packs);
+        const auto h = history::readHistory(gDirectory, lists, request);
+        benchmark::DoNotOptimize(h[1].back().totals.Packs);
     }
 }
 
 void BM_YearHistoryOneThread(benchmark::State& state) {
-    const refdata::ReferenceLists lists = Lists();
+    const refdata::ReferenceLists lists = referenceLists();
     const history::HistoryRequest request{{kYear, 1, 1}, {kYear, 12, 31}, kShift};
     for (auto _ : state) {
-        const auto h = history::ReadHistory(gDirectory, lists, request, {1});
-        benchmark::DoNotOptimize(h[1].back().Totals.Packs);
+        const auto h = history::readHistory(gDirectory, lists, request, {1});
+        benchmark::DoNotOptimize(h[1].back().totals.Packs);
     }
 }
 
 void BM_ShiftTimeline(benchmark::State& state) {
-    const refdata::ReferenceLists lists = Lists();
+    const refdata::ReferenceLists lists = referenceLists();
     for (auto _ : state) {
-        const auto t = history::ReadShiftDetail(gDirectory, lists, {}, kNow.date, kShift, kNow);
-        benchmark::DoNotOptimize(t.Lines[1].Figures.Totals.Packs);
+        const auto t = history::readShiftDetail(gDirectory, lists, {}, kNow.date, kShift, kNow);
+        benchmark::DoNotOptimize(t.lines[1].figures.totals.Packs);
     }
 }
 
@@ -105,14 +105,14 @@ BENCHMARK(BM_ShiftTimeline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!bench::InitializeInterleaved(argc, argv)) return 1;
+    if (!bench::initializeInterleaved(argc, argv)) return 1;
     gDirectory = fs::temp_directory_path() / ("uchet-history-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(gDirectory);
-    const auto& lines = stats::LineSpecs();
+    const auto& lines = stats::lineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // One minute in nine stands idle.
         const unsigned seed = static_cast<unsigned>(i) * 3;
-        bench::WriteYearTable(gDirectory / (std::string(lines[i].TablePrefix) + std::to_string(kYear) + ".dbf"), kYear,
+        bench::writeYearTable(gDirectory / (std::string(lines[i].TablePrefix) + std::to_string(kYear) + ".dbf"), kYear,
                               static_cast<int>(seed), kFirstCode, [&](std::uint32_t record) {
                                   return record % 9 == 0 ? 0u : 20 + (record * 13 + seed) % 11;
                               });
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         std::printf("year_history_to_pass: %.2f\n", time("BM_YearHistory") / time("BM_Pass"));
         std::printf("shift_timeline_to_pass: %.2f\n", time("BM_ShiftTimeline") / time("BM_Pass"));
         std::printf("year_history_one_thread_to_pass: %.2f\n", time("BM_YearHistoryOneThread") / time("BM_Pass"));
-        std::printf("threads: %zu\n", history::RequestThreads());
+        std::printf("threads: %zu\n", history::requestThreads());
     }
     return 0;
 }

@@ -35,12 +35,12 @@ constexpr const char* kFrom = "20:00";
 constexpr const char* kTo = "08:00";
 constexpr std::int32_t kFirstCode = 100;
 
-fs::path DataDirectory() {
+fs::path dataDirectory() {
     if (const char* kept = std::getenv("UCHET_BENCH_DATA")) return kept;
     return fs::temp_directory_path() / ("uchet-pass-bench-" + std::to_string(std::random_device{}()));
 }
 
-refdata::ReferenceLists ListsOf(int rows) {
+refdata::ReferenceLists listsOf(int rows) {
     refdata::ReferenceLists lists;
     for (int i = 0; i < rows; ++i) {
         // Ten rows: codes 100, 200, ... 1000; a thousand rows: every code from 100 to 1099.
@@ -53,7 +53,7 @@ refdata::ReferenceLists ListsOf(int rows) {
 }
 
 // The reference tables of a list, for timing the whole uchet-pass process on the kept data.
-void WriteReferenceTables(const fs::path& directory, const refdata::ReferenceLists& lists) {
+void writeReferenceTables(const fs::path& directory, const refdata::ReferenceLists& lists) {
     std::vector<dbfwrite::Record> volums, tarifs;
     for (const auto& v : lists.volums.rows()) volums.push_back({{std::to_string(v.Kod), dbfwrite::decimalValue(v.Volum, 3)}});
     for (const auto& t : lists.tarifs.rows()) {
@@ -97,7 +97,7 @@ void BM_ReadBothFiles(benchmark::State& state) {
 void BM_Pass(benchmark::State& state) {
     uchet::FixedClock clock(kNow);
     engine::PassEngine passEngine(clock, engine::DataSettings{gData->directory, std::vector<fs::path>{}});
-    passEngine.setReferenceLists(ListsOf(static_cast<int>(state.range(0))));
+    passEngine.setReferenceLists(listsOf(static_cast<int>(state.range(0))));
     passEngine.setWindowTexts(kFrom, kTo);
     DiscardLabels labels;
     for (auto _ : state) {
@@ -117,20 +117,20 @@ BENCHMARK(BM_Pass)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTi
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchData data;
-    data.directory = DataDirectory();
+    data.directory = dataDirectory();
     data.remove = std::getenv("UCHET_BENCH_DATA") == nullptr;
     fs::create_directories(data.directory);
-    const auto& lines = stats::LineSpecs();
+    const auto& lines = stats::lineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         data.lineFiles[i] = data.directory / (std::string(lines[i].TablePrefix) + std::to_string(kYear) + ".dbf");
         if (!fs::exists(data.lineFiles[i])) {
             const unsigned seed = static_cast<unsigned>(i) * 3;
             // The ten codes both reference lists hold.
-            bench::WriteYearTable(data.lineFiles[i], kYear, static_cast<int>(seed), kFirstCode,
+            bench::writeYearTable(data.lineFiles[i], kYear, static_cast<int>(seed), kFirstCode,
                                   [&](std::uint32_t record) { return (record * 13 + seed) % 41; });
         }
     }
-    if (!data.remove) WriteReferenceTables(data.directory, ListsOf(1000));
+    if (!data.remove) writeReferenceTables(data.directory, listsOf(1000));
     gData = &data;
 
     bench::TimesReporter reporter;

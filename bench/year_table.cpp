@@ -8,7 +8,7 @@
 
 namespace bench {
 
-void WriteYearTable(const std::filesystem::path& file, int year, int seed, std::int32_t firstCode,
+void writeYearTable(const std::filesystem::path& file, int year, int seed, std::int32_t firstCode,
                     const std::function<std::uint32_t(std::uint32_t record)>& packs) {
     constexpr int kMinutesPerDay = 24 * 60;
     const std::vector<dbfwrite::FieldSpec> fields = {

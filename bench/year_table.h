@@ -9,7 +9,7 @@ namespace bench {
 // A year of one line's minute records for the benchmarks: one a minute, the product changing
 // every hour among ten codes (firstCode, firstCode + 100, ... firstCode + 900) in an order
 // set by seed, the packs given by record number (0 for the year's first minute).
-void WriteYearTable(const std::filesystem::path& file, int year, int seed, std::int32_t firstCode,
+void writeYearTable(const std::filesystem::path& file, int year, int seed, std::int32_t firstCode,
                     const std::function<std::uint32_t(std::uint32_t record)>& packs);
 
 }  // namespace bench

@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    {&pass.TableUchet(), &pass.TableUchet1()}, labels};
     try {
         stats::TimerTimer(inputs, &record);
-        check(labels.written == (record.Paused ? kHeaderLabels : kHeaderLabels + 2 * kFigureLabels));
-        check(record.Paused || (record.Lines[0] && record.Lines[1]));
+        check(labels.written == (record.paused ? kHeaderLabels : kHeaderLabels + 2 * kFigureLabels));
+        check(record.paused || (record.lines[0] && record.lines[1]));
     } catch (const dbf::Error& e) {
         expectMessage(e);
         check(labels.written >= kHeaderLabels);

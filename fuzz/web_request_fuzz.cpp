@@ -13,11 +13,11 @@
 
 namespace {
 
-web::Site& FuzzSite() {
+web::Site& fuzzSite() {
     static web::BoardStore store({"08:00", "20:30"});
     static web::Site site{store, web::AccessToken("0123456789abcdef-token"), "0.0.0", 60000, "regular", "bold"};
-    static const bool published = (web_test::PublishSample(store), true);
-    (void)published;
+    static const bool kPublished = (web_test::publishSample(store), true);
+    (void)kPublished;
     return site;
 }
 
@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t newline = rest.find('\n');
     const std::string_view target = rest.substr(0, newline);
     const std::string_view authorization = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
-    const web::HttpResponse response = web::Respond(FuzzSite(), {method, target, authorization});
+    const web::HttpResponse response = web::respond(fuzzSite(), {method, target, authorization});
     if (response.status < 200 || response.status > 599) __builtin_trap();
     // A Host that is let in is made of a name's or an address's characters only.
-    static const web::HostNames hosts({"192.168.5.20", "board.plant.example"});
-    if (hosts.allows(target) &&
+    static const web::HostNames kHosts({"192.168.5.20", "board.plant.example"});
+    if (kHosts.allows(target) &&
         target.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.:[]") !=
             std::string_view::npos) {
         __builtin_trap();

@@ -89,11 +89,11 @@ int reportData(const BoardOptions& options) {
             app::userSettingsFile(), [](const std::optional<std::filesystem::path>& file) {
                 return std::string("quiet-warning=") + (app::readBoardSettings(file).quietWarning ? "true" : "false");
             }};
-        const check::CheckReport report = check::CheckData(engine, settingsFile);
+        const check::CheckReport report = check::checkData(engine, settingsFile);
         std::fputs(report.text.c_str(), stdout);
         return report.problems == 0 ? 0 : kExitProblems;
     }
-    const check::DataDirectory found = check::FindDataDirectory(engine::DataSettings{});
+    const check::DataDirectory found = check::findDataDirectory(engine::DataSettings{});
     if (found.state == check::DataDirectory::State::Found) {
         std::printf("%s\n", found.directory.c_str());
         return 0;

@@ -125,8 +125,8 @@ constexpr std::array<EditSpec, 2> kTimesEdits{{
 std::span<const PanelSpec> boardPanels() { return kPanels; }
 
 const std::vector<LabelSpec>& boardLabels() {
-    static const std::vector<LabelSpec> labels = buildLabels();
-    return labels;
+    static const std::vector<LabelSpec> kLabels = buildLabels();
+    return kLabels;
 }
 
 const PanelSpec& panelNamed(const char* name) {

@@ -17,7 +17,7 @@ namespace check {
 namespace {
 
 // A multi-line message under the line it belongs to.
-std::string Indented(const std::string& message) {
+std::string indented(const std::string& message) {
     std::string text = "  ";
     for (const char c : message) {
         text += c;
@@ -27,7 +27,7 @@ std::string Indented(const std::string& message) {
 }
 
 // Every record of a line table in file order, reading the fields a pass reads.
-std::string LineTableFindings(dbf::Table& table, const std::string& fileName) {
+std::string lineTableFindings(dbf::Table& table, const std::string& fileName) {
     table.close();
     table.setTableName(fileName);
     table.open();
@@ -64,10 +64,10 @@ std::string summary(int problems) {
 
 }  // namespace
 
-CheckReport CheckData(engine::PassEngine& engine, const std::optional<SettingsFile>& settings) {
+CheckReport checkData(engine::PassEngine& engine, const std::optional<SettingsFile>& settings) {
     CheckReport report;
     auto problem = [&report](const std::string& what, const std::string& message) {
-        report.text += what + ": NOT READ\n" + Indented(message);
+        report.text += what + ": NOT READ\n" + indented(message);
         ++report.problems;
     };
 
@@ -101,12 +101,12 @@ CheckReport CheckData(engine::PassEngine& engine, const std::optional<SettingsFi
 
     const std::string today = uchet::boardFormats().dateText(engine.clock().now().date);
     dbf::Table* tables[] = {&engine.TableUchet(), &engine.TableUchet1()};
-    for (std::size_t i = 0; i < stats::LineSpecs().size(); ++i) {
-        const auto& line = stats::LineSpecs()[i];
+    for (std::size_t i = 0; i < stats::lineSpecs().size(); ++i) {
+        const auto& line = stats::lineSpecs()[i];
         const std::string fileName = stats::LineTableName(line.TablePrefix, today);
         const std::string what = std::string(line.LineCaption) + " (" + std::string(line.LineTable) + "), " + fileName;
         try {
-            report.text += what + ": " + LineTableFindings(*tables[i], fileName) + "\n";
+            report.text += what + ": " + lineTableFindings(*tables[i], fileName) + "\n";
         } catch (const std::exception& error) {
             tables[i]->close();
             problem(what, error.what());
@@ -117,7 +117,7 @@ CheckReport CheckData(engine::PassEngine& engine, const std::optional<SettingsFi
     return report;
 }
 
-DataDirectory FindDataDirectory(const engine::DataSettings& settings) {
+DataDirectory findDataDirectory(const engine::DataSettings& settings) {
     DataDirectory found;
     try {
         found.directory = engine::dataDirectory(settings).string();

@@ -33,7 +33,7 @@ struct SettingsFile {
 // resolves the data alias, loads Volum.dbf and Tarif.DBF, and reads every record of both lines'
 // tables of the clock's year (the fields DATE, TIME, KOD and COUNT), reporting the counts and
 // the last record of each. Writes nothing anywhere.
-CheckReport CheckData(engine::PassEngine& engine, const std::optional<SettingsFile>& settings = std::nullopt);
+CheckReport checkData(engine::PassEngine& engine, const std::optional<SettingsFile>& settings = std::nullopt);
 
 // Where the data alias points, for scripts: the directory when it resolves...
 struct DataDirectory {
@@ -43,6 +43,6 @@ struct DataDirectory {
 };
 // ...as an engine with these settings finds it (Unusable: an alias file defines it, but the
 // directory is not there).
-DataDirectory FindDataDirectory(const engine::DataSettings& settings);
+DataDirectory findDataDirectory(const engine::DataSettings& settings);
 
 }  // namespace check

@@ -6,8 +6,8 @@ namespace cli {
 
 namespace {
 
-std::string WindowText(const std::string& option, const std::string& value) {
-    if (stats::CharacterCount(value) > stats::kMaxWindowTextCharacters) {
+std::string windowText(const std::string& option, const std::string& value) {
+    if (stats::characterCount(value) > stats::kMaxWindowTextCharacters) {
         throw UsageError(option + ": '" + value + "' is longer than 5 characters");
     }
     return value;
@@ -27,9 +27,9 @@ void addWindowOptions(CommandLine& commandLine, std::string& fromText, std::stri
     commandLine.option("--from", "TEXT",
                        "the shift window's From text, as typed into the board's dialog (at most 5 "
                        "characters; default \"08:00\")",
-                       [&fromText](const std::string& value) { fromText = WindowText("--from", value); });
+                       [&fromText](const std::string& value) { fromText = windowText("--from", value); });
     commandLine.option("--to", "TEXT", "the shift window's To text (at most 5 characters; default \"20:30\")",
-                       [&toText](const std::string& value) { toText = WindowText("--to", value); });
+                       [&toText](const std::string& value) { toText = windowText("--to", value); });
 }
 
 }  // namespace cli

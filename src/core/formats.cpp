@@ -101,8 +101,8 @@ TimeOfDay Formats::toTime(std::string_view text) const {
 }
 
 const Formats& boardFormats() {
-    static const Formats formats;
-    return formats;
+    static const Formats kFormats;
+    return kFormats;
 }
 
 }  // namespace uchet

@@ -14,16 +14,16 @@ std::string twoDigits(int value) { return {static_cast<char>('0' + value / 10), 
 // "14:05"
 std::string minuteText(int minuteOfDay) { return twoDigits(minuteOfDay / 60) + ":" + twoDigits(minuteOfDay % 60); }
 
-std::string lineName(std::size_t line) { return std::string(stats::LineSpecs()[line].LineCaption); }
+std::string lineName(std::size_t line) { return std::string(stats::lineSpecs()[line].LineCaption); }
 
 }  // namespace
 
-std::optional<std::int64_t> MinutesAhead(const PassResult& result, std::size_t line) {
+std::optional<std::int64_t> minutesAhead(const PassResult& result, std::size_t line) {
     const std::optional<stats::LineFigures>& figures = result.lines.at(line);
-    if (!figures || !figures->Last) return std::nullopt;
-    const int recordMinute = uchet::recordMinuteOfDay(figures->Last->TimeText);
+    if (!figures || !figures->last) return std::nullopt;
+    const int recordMinute = uchet::recordMinuteOfDay(figures->last->timeText);
     if (recordMinute < 0) return std::nullopt;
-    const std::int64_t record = figures->Last->Date.dayNumber() * kMinutesPerDay + recordMinute;
+    const std::int64_t record = figures->last->date.dayNumber() * kMinutesPerDay + recordMinute;
     const std::int64_t pass = result.instant.date.dayNumber() * kMinutesPerDay + uchet::minuteOfDay(result.instant.time);
     return record - pass;
 }
@@ -31,12 +31,12 @@ std::optional<std::int64_t> MinutesAhead(const PassResult& result, std::size_t l
 std::vector<uchet::JournalEntry> ClockAheadLines::afterPass(const PassResult& result) {
     std::vector<uchet::JournalEntry> entries;
     for (std::size_t i = 0; i < ahead_.size(); ++i) {
-        const std::optional<std::int64_t> minutes = MinutesAhead(result, i);
+        const std::optional<std::int64_t> minutes = engine::minutesAhead(result, i);
         if (!minutes) continue;
         const bool ahead = *minutes > kClockAheadMinutes;
-        const stats::LastRecord& last = *result.lines[i]->Last;
-        const std::string record = uchet::boardFormats().dateText(last.Date) + " " +
-                                   minuteText(uchet::recordMinuteOfDay(last.TimeText));
+        const stats::LastRecord& last = *result.lines[i]->last;
+        const std::string record = uchet::boardFormats().dateText(last.date) + " " +
+                                   minuteText(uchet::recordMinuteOfDay(last.timeText));
         if (ahead && !ahead_[i]) {
             entries.push_back({uchet::Priority::Warning,
                                lineName(i) + ": the latest record (" + record + ") is dated after the board's clock (" +
@@ -51,7 +51,7 @@ std::vector<uchet::JournalEntry> ClockAheadLines::afterPass(const PassResult& re
     return entries;
 }
 
-std::string ClockAheadNotice(std::size_t line, std::int64_t minutes) {
+std::string clockAheadNotice(std::size_t line, std::int64_t minutes) {
     return lineName(line) + ": часы регистратора впереди на " + std::to_string(minutes) + " мин";
 }
 

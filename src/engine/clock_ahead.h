@@ -24,7 +24,7 @@ inline constexpr std::int64_t kClockAheadMinutes = 2;
 // Whole minutes from the pass's minute to the minute of the line's latest record: positive
 // when the record is dated after the pass. None for a line the pass did not show, or whose
 // window held no record, or whose latest TIME is not a time of day.
-std::optional<std::int64_t> MinutesAhead(const PassResult& result, std::size_t line);
+std::optional<std::int64_t> minutesAhead(const PassResult& result, std::size_t line);
 
 class ClockAheadLines {
 public:
@@ -42,6 +42,6 @@ private:
 
 // The board's title notice for a line whose logger's clock is ahead:
 // «ПЭТ-12: часы регистратора впереди на 27 мин».
-std::string ClockAheadNotice(std::size_t line, std::int64_t minutes);
+std::string clockAheadNotice(std::size_t line, std::int64_t minutes);
 
 }  // namespace engine

@@ -24,7 +24,7 @@ std::filesystem::path dataDirectory(const DataSettings& settings) {
 
 LoadResult readReferenceLists(dbf::Table& tableVolum, dbf::Table& tableTarif, refdata::ReferenceLists& lists) {
     try {
-        refdata::LoadReferenceLists(tableVolum, tableTarif, lists);
+        refdata::loadReferenceLists(tableVolum, tableTarif, lists);
         return LoadResult{};
     } catch (const std::exception& error) {
         return LoadResult{false, error.what()};

@@ -17,13 +17,13 @@ constexpr const char* kUnknownError = "Unknown error";
 PassEngine::PassEngine(uchet::Clock& clock, DataSettings settings)
     : clock_(clock),
       session_(dataSession(settings)),
-      tableUchet_(std::string(stats::LineSpecs()[0].LineTable), session_),
-      tableUchet1_(std::string(stats::LineSpecs()[1].LineTable), session_),
+      tableUchet_(std::string(stats::lineSpecs()[0].LineTable), session_),
+      tableUchet1_(std::string(stats::lineSpecs()[1].LineTable), session_),
       tableVolum_("TableVolum", session_),
       tableTarif_("TableTarif", session_),
       fixedTexts_(std::string(stats::kDefaultFromText), std::string(stats::kDefaultToText)) {
-    stats::SetUpLineTable(tableUchet_);
-    stats::SetUpLineTable(tableUchet1_);
+    stats::setUpLineTable(tableUchet_);
+    stats::setUpLineTable(tableUchet1_);
 }
 
 LoadResult PassEngine::loadReferenceLists() {
@@ -47,7 +47,7 @@ PassResult PassEngine::runPass(stats::LabelSink& labels) {
     stats::PassRecord record;
     try {
         stats::TimerTimer({clock_, *windowTexts_, lists_, {&tableUchet_, &tableUchet1_}, labels}, &record);
-        result.status = record.Paused ? PassStatus::DailyPause : PassStatus::Ok;
+        result.status = record.paused ? PassStatus::DailyPause : PassStatus::Ok;
     } catch (const std::exception& error) {
         result.status = PassStatus::Failed;
         result.message = error.what();
@@ -55,9 +55,9 @@ PassResult PassEngine::runPass(stats::LabelSink& labels) {
         result.status = PassStatus::Failed;
         result.message = kUnknownError;
     }
-    result.instant = record.Instant;
-    result.lines = std::move(record.Lines);
-    if (result.status == PassStatus::Failed) result.failedLine = record.LineInProgress;
+    result.instant = record.instant;
+    result.lines = std::move(record.lines);
+    if (result.status == PassStatus::Failed) result.failedLine = record.lineInProgress;
     return result;
 }
 

@@ -14,7 +14,7 @@ std::int64_t absoluteMinute(const uchet::CalendarDate& date, int minuteOfDay) {
 
 }  // namespace
 
-std::optional<QuietJudgement> JudgeQuiet(const PassResult& result, std::string_view fromText,
+std::optional<QuietJudgement> judgeQuiet(const PassResult& result, std::string_view fromText,
                                          std::string_view toText) {
     const int from = uchet::minuteOfDay(fromText), to = uchet::minuteOfDay(toText);
     if (from < 0 || to < 0) return std::nullopt;
@@ -34,12 +34,12 @@ std::optional<QuietJudgement> JudgeQuiet(const PassResult& result, std::string_v
         if (!line) continue;
         LineQuiet standing;
         std::int64_t last = windowStart - 1;
-        if (line->Last) {
+        if (line->last) {
             // Every TIME the pass takes is a minute here, as written or not ("8:00", "20:30:00").
-            const int lastTime = uchet::recordMinuteOfDay(line->Last->TimeText);
+            const int lastTime = uchet::recordMinuteOfDay(line->last->timeText);
             if (lastTime < 0) continue;
-            last = absoluteMinute(line->Last->Date, lastTime);
-            standing.lastTime = line->Last->TimeText;
+            last = absoluteMinute(line->last->date, lastTime);
+            standing.lastTime = line->last->timeText;
         }
         standing.minutes = nowMinute - last;
         standing.quiet = standing.minutes > kQuietMinutes;
@@ -51,16 +51,16 @@ std::optional<QuietJudgement> JudgeQuiet(const PassResult& result, std::string_v
 std::vector<uchet::JournalEntry> QuietLines::afterPass(const PassResult& result, std::string_view fromText,
                                                        std::string_view toText) {
     std::vector<uchet::JournalEntry> entries;
-    const std::optional<QuietJudgement> judgement = JudgeQuiet(result, fromText, toText);
+    const std::optional<QuietJudgement> judgement = judgeQuiet(result, fromText, toText);
     if (!judgement) return entries;
     for (std::size_t i = 0; i < quiet_.size(); ++i) {
         const std::optional<LineQuiet>& line = judgement->lines[i];
         if (!line) continue;
-        const std::string name(stats::LineSpecs()[i].LineCaption);
+        const std::string name(stats::lineSpecs()[i].LineCaption);
         if (line->quiet && !quiet_[i]) {
             std::string message = name + ": no record for " + std::to_string(line->minutes) + " minutes, ";
             message += line->lastTime
-                           ? "the last at " + *line->lastTime + " on " + uchet::journalDate(result.lines[i]->Last->Date)
+                           ? "the last at " + *line->lastTime + " on " + uchet::journalDate(result.lines[i]->last->date)
                            : "none since the shift window began at " + std::string(fromText);
             message += "; is the logger running?";
             entries.push_back({uchet::Priority::Warning, std::move(message)});
@@ -68,7 +68,7 @@ std::vector<uchet::JournalEntry> QuietLines::afterPass(const PassResult& result,
         } else if (!line->quiet && quiet_[i] && line->lastTime) {
             // A new window without records yet is no sign of the logger coming back.
             entries.push_back({uchet::Priority::Info, name + ": records again, the last at " + *line->lastTime +
-                                                          " on " + uchet::journalDate(result.lines[i]->Last->Date)});
+                                                          " on " + uchet::journalDate(result.lines[i]->last->date)});
             quiet_[i] = false;
         }
         if (quiet_[i]) {

@@ -38,12 +38,12 @@ std::vector<std::string> StaleFigures::afterPass(const PassResult& result, const
         return {text};
     }
     std::vector<std::string> texts;
-    for (std::size_t i = 0; i < stats::LineSpecs().size(); ++i) {
+    for (std::size_t i = 0; i < stats::lineSpecs().size(); ++i) {
         if (quiet.quiet(i)) {
-            texts.push_back(std::string(stats::LineSpecs()[i].LineCaption) + ": нет данных с " +
+            texts.push_back(std::string(stats::lineSpecs()[i].LineCaption) + ": нет данных с " +
                             clockText(quiet.quietSince(i)));
         } else if (const auto minutes = clockAhead.minutesAhead(i)) {
-            texts.push_back(ClockAheadNotice(i, *minutes));
+            texts.push_back(clockAheadNotice(i, *minutes));
         }
     }
     return texts;

@@ -17,11 +17,11 @@ inline constexpr int kMaxDays = 400;
 
 // Which shifts: one per day from FirstDay to LastDay (both included), each ending on its day.
 struct HistoryRequest {
-    uchet::CalendarDate FirstDay;
-    uchet::CalendarDate LastDay;
-    ShiftHours Shift;
+    uchet::CalendarDate firstDay;
+    uchet::CalendarDate lastDay;
+    ShiftHours shift;
 
-    int dayCount() const { return static_cast<int>(LastDay.dayNumber() - FirstDay.dayNumber()) + 1; }
+    int dayCount() const { return static_cast<int>(lastDay.dayNumber() - firstDay.dayNumber()) + 1; }
 };
 
 // Both lines' figures, in the order of stats::LineSpecs(), one entry per day in date order.
@@ -33,7 +33,7 @@ using History = std::array<std::vector<ShiftFigures>, 2>;
 // table cut short or rewritten while it was read, which no statement may be made from. With
 // two threads or more the lines are read side by side, each with half of them; with one, all
 // runs on the caller's.
-History ReadHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+History readHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                     const HistoryRequest& request, const ScanSharing& sharing = {});
 // The same at `moment`, where the shift still open then has what the board shows at that
 // moment. That differs from its end only for the night shift in its evening part: the board

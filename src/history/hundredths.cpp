@@ -79,13 +79,13 @@ std::string exactHundredths(double value) {
 }
 
 // The 15-digit general text with a "." point, which is what the board's cut works on.
-const uchet::Formats& PointFormats() {
-    static const uchet::Formats formats = [] {
+const uchet::Formats& pointFormats() {
+    static const uchet::Formats kFormats = [] {
         uchet::Formats f;
         f.decimalSeparator = '.';
         return f;
     }();
-    return formats;
+    return kFormats;
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ double Hundredths::units() const {
     return value;
 }
 
-std::string HundredthsText(const Hundredths& hundredths, char decimalSeparator) {
+std::string hundredthsText(const Hundredths& hundredths, char decimalSeparator) {
     std::string digits = hundredths.digits();
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     std::string text = hundredths.negative() ? "-" : "";
@@ -141,10 +141,10 @@ std::string HundredthsText(const Hundredths& hundredths, char decimalSeparator) 
     return text;
 }
 
-Hundredths CutHundredths(double value) {
+Hundredths cutHundredths(double value) {
     if (!std::isfinite(value))
-        throw std::range_error(stats::GeneralNumberText(value) + " is not a figure a statement can hold");
-    const std::string text = stats::GeneralNumberText(value, PointFormats());
+        throw std::range_error(stats::generalNumberText(value) + " is not a figure a statement can hold");
+    const std::string text = stats::generalNumberText(value, pointFormats());
     std::string_view rest = text;
     const bool negative = !rest.empty() && rest.front() == '-';
     if (negative) rest.remove_prefix(1);

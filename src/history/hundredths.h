@@ -36,7 +36,7 @@ private:
 };
 
 // "1234,56" (decimalSeparator ',') or "1234.56", "-0,05"; always two decimals, all the digits.
-std::string HundredthsText(const Hundredths& hundredths, char decimalSeparator);
+std::string hundredthsText(const Hundredths& hundredths, char decimalSeparator);
 
 // What a figure of the board is in a statement: the value the board's arithmetic holds, cut (not
 // rounded) after two decimals. Wherever the board's label shows the figure, that is the figure
@@ -44,8 +44,8 @@ std::string HundredthsText(const Hundredths& hundredths, char decimalSeparator);
 // 1.2999999999999998, which the board shows as 1,3, -> 130. From 1E15 on, where the label can
 // show only "1,23" of "1,23456789012345E15", it is the double's exact value, cut. Throws
 // std::range_error for an infinite or NaN value, which no statement can hold.
-Hundredths CutHundredths(double value);
+Hundredths cutHundredths(double value);
 
-inline std::ostream& operator<<(std::ostream& out, const Hundredths& h) { return out << HundredthsText(h, '.'); }
+inline std::ostream& operator<<(std::ostream& out, const Hundredths& h) { return out << hundredthsText(h, '.'); }
 
 }  // namespace history

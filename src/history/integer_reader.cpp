@@ -5,7 +5,7 @@
 
 namespace history {
 
-bool PlainDigits(std::string_view bytes, std::int32_t& out) {
+bool plainDigits(std::string_view bytes, std::int32_t& out) {
     if (bytes.size() > 10) return false;
     std::uint64_t value = 0;
     bool digits = false, bad = false;
@@ -38,7 +38,7 @@ dbf::NumberResult IntegerReader::read(const char* record, std::int32_t& out) {
     const char* bytes = record + field_.offset;
     const std::string_view text(bytes, field_.length);
     if (!cached_) {
-        if (numeric_ && PlainDigits(text, out)) return {true, {}};
+        if (numeric_ && plainDigits(text, out)) return {true, {}};
         return readSlowly(text, out);
     }
     std::uint64_t key;
@@ -49,7 +49,7 @@ dbf::NumberResult IntegerReader::read(const char* record, std::int32_t& out) {
         out = slot.value;
         return {true, {}};
     }
-    if (!PlainDigits(text, out)) return readSlowly(text, out);
+    if (!plainDigits(text, out)) return readSlowly(text, out);
     slot = {key, out, true};
     return {true, {}};
 }

@@ -11,7 +11,7 @@ namespace history {
 // A number as the logger writes it, right-aligned digits after blanks, read at once without a
 // branch per byte. False for anything else (signs, points, exponents, NULs, trailing blanks,
 // damage, more than ten bytes, beyond 2147483647): the table layer's reading decides those.
-bool PlainDigits(std::string_view bytes, std::int32_t& out);
+bool plainDigits(std::string_view bytes, std::int32_t& out);
 
 // A numeric field read record after record with the table layer's value and refusal for every
 // text. A line writes few distinct values (a minute's count, a product code), so the values of

@@ -29,7 +29,7 @@ constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 constexpr std::ptrdiff_t kNoShift = -1;
 
 // As the table layer finds a field: the name as stored first, then without regard to case.
-std::size_t FieldIndex(const dbf::TableFile& file, std::string_view name) {
+std::size_t fieldIndex(const dbf::TableFile& file, std::string_view name) {
     const auto& fields = file.fields();
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i].name == name) return i;
@@ -38,9 +38,9 @@ std::size_t FieldIndex(const dbf::TableFile& file, std::string_view name) {
     return kNoField;
 }
 
-bool IsPad(char c) { return c == ' ' || c == '\0'; }
+bool isPad(char c) { return c == ' ' || c == '\0'; }
 
-std::uint32_t RecordsPerScan(const dbf::TableFile& file) {
+std::uint32_t recordsPerScan(const dbf::TableFile& file) {
     return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kScanBytes / file.recordLength()));
 }
 
@@ -56,7 +56,7 @@ public:
     YearScan(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year)
         : file_(file), line_(line), shift_(shift), firstDay_(firstDay.dayNumber()), shifts_(shifts), year_(year),
-          fromMinute_(uchet::minuteOfDay(shift.FromText)), toMinute_(uchet::minuteOfDay(shift.ToText)),
+          fromMinute_(uchet::minuteOfDay(shift.fromText)), toMinute_(uchet::minuteOfDay(shift.toText)),
           time_(field("TIME")), count_(field("COUNT")), kod_(field("KOD")) {
         if (count_) countReader_.emplace(*count_);
         if (kod_) kodReader_.emplace(*kod_);
@@ -69,7 +69,7 @@ public:
             fail("Index 'DATE' needs a date key field; 'DATE' is not one");  // the pass's words
 
         const std::uint32_t recordLength = file_.recordLength();
-        const std::uint32_t perScan = RecordsPerScan(file_);
+        const std::uint32_t perScan = recordsPerScan(file_);
         // One record's room behind the last, for the readers' whole-word loads.
         const std::unique_ptr<char[]> scan(
             new char[std::size_t{std::min(perScan, end - begin) + 1} * recordLength + 8]());
@@ -103,7 +103,7 @@ private:
     }
 
     const dbf::FieldInfo* field(std::string_view name) const {
-        const std::size_t index = FieldIndex(file_, name);
+        const std::size_t index = fieldIndex(file_, name);
         return index == kNoField ? nullptr : &file_.fields()[index];
     }
 
@@ -141,7 +141,7 @@ private:
             timeKept_ = dbf::fieldText(field, bytes);
             return timeKept_;
         }
-        while (!bytes.empty() && IsPad(bytes.back())) bytes.remove_suffix(1);
+        while (!bytes.empty() && isPad(bytes.back())) bytes.remove_suffix(1);
         return bytes;
     }
 
@@ -170,22 +170,22 @@ private:
             afterFrom = minute >= fromMinute_;
             beforeTo = minute <= toMinute_;
         } else {
-            afterFrom = stats::AtOrAfter(time, shift_.FromText);
-            beforeTo = stats::AtOrBefore(time, shift_.ToText);
+            afterFrom = stats::atOrAfter(time, shift_.fromText);
+            beforeTo = stats::atOrBefore(time, shift_.toText);
         }
         std::vector<TakenMinute>* into = nullptr;  // the evening before a night shift
         ShiftRecords* own = nullptr;
         if (shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom))
             own = &shifts_[static_cast<std::size_t>(shifts.ownDay)];
         else if (shifts.dayBefore != kNoShift && afterFrom)
-            into = &shifts_[static_cast<std::size_t>(shifts.dayBefore)].DayBefore;
+            into = &shifts_[static_cast<std::size_t>(shifts.dayBefore)].dayBefore;
         if (!into && !own) return;
         TakenMinute taken;
         // COUNT before KOD, as the pass reads them.
-        taken.Count = integer(record, countReader_, count_, "COUNT", recordIndex);
+        taken.count = integer(record, countReader_, count_, "COUNT", recordIndex);
         taken.Kod = integer(record, kodReader_, kod_, "KOD", recordIndex);
-        taken.Minute = static_cast<std::int16_t>(minute);
-        (own ? own->OwnDay : *into).push_back(taken);
+        taken.minute = static_cast<std::int16_t>(minute);
+        (own ? own->ownDay : *into).push_back(taken);
     }
 
     const dbf::TableFile& file_;
@@ -209,7 +209,7 @@ struct YearParts {
     YearParts(const dbf::TableFile& file, const ScanSharing& sharing)
         : count(file.recordCount()),
           parts(static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
-              count / std::max<std::uint32_t>(1, sharing.RecordsPerPart), 1, std::max<std::size_t>(1, sharing.Threads)))) {}
+              count / std::max<std::uint32_t>(1, sharing.recordsPerPart), 1, std::max<std::size_t>(1, sharing.threads)))) {}
     std::uint32_t begin(std::uint32_t part) const {
         return static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
     }
@@ -220,7 +220,7 @@ struct YearParts {
 
 // Appends a yearly table's records to the shifts. A large table is read in parts side by side,
 // each into shifts of its own, which are then joined in file order: the walk order is kept.
-void ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
+void scanYear(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
               uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year, const ScanSharing& sharing) {
     const YearParts split(file, sharing);
     const std::uint32_t parts = split.parts;
@@ -229,7 +229,7 @@ void ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const Shi
         return;
     }
     std::vector<std::vector<ShiftRecords>> partShifts(parts, std::vector<ShiftRecords>(shifts.size()));
-    RunSideBySide(parts, [&](std::size_t part) {
+    runSideBySide(parts, [&](std::size_t part) {
         const auto p = static_cast<std::uint32_t>(part);
         YearScan(file, line, shift, firstDay, partShifts[part], year).run(split.begin(p), split.begin(p + 1));
     });
@@ -248,13 +248,13 @@ void ScanYear(const dbf::TableFile& file, const stats::LineSpec& line, const Shi
         for (const auto& part : partShifts) into.insert(into.end(), (part[day].*list).begin(), (part[day].*list).end());
     };
     for (std::size_t day = 0; day < shifts.size(); ++day) {
-        join(shifts[day].OwnDay, &ShiftRecords::OwnDay, day);
-        join(shifts[day].DayBefore, &ShiftRecords::DayBefore, day);
+        join(shifts[day].ownDay, &ShiftRecords::ownDay, day);
+        join(shifts[day].dayBefore, &ShiftRecords::dayBefore, day);
     }
 }
 
 // A table's records after those of the tables read before it.
-void Append(std::vector<ShiftRecords>& shifts, std::vector<ShiftRecords>&& more) {
+void append(std::vector<ShiftRecords>& shifts, std::vector<ShiftRecords>&& more) {
     const auto append = [](std::vector<TakenMinute>& into, std::vector<TakenMinute>& from) {
         if (into.empty()) {
             into = std::move(from);
@@ -263,14 +263,14 @@ void Append(std::vector<ShiftRecords>& shifts, std::vector<ShiftRecords>&& more)
         }
     };
     for (std::size_t day = 0; day < shifts.size(); ++day) {
-        append(shifts[day].OwnDay, more[day].OwnDay);
-        append(shifts[day].DayBefore, more[day].DayBefore);
+        append(shifts[day].ownDay, more[day].ownDay);
+        append(shifts[day].dayBefore, more[day].dayBefore);
     }
 }
 
 }  // namespace
 
-void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
+void scanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
                     uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing,
                     std::optional<uchet::CalendarDate> eveningOnly) {
     // The years whose tables the days need, and those only the turn-of-year night needs.
@@ -299,18 +299,18 @@ void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
         // Each read of the table into shifts of its own, the one before kept to compare: only
         // the one taken joins the other tables'.
         std::vector<ShiftRecords> yearShifts, readBefore;
-        ReadWholeTable(
+        readWholeTable(
             path,
             [&](const dbf::TableFile& file) {
                 readBefore = std::move(yearShifts);
                 yearShifts.assign(shifts.size(), ShiftRecords{});
-                ScanYear(file, line, shift, firstDay, yearShifts, year, sharing);
+                scanYear(file, line, shift, firstDay, yearShifts, year, sharing);
             },
             [&] { return yearShifts == readBefore; });
-        Append(shifts, std::move(yearShifts));
+        append(shifts, std::move(yearShifts));
         for (std::size_t i = 0; i < shifts.size(); ++i) {
             if (firstDay.addDays(static_cast<std::int64_t>(i)).year == year)
-                shifts[i].dayBeforeFromOwnYear = shifts[i].DayBefore.size();
+                shifts[i].dayBeforeFromOwnYear = shifts[i].dayBefore.size();
         }
     }
 }

@@ -16,8 +16,8 @@ namespace history {
 // One line's records of one shift in the pass's walk order: the shift's own day first, then
 // (overnight) the day before, each day's records in the order they stand in the file.
 struct ShiftRecords {
-    std::vector<TakenMinute> OwnDay;
-    std::vector<TakenMinute> DayBefore;
+    std::vector<TakenMinute> ownDay;
+    std::vector<TakenMinute> dayBefore;
     // How many of DayBefore come from the shift's own year's table: on 1 January the evening
     // of 31 December is also read from the old year's table, after them.
     std::size_t dayBeforeFromOwnYear = 0;
@@ -28,8 +28,8 @@ struct ShiftRecords {
 // How a yearly table's scan is shared out: in parts of at least RecordsPerPart records, at
 // most Threads of them, read side by side and joined in file order.
 struct ScanSharing {
-    std::size_t Threads = RequestThreads();
-    std::uint32_t RecordsPerPart = 1 << 16;  // about six weeks of minutes: less is not worth a thread
+    std::size_t threads = requestThreads();
+    std::uint32_t recordsPerPart = 1 << 16;  // about six weeks of minutes: less is not worth a thread
 };
 
 // Reads the records of one line's shifts on the days firstDay .. firstDay + shifts.size() - 1
@@ -44,7 +44,7 @@ struct ScanSharing {
 // report at that moment lists): only its day before's records are wanted, and on 1 January the
 // new year's table, which the logger may not have begun yet, is not needed; the old year's is,
 // as the board's pass of that evening reads it.
-void ScanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
+void scanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
                     uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing = {},
                     std::optional<uchet::CalendarDate> eveningOnly = std::nullopt);
 

@@ -19,13 +19,13 @@ namespace {
 
 __extension__ typedef __int128 Wide;  // packs × a 15-digit value, with room
 
-const uchet::Formats& PointFormats() {
-    static const uchet::Formats formats = [] {
+const uchet::Formats& pointFormats() {
+    static const uchet::Formats kFormats = [] {
         uchet::Formats f;
         f.decimalSeparator = '.';
         return f;
     }();
-    return formats;
+    return kFormats;
 }
 
 // A value's 15-digit text as digits × 10^exponent: "2.45" -> 245, -2; "1.5E-5" -> 15, -6.
@@ -35,7 +35,7 @@ struct Decimal {
 };
 
 Decimal decimalOf(double value) {
-    const std::string text = stats::GeneralNumberText(value, PointFormats());
+    const std::string text = stats::generalNumberText(value, pointFormats());
     Decimal d;
     std::string_view rest = text;
     const bool negative = !rest.empty() && rest.front() == '-';
@@ -119,7 +119,7 @@ Hundredths exactProductHundredths(std::int64_t count, double value, int divisor)
     } else {
         // From 1E15 on the text keeps fewer digits than the value has: the double's exact
         // value, a whole number, as the statement's other figures of that size are.
-        digits = timesDigits(CutHundredths(std::fabs(value)).digits(), magnitude);
+        digits = timesDigits(cutHundredths(std::fabs(value)).digits(), magnitude);
     }
     const auto cut = static_cast<std::size_t>(dropped);
     digits = cut >= digits.size() ? "0" : digits.substr(0, digits.size() - cut);
@@ -135,7 +135,7 @@ std::string tarifStartText(const ProductRow& row) {
     return "нет тарифа";
 }
 
-std::string valueText(double value) { return stats::GeneralNumberText(value); }
+std::string valueText(double value) { return stats::generalNumberText(value); }
 
 std::string productName(std::int32_t kod, const ProductNames& names) {
     if (kod == stats::kNoMinuteKod) return "смена продукта";
@@ -156,7 +156,7 @@ ProductBreakdown breakDownProducts(const std::vector<ShiftFigures>& days, const 
             const RowKey key{p.kod, p.tarifStart, std::bit_cast<std::uint64_t>(p.tarif)};
             auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.key == key; });
             if (it == groups.end()) {
-                groups.push_back({key, &p, day.Date.dayNumber()});
+                groups.push_back({key, &p, day.date.dayNumber()});
                 it = groups.end() - 1;
             }
             it->packs = checkedAdd(it->packs, p.Packs);

@@ -20,7 +20,7 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // A UTF-8 sequence's length from its lead byte as the form goes (F5 to F7 too, whose codes
 // lie above U+10FFFF), or 0 for a byte no sequence starts with.
-std::size_t SequenceLength(unsigned char lead) {
+std::size_t sequenceLength(unsigned char lead) {
     if (lead >= 0xC0 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
     if (lead >= 0xF0 && lead <= 0xF7) return 4;
@@ -28,7 +28,7 @@ std::size_t SequenceLength(unsigned char lead) {
 }
 
 // Control characters (C0, DEL, C1) are not shown: a name is one line of plain text.
-void AppendShown(std::string& out, char32_t code) {
+void appendShown(std::string& out, char32_t code) {
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return;
     uchet::appendUtf8(out, code);
 }
@@ -41,18 +41,18 @@ struct Utf8Reading {
 
 // Reads `text` as UTF-8: a sequence of the UTF-8 form that is not well-formed (overlong, a
 // surrogate, above U+10FFFF) becomes U+FFFD, and so does each stray byte.
-Utf8Reading ReadUtf8(std::string_view text) {
+Utf8Reading readUtf8(std::string_view text) {
     Utf8Reading reading;
     for (std::size_t i = 0; i < text.size();) {
         const std::string_view rest = text.substr(i);
         char32_t code = 0;
         if (const std::size_t length = uchet::utf8Sequence(rest, code)) {
             reading.sequences += length > 1;
-            AppendShown(reading.text, code);
+            appendShown(reading.text, code);
             i += length;
             continue;
         }
-        const std::size_t length = SequenceLength(static_cast<unsigned char>(rest[0]));
+        const std::size_t length = sequenceLength(static_cast<unsigned char>(rest[0]));
         bool formed = length > 0 && rest.size() >= length;
         for (std::size_t k = 1; formed && k < length; ++k) formed = (static_cast<unsigned char>(rest[k]) & 0xC0) == 0x80;
         reading.text.append(kReplacement);
@@ -69,9 +69,9 @@ Utf8Reading ReadUtf8(std::string_view text) {
 
 // Reads `text` as Windows-1251 through the C library's converter: the whole code page, and
 // U+FFFD for the one byte it leaves undefined (0x98).
-std::string ReadWindows1251(std::string_view text) {
+std::string readWindows1251(std::string_view text) {
     const iconv_t converter = iconv_open("UTF-32LE", "CP1251");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return ReadUtf8(text).text;  // no converter: never seen
+    if (converter == reinterpret_cast<iconv_t>(-1)) return readUtf8(text).text;  // no converter: never seen
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char in = text[i];
@@ -85,7 +85,7 @@ std::string ReadWindows1251(std::string_view text) {
             out.append(kReplacement);
             continue;
         }
-        AppendShown(out, static_cast<char32_t>(code[0] | code[1] << 8 | code[2] << 16 | code[3] << 24));
+        appendShown(out, static_cast<char32_t>(code[0] | code[1] << 8 | code[2] << 16 | code[3] << 24));
     }
     iconv_close(converter);
     return out;
@@ -93,15 +93,15 @@ std::string ReadWindows1251(std::string_view text) {
 
 }  // namespace
 
-std::string AsUtf8(std::string_view text) {
-    Utf8Reading utf8 = ReadUtf8(text);
+std::string asUtf8(std::string_view text) {
+    Utf8Reading utf8 = readUtf8(text);
     // Windows-1251 letters almost never make UTF-8 sequences, and a UTF-8 name with a damaged
     // byte still has more sequences than strays.
     if (utf8.strays == 0 || utf8.sequences > utf8.strays) return std::move(utf8.text);
-    return ReadWindows1251(text);
+    return readWindows1251(text);
 }
 
-ProductNames ReadProductNames(const std::filesystem::path& directory) {
+ProductNames readProductNames(const std::filesystem::path& directory) {
     ProductNames names;
     try {
         dbf::TableFile file(dbf::findTableFile(directory / "Volum.dbf"));
@@ -121,7 +121,7 @@ ProductNames ReadProductNames(const std::filesystem::path& directory) {
             std::int32_t code = 0;
             if (!dbf::fieldInteger(*kod, std::string_view(record.get() + kod->offset, kod->length), code).ok) continue;
             const std::string text = dbf::fieldText(*name, std::string_view(record.get() + name->offset, name->length));
-            if (!text.empty()) names.try_emplace(code, AsUtf8(text));
+            if (!text.empty()) names.try_emplace(code, asUtf8(text));
         }
     } catch (const dbf::Error&) {
         // No names: the codes alone are shown.

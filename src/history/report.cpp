@@ -12,43 +12,43 @@ namespace history {
 
 namespace {
 
-void Add(ReportRow& sum, const ReportRow& row) {
+void add(ReportRow& sum, const ReportRow& row) {
     sum.Packs += row.Packs;
-    sum.DecalitreHundredths += row.DecalitreHundredths;
-    sum.PayableHundredths += row.PayableHundredths;
+    sum.decalitreHundredths += row.decalitreHundredths;
+    sum.payableHundredths += row.payableHundredths;
     sum.WorkMinutes += row.WorkMinutes;
     sum.IdleMinutes += row.IdleMinutes;
-    sum.LostProfitHundredths += row.LostProfitHundredths;
+    sum.lostProfitHundredths += row.lostProfitHundredths;
 }
 
 // One figure of a row cut; one that no statement can hold (the board's INF) is named with its
 // line and day.
 Hundredths cutFigure(double value, const char* figure, std::size_t line, uchet::CalendarDate day) {
     try {
-        return CutHundredths(value);
+        return cutHundredths(value);
     } catch (const std::range_error& e) {
-        throw std::range_error(std::string(stats::LineSpecs()[line].LineCaption) + ", " +
+        throw std::range_error(std::string(stats::lineSpecs()[line].LineCaption) + ", " +
                                uchet::boardFormats().dateText(day) + ", " + figure + ": " + e.what());
     }
 }
 
 }  // namespace
 
-std::optional<HistoryRequest> BegunDays(const HistoryRequest& request, const uchet::LocalDateTime& now) {
+std::optional<HistoryRequest> begunDays(const HistoryRequest& request, const uchet::LocalDateTime& now) {
     // A day's window opens at From on the day itself, or on the day before for a night shift.
     const int nowMinute = uchet::minuteOfDay(now.time);
-    const bool todaysBegun = request.Shift.overnight() || nowMinute >= uchet::minuteOfDay(request.Shift.FromText);
-    const bool tomorrowsBegun = request.Shift.overnight() && nowMinute >= uchet::minuteOfDay(request.Shift.FromText);
+    const bool todaysBegun = request.shift.overnight() || nowMinute >= uchet::minuteOfDay(request.shift.fromText);
+    const bool tomorrowsBegun = request.shift.overnight() && nowMinute >= uchet::minuteOfDay(request.shift.fromText);
     const uchet::CalendarDate lastBegun = now.date.addDays(tomorrowsBegun ? 1 : todaysBegun ? 0 : -1);
-    if (lastBegun < request.FirstDay) return std::nullopt;
+    if (lastBegun < request.firstDay) return std::nullopt;
     HistoryRequest begun = request;
-    if (lastBegun < begun.LastDay) begun.LastDay = lastBegun;
+    if (lastBegun < begun.lastDay) begun.lastDay = lastBegun;
     return begun;
 }
 
-bool ShiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::LocalDateTime& now) {
+bool shiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::LocalDateTime& now) {
     if (now.date != day) return day < now.date;
-    return uchet::minuteOfDay(now.time) > uchet::minuteOfDay(shift.ToText);
+    return uchet::minuteOfDay(now.time) > uchet::minuteOfDay(shift.toText);
 }
 
 namespace {
@@ -56,53 +56,53 @@ Hundredths negated(const Hundredths& h) { return Hundredths::fromDigits(!h.negat
 }  // namespace
 
 ProductSums LineReport::productsDifference() const {
-    return {Totals.Packs - products.sum.Packs, Totals.DecalitreHundredths + negated(products.sum.decalitreHundredths),
-            Totals.PayableHundredths + negated(products.sum.payableHundredths)};
+    return {totals.Packs - products.sum.Packs, totals.decalitreHundredths + negated(products.sum.decalitreHundredths),
+            totals.payableHundredths + negated(products.sum.payableHundredths)};
 }
 
 bool Report::holdsRunningShift() const {
-    return std::any_of(Lines.begin(), Lines.end(), [](const LineReport& line) { return !line.Totals.Complete; });
+    return std::any_of(lines.begin(), lines.end(), [](const LineReport& line) { return !line.totals.complete; });
 }
 
-Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now,
+Report makeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now,
                   const ProductNames& names) {
     Report report;
-    report.Request = request;
+    report.request = request;
     report.made = now;
     for (std::size_t line = 0; line < history.size(); ++line) {
-        LineReport& out = report.Lines[line];
-        out.Line = line;
+        LineReport& out = report.lines[line];
+        out.line = line;
         stats::LineTotals period;  // the minutes and packs behind the period's average
         for (const ShiftFigures& figures : history[line]) {
-            const stats::LineTotals& t = figures.Totals;
+            const stats::LineTotals& t = figures.totals;
             ReportRow row;
-            row.Date = figures.Date;
+            row.date = figures.date;
             row.Packs = t.Packs;
-            row.DecalitreHundredths = cutFigure(t.Decalitres, "decalitres", line, figures.Date);
-            row.PayableHundredths = cutFigure(t.PayableSum, "the sum payable", line, figures.Date);
+            row.decalitreHundredths = cutFigure(t.Decalitres, "decalitres", line, figures.date);
+            row.payableHundredths = cutFigure(t.PayableSum, "the sum payable", line, figures.date);
             row.WorkMinutes = t.WorkMinutes;
             row.IdleMinutes = t.IdleMinutes;
-            row.LostProfitHundredths = cutFigure(t.LostProfit, "the lost profit", line, figures.Date);
-            row.AveragePerHour = stats::AveragePerHour(t);
-            row.Texts = figures.Texts;
-            row.Complete = ShiftEnded(figures.Date, request.Shift, now);
-            out.Totals.Complete = out.Totals.Complete && row.Complete;
-            Add(out.Totals, row);
+            row.lostProfitHundredths = cutFigure(t.LostProfit, "the lost profit", line, figures.date);
+            row.averagePerHour = stats::averagePerHour(t);
+            row.texts = figures.texts;
+            row.complete = shiftEnded(figures.date, request.shift, now);
+            out.totals.complete = out.totals.complete && row.complete;
+            add(out.totals, row);
             period.CountSum += t.CountSum;
             period.RecordCount += t.RecordCount;
-            out.Days.push_back(std::move(row));
+            out.days.push_back(std::move(row));
         }
-        out.Totals.AveragePerHour = stats::AveragePerHour(period);
+        out.totals.averagePerHour = stats::averagePerHour(period);
         out.products = breakDownProducts(history[line], names);
     }
     return report;
 }
 
-Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+Report readReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                   const HistoryRequest& request, const uchet::LocalDateTime& now) {
-    const std::optional<HistoryRequest> begun = BegunDays(request, now);
-    return MakeReport(begun ? readHistoryAt(directory, lists, *begun, now) : History{}, request, now,
-                      ReadProductNames(directory));
+    const std::optional<HistoryRequest> begun = begunDays(request, now);
+    return makeReport(begun ? readHistoryAt(directory, lists, *begun, now) : History{}, request, now,
+                      readProductNames(directory));
 }
 
 }  // namespace history

@@ -19,26 +19,26 @@ namespace history {
 // volume as the values shown, cut after two decimals and kept in exact hundredths (see
 // CutHundredths), so that a column adds up on paper however large its figures.
 struct ReportRow {
-    uchet::CalendarDate Date;  // the shift's day; unused in a totals row
+    uchet::CalendarDate date;  // the shift's day; unused in a totals row
     std::int64_t Packs = 0;
-    Hundredths DecalitreHundredths;
-    Hundredths PayableHundredths;
+    Hundredths decalitreHundredths;
+    Hundredths payableHundredths;
     std::int64_t WorkMinutes = 0;
     std::int64_t IdleMinutes = 0;
-    Hundredths LostProfitHundredths;
+    Hundredths lostProfitHundredths;
     // Packs per hour over the row's minutes ("0" on the board when there were none).
-    std::optional<std::int64_t> AveragePerHour;
-    std::array<std::string, 10> Texts;  // the board's texts (day rows only)
+    std::optional<std::int64_t> averagePerHour;
+    std::array<std::string, 10> texts;  // the board's texts (day rows only)
     // False while the day's shift window is still open: its figures are those of the moment,
     // not the shift's. A totals row is complete when all its days are.
-    bool Complete = true;
+    bool complete = true;
 };
 
 struct LineReport {
-    std::size_t Line = 0;  // into stats::LineSpecs()
-    std::vector<ReportRow> Days;
+    std::size_t line = 0;  // into stats::LineSpecs()
+    std::vector<ReportRow> days;
     // Exact sums of the rows' shown values; the average is over all the period's minutes.
-    ReportRow Totals;
+    ReportRow totals;
     // The same days by product and tariff.
     ProductBreakdown products;
 
@@ -47,9 +47,9 @@ struct LineReport {
 };
 
 struct Report {
-    HistoryRequest Request;  // as asked; the rows stop at the last day whose shift has begun
+    HistoryRequest request;  // as asked; the rows stop at the last day whose shift has begun
     uchet::LocalDateTime made;  // the moment the report was made
-    std::array<LineReport, 2> Lines;
+    std::array<LineReport, 2> lines;
 
     // Whether a shift still under way is among the rows.
     bool holdsRunningShift() const;
@@ -57,17 +57,17 @@ struct Report {
 
 // The request's days whose shift window has begun at `now`, or nullopt when none has: a day
 // still to come has no figures, and a row of zeros for it would read as a shift without output.
-std::optional<HistoryRequest> BegunDays(const HistoryRequest& request, const uchet::LocalDateTime& now);
+std::optional<HistoryRequest> begunDays(const HistoryRequest& request, const uchet::LocalDateTime& now);
 // Whether the day's shift window has closed at `now` (its To minute included in the shift).
-bool ShiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::LocalDateTime& now);
+bool shiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::LocalDateTime& now);
 
 // `history` holds the days of BegunDays(request, now); each row is marked complete or not.
 // `names` names the breakdown's products.
-Report MakeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now,
+Report makeReport(const History& history, const HistoryRequest& request, const uchet::LocalDateTime& now,
                   const ProductNames& names = {});
 // Reads the begun days of the request (see ReadHistory) and makes their report, its products
 // named from Volum.dbf.
-Report ReadReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+Report readReport(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                   const HistoryRequest& request, const uchet::LocalDateTime& now);
 
 }  // namespace history

@@ -13,27 +13,27 @@ namespace history {
 // last; lines end in CR LF. A field that holds a comma, a quote, a separator or a line end is
 // in double quotes, its quotes doubled, so that an import that splits at commas and tabs as
 // well as at ";" (Calc's default) still finds the same columns.
-std::string CsvReport(const Report& report);
+std::string csvReport(const Report& report);
 // One CSV field, quoted where it must be.
-std::string CsvField(std::string_view text);
+std::string csvField(std::string_view text);
 
 // An Office Open XML workbook (.xlsx) to print and sign: «Итого» (both lines and their sum), a
 // sheet per line, «Продукция и тарифы»; typed cells, the totals as formulas with their values
 // stored, every sheet set up for A4 landscape one page wide. Throws std::runtime_error when it
 // cannot be made.
-std::string XlsxReport(const Report& report);
+std::string xlsxReport(const Report& report);
 
 // The same rows as JSON, with the board's ten texts of each day beside them.
-std::string JsonReport(const Report& report);
+std::string jsonReport(const Report& report);
 
 // A table per line for the terminal.
-std::string TextReport(const Report& report);
+std::string textReport(const Report& report);
 
 // A row's figures as every form writes them, in column order from the packs on: decimal comma,
 // durations as hours:minutes, the average empty when the row has no minutes (null in JSON).
-std::vector<std::string> FigureCells(const ReportRow& row);
+std::vector<std::string> figureCells(const ReportRow& row);
 // Whether the row's shift is over, in words: the last column of every table.
-const char* StateText(const ReportRow& row);
+const char* stateText(const ReportRow& row);
 
 // The columns every form shows, in order.
 struct ReportColumns {

@@ -10,30 +10,30 @@ namespace history {
 
 namespace {
 
-void AppendFigures(std::string& out, const ReportRow& row) {
+void appendFigures(std::string& out, const ReportRow& row) {
     out += "\"packs\":" + std::to_string(row.Packs);
-    out += ",\"decalitres\":" + HundredthsText(row.DecalitreHundredths, '.');
-    out += ",\"payable\":" + HundredthsText(row.PayableHundredths, '.');
+    out += ",\"decalitres\":" + hundredthsText(row.decalitreHundredths, '.');
+    out += ",\"payable\":" + hundredthsText(row.payableHundredths, '.');
     out += ",\"work_minutes\":" + std::to_string(row.WorkMinutes);
     out += ",\"work_time\":" + uchet::jsonString(stats::MinutesText(static_cast<std::int32_t>(row.WorkMinutes)));
     out += ",\"idle_minutes\":" + std::to_string(row.IdleMinutes);
     out += ",\"idle_time\":" + uchet::jsonString(stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)));
-    out += ",\"lost_profit\":" + HundredthsText(row.LostProfitHundredths, '.');
-    out += ",\"average_per_hour\":" + (row.AveragePerHour ? std::to_string(*row.AveragePerHour) : std::string("null"));
-    out += std::string(",\"complete\":") + (row.Complete ? "true" : "false");
+    out += ",\"lost_profit\":" + hundredthsText(row.lostProfitHundredths, '.');
+    out += ",\"average_per_hour\":" + (row.averagePerHour ? std::to_string(*row.averagePerHour) : std::string("null"));
+    out += std::string(",\"complete\":") + (row.complete ? "true" : "false");
 }
 
 // A volume or a tariff with every digit the board would show of it.
 std::string pointValueText(double value) {
     uchet::Formats point;
     point.decimalSeparator = '.';
-    return stats::GeneralNumberText(value, point);
+    return stats::generalNumberText(value, point);
 }
 
 void appendSums(std::string& out, const ProductSums& sums) {
     out += "{\"packs\":" + std::to_string(sums.Packs);
-    out += ",\"decalitres\":" + HundredthsText(sums.decalitreHundredths, '.');
-    out += ",\"payable\":" + HundredthsText(sums.payableHundredths, '.') + "}";
+    out += ",\"decalitres\":" + hundredthsText(sums.decalitreHundredths, '.');
+    out += ",\"payable\":" + hundredthsText(sums.payableHundredths, '.') + "}";
 }
 
 // The breakdown: each product at each tariff, the rows' sums and the line's totals less them.
@@ -53,8 +53,8 @@ void appendProducts(std::string& out, const LineReport& line) {
             case TarifSource::None: out += "null"; break;
         }
         out += ",\"packs\":" + std::to_string(p.Packs);
-        out += ",\"decalitres\":" + HundredthsText(p.decalitreHundredths, '.');
-        out += ",\"payable\":" + HundredthsText(p.payableHundredths, '.') + "}";
+        out += ",\"decalitres\":" + hundredthsText(p.decalitreHundredths, '.');
+        out += ",\"payable\":" + hundredthsText(p.payableHundredths, '.') + "}";
     }
     out += "],\n\"products_sum\":";
     appendSums(out, line.products.sum);
@@ -64,30 +64,30 @@ void appendProducts(std::string& out, const LineReport& line) {
 
 }  // namespace
 
-std::string JsonReport(const Report& report) {
-    const auto& lines = stats::LineSpecs();
-    std::string out = "{\"from\":" + uchet::jsonString(uchet::isoDateText(report.Request.FirstDay)) +
-                      ",\"to\":" + uchet::jsonString(uchet::isoDateText(report.Request.LastDay)) +
-                      ",\"shift\":" + uchet::jsonString(report.Request.Shift.text()) + ",\"lines\":[";
-    for (std::size_t l = 0; l < report.Lines.size(); ++l) {
-        const LineReport& line = report.Lines[l];
-        const auto& lineSpec = lines[line.Line];
+std::string jsonReport(const Report& report) {
+    const auto& lines = stats::lineSpecs();
+    std::string out = "{\"from\":" + uchet::jsonString(uchet::isoDateText(report.request.firstDay)) +
+                      ",\"to\":" + uchet::jsonString(uchet::isoDateText(report.request.lastDay)) +
+                      ",\"shift\":" + uchet::jsonString(report.request.shift.text()) + ",\"lines\":[";
+    for (std::size_t l = 0; l < report.lines.size(); ++l) {
+        const LineReport& line = report.lines[l];
+        const auto& lineSpec = lines[line.line];
         if (l > 0) out += ",";
         out += "{\"line\":" + uchet::jsonString(lineSpec.LineCaption) + ",\"table_prefix\":" + uchet::jsonString(lineSpec.TablePrefix) + ",\"days\":[";
-        for (std::size_t d = 0; d < line.Days.size(); ++d) {
-            const ReportRow& row = line.Days[d];
+        for (std::size_t d = 0; d < line.days.size(); ++d) {
+            const ReportRow& row = line.days[d];
             if (d > 0) out += ",";
-            out += "\n{\"date\":" + uchet::jsonString(uchet::isoDateText(row.Date)) + ",";
-            AppendFigures(out, row);
+            out += "\n{\"date\":" + uchet::jsonString(uchet::isoDateText(row.date)) + ",";
+            appendFigures(out, row);
             out += ",\"texts\":{";
-            for (std::size_t i = 0; i < row.Texts.size(); ++i) {
+            for (std::size_t i = 0; i < row.texts.size(); ++i) {
                 if (i > 0) out += ",";
-                out += uchet::jsonString(lineSpec.FigureLabels[i]) + ":" + uchet::jsonString(row.Texts[i]);
+                out += uchet::jsonString(lineSpec.FigureLabels[i]) + ":" + uchet::jsonString(row.texts[i]);
             }
             out += "}}";
         }
         out += "],\n\"totals\":{";
-        AppendFigures(out, line.Totals);
+        appendFigures(out, line.totals);
         out += "}";
         appendProducts(out, line);
         out += "}";

@@ -14,48 +14,48 @@ namespace {
 using C = ReportColumns;
 
 // Characters, not bytes: the headings are Cyrillic.
-std::size_t Width(std::string_view utf8) { return stats::CharacterCount(utf8); }
+std::size_t width(std::string_view utf8) { return stats::characterCount(utf8); }
 
 // The state only where the shift still runs: on the terminal a finished row needs no word.
-std::vector<std::string> Cells(const std::string& date, const ReportRow& row) {
-    std::vector<std::string> cells = FigureCells(row);
+std::vector<std::string> cells(const std::string& date, const ReportRow& row) {
+    std::vector<std::string> cells = figureCells(row);
     cells.insert(cells.begin(), date);
-    cells.emplace_back(row.Complete ? "" : C::kRunning);
+    cells.emplace_back(row.complete ? "" : C::kRunning);
     return cells;
 }
 
 }  // namespace
 
-std::vector<std::string> FigureCells(const ReportRow& row) {
+std::vector<std::string> figureCells(const ReportRow& row) {
     return {std::to_string(row.Packs),
-            HundredthsText(row.DecalitreHundredths, ','),
-            HundredthsText(row.PayableHundredths, ','),
+            hundredthsText(row.decalitreHundredths, ','),
+            hundredthsText(row.payableHundredths, ','),
             stats::MinutesText(static_cast<std::int32_t>(row.WorkMinutes)),
             stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)),
-            HundredthsText(row.LostProfitHundredths, ','),
-            row.AveragePerHour ? std::to_string(*row.AveragePerHour) : std::string()};
+            hundredthsText(row.lostProfitHundredths, ','),
+            row.averagePerHour ? std::to_string(*row.averagePerHour) : std::string()};
 }
 
-const char* StateText(const ReportRow& row) { return row.Complete ? C::kFinished : C::kRunning; }
+const char* stateText(const ReportRow& row) { return row.complete ? C::kFinished : C::kRunning; }
 
-std::string TextReport(const Report& report) {
+std::string textReport(const Report& report) {
     const auto& formats = uchet::boardFormats();
-    const auto& lines = stats::LineSpecs();
+    const auto& lines = stats::lineSpecs();
     std::string out;
-    for (const LineReport& line : report.Lines) {
-        out += std::string(lines[line.Line].LineCaption) + ", смена " + report.Request.Shift.text() + ", " +
-               formats.dateText(report.Request.FirstDay) + " - " + formats.dateText(report.Request.LastDay) + "\n";
+    for (const LineReport& line : report.lines) {
+        out += std::string(lines[line.line].LineCaption) + ", смена " + report.request.shift.text() + ", " +
+               formats.dateText(report.request.firstDay) + " - " + formats.dateText(report.request.lastDay) + "\n";
         std::vector<std::vector<std::string>> table = {
             {C::kDate, C::kPacks, C::kDecalitres, C::kPayable, C::kWork, C::kIdle, C::kLostProfit, C::kAverage, ""}};
-        for (const ReportRow& row : line.Days) table.push_back(Cells(formats.dateText(row.Date), row));
-        table.push_back(Cells(C::kTotals, line.Totals));
+        for (const ReportRow& row : line.days) table.push_back(cells(formats.dateText(row.date), row));
+        table.push_back(cells(C::kTotals, line.totals));
         std::vector<std::size_t> widths(table[0].size(), 0);
         for (const auto& cells : table)
-            for (std::size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], Width(cells[i]));
+            for (std::size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], width(cells[i]));
         for (const auto& cells : table) {
             std::string text;
             for (std::size_t i = 0; i < cells.size(); ++i) {
-                const std::string pad(widths[i] - Width(cells[i]), ' ');
+                const std::string pad(widths[i] - width(cells[i]), ' ');
                 // The date and the state left, the figures right, as on paper.
                 const bool left = i == 0 || i + 1 == cells.size();
                 text += left ? (i ? "  " : "") + cells[i] + pad : "  " + pad + cells[i];

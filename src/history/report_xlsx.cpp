@@ -79,27 +79,27 @@ private:
     locale_t previous_;
 };
 
-void Check(lxw_error error) {
+void check(lxw_error error) {
     if (error != LXW_NO_ERROR) throw std::runtime_error(std::string("cannot write the workbook: ") + lxw_strerror(error));
 }
 
 // Characters, not bytes: the headings are Cyrillic.
-using stats::CharacterCount;
+using stats::characterCount;
 
 // Calls `take` with the length in characters of each word of a heading, in order.
 template <typename TakeWord>
-void ForEachWordLength(std::string_view text, TakeWord take) {
+void forEachWordLength(std::string_view text, TakeWord take) {
     while (!text.empty()) {
         const std::size_t end = std::min(text.find(' '), text.size());
-        take(CharacterCount(text.substr(0, end)));
+        take(characterCount(text.substr(0, end)));
         text.remove_prefix(std::min(end + 1, text.size()));
     }
 }
 
 // Lines a heading takes when wrapped at `width` characters, word by word.
-std::size_t WrappedLines(std::string_view text, std::size_t width) {
+std::size_t wrappedLines(std::string_view text, std::size_t width) {
     std::size_t lines = 1, used = 0;
-    ForEachWordLength(text, [&](std::size_t word) {
+    forEachWordLength(text, [&](std::size_t word) {
         if (used > 0 && used + 1 + word > width) {
             ++lines;
             used = word;
@@ -111,9 +111,9 @@ std::size_t WrappedLines(std::string_view text, std::size_t width) {
 }
 
 // The length in characters of a heading's longest word: no column is narrower.
-std::size_t LongestWord(std::string_view text) {
+std::size_t longestWord(std::string_view text) {
     std::size_t longest = 0;
-    ForEachWordLength(text, [&](std::size_t word) { longest = std::max(longest, word); });
+    forEachWordLength(text, [&](std::size_t word) { longest = std::max(longest, word); });
     return longest;
 }
 
@@ -131,14 +131,14 @@ struct HundredthsColumn {
     Hundredths ReportRow::*figure;
 };
 
-constexpr HundredthsColumn kHundredthsColumns[] = {{kDecalitres, &ReportRow::DecalitreHundredths},
-                                                   {kPayable, &ReportRow::PayableHundredths},
-                                                   {kLostProfit, &ReportRow::LostProfitHundredths}};
+constexpr HundredthsColumn kHundredthsColumns[] = {{kDecalitres, &ReportRow::decalitreHundredths},
+                                                   {kPayable, &ReportRow::payableHundredths},
+                                                   {kLostProfit, &ReportRow::lostProfitHundredths}};
 
 // Whether a line sheet's column holds numbers only, so that its totals are its SUM.
 bool columnSums(const LineReport& line, Hundredths ReportRow::*figure) {
-    bool numbers = fitsANumber(line.Totals.*figure);
-    for (const ReportRow& day : line.Days) numbers = numbers && fitsANumber(day.*figure);
+    bool numbers = fitsANumber(line.totals.*figure);
+    for (const ReportRow& day : line.days) numbers = numbers && fitsANumber(day.*figure);
     return numbers;
 }
 
@@ -163,7 +163,7 @@ struct RowFormats {
     lxw_format* general;  // a volume or a tariff, every digit it has
 };
 
-RowFormats MakeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
+RowFormats makeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
     const auto make = [&](const char* numberFormat) {
         lxw_format* format = workbook_add_format(workbook);
         if (numberFormat) format_set_num_format(format, numberFormat);
@@ -177,30 +177,30 @@ RowFormats MakeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
     return formats;
 }
 
-void RunningLook(lxw_format* format) {
+void runningLook(lxw_format* format) {
     format_set_italic(format);
     format_set_bg_color(format, 0xFFF2CC);
 }
 
-void TotalsLook(lxw_format* format) {
+void totalsLook(lxw_format* format) {
     format_set_bold(format);
     format_set_top(format, LXW_BORDER_THIN);
 }
 
 // A day as a spreadsheet's minutes: a fraction of a day, which "[h]:mm" shows and SUM adds.
-double Days(std::int64_t minutes) { return static_cast<double>(minutes) / 1440.0; }
+double days(std::int64_t minutes) { return static_cast<double>(minutes) / 1440.0; }
 
-std::string ColumnLetter(lxw_col_t column) { return std::string(1, static_cast<char>('A' + column)); }
+std::string columnLetter(lxw_col_t column) { return std::string(1, static_cast<char>('A' + column)); }
 // "D35" for the 0-based row 34.
-std::string cellName(lxw_col_t column, lxw_row_t row) { return ColumnLetter(column) + std::to_string(row + 1); }
+std::string cellName(lxw_col_t column, lxw_row_t row) { return columnLetter(column) + std::to_string(row + 1); }
 // A cell of another sheet: "'ПЭТ-12'!D35" (the names hold a dash or a space).
 std::string sheetCell(const std::string& sheet, lxw_col_t column, lxw_row_t row) {
     return "'" + sheet + "'!" + cellName(column, row);
 }
 
-std::string lineCaption(const LineReport& line) { return std::string(stats::LineSpecs()[line.Line].LineCaption); }
+std::string lineCaption(const LineReport& line) { return std::string(stats::lineSpecs()[line.line].LineCaption); }
 // The row of a line sheet that holds its totals.
-lxw_row_t totalsRowOf(const LineReport& line) { return kFirstDayRow + static_cast<lxw_row_t>(line.Days.size()); }
+lxw_row_t totalsRowOf(const LineReport& line) { return kFirstDayRow + static_cast<lxw_row_t>(line.days.size()); }
 
 std::string dateTimeText(const uchet::LocalDateTime& at) {
     const auto& t = at.time;
@@ -227,9 +227,9 @@ void setUpPages(const Book& book, lxw_worksheet* sheet, lxw_row_t headingRow) {
     worksheet_set_paper(sheet, 9);  // A4
     worksheet_set_landscape(sheet);
     worksheet_fit_to_pages(sheet, 1, 0);
-    Check(worksheet_repeat_rows(sheet, 0, headingRow));
-    Check(worksheet_set_header(sheet, book.header.c_str()));
-    Check(worksheet_set_footer(sheet, book.footer.c_str()));
+    check(worksheet_repeat_rows(sheet, 0, headingRow));
+    check(worksheet_set_header(sheet, book.header.c_str()));
+    check(worksheet_set_footer(sheet, book.footer.c_str()));
     worksheet_freeze_panes(sheet, headingRow + 1, 0);
 }
 
@@ -246,15 +246,15 @@ void fitColumns(lxw_worksheet* sheet, const std::vector<std::vector<std::string>
     std::vector<std::size_t> widths(headings.size(), 0);
     for (const auto& cells : rows)
         for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c)
-            widths[c] = std::max(widths[c], CharacterCount(cells[c]));
+            widths[c] = std::max(widths[c], characterCount(cells[c]));
     std::size_t headingLines = 1;
     for (std::size_t c = 0; c < widths.size(); ++c) {
-        widths[c] = std::max<std::size_t>(std::max(widths[c], LongestWord(headings[c])) + 2, 10);
-        headingLines = std::max(headingLines, WrappedLines(headings[c], widths[c] - 1));
+        widths[c] = std::max<std::size_t>(std::max(widths[c], longestWord(headings[c])) + 2, 10);
+        headingLines = std::max(headingLines, wrappedLines(headings[c], widths[c] - 1));
         const auto column = static_cast<lxw_col_t>(c);
-        Check(worksheet_set_column(sheet, column, column, static_cast<double>(widths[c]), nullptr));
+        check(worksheet_set_column(sheet, column, column, static_cast<double>(widths[c]), nullptr));
     }
-    Check(worksheet_set_row(sheet, headingRow, 15.0 * static_cast<double>(headingLines), heading));
+    check(worksheet_set_row(sheet, headingRow, 15.0 * static_cast<double>(headingLines), heading));
 }
 
 // A figure's text as a grouped format shows it: a space every three digits.
@@ -270,8 +270,8 @@ std::string grouped(const std::string& text) {
 }
 
 void writeTitle(const Book& book, lxw_worksheet* sheet, const std::string& title) {
-    Check(worksheet_write_string(sheet, kTitleRow, 0, title.c_str(), book.title));
-    Check(worksheet_set_row(sheet, kTitleRow, 20.0, nullptr));
+    check(worksheet_write_string(sheet, kTitleRow, 0, title.c_str(), book.title));
+    check(worksheet_set_row(sheet, kTitleRow, 20.0, nullptr));
 }
 
 // A money or volume figure: the formula with the figure stored as its result, or the plain
@@ -280,11 +280,11 @@ void writeTitle(const Book& book, lxw_worksheet* sheet, const std::string& title
 void writeHundredths(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const Hundredths& figure,
                      const std::string& formula, lxw_format* format) {
     if (!fitsANumber(figure))
-        Check(worksheet_write_string(sheet, row, column, HundredthsText(figure, ',').c_str(), format));
+        check(worksheet_write_string(sheet, row, column, hundredthsText(figure, ',').c_str(), format));
     else if (formula.empty())
-        Check(worksheet_write_number(sheet, row, column, figure.units(), format));
+        check(worksheet_write_number(sheet, row, column, figure.units(), format));
     else
-        Check(worksheet_write_formula_num(sheet, row, column, formula.c_str(), format, figure.units()));
+        check(worksheet_write_formula_num(sheet, row, column, formula.c_str(), format, figure.units()));
 }
 
 class LineSheet {
@@ -295,20 +295,20 @@ public:
         for (const auto& [column, figure] : kHundredthsColumns) summed_[column] = columnSums(line, figure);
         writeTitle(book, worksheet_, caption_ + " — выработка " + book.period);
         for (lxw_col_t c = 0; c < kColumns; ++c)
-            Check(worksheet_write_string(worksheet_, kHeadingRow, c, kHeadings[c], book.heading));
+            check(worksheet_write_string(worksheet_, kHeadingRow, c, kHeadings[c], book.heading));
         lxw_row_t row = kFirstDayRow;
-        for (const ReportRow& day : line.Days) WriteRow(row++, day, day.Complete ? book.plain : book.running, Kind::Day);
-        WriteRow(row, line.Totals, book.totals, line.Days.empty() ? Kind::TotalsOfNone : Kind::Totals);
+        for (const ReportRow& day : line.days) writeRow(row++, day, day.complete ? book.plain : book.running, Kind::Day);
+        writeRow(row, line.totals, book.totals, line.days.empty() ? Kind::TotalsOfNone : Kind::Totals);
         setUpPages(book, worksheet_, kHeadingRow);
         std::vector<std::vector<std::string>> shown;
         const auto cells = [&](const std::string& date, const ReportRow& r) {
             std::vector<std::string> texts = {caption_, date, shift_};
-            for (std::string& cell : FigureCells(r)) texts.push_back(grouped(cell));
-            texts.emplace_back(StateText(r));
+            for (std::string& cell : figureCells(r)) texts.push_back(grouped(cell));
+            texts.emplace_back(stateText(r));
             shown.push_back(std::move(texts));
         };
-        for (const ReportRow& day : line.Days) cells(uchet::boardFormats().dateText(day.Date), day);
-        cells(C::kTotals, line.Totals);
+        for (const ReportRow& day : line.days) cells(uchet::boardFormats().dateText(day.date), day);
+        cells(C::kTotals, line.totals);
         fitColumns(worksheet_, shown, std::vector<std::string>(std::begin(kHeadings), std::end(kHeadings)), kHeadingRow,
                    book.heading);
     }
@@ -317,39 +317,39 @@ private:
     // A period with no day begun yet has totals of zero and no rows to sum.
     enum class Kind { Day, Totals, TotalsOfNone };
 
-    void WriteRow(lxw_row_t row, const ReportRow& figures, const RowFormats& f, Kind kind) {
+    void writeRow(lxw_row_t row, const ReportRow& figures, const RowFormats& f, Kind kind) {
         const bool sums = kind == Kind::Totals;
-        Check(worksheet_write_string(worksheet_, row, kLine, caption_.c_str(), f.text));
+        check(worksheet_write_string(worksheet_, row, kLine, caption_.c_str(), f.text));
         if (kind != Kind::Day) {
-            Check(worksheet_write_string(worksheet_, row, kDate, C::kTotals, f.text));
+            check(worksheet_write_string(worksheet_, row, kDate, C::kTotals, f.text));
         } else {
-            lxw_datetime date{figures.Date.year, figures.Date.month, figures.Date.day, 0, 0, 0};
-            Check(worksheet_write_datetime(worksheet_, row, kDate, &date, f.date));
+            lxw_datetime date{figures.date.year, figures.date.month, figures.date.day, 0, 0, 0};
+            check(worksheet_write_datetime(worksheet_, row, kDate, &date, f.date));
         }
-        Check(worksheet_write_string(worksheet_, row, kShift, shift_.c_str(), f.text));
+        check(worksheet_write_string(worksheet_, row, kShift, shift_.c_str(), f.text));
         const auto put = [&](lxw_col_t column, double value, lxw_format* format) {
-            if (!sums) return Check(worksheet_write_number(worksheet_, row, column, value, format));
+            if (!sums) return check(worksheet_write_number(worksheet_, row, column, value, format));
             // The totals as the column's SUM, with our exact sum stored as its value.
             const std::string formula = "=SUM(" + cellName(column, kFirstDayRow) + ":" + cellName(column, row - 1) + ")";
-            Check(worksheet_write_formula_num(worksheet_, row, column, formula.c_str(), format, value));
+            check(worksheet_write_formula_num(worksheet_, row, column, formula.c_str(), format, value));
         };
         put(kPacks, static_cast<double>(figures.Packs), f.integer);
-        put(kWork, Days(figures.WorkMinutes), f.duration);
-        put(kIdle, Days(figures.IdleMinutes), f.duration);
+        put(kWork, days(figures.WorkMinutes), f.duration);
+        put(kIdle, days(figures.IdleMinutes), f.duration);
         for (const auto& [column, member] : kHundredthsColumns) {
             const Hundredths& figure = figures.*member;
             if (fitsANumber(figure) && (!sums || summed_[column])) {
                 put(column, figure.units(), f.hundredths);
             } else {
-                Check(worksheet_write_string(worksheet_, row, column, HundredthsText(figure, ',').c_str(), f.hundredths));
+                check(worksheet_write_string(worksheet_, row, column, hundredthsText(figure, ',').c_str(), f.hundredths));
             }
         }
         // The period's average is over its minutes, not a sum of the rows': a plain value.
-        if (figures.AveragePerHour)
-            Check(worksheet_write_number(worksheet_, row, kAverage, static_cast<double>(*figures.AveragePerHour), f.integer));
+        if (figures.averagePerHour)
+            check(worksheet_write_number(worksheet_, row, kAverage, static_cast<double>(*figures.averagePerHour), f.integer));
         else
-            Check(worksheet_write_blank(worksheet_, row, kAverage, f.integer));
-        Check(worksheet_write_string(worksheet_, row, kState, StateText(figures), f.text));
+            check(worksheet_write_blank(worksheet_, row, kAverage, f.integer));
+        check(worksheet_write_string(worksheet_, row, kState, stateText(figures), f.text));
     }
 
     std::string caption_;
@@ -364,39 +364,39 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     lxw_worksheet* sheet = addSheet(book, C::kTotals);
     writeTitle(book, sheet, "Выработка линий розлива " + book.period);
     const auto& formats = uchet::boardFormats();
-    const bool anyDay = std::any_of(report.Lines.begin(), report.Lines.end(),
-                                    [](const LineReport& line) { return !line.Days.empty(); });
+    const bool anyDay = std::any_of(report.lines.begin(), report.lines.end(),
+                                    [](const LineReport& line) { return !line.days.empty(); });
     const std::string running = report.holdsRunningShift() ? "включена: её цифры — на момент составления"
                                 : anyDay                   ? "не включена: все смены периода завершены"
                                                            : "не включена: ни одна смена периода ещё не началась";
     const std::string made = dateTimeText(report.made);
     const std::string periodText =
-        "с " + formats.dateText(report.Request.FirstDay) + " по " + formats.dateText(report.Request.LastDay);
-    const std::string window = report.Request.Shift.FromText + "–" + report.Request.Shift.ToText;
+        "с " + formats.dateText(report.request.firstDay) + " по " + formats.dateText(report.request.lastDay);
+    const std::string window = report.request.shift.fromText + "–" + report.request.shift.toText;
     const std::vector<std::pair<const char*, std::string>> about = {
         {"Период", periodText}, {"Смена", window}, {"Смена, что ещё идёт", running}, {"Составлено", made}};
     lxw_row_t row = 1;
     for (const auto& [name, value] : about) {
-        Check(worksheet_write_string(sheet, row, 0, name, book.label));
-        Check(worksheet_write_string(sheet, row, 1, value.c_str(), book.plain.text));
+        check(worksheet_write_string(sheet, row, 0, name, book.label));
+        check(worksheet_write_string(sheet, row, 1, value.c_str(), book.plain.text));
         ++row;
     }
     const lxw_row_t headingRow = row + 1;
-    const std::vector<std::string> headings = {"Показатель", lineCaption(report.Lines[0]), lineCaption(report.Lines[1]),
+    const std::vector<std::string> headings = {"Показатель", lineCaption(report.lines[0]), lineCaption(report.lines[1]),
                                                "Обе линии"};
     for (std::size_t c = 0; c < headings.size(); ++c)
-        Check(worksheet_write_string(sheet, headingRow, static_cast<lxw_col_t>(c), headings[c].c_str(), book.heading));
+        check(worksheet_write_string(sheet, headingRow, static_cast<lxw_col_t>(c), headings[c].c_str(), book.heading));
 
     std::vector<std::vector<std::string>> shown;
     for (const auto& [name, value] : about) shown.push_back({name, ""});
     ReportRow both;  // the lines' sums, exact in hundredths
-    for (const LineReport& line : report.Lines) {
-        both.Packs += line.Totals.Packs;
-        both.DecalitreHundredths += line.Totals.DecalitreHundredths;
-        both.PayableHundredths += line.Totals.PayableHundredths;
-        both.LostProfitHundredths += line.Totals.LostProfitHundredths;
-        both.WorkMinutes += line.Totals.WorkMinutes;
-        both.IdleMinutes += line.Totals.IdleMinutes;
+    for (const LineReport& line : report.lines) {
+        both.Packs += line.totals.Packs;
+        both.decalitreHundredths += line.totals.decalitreHundredths;
+        both.payableHundredths += line.totals.payableHundredths;
+        both.lostProfitHundredths += line.totals.lostProfitHundredths;
+        both.WorkMinutes += line.totals.WorkMinutes;
+        both.IdleMinutes += line.totals.IdleMinutes;
     }
     const auto lineCell = [&](const LineReport& line, Column column) {
         return "=" + sheetCell(lineCaption(line), column, totalsRowOf(line));
@@ -406,28 +406,28 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     // Packs and durations: numbers always.
     const std::pair<Column, lxw_format*> counted[] = {{kPacks, book.plain.integer}};
     for (const auto& [column, format] : counted) {
-        Check(worksheet_write_string(sheet, row, 0, C::kPacks, book.plain.text));
-        for (std::size_t l = 0; l < report.Lines.size(); ++l)
-            Check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l), lineCell(report.Lines[l], column).c_str(),
-                                              format, static_cast<double>(report.Lines[l].Totals.Packs)));
-        Check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), format, static_cast<double>(both.Packs)));
+        check(worksheet_write_string(sheet, row, 0, C::kPacks, book.plain.text));
+        for (std::size_t l = 0; l < report.lines.size(); ++l)
+            check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l), lineCell(report.lines[l], column).c_str(),
+                                              format, static_cast<double>(report.lines[l].totals.Packs)));
+        check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), format, static_cast<double>(both.Packs)));
         shown.push_back({C::kPacks, std::to_string(both.Packs), std::to_string(both.Packs), std::to_string(both.Packs)});
         ++row;
     }
     const std::pair<const char*, std::size_t> money[] = {{C::kDecalitres, 0}, {C::kPayable, 1}, {C::kLostProfit, 2}};
     for (const auto& [caption, index] : money) {
         const auto& [column, figure] = kHundredthsColumns[index];
-        Check(worksheet_write_string(sheet, row, 0, caption, book.plain.text));
+        check(worksheet_write_string(sheet, row, 0, caption, book.plain.text));
         bool allNumbers = true;
-        for (std::size_t l = 0; l < report.Lines.size(); ++l) {
-            const LineReport& line = report.Lines[l];
+        for (std::size_t l = 0; l < report.lines.size(); ++l) {
+            const LineReport& line = report.lines[l];
             const bool sums = columnSums(line, figure);
             allNumbers = allNumbers && sums;
-            writeHundredths(sheet, row, static_cast<lxw_col_t>(1 + l), line.Totals.*figure,
+            writeHundredths(sheet, row, static_cast<lxw_col_t>(1 + l), line.totals.*figure,
                             sums ? lineCell(line, static_cast<Column>(column)) : "", book.plain.hundredths);
         }
         writeHundredths(sheet, row, 3, both.*figure, allNumbers ? bothCell(row) : "", book.plain.hundredths);
-        const std::string text = grouped(HundredthsText(both.*figure, ','));
+        const std::string text = grouped(hundredthsText(both.*figure, ','));
         shown.push_back({caption, text, text, text});
         ++row;
     }
@@ -435,12 +435,12 @@ void writeTotalsSheet(const Book& book, const Report& report) {
                                                                            {C::kIdle, &ReportRow::IdleMinutes}};
     for (const auto& [caption, minutes] : durations) {
         const Column column = minutes == &ReportRow::WorkMinutes ? kWork : kIdle;
-        Check(worksheet_write_string(sheet, row, 0, caption, book.plain.text));
-        for (std::size_t l = 0; l < report.Lines.size(); ++l)
-            Check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
-                                              lineCell(report.Lines[l], column).c_str(), book.plain.duration,
-                                              Days(report.Lines[l].Totals.*minutes)));
-        Check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), book.plain.duration, Days(both.*minutes)));
+        check(worksheet_write_string(sheet, row, 0, caption, book.plain.text));
+        for (std::size_t l = 0; l < report.lines.size(); ++l)
+            check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
+                                              lineCell(report.lines[l], column).c_str(), book.plain.duration,
+                                              days(report.lines[l].totals.*minutes)));
+        check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), book.plain.duration, days(both.*minutes)));
         ++row;
     }
     setUpPages(book, sheet, headingRow);
@@ -459,35 +459,35 @@ void writeProductsSheet(const Book& book, const Report& report) {
     lxw_worksheet* sheet = addSheet(book, kProductsSheet);
     writeTitle(book, sheet, std::string(kProductsSheet) + " " + book.period);
     for (lxw_col_t c = 0; c < kPColumns; ++c)
-        Check(worksheet_write_string(sheet, kHeadingRow, c, kProductHeadings[c], book.heading));
+        check(worksheet_write_string(sheet, kHeadingRow, c, kProductHeadings[c], book.heading));
     std::vector<std::vector<std::string>> shown;
     lxw_row_t row = kFirstDayRow;
-    for (const LineReport& line : report.Lines) {
+    for (const LineReport& line : report.lines) {
         const std::string caption = lineCaption(line);
         const lxw_row_t first = row;
         for (const ProductRow& p : line.products.rows) {
             const RowFormats& f = book.plain;
-            Check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
-            Check(worksheet_write_number(sheet, row, kPKod, p.kod, f.integer));
-            Check(worksheet_write_string(sheet, row, kPName, p.name.c_str(), f.text));
+            check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
+            check(worksheet_write_number(sheet, row, kPKod, p.kod, f.integer));
+            check(worksheet_write_string(sheet, row, kPName, p.name.c_str(), f.text));
             if (p.volum)
-                Check(worksheet_write_number(sheet, row, kPVolum, *p.volum, f.general));
+                check(worksheet_write_number(sheet, row, kPVolum, *p.volum, f.general));
             else
-                Check(worksheet_write_string(sheet, row, kPVolum, B::kNoVolum, f.text));
-            Check(worksheet_write_number(sheet, row, kPTarif, p.tarif, f.general));
+                check(worksheet_write_string(sheet, row, kPVolum, B::kNoVolum, f.text));
+            check(worksheet_write_number(sheet, row, kPTarif, p.tarif, f.general));
             const std::string start = tarifStartText(p);
             if (p.source == TarifSource::Dated) {
                 lxw_datetime date{p.tarifStart.year, p.tarifStart.month, p.tarifStart.day, 0, 0, 0};
-                Check(worksheet_write_datetime(sheet, row, kPStart, &date, f.date));
+                check(worksheet_write_datetime(sheet, row, kPStart, &date, f.date));
             } else {
-                Check(worksheet_write_string(sheet, row, kPStart, start.c_str(), f.text));
+                check(worksheet_write_string(sheet, row, kPStart, start.c_str(), f.text));
             }
-            Check(worksheet_write_number(sheet, row, kPPacks, static_cast<double>(p.Packs), f.integer));
+            check(worksheet_write_number(sheet, row, kPPacks, static_cast<double>(p.Packs), f.integer));
             writeHundredths(sheet, row, kPDecalitres, p.decalitreHundredths, "", f.hundredths);
             writeHundredths(sheet, row, kPPayable, p.payableHundredths, "", f.hundredths);
             shown.push_back({caption, std::to_string(p.kod), p.name, p.volum ? "" : B::kNoVolum, "", start,
-                             grouped(std::to_string(p.Packs)), grouped(HundredthsText(p.decalitreHundredths, ',')),
-                             grouped(HundredthsText(p.payableHundredths, ','))});
+                             grouped(std::to_string(p.Packs)), grouped(hundredthsText(p.decalitreHundredths, ',')),
+                             grouped(hundredthsText(p.payableHundredths, ','))});
             ++row;
         }
         // The rows' sums, the line's totals as its sheet has them, and the difference.
@@ -495,15 +495,15 @@ void writeProductsSheet(const Book& book, const Report& report) {
         const std::array<std::pair<const char*, ProductSums>, 3> sums = {
             std::pair{B::kSum, line.products.sum},
             std::pair{B::kLineTotals,
-                      ProductSums{line.Totals.Packs, line.Totals.DecalitreHundredths, line.Totals.PayableHundredths}},
+                      ProductSums{line.totals.Packs, line.totals.decalitreHundredths, line.totals.payableHundredths}},
             std::pair{B::kDifference, difference}};
         const lxw_row_t sumRow = row, lineTotalsRow = row + 1;
         for (std::size_t k = 0; k < sums.size(); ++k, ++row) {
             const RowFormats& f = k == 0 ? book.totals : book.plain;
-            Check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
-            for (const lxw_col_t blank : {kPKod, kPVolum, kPTarif, kPStart}) Check(worksheet_write_blank(sheet, row, blank, f.text));
-            Check(worksheet_write_string(sheet, row, kPName, sums[k].first, f.text));
-            Check(worksheet_write_formula_num(sheet, row, kPPacks,
+            check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
+            for (const lxw_col_t blank : {kPKod, kPVolum, kPTarif, kPStart}) check(worksheet_write_blank(sheet, row, blank, f.text));
+            check(worksheet_write_string(sheet, row, kPName, sums[k].first, f.text));
+            check(worksheet_write_formula_num(sheet, row, kPPacks,
                                               (k == 0   ? (first < row ? "=SUM(" + cellName(kPPacks, first) + ":" +
                                                                              cellName(kPPacks, row - 1) + ")"
                                                                        : std::string("=0"))
@@ -524,7 +524,7 @@ void writeProductsSheet(const Book& book, const Report& report) {
                 }
                 rowsAreNumbers = rowsAreNumbers && fitsANumber(line.products.sum.*member);
                 Hundredths ReportRow::*lineFigure =
-                    lineColumn == kDecalitres ? &ReportRow::DecalitreHundredths : &ReportRow::PayableHundredths;
+                    lineColumn == kDecalitres ? &ReportRow::decalitreHundredths : &ReportRow::payableHundredths;
                 const bool totalsIsNumber = columnSums(line, lineFigure);
                 std::string formula;
                 if (k == 0 && rowsAreNumbers)
@@ -537,8 +537,8 @@ void writeProductsSheet(const Book& book, const Report& report) {
                 writeHundredths(sheet, row, column, sums[k].second.*member, formula, f.hundredths);
             }
             shown.push_back({caption, "", sums[k].first, "", "", "", grouped(std::to_string(sums[k].second.Packs)),
-                             grouped(HundredthsText(sums[k].second.decalitreHundredths, ',')),
-                             grouped(HundredthsText(sums[k].second.payableHundredths, ','))});
+                             grouped(hundredthsText(sums[k].second.decalitreHundredths, ',')),
+                             grouped(hundredthsText(sums[k].second.payableHundredths, ','))});
         }
         ++row;  // a blank row between the lines
     }
@@ -547,7 +547,7 @@ void writeProductsSheet(const Book& book, const Report& report) {
                kHeadingRow, book.heading);
 }
 
-std::string ReadBack(const std::filesystem::path& path) {
+std::string readBack(const std::filesystem::path& path) {
     const std::uintmax_t size = std::filesystem::file_size(path);
     if (size > kMaxWorkbookBytes) throw std::runtime_error("the workbook came out at " + std::to_string(size) + " bytes");
     std::ifstream in(path, std::ios::binary);
@@ -559,7 +559,7 @@ std::string ReadBack(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string XlsxReport(const Report& report) {
+std::string xlsxReport(const Report& report) {
     const PrivateDirectory directory;
     const std::filesystem::path file = directory.path() / "report.xlsx";
     std::string tmpdir = directory.path().string();
@@ -576,16 +576,16 @@ std::string XlsxReport(const Report& report) {
         if (!workbook) throw std::runtime_error("cannot start a workbook in " + tmpdir);
         try {
             const auto& formats = uchet::boardFormats();
-            const ShiftHours& shift = report.Request.Shift;
-            const std::string period = "с " + formats.dateText(report.Request.FirstDay) + " по " +
-                                       formats.dateText(report.Request.LastDay) + ", смена " + shift.FromText + "–" +
-                                       shift.ToText;
+            const ShiftHours& shift = report.request.shift;
+            const std::string period = "с " + formats.dateText(report.request.firstDay) + " по " +
+                                       formats.dateText(report.request.lastDay) + ", смена " + shift.fromText + "–" +
+                                       shift.toText;
             std::string title = "Выработка линий розлива " + period;
             lxw_doc_properties properties{};
             properties.title = title.data();
-            Check(workbook_set_properties(workbook, &properties));
-            Book book{workbook, MakeRowFormats(workbook, nullptr), MakeRowFormats(workbook, RunningLook),
-                      MakeRowFormats(workbook, TotalsLook), workbook_add_format(workbook), workbook_add_format(workbook),
+            check(workbook_set_properties(workbook, &properties));
+            Book book{workbook, makeRowFormats(workbook, nullptr), makeRowFormats(workbook, runningLook),
+                      makeRowFormats(workbook, totalsLook), workbook_add_format(workbook), workbook_add_format(workbook),
                       workbook_add_format(workbook), shift.text(), period, "", ""};
             format_set_bold(book.label);
             format_set_bold(book.heading);
@@ -595,19 +595,19 @@ std::string XlsxReport(const Report& report) {
             format_set_bold(book.title);
             format_set_font_size(book.title, 13);
             std::string lines;
-            for (const LineReport& line : report.Lines) lines += (lines.empty() ? "" : ", ") + lineCaption(line);
+            for (const LineReport& line : report.lines) lines += (lines.empty() ? "" : ", ") + lineCaption(line);
             book.header = "&L" + lines + "&R" + period;
             book.footer = "&LСоставлено " + dateTimeText(report.made) + "&RСтраница &P из &N";
             writeTotalsSheet(book, report);
-            for (const LineReport& line : report.Lines) LineSheet(book, line);
+            for (const LineReport& line : report.lines) LineSheet(book, line);
             writeProductsSheet(book, report);
         } catch (...) {
             workbook_close(workbook);
             throw;
         }
-        Check(workbook_close(workbook));
+        check(workbook_close(workbook));
     }
-    return ReadBack(file);
+    return readBack(file);
 }
 
 }  // namespace history

@@ -29,10 +29,10 @@ struct ProductPacks {
 
 // One line's figures of one shift: what the board showed at the end of the shift's window.
 struct ShiftFigures {
-    uchet::CalendarDate Date;  // the day the shift ends on
-    stats::LineTotals Totals;
+    uchet::CalendarDate date;  // the day the shift ends on
+    stats::LineTotals totals;
     // The line's ten texts as the board writes them, in the order of its FigureLabels.
-    std::array<std::string, 10> Texts;
+    std::array<std::string, 10> texts;
     std::vector<ProductPacks> products;  // in the order first met
 };
 
@@ -43,7 +43,7 @@ public:
     DayProducts(const refdata::ReferenceLists& lists, uchet::CalendarDate day);
     const stats::ProductValues& of(std::int32_t kod) {
         if (!known_ || kod != kod_) {
-            values_ = stats::LookUpProduct(*lists_, kod, clock_);
+            values_ = stats::lookUpProduct(*lists_, kod, clock_);
             kod_ = kod;
             known_ = true;
         }
@@ -83,7 +83,7 @@ public:
 
 private:
     void add(const TakenMinute& m, uchet::CalendarDate date) {
-        stats::AddRecord(totals_, stats::MinuteRecord{m.Count, m.Kod, date}, *line_, products_.of(m.Kod));
+        stats::AddRecord(totals_, stats::MinuteRecord{m.count, m.Kod, date}, *line_, products_.of(m.Kod));
     }
     ProductPacks& productOf(std::int32_t kod);
 

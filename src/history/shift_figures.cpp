@@ -49,33 +49,33 @@ void ShiftAdder::tally(const std::vector<TakenMinute>& minutes) {
     for (std::size_t i = 0; i < minutes.size();) {
         const std::int32_t kod = minutes[i].Kod;
         std::int64_t packs = 0;
-        for (; i < minutes.size() && minutes[i].Kod == kod; ++i) packs += minutes[i].Count;
+        for (; i < minutes.size() && minutes[i].Kod == kod; ++i) packs += minutes[i].count;
         productOf(kod).Packs += packs;
     }
 }
 
 ShiftFigures ShiftAdder::figures() const {
     ShiftFigures figures;
-    figures.Date = day_;
-    figures.Totals = totals_;
+    figures.date = day_;
+    figures.totals = totals_;
     figures.products = packs_;
-    TextsSink sink(figures.Texts);
-    stats::ShowLineFigures(figures.Totals, *line_, sink);
+    TextsSink sink(figures.texts);
+    stats::ShowLineFigures(figures.totals, *line_, sink);
     return figures;
 }
 
-ShiftFigures FiguresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
+ShiftFigures figuresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
                             const refdata::ReferenceLists& lists) {
-    return FiguresOfShift(records, day, line, lists, day);
+    return figuresOfShift(records, day, line, lists, day);
 }
 
-ShiftFigures FiguresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
+ShiftFigures figuresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
                             const refdata::ReferenceLists& lists, uchet::CalendarDate tariffDay) {
     ShiftAdder adder(line, lists, day, tariffDay);
-    for (const TakenMinute& m : records.OwnDay) adder.addOwnDay(m);
-    adder.addDayBefore(records.DayBefore);
-    adder.tally(records.OwnDay);
-    adder.tally(records.DayBefore);
+    for (const TakenMinute& m : records.ownDay) adder.addOwnDay(m);
+    adder.addDayBefore(records.dayBefore);
+    adder.tally(records.ownDay);
+    adder.tally(records.dayBefore);
     return adder.figures();
 }
 

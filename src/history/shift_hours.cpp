@@ -2,13 +2,13 @@
 
 namespace history {
 
-std::string MinuteText(int minuteOfDay) {
+std::string minuteText(int minuteOfDay) {
     const int hour = minuteOfDay / 60, minute = minuteOfDay % 60;
     return {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
             static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
 }
 
-std::optional<ShiftHours> ReadShift(std::string_view text) {
+std::optional<ShiftHours> readShift(std::string_view text) {
     if (text.size() != 11 || text[5] != '-') return std::nullopt;
     const std::string_view from = text.substr(0, 5), to = text.substr(6);
     if (uchet::minuteOfDay(from) < 0 || uchet::minuteOfDay(to) < 0) return std::nullopt;

@@ -13,18 +13,18 @@ namespace history {
 // From later than To is the night shift that ends on its day: from From on the day before up
 // to To on the day itself.
 struct ShiftHours {
-    std::string FromText = "08:00";
-    std::string ToText = "20:30";
+    std::string fromText = "08:00";
+    std::string toText = "20:30";
 
-    bool overnight() const { return FromText > ToText; }
+    bool overnight() const { return fromText > toText; }
     // "08:00-20:30", the form the command line and the pages take.
-    std::string text() const { return FromText + "-" + ToText; }
+    std::string text() const { return fromText + "-" + toText; }
 };
 
 // Reads "HH:MM-HH:MM" (hours 00-23, minutes 00-59); nullopt for anything else.
-std::optional<ShiftHours> ReadShift(std::string_view text);
+std::optional<ShiftHours> readShift(std::string_view text);
 
 // "08:05" for minute 485.
-std::string MinuteText(int minuteOfDay);
+std::string minuteText(int minuteOfDay);
 
 }  // namespace history

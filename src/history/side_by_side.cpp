@@ -7,7 +7,7 @@
 
 namespace history {
 
-std::size_t RequestThreads() {
+std::size_t requestThreads() {
     // The processors of the affinity mask (a container or taskset may allow fewer than the
     // machine has); the machine's count where the mask cannot be read.
     std::size_t processors = std::thread::hardware_concurrency();

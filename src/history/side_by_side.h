@@ -10,13 +10,13 @@ namespace history {
 
 // How many threads one history request may use: the processors this process may run on, from
 // one to eight (more gains little on a year).
-std::size_t RequestThreads();
+std::size_t requestThreads();
 
 // Runs work(0) .. work(n - 1) side by side, work(0) on the calling thread, waits for all of them
 // and then rethrows the failure of the lowest-numbered one: the one that a run in order would
 // have met first. A part whose thread cannot be started runs on the calling thread.
 template <typename Work>
-void RunSideBySide(std::size_t n, const Work& work) {
+void runSideBySide(std::size_t n, const Work& work) {
     std::vector<std::exception_ptr> failures(n);
     const auto run = [&](std::size_t i) {
         try {

@@ -8,8 +8,8 @@ namespace history {
 // puts it.
 struct TakenMinute {
     std::int32_t Kod = 0;
-    std::int32_t Count = 0;
-    std::int16_t Minute = -1;  // uchet::minuteOfDay of its TIME text; -1 when that is not HH:MM
+    std::int32_t count = 0;
+    std::int16_t minute = -1;  // uchet::minuteOfDay of its TIME text; -1 when that is not HH:MM
 
     bool operator==(const TakenMinute&) const = default;
 };

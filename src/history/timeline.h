@@ -27,33 +27,33 @@ enum class MinuteClass : std::uint8_t {
 // One product bottled in the shift.
 struct ProductOutput {
     std::int32_t Kod = 0;
-    std::string Name;  // "" when Volum.dbf has none for it
+    std::string name;  // "" when Volum.dbf has none for it
     std::int64_t Packs = 0;
-    int Minutes = 0;  // its records
+    int minutes = 0;  // its records
 };
 
 // A run of idle minutes with nothing else between them.
 struct Stop {
-    int FirstCell = 0;  // the cells of the timeline, both included
-    int LastCell = 0;
-    std::string FromText, ToText;  // their minutes, "HH:MM"
-    int Minutes = 0;
+    int firstCell = 0;  // the cells of the timeline, both included
+    int lastCell = 0;
+    std::string fromText, toText;  // their minutes, "HH:MM"
+    int minutes = 0;
     double LostProfit = 0;      // as the board adds it, over the stop's idle records
-    std::string LostProfitText;  // as the board would show it
+    std::string lostProfitText;  // as the board would show it
 };
 
 struct LineShiftDetail {
-    ShiftFigures Figures;
-    std::vector<MinuteClass> Cells;  // one per minute of the window, in time order
-    std::vector<ProductOutput> Products;  // in the order they were first bottled
-    std::vector<Stop> Stops;
+    ShiftFigures figures;
+    std::vector<MinuteClass> cells;  // one per minute of the window, in time order
+    std::vector<ProductOutput> products;  // in the order they were first bottled
+    std::vector<Stop> stops;
 };
 
 // One shift in detail for both lines (in the order of stats::LineSpecs()).
 struct ShiftDetail {
-    uchet::CalendarDate Date;  // the day the shift ends on
-    ShiftHours Shift;
-    std::array<LineShiftDetail, 2> Lines;
+    uchet::CalendarDate date;  // the day the shift ends on
+    ShiftHours shift;
+    std::array<LineShiftDetail, 2> lines;
     // Whether the window was open at the moment the detail was read: its figures are those of
     // that moment.
     bool running = false;
@@ -67,7 +67,7 @@ struct ShiftDetail {
 
 // The detail of one line's shift from its records (those whose TIME is not a plain HH:MM
 // count in the figures and the products, but have no cell).
-LineShiftDetail DetailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftHours& shift,
+LineShiftDetail detailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftHours& shift,
                                   const stats::LineSpec& line, const refdata::ReferenceLists& lists,
                                   const ProductNames& names);
 
@@ -78,7 +78,7 @@ int cellOfMoment(const ShiftDetail& detail, const uchet::LocalDateTime& now);
 // Reads the shift ending on `day` from the line tables, each needed yearly table once. Cells
 // after the minute of `now` without a record are NotYet, and running says whether the window
 // is open at `now`.
-ShiftDetail ReadShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
+ShiftDetail readShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                             const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift,
                             const uchet::LocalDateTime& now);
 

@@ -26,7 +26,7 @@ namespace history {
 // a full disk, a cut backup): a statement would show the missing days as days without output.
 // An error of `read` (dbf::Error: a damaged record) stands when the table did not change under
 // it, or when the read once more of the growing table finds the same.
-void ReadWholeTable(const std::filesystem::path& path, const std::function<void(const dbf::TableFile&)>& read,
+void readWholeTable(const std::filesystem::path& path, const std::function<void(const dbf::TableFile&)>& read,
                     const std::function<bool()>& agree);
 
 }  // namespace history

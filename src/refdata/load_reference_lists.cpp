@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kVolumFile = "Volum.dbf";
 constexpr const char* kTarifFile = "Tarif.DBF";
 
-void SetUp(dbf::Table& table, const char* fileName) {
+void setUp(dbf::Table& table, const char* fileName) {
     if (table.isActive()) table.close();
     table.setDatabaseName(uchet::kDataAlias);
     table.setTableName(fileName);
@@ -17,10 +17,10 @@ void SetUp(dbf::Table& table, const char* fileName) {
 
 }  // namespace
 
-void LoadReferenceLists(dbf::Table& tableVolum, dbf::Table& tableTarif, ReferenceLists& lists) {
+void loadReferenceLists(dbf::Table& tableVolum, dbf::Table& tableTarif, ReferenceLists& lists) {
     // A row joins its list only once all its fields are read, so an error keeps whole rows only.
     lists.volums.clear();
-    SetUp(tableVolum, kVolumFile);
+    setUp(tableVolum, kVolumFile);
     // One reading of the alias files for both tables.
     const std::filesystem::path directory = tableVolum.resolveDirectory();
     tableVolum.useDirectory(directory);
@@ -36,7 +36,7 @@ void LoadReferenceLists(dbf::Table& tableVolum, dbf::Table& tableTarif, Referenc
     tableVolum.close();
 
     lists.tarifs.clear();
-    SetUp(tableTarif, kTarifFile);
+    setUp(tableTarif, kTarifFile);
     tableTarif.useDirectory(directory);
     tableTarif.open();
     tableTarif.first();

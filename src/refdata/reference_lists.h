@@ -80,6 +80,6 @@ double FindTarif(const ReferenceLists& lists, std::int32_t kod, uchet::Clock& cl
 // The loading done when the board's window is created: Volum.dbf into volums, then Tarif.DBF
 // into tarifs, through the two table components (their alias and file names are set
 // here). Throws (dbf::Error) at the first failure; the rows read completely before it stay.
-void LoadReferenceLists(dbf::Table& tableVolum, dbf::Table& tableTarif, ReferenceLists& lists);
+void loadReferenceLists(dbf::Table& tableVolum, dbf::Table& tableTarif, ReferenceLists& lists);
 
 }  // namespace refdata

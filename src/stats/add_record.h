@@ -13,9 +13,9 @@ namespace stats {
 
 // What the figures take from one selected minute record.
 struct MinuteRecord {
-    std::int32_t Count = 0;  // a blank COUNT reads as 0
+    std::int32_t count = 0;  // a blank COUNT reads as 0
     std::int32_t Kod = 0;
-    uchet::CalendarDate Date;
+    uchet::CalendarDate date;
 };
 
 // The product code that is neither a working nor an idle minute.
@@ -28,7 +28,7 @@ struct ProductValues {
 };
 
 // FindVolum, then FindTarif (which reads today from the clock).
-ProductValues LookUpProduct(const refdata::ReferenceLists& lists, std::int32_t kod, uchet::Clock& clock);
+ProductValues lookUpProduct(const refdata::ReferenceLists& lists, std::int32_t kod, uchet::Clock& clock);
 
 // Adds one selected record to its line's totals. Each float sum is formed in extended
 // precision, left to right, and stored back as a double, exactly once per record; the tariff

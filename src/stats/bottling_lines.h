@@ -10,7 +10,7 @@ namespace stats {
 // The fixed description of one bottling line.
 struct LineSpec {
     std::string_view LineCaption;    // shown by the head label; the pass does not write it
-    std::string_view HeadLabel;
+    std::string_view headLabel;
     std::string_view LineTable;      // the table component's name, as shown in its errors
     std::string_view TablePrefix;    // the first four characters of the yearly file's name
     Extended NominalRate;            // packs per minute; the decimal constant, not a fraction
@@ -20,6 +20,6 @@ struct LineSpec {
 };
 
 // The two lines, in the order every pass takes them: ПЭТ-12, then Линия 1.
-const std::array<LineSpec, 2>& LineSpecs();
+const std::array<LineSpec, 2>& lineSpecs();
 
 }  // namespace stats

@@ -29,7 +29,7 @@ public:
     explicit constexpr NativeExtended(std::int32_t value) : value_(value) {}
     explicit constexpr NativeExtended(double value) : value_(value) {}
 
-    static NativeExtended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
+    static NativeExtended fromBits(std::uint16_t signExponent, std::uint64_t significand) {
         unsigned char image[sizeof(long double)] = {};
         std::memcpy(image, &significand, sizeof significand);
         std::memcpy(image + sizeof significand, &signExponent, sizeof signExponent);
@@ -37,21 +37,21 @@ public:
         std::memcpy(&value.value_, image, sizeof image);
         return value;
     }
-    std::uint16_t SignExponent() const {
+    std::uint16_t signExponent() const {
         std::uint16_t signExponent;
         std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&value_) + 8, sizeof signExponent);
         return signExponent;
     }
-    std::uint64_t Significand() const {
+    std::uint64_t significand() const {
         std::uint64_t significand;
         std::memcpy(&significand, &value_, sizeof significand);
         return significand;
     }
 
-    double ToDouble() const { return static_cast<double>(value_); }
+    double toDouble() const { return static_cast<double>(value_); }
     // Nearest whole number, a value halfway between two going to the even one, without
     // depending on the floating-point rounding mode in force.
-    std::int64_t RoundToInt64() const {
+    std::int64_t roundToInt64() const {
         const long double below = std::floor(value_);
         const long double fraction = value_ - below;  // exact
         long double whole = below;
@@ -59,12 +59,12 @@ public:
         return static_cast<std::int64_t>(whole);
     }
 
-    friend NativeExtended operator+(NativeExtended a, NativeExtended b) { return Of(a.value_ + b.value_); }
-    friend NativeExtended operator*(NativeExtended a, NativeExtended b) { return Of(a.value_ * b.value_); }
-    friend NativeExtended operator/(NativeExtended a, NativeExtended b) { return Of(a.value_ / b.value_); }
+    friend NativeExtended operator+(NativeExtended a, NativeExtended b) { return of(a.value_ + b.value_); }
+    friend NativeExtended operator*(NativeExtended a, NativeExtended b) { return of(a.value_ * b.value_); }
+    friend NativeExtended operator/(NativeExtended a, NativeExtended b) { return of(a.value_ / b.value_); }
 
 private:
-    static NativeExtended Of(long double value) {
+    static NativeExtended of(long double value) {
         NativeExtended result;
         result.value_ = value;
         return result;

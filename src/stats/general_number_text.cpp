@@ -15,7 +15,7 @@ constexpr int kHighestFixedExponent = 14;
 
 }  // namespace
 
-std::string GeneralNumberText(double value, const uchet::Formats& formats) {
+std::string generalNumberText(double value, const uchet::Formats& formats) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     if (value == 0) return "0";  // -0 included

@@ -12,6 +12,6 @@ namespace stats {
 // are dropped, zero is "0", no thousands separators. Every figure shown is a double (the
 // average a whole number far below 2^53), and a double's 15 digits are those of its exact value
 // whatever wider type holds it.
-std::string GeneralNumberText(double value, const uchet::Formats& formats = uchet::boardFormats());
+std::string generalNumberText(double value, const uchet::Formats& formats = uchet::boardFormats());
 
 }  // namespace stats

@@ -2,12 +2,12 @@
 
 namespace stats {
 
-DerivedFigures DeriveFigures(const LineTotals& totals) {
+DerivedFigures deriveFigures(const LineTotals& totals) {
     DerivedFigures derived;
-    derived.CurrentPerHour = PerHour(totals.CurrentCount);
-    if (totals.MinCount != LineTotals::kNoMinCount) derived.MinPerHour = PerHour(totals.MinCount);
-    if (totals.MaxCount != LineTotals::kNoMaxCount) derived.MaxPerHour = PerHour(totals.MaxCount);
-    derived.AveragePerHour = AveragePerHour(totals);
+    derived.currentPerHour = perHour(totals.CurrentCount);
+    if (totals.MinCount != LineTotals::kNoMinCount) derived.minPerHour = perHour(totals.MinCount);
+    if (totals.MaxCount != LineTotals::kNoMaxCount) derived.maxPerHour = perHour(totals.MaxCount);
+    derived.averagePerHour = averagePerHour(totals);
     return derived;
 }
 

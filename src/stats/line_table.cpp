@@ -5,7 +5,7 @@
 
 namespace stats {
 
-void SetUpLineTable(dbf::Table& table) {
+void setUpLineTable(dbf::Table& table) {
     table.setDatabaseName(uchet::kDataAlias);
 }
 

@@ -8,7 +8,7 @@ namespace dbf { class Table; }
 namespace stats {
 
 // Gives a line's table component its setting: the data alias.
-void SetUpLineTable(dbf::Table& table);
+void setUpLineTable(dbf::Table& table);
 
 // The yearly file of a line: the prefix, characters 7 to 10 of today's Date text (the year in
 // dd.mm.yyyy) and ".dbf" — "41272011.dbf" on 15.06.2011.

@@ -5,12 +5,12 @@
 
 namespace stats {
 
-std::int32_t PerHour(std::int32_t count) { return WrappingTimes(count, 60); }
+std::int32_t perHour(std::int32_t count) { return wrappingTimes(count, 60); }
 
-std::optional<std::int64_t> AveragePerHour(const LineTotals& totals) {
+std::optional<std::int64_t> averagePerHour(const LineTotals& totals) {
     if (totals.RecordCount == 0) return std::nullopt;
     const Extended average = Extended(totals.CountSum) * Extended(60) / Extended(totals.RecordCount);
-    return average.RoundToInt64();
+    return average.roundToInt64();
 }
 
 }  // namespace stats

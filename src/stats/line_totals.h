@@ -27,10 +27,10 @@ struct LineTotals {
 };
 
 // Packs per hour: a minute's count times 60, as a 32-bit product that wraps.
-std::int32_t PerHour(std::int32_t count);
+std::int32_t perHour(std::int32_t count);
 
 // Average packs per hour, CountSum × 60 / RecordCount in extended precision rounded half to
 // even; nullopt when no record was added.
-std::optional<std::int64_t> AveragePerHour(const LineTotals& totals);
+std::optional<std::int64_t> averagePerHour(const LineTotals& totals);
 
 }  // namespace stats

@@ -16,13 +16,13 @@ bool RecordInWindow(const ShiftWindow& window, std::string_view todayText,
                     std::string_view yesterdayText, DateText&& dateText, TimeText&& timeText) {
     if (!window.Overnight) {
         const auto& time = timeText();
-        return AtOrAfter(time, window.FromText) && AtOrBefore(time, window.ToText);
+        return atOrAfter(time, window.fromText) && atOrBefore(time, window.toText);
     }
-    if (window.EveningPart) return AtOrAfter(timeText(), window.FromText);
+    if (window.EveningPart) return atOrAfter(timeText(), window.fromText);
     // Morning part: yesterday's records from From on, today's up to To.
     const auto& date = dateText();
-    if (date == yesterdayText) return AtOrAfter(timeText(), window.FromText);
-    if (date == todayText) return AtOrBefore(timeText(), window.ToText);
+    if (date == yesterdayText) return atOrAfter(timeText(), window.fromText);
+    if (date == todayText) return atOrBefore(timeText(), window.toText);
     return false;
 }
 

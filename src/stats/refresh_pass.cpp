@@ -23,7 +23,7 @@ constexpr const char* kPauseEnd = "7:30:00";
 constexpr const char* kEarliestDateText = "01.01.1900";
 
 // The clock is read afresh for each comparison, as a moving clock would be.
-bool InDailyPause(uchet::Clock& clock, const uchet::Formats& formats) {
+bool inDailyPause(uchet::Clock& clock, const uchet::Formats& formats) {
     if (!(clock.now().time > formats.toTime(kPauseStart))) return false;
     return clock.now().time < formats.toTime(kPauseEnd);
 }
@@ -31,7 +31,7 @@ bool InDailyPause(uchet::Clock& clock, const uchet::Formats& formats) {
 // Walks the opened line table and adds the records of the window. Fields are read by name
 // where the tests need them, so a missing field fails at its first read; the DATE text read
 // for the window test is the one the figures then take.
-void AddWindowRecords(dbf::Table& table, const ShiftWindow& window, const std::string& todayText,
+void addWindowRecords(dbf::Table& table, const ShiftWindow& window, const std::string& todayText,
                       const std::string& yesterdayText, const LineSpec& line,
                       const PassInputs& inputs, LineTotals& totals, std::optional<LastRecord>& last) {
     const auto readText = [&table](const char* name) { return table.fieldByName(name).asString(); };
@@ -46,12 +46,12 @@ void AddWindowRecords(dbf::Table& table, const ShiftWindow& window, const std::s
         const auto recordTime = [&]() -> const std::string& { return timeText = readText("TIME"); };
         if (RecordInWindow(window, todayText, yesterdayText, recordDate, recordTime)) {
             MinuteRecord record;
-            record.Count = table.fieldByName("COUNT").asInteger();
+            record.count = table.fieldByName("COUNT").asInteger();
             record.Kod = table.fieldByName("KOD").asInteger();
-            record.Date = inputs.formats.toDate(recordDate());
+            record.date = inputs.formats.toDate(recordDate());
             AddRecord(totals, record, line, inputs.lists, inputs.clock);
-            if (!last || last->Date < record.Date || (last->Date == record.Date && AtOrAfter(timeText, last->TimeText)))
-                last = LastRecord{record.Date, std::move(timeText)};
+            if (!last || last->date < record.date || (last->date == record.date && atOrAfter(timeText, last->timeText)))
+                last = LastRecord{record.date, std::move(timeText)};
         }
         table.next();
     }
@@ -66,19 +66,19 @@ void TimerTimer(const PassInputs& inputs, PassRecord* record) {
     PassRecord& out = record ? *record : unused;
     out = PassRecord{};
 
-    out.Instant = clock.now();
-    inputs.labels.setLabelText(kLabelDate, formats.dateText(out.Instant.date));
+    out.instant = clock.now();
+    inputs.labels.setLabelText(kLabelDate, formats.dateText(out.instant.date));
     inputs.labels.setLabelText(kLabelTime, HourMinuteText(formats.longTimeText(clock.now().time)));
 
-    if (InDailyPause(clock, formats)) {
-        out.Paused = true;
+    if (inDailyPause(clock, formats)) {
+        out.paused = true;
         return;
     }
 
-    const auto& lines = LineSpecs();
+    const auto& lines = lineSpecs();
     std::array<LineTotals, 2> totals{};
     const ShiftWindow window =
-        DeriveShiftWindow(inputs.windowTexts.fromText(), inputs.windowTexts.toText(), clock, formats);
+        deriveShiftWindow(inputs.windowTexts.fromText(), inputs.windowTexts.toText(), clock, formats);
     const uchet::CalendarDate earliest = formats.toDate(kEarliestDateText);
     for (auto& lineTotals : totals) lineTotals.LatestDate = earliest;
 
@@ -89,20 +89,20 @@ void TimerTimer(const PassInputs& inputs, PassRecord* record) {
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         dbf::Table& table = *inputs.lineTables[i];
-        out.LineInProgress = i;
+        out.lineInProgress = i;
         // One reading, so that yesterday is always the day before today even at midnight.
         const uchet::CalendarDate today = clock.now().date;
         const std::string todayText = formats.dateText(today);
         const std::string yesterdayText = formats.dateText(today.addDays(-1));
-        const DateRange range = LineDateRange(window, todayText, yesterdayText);
+        const DateRange range = lineDateRange(window, todayText, yesterdayText);
 
-        OpenLineTable(table, lines[i].TablePrefix, range.Start, range.End);
+        OpenLineTable(table, lines[i].TablePrefix, range.start, range.end);
         std::optional<LastRecord> last;
-        AddWindowRecords(table, window, todayText, yesterdayText, lines[i], inputs, totals[i], last);
+        addWindowRecords(table, window, todayText, yesterdayText, lines[i], inputs, totals[i], last);
         CloseLineTable(table);
         ShowLineFigures(totals[i], lines[i], inputs.labels, formats);
-        out.Lines[i] = LineFigures{totals[i], DeriveFigures(totals[i]), std::move(last)};
-        out.LineInProgress.reset();
+        out.lines[i] = LineFigures{totals[i], deriveFigures(totals[i]), std::move(last)};
+        out.lineInProgress.reset();
     }
 }
 

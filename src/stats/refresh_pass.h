@@ -40,12 +40,12 @@ inline constexpr std::string_view kLabelTime = "LabelTime";
 
 // What one pass worked out, filled in as it goes: a failed pass keeps what it had.
 struct PassRecord {
-    uchet::LocalDateTime Instant;  // the clock's first reading, the one LabelDate shows
-    bool Paused = false;           // the daily pause: only the header was written
-    std::array<std::optional<LineFigures>, 2> Lines;  // set once the line's figures are shown
+    uchet::LocalDateTime instant;  // the clock's first reading, the one LabelDate shows
+    bool paused = false;           // the daily pause: only the header was written
+    std::array<std::optional<LineFigures>, 2> lines;  // set once the line's figures are shown
     // The line whose block is running, from its table's opening until its figures are shown;
     // after a failure, the line whose block failed (none when the pass failed before them).
-    std::optional<std::size_t> LineInProgress;
+    std::optional<std::size_t> lineInProgress;
 };
 
 // One refresh pass. Throws (dbf::Error, uchet::ConversionError) where it fails; what it wrote

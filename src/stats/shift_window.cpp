@@ -4,16 +4,16 @@
 
 namespace stats {
 
-ShiftWindow DeriveShiftWindow(std::string fromText, std::string toText, uchet::Clock& clock,
+ShiftWindow deriveShiftWindow(std::string fromText, std::string toText, uchet::Clock& clock,
                               const uchet::Formats& formats) {
     ShiftWindow window;
-    window.FromText = std::move(fromText);
-    window.ToText = std::move(toText);
+    window.fromText = std::move(fromText);
+    window.toText = std::move(toText);
     // Whether the window runs past midnight is a text comparison and needs no valid time...
-    if (!SortsAfter(window.FromText, window.ToText)) return window;
+    if (!sortsAfter(window.fromText, window.toText)) return window;
     window.Overnight = true;
     // ...which part of it we are in compares times of day, to the millisecond.
-    const uchet::TimeOfDay from = formats.toTime(window.FromText);
+    const uchet::TimeOfDay from = formats.toTime(window.fromText);
     if (clock.now().time < from) {
         window.MorningPart = true;
     } else {
@@ -22,7 +22,7 @@ ShiftWindow DeriveShiftWindow(std::string fromText, std::string toText, uchet::C
     return window;
 }
 
-DateRange LineDateRange(const ShiftWindow& window, std::string_view todayText,
+DateRange lineDateRange(const ShiftWindow& window, std::string_view todayText,
                         std::string_view yesterdayText) {
     const bool spansTwoDays = window.Overnight && window.MorningPart;
     return DateRange{std::string(todayText), std::string(spansTwoDays ? yesterdayText : todayText)};

@@ -10,8 +10,8 @@ namespace stats {
 
 // The stretch of time whose records one pass adds up, derived once per pass for both lines.
 struct ShiftWindow {
-    std::string FromText;
-    std::string ToText;
+    std::string fromText;
+    std::string toText;
     bool Overnight = false;    // From sorts after To: the window runs past midnight
     bool MorningPart = false;  // overnight, and the time of day is before From
     bool EveningPart = false;  // overnight, and the time of day is From or later
@@ -19,15 +19,15 @@ struct ShiftWindow {
 
 // Only an overnight window needs From as a time of day (ConversionError "'%s' is not a valid
 // time" when it is not one); only then is the clock read.
-ShiftWindow DeriveShiftWindow(std::string fromText, std::string toText, uchet::Clock& clock,
+ShiftWindow deriveShiftWindow(std::string fromText, std::string toText, uchet::Clock& clock,
                               const uchet::Formats& formats = uchet::boardFormats());
 
 // The dates a line's table is asked for, the later first (the date index runs backwards).
 struct DateRange {
-    std::string Start;
-    std::string End;
+    std::string start;
+    std::string end;
 };
-DateRange LineDateRange(const ShiftWindow& window, std::string_view todayText,
+DateRange lineDateRange(const ShiftWindow& window, std::string_view todayText,
                         std::string_view yesterdayText);
 
 }  // namespace stats

@@ -11,20 +11,20 @@ namespace stats {
 void ShowLineFigures(const LineTotals& totals, const LineSpec& line, LabelSink& labels,
                      const uchet::Formats& formats) {
     const auto cutNumber = [&](double value) {
-        return TwoDecimalText(GeneralNumberText(value, formats));
+        return TwoDecimalText(generalNumberText(value, formats));
     };
-    const DerivedFigures derived = DeriveFigures(totals);
+    const DerivedFigures derived = deriveFigures(totals);
     const std::string texts[10] = {
-        IntegerText(totals.Packs),
+        integerText(totals.Packs),
         cutNumber(totals.Decalitres),
         MinutesText(totals.WorkMinutes),
         MinutesText(totals.IdleMinutes),
         cutNumber(totals.PayableSum),
         cutNumber(totals.LostProfit),
-        IntegerText(derived.CurrentPerHour),
-        derived.MinPerHour ? IntegerText(*derived.MinPerHour) : "0",
-        derived.MaxPerHour ? IntegerText(*derived.MaxPerHour) : "0",
-        derived.AveragePerHour ? GeneralNumberText(static_cast<double>(*derived.AveragePerHour), formats) : "0",
+        integerText(derived.currentPerHour),
+        derived.minPerHour ? integerText(*derived.minPerHour) : "0",
+        derived.maxPerHour ? integerText(*derived.maxPerHour) : "0",
+        derived.averagePerHour ? generalNumberText(static_cast<double>(*derived.averagePerHour), formats) : "0",
     };
     for (std::size_t i = 0; i < line.FigureLabels.size(); ++i) {
         labels.setLabelText(line.FigureLabels[i], texts[i]);

@@ -15,7 +15,7 @@ constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 
 // The x87's default NaN, the result of an invalid operation (0 × ∞, ∞ − ∞, 0 / 0, ∞ / ∞).
-constexpr SoftExtended kIndefinite = SoftExtended::FromBits(0xffff, kIntegerBit | kQuietBit);
+constexpr SoftExtended kIndefinite = SoftExtended::fromBits(0xffff, kIntegerBit | kQuietBit);
 
 // Unsupported: an encoding the x87 refuses as an operand (an unnormal, a pseudo-infinity or
 // pseudo-NaN: no integer bit where one belongs); it makes the default NaN.
@@ -30,10 +30,10 @@ struct Parts {
     std::uint64_t significand;
 };
 
-Parts Unpack(SoftExtended value) {
-    const bool negative = (value.SignExponent() >> 15) != 0;
-    const int field = value.SignExponent() & kMaxField;
-    const std::uint64_t significand = value.Significand();
+Parts unpack(SoftExtended value) {
+    const bool negative = (value.signExponent() >> 15) != 0;
+    const int field = value.signExponent() & kMaxField;
+    const std::uint64_t significand = value.significand();
     if (field != 0 && (significand & kIntegerBit) == 0) return {Kind::Unsupported, negative, 0, significand};
     if (field == kMaxField) {
         return {significand == kIntegerBit ? Kind::Infinite : Kind::NaN, negative, 0, significand};
@@ -46,20 +46,20 @@ Parts Unpack(SoftExtended value) {
     return {Kind::Finite, negative, field - kBias, significand};
 }
 
-SoftExtended Pack(bool negative, int field, std::uint64_t significand) {
-    return SoftExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), significand);
+SoftExtended pack(bool negative, int field, std::uint64_t significand) {
+    return SoftExtended::fromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), significand);
 }
 
-SoftExtended Zero(bool negative) { return Pack(negative, 0, 0); }
-SoftExtended Infinity(bool negative) { return Pack(negative, kMaxField, kIntegerBit); }
+SoftExtended zero(bool negative) { return pack(negative, 0, 0); }
+SoftExtended infinity(bool negative) { return pack(negative, kMaxField, kIntegerBit); }
 
-int CountLeadingZeros(U128 value) {
+int countLeadingZeros(U128 value) {
     const auto high = static_cast<std::uint64_t>(value >> 64);
     return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
 // value >> shift, with whether any one bit was shifted out.
-U128 ShiftRightSticky(U128 value, int shift, bool& sticky) {
+U128 shiftRightSticky(U128 value, int shift, bool& sticky) {
     if (shift <= 0) return value;
     if (shift >= 128) {
         sticky |= value != 0;
@@ -71,19 +71,19 @@ U128 ShiftRightSticky(U128 value, int shift, bool& sticky) {
 
 // The extended value nearest to (m / 2^127 + a little, when sticky) × 2^exponent, ties to even;
 // m is exact but for the sticky bits below its last one.
-SoftExtended RoundAndPack(bool negative, int exponent, U128 m, bool sticky) {
-    if (m == 0) return Zero(negative);
-    const int shift = CountLeadingZeros(m);
+SoftExtended roundAndPack(bool negative, int exponent, U128 m, bool sticky) {
+    if (m == 0) return zero(negative);
+    const int shift = countLeadingZeros(m);
     m <<= shift;
     int field = exponent - shift + kBias;
     if (field <= 0) {  // below the normal range: fewer significand bits, down to zero
-        m = ShiftRightSticky(m, 1 - field, sticky);
+        m = shiftRightSticky(m, 1 - field, sticky);
         field = 0;
     }
     auto significand = static_cast<std::uint64_t>(m >> 64);
     const auto rest = static_cast<std::uint64_t>(m);
-    constexpr std::uint64_t half = std::uint64_t{1} << 63;
-    if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) {
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    if (rest > kHalf || (rest == kHalf && (sticky || (significand & 1) != 0))) {
         ++significand;
         if (significand == 0) {  // carried out of the top: 1.000… at the next exponent
             significand = kIntegerBit;
@@ -92,23 +92,23 @@ SoftExtended RoundAndPack(bool negative, int exponent, U128 m, bool sticky) {
             field = 1;  // rounded up from the largest subnormal to the least normal value
         }
     }
-    if (field >= kMaxField) return Infinity(negative);
-    return Pack(negative, field, significand);
+    if (field >= kMaxField) return infinity(negative);
+    return pack(negative, field, significand);
 }
 
-bool EitherIs(Kind kind, const Parts& a, const Parts& b) { return a.kind == kind || b.kind == kind; }
+bool eitherIs(Kind kind, const Parts& a, const Parts& b) { return a.kind == kind || b.kind == kind; }
 
 // A NaN operand's result as the x87 makes it: quietened; of a signalling and a quiet NaN the
 // quiet one, of two alike the one with the larger significand.
-SoftExtended PropagateNaN(SoftExtended a, SoftExtended b, const Parts& pa, const Parts& pb) {
-    if (EitherIs(Kind::Unsupported, pa, pb)) return kIndefinite;
-    const auto quiet = [](SoftExtended v) { return SoftExtended::FromBits(v.SignExponent(), v.Significand() | kQuietBit); };
+SoftExtended propagateNaN(SoftExtended a, SoftExtended b, const Parts& pa, const Parts& pb) {
+    if (eitherIs(Kind::Unsupported, pa, pb)) return kIndefinite;
+    const auto quiet = [](SoftExtended v) { return SoftExtended::fromBits(v.signExponent(), v.significand() | kQuietBit); };
     if (pa.kind != Kind::NaN || pb.kind != Kind::NaN) return quiet(pa.kind == Kind::NaN ? a : b);
-    const bool aQuiet = (a.Significand() & kQuietBit) != 0;
-    const bool bQuiet = (b.Significand() & kQuietBit) != 0;
+    const bool aQuiet = (a.significand() & kQuietBit) != 0;
+    const bool bQuiet = (b.significand() & kQuietBit) != 0;
     if (aQuiet != bQuiet) return aQuiet ? a : b;
-    if (a.Significand() != b.Significand()) return quiet(a.Significand() > b.Significand() ? a : b);
-    return quiet(a.SignExponent() < b.SignExponent() ? a : b);  // equal: the positive one
+    if (a.significand() != b.significand()) return quiet(a.significand() > b.significand() ? a : b);
+    return quiet(a.signExponent() < b.signExponent() ? a : b);  // equal: the positive one
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ SoftExtended::SoftExtended(std::int32_t value) {
                                              : static_cast<std::uint64_t>(value);
     const auto m = static_cast<std::uint32_t>(magnitude);
     const int shift = std::countl_zero(std::uint64_t{m});
-    *this = Pack(negative, 63 - shift + kBias, std::uint64_t{m} << shift);
+    *this = pack(negative, 63 - shift + kBias, std::uint64_t{m} << shift);
 }
 
 SoftExtended::SoftExtended(double value) {
@@ -130,28 +130,28 @@ SoftExtended::SoftExtended(double value) {
     const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
     if (field == 0x7ff) {
         // Loading a signalling NaN quietens it, as the x87's load does.
-        *this = mantissa == 0 ? Infinity(negative) : Pack(negative, kMaxField, kIntegerBit | kQuietBit | (mantissa << 11));
+        *this = mantissa == 0 ? infinity(negative) : pack(negative, kMaxField, kIntegerBit | kQuietBit | (mantissa << 11));
     } else if (field == 0) {
         if (mantissa == 0) {
-            *this = Zero(negative);
+            *this = zero(negative);
         } else {
             const int shift = std::countl_zero(mantissa);
-            *this = Pack(negative, -1011 - shift + kBias, mantissa << shift);
+            *this = pack(negative, -1011 - shift + kBias, mantissa << shift);
         }
     } else {
-        *this = Pack(negative, field - 1023 + kBias, kIntegerBit | (mantissa << 11));
+        *this = pack(negative, field - 1023 + kBias, kIntegerBit | (mantissa << 11));
     }
 }
 
-double SoftExtended::ToDouble() const {
-    const Parts p = Unpack(*this);
+double SoftExtended::toDouble() const {
+    const Parts p = unpack(*this);
     const std::uint64_t sign = p.negative ? std::uint64_t{1} << 63 : 0;
-    constexpr std::uint64_t mantissaMask = (std::uint64_t{1} << 52) - 1;
+    constexpr std::uint64_t kMantissaMask = (std::uint64_t{1} << 52) - 1;
     switch (p.kind) {
         case Kind::Zero: return std::bit_cast<double>(sign);
         case Kind::Infinite: return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
         case Kind::NaN:  // quietened, its top fraction bits kept
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52) | ((p.significand >> 11) & mantissaMask) |
+            return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52) | ((p.significand >> 11) & kMantissaMask) |
                                          (std::uint64_t{1} << 51));
         case Kind::Unsupported: return -std::numeric_limits<double>::quiet_NaN();  // the default NaN
         case Kind::Finite: break;
@@ -172,14 +172,14 @@ double SoftExtended::ToDouble() const {
         ++exponent;
     }
     if (exponent > 1023) return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
-    return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(exponent + 1023) << 52) | (kept & mantissaMask));
+    return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(exponent + 1023) << 52) | (kept & kMantissaMask));
 }
 
-std::int64_t SoftExtended::RoundToInt64() const {
-    constexpr std::int64_t indefinite = std::numeric_limits<std::int64_t>::min();
-    const Parts p = Unpack(*this);
+std::int64_t SoftExtended::roundToInt64() const {
+    constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
+    const Parts p = unpack(*this);
     if (p.kind == Kind::Zero) return 0;
-    if (p.kind != Kind::Finite || p.exponent >= 63) return indefinite;
+    if (p.kind != Kind::Finite || p.exponent >= 63) return kIndefinite;
     if (p.exponent < -1) return 0;  // below one half
     const int cut = 63 - p.exponent;  // 1 to 64 fraction bits
     const U128 m = p.significand;
@@ -187,20 +187,20 @@ std::int64_t SoftExtended::RoundToInt64() const {
     const U128 rest = m - (U128{whole} << cut);
     const U128 half = U128{1} << (cut - 1);
     if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
-    if (whole > (std::uint64_t{1} << 63) - 1) return indefinite;
+    if (whole > (std::uint64_t{1} << 63) - 1) return kIndefinite;
     const auto magnitude = static_cast<std::int64_t>(whole);
     return p.negative ? -magnitude : magnitude;
 }
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) {
-    const Parts pa = Unpack(a);
-    const Parts pb = Unpack(b);
-    if (EitherIs(Kind::NaN, pa, pb) || EitherIs(Kind::Unsupported, pa, pb)) return PropagateNaN(a, b, pa, pb);
+    const Parts pa = unpack(a);
+    const Parts pb = unpack(b);
+    if (eitherIs(Kind::NaN, pa, pb) || eitherIs(Kind::Unsupported, pa, pb)) return propagateNaN(a, b, pa, pb);
     if (pa.kind == Kind::Infinite || pb.kind == Kind::Infinite) {
         if (pa.kind == Kind::Infinite && pb.kind == Kind::Infinite && pa.negative != pb.negative) return kIndefinite;
-        return Infinity(pa.kind == Kind::Infinite ? pa.negative : pb.negative);
+        return infinity(pa.kind == Kind::Infinite ? pa.negative : pb.negative);
     }
-    if (pa.kind == Kind::Zero && pb.kind == Kind::Zero) return Zero(pa.negative && pb.negative);
+    if (pa.kind == Kind::Zero && pb.kind == Kind::Zero) return zero(pa.negative && pb.negative);
     if (pa.kind == Kind::Zero) return b;
     if (pb.kind == Kind::Zero) return a;
 
@@ -210,38 +210,38 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
     const Parts& small = aLarger ? pb : pa;
     bool sticky = false;
     const U128 bigBits = U128{big.significand} << 63;
-    const U128 smallBits = ShiftRightSticky(U128{small.significand} << 63, big.exponent - small.exponent, sticky);
-    if (big.negative == small.negative) return RoundAndPack(big.negative, big.exponent + 1, bigBits + smallBits, sticky);
+    const U128 smallBits = shiftRightSticky(U128{small.significand} << 63, big.exponent - small.exponent, sticky);
+    if (big.negative == small.negative) return roundAndPack(big.negative, big.exponent + 1, bigBits + smallBits, sticky);
     U128 difference = bigBits - smallBits;
-    if (difference == 0 && !sticky) return Zero(false);  // x − x is +0 when rounding to nearest
+    if (difference == 0 && !sticky) return zero(false);  // x − x is +0 when rounding to nearest
     // The shifted-out bits were subtracted too: the exact difference lies just below this one.
     if (sticky) --difference;
-    return RoundAndPack(big.negative, big.exponent + 1, difference, sticky);
+    return roundAndPack(big.negative, big.exponent + 1, difference, sticky);
 }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    const Parts pa = Unpack(a);
-    const Parts pb = Unpack(b);
-    if (EitherIs(Kind::NaN, pa, pb) || EitherIs(Kind::Unsupported, pa, pb)) return PropagateNaN(a, b, pa, pb);
+    const Parts pa = unpack(a);
+    const Parts pb = unpack(b);
+    if (eitherIs(Kind::NaN, pa, pb) || eitherIs(Kind::Unsupported, pa, pb)) return propagateNaN(a, b, pa, pb);
     const bool negative = pa.negative != pb.negative;
     if (pa.kind == Kind::Infinite || pb.kind == Kind::Infinite) {
         if (pa.kind == Kind::Zero || pb.kind == Kind::Zero) return kIndefinite;
-        return Infinity(negative);
+        return infinity(negative);
     }
-    if (pa.kind == Kind::Zero || pb.kind == Kind::Zero) return Zero(negative);
+    if (pa.kind == Kind::Zero || pb.kind == Kind::Zero) return zero(negative);
     const U128 product = U128{pa.significand} * pb.significand;  // 2^126 to below 2^128
-    return RoundAndPack(negative, pa.exponent + pb.exponent + 1, product, false);
+    return roundAndPack(negative, pa.exponent + pb.exponent + 1, product, false);
 }
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
-    const Parts pa = Unpack(a);
-    const Parts pb = Unpack(b);
-    if (EitherIs(Kind::NaN, pa, pb) || EitherIs(Kind::Unsupported, pa, pb)) return PropagateNaN(a, b, pa, pb);
+    const Parts pa = unpack(a);
+    const Parts pb = unpack(b);
+    if (eitherIs(Kind::NaN, pa, pb) || eitherIs(Kind::Unsupported, pa, pb)) return propagateNaN(a, b, pa, pb);
     const bool negative = pa.negative != pb.negative;
-    if (pa.kind == Kind::Infinite) return pb.kind == Kind::Infinite ? kIndefinite : Infinity(negative);
-    if (pb.kind == Kind::Infinite) return Zero(negative);
-    if (pb.kind == Kind::Zero) return pa.kind == Kind::Zero ? kIndefinite : Infinity(negative);
-    if (pa.kind == Kind::Zero) return Zero(negative);
+    if (pa.kind == Kind::Infinite) return pb.kind == Kind::Infinite ? kIndefinite : infinity(negative);
+    if (pb.kind == Kind::Infinite) return zero(negative);
+    if (pb.kind == Kind::Zero) return pa.kind == Kind::Zero ? kIndefinite : infinity(negative);
+    if (pa.kind == Kind::Zero) return zero(negative);
 
     // A 64-bit quotient with its top bit set, then 64 more bits and whether anything remains.
     int exponent = pa.exponent - pb.exponent;
@@ -254,7 +254,7 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     const U128 remainder = numerator % pb.significand;
     const U128 fraction = (remainder << 64) / pb.significand;
     const bool sticky = (remainder << 64) % pb.significand != 0;
-    return RoundAndPack(negative, exponent, (quotient << 64) | fraction, sticky);
+    return roundAndPack(negative, exponent, (quotient << 64) | fraction, sticky);
 }
 
 }  // namespace stats

@@ -16,21 +16,21 @@ public:
     explicit SoftExtended(double value);  // exact: every double is an extended value
 
     // The value whose 10-byte image is these two fields (sign and exponent, then significand).
-    static constexpr SoftExtended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
+    static constexpr SoftExtended fromBits(std::uint16_t signExponent, std::uint64_t significand) {
         SoftExtended value;
         value.signExponent_ = signExponent;
         value.significand_ = significand;
         return value;
     }
-    constexpr std::uint16_t SignExponent() const { return signExponent_; }
-    constexpr std::uint64_t Significand() const { return significand_; }
+    constexpr std::uint16_t signExponent() const { return signExponent_; }
+    constexpr std::uint64_t significand() const { return significand_; }
 
     // Rounded to nearest, ties to even, with overflow to infinity and underflow through the
     // double's subnormals to zero.
-    double ToDouble() const;
+    double toDouble() const;
     // The nearest whole number, ties to even; the x87's integer indefinite (INT64_MIN) for a NaN,
     // an infinity or a value out of range.
-    std::int64_t RoundToInt64() const;
+    std::int64_t roundToInt64() const;
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
     friend SoftExtended operator*(SoftExtended a, SoftExtended b);

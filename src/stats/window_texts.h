@@ -15,7 +15,7 @@ inline constexpr std::string_view kDefaultToText = "20:30";
 // The dialog's fields take at most five characters; a text given elsewhere (a command line, a
 // query) is held to the same. Characters, not bytes: a UTF-8 continuation byte does not count.
 inline constexpr std::size_t kMaxWindowTextCharacters = 5;
-inline std::size_t CharacterCount(std::string_view utf8) {
+inline std::size_t characterCount(std::string_view utf8) {
     return static_cast<std::size_t>(
         std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }

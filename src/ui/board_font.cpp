@@ -40,8 +40,8 @@ LoadedFamily loadBoardFaces(const char* regularFile, const char* boldFile) {
 namespace {
 
 const LoadedFamily& loadedFamily() {
-    static const LoadedFamily loaded = loadBoardFaces(kTahomaRegularFile, kTahomaBoldFile);
-    return loaded;
+    static const LoadedFamily kLoaded = loadBoardFaces(kTahomaRegularFile, kTahomaBoldFile);
+    return kLoaded;
 }
 
 quint16 readU16(const QByteArray& table, qsizetype offset) {

@@ -19,7 +19,7 @@
 namespace web {
 namespace {
 
-void AppendEscaped(std::string& out, std::string_view text) {
+void appendEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
@@ -34,7 +34,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 namespace {
 
-int HexDigit(char c) {
+int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -43,14 +43,14 @@ int HexDigit(char c) {
 
 // %XX decoded (a bad escape is kept as it stands) and '+' read as a space, again and again
 // while that changes anything, so that an escape escaped twice is read too.
-std::string FullyDecoded(std::string_view raw) {
+std::string fullyDecoded(std::string_view raw) {
     std::string text(raw);
     for (int round = 0; round < 4; ++round) {
         std::string decoded;
         decoded.reserve(text.size());
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '%' && i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-                decoded.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+            if (text[i] == '%' && i + 2 < text.size() + 0 && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+                decoded.push_back(static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2])));
                 i += 2;
             } else {
                 decoded.push_back(text[i] == '+' ? ' ' : text[i]);
@@ -62,7 +62,7 @@ std::string FullyDecoded(std::string_view raw) {
     return text;
 }
 
-std::string AsciiLower(std::string_view text) {
+std::string asciiLower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -72,17 +72,17 @@ std::string AsciiLower(std::string_view text) {
 
 // Whether a parameter ("name=value", as sent) is the token's: its decoded name, blanks
 // around it aside, reads "token" in any case.
-bool NamesTheToken(std::string_view parameter) {
-    const std::string decoded = FullyDecoded(parameter);
+bool namesTheToken(std::string_view parameter) {
+    const std::string decoded = fullyDecoded(parameter);
     std::string_view name = std::string_view(decoded).substr(0, decoded.find('='));
     while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ') name.remove_prefix(1);
     while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.remove_suffix(1);
-    return AsciiLower(name) == "token";
+    return asciiLower(name) == "token";
 }
 
-bool Holds(std::string_view piece, std::string_view token) {
+bool holds(std::string_view piece, std::string_view token) {
     return !token.empty() && (piece.find(token) != std::string_view::npos ||
-                              FullyDecoded(piece).find(token) != std::string::npos);
+                              fullyDecoded(piece).find(token) != std::string::npos);
 }
 
 struct Piece {
@@ -92,7 +92,7 @@ struct Piece {
 
 }  // namespace
 
-std::string LoggedTarget(std::string_view target, std::string_view token) {
+std::string loggedTarget(std::string_view target, std::string_view token) {
     // The target in pieces between its separators: '/' and ';' in the path, '&' and ';' in the
     // query. A separator stays with the piece it ends.
     std::vector<Piece> pieces;
@@ -104,7 +104,7 @@ std::string LoggedTarget(std::string_view target, std::string_view token) {
         const bool ends = i == target.size() || c == ';' || (inQuery ? c == '&' : (c == '/' || c == '?'));
         if (!ends) continue;
         const std::string_view text = target.substr(begin, i - begin);
-        pieces.push_back({text, (parameter && NamesTheToken(text)) || Holds(text, token)});
+        pieces.push_back({text, (parameter && namesTheToken(text)) || holds(text, token)});
         if (i == target.size()) break;
         pieces.push_back({target.substr(i, 1), false});
         if (c == '?') inQuery = true;
@@ -115,7 +115,7 @@ std::string LoggedTarget(std::string_view target, std::string_view token) {
     for (const Piece& piece : pieces) {
         if (!piece.hidden) kept.append(piece.text);
     }
-    if (Holds(kept, token)) return "\xE2\x80\xA6";
+    if (holds(kept, token)) return "\xE2\x80\xA6";
 
     std::string logged;
     std::size_t budget = kMaxLoggedTargetBytes;
@@ -132,7 +132,7 @@ std::string LoggedTarget(std::string_view target, std::string_view token) {
             continue;
         }
         const std::string_view shown = piece.text.substr(0, budget);
-        AppendEscaped(logged, shown);
+        appendEscaped(logged, shown);
         budget -= shown.size();
         if (shown.size() < piece.text.size()) cut = true;
     }
@@ -140,7 +140,7 @@ std::string LoggedTarget(std::string_view target, std::string_view token) {
     return logged;
 }
 
-std::string AccessLogLine(const AccessRecord& record, std::chrono::system_clock::time_point at,
+std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock::time_point at,
                           std::string_view token) {
     using namespace std::chrono;
     const auto sinceEpoch = duration_cast<milliseconds>(at.time_since_epoch());
@@ -151,39 +151,39 @@ std::string AccessLogLine(const AccessRecord& record, std::chrono::system_clock:
 
     std::string line;
     line.reserve(128 + kMaxLoggedTargetBytes);
-    AppendPadded(line, local.tm_year + 1900, 4);
+    appendPadded(line, local.tm_year + 1900, 4);
     line.push_back('-');
-    AppendPadded(line, local.tm_mon + 1, 2);
+    appendPadded(line, local.tm_mon + 1, 2);
     line.push_back('-');
-    AppendPadded(line, local.tm_mday, 2);
+    appendPadded(line, local.tm_mday, 2);
     line.push_back('T');
-    AppendPadded(line, local.tm_hour, 2);
+    appendPadded(line, local.tm_hour, 2);
     line.push_back(':');
-    AppendPadded(line, local.tm_min, 2);
+    appendPadded(line, local.tm_min, 2);
     line.push_back(':');
-    AppendPadded(line, local.tm_sec, 2);
+    appendPadded(line, local.tm_sec, 2);
     line.push_back('.');
-    AppendPadded(line, millis, 3);
+    appendPadded(line, millis, 3);
     const long offset = local.tm_gmtoff / 60;
     line.push_back(offset < 0 ? '-' : '+');
-    AppendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) / 60), 2);
+    appendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) / 60), 2);
     line.push_back(':');
-    AppendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) % 60), 2);
+    appendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) % 60), 2);
     line.push_back(' ');
-    AppendEscaped(line, record.address.substr(0, 64));
+    appendEscaped(line, record.address.substr(0, 64));
     line.push_back(' ');
-    AppendEscaped(line, record.method.substr(0, 16));
+    appendEscaped(line, record.method.substr(0, 16));
     line.append(" \"");
-    line.append(record.target == "-" ? "-" : LoggedTarget(record.target, token));
+    line.append(record.target == "-" ? "-" : loggedTarget(record.target, token));
     line.append("\" ");
-    AppendInteger(line, record.status);
+    appendInteger(line, record.status);
     line.push_back(' ');
-    AppendInteger(line, static_cast<std::int64_t>(record.bytes));
+    appendInteger(line, static_cast<std::int64_t>(record.bytes));
     line.push_back(' ');
     const std::int64_t micros = record.taken.count() < 0 ? 0 : record.taken.count();
-    AppendInteger(line, micros / 1000);
+    appendInteger(line, micros / 1000);
     line.push_back('.');
-    AppendPadded(line, static_cast<int>(micros % 1000), 3);
+    appendPadded(line, static_cast<int>(micros % 1000), 3);
     line.push_back('\n');
     return line;
 }
@@ -192,7 +192,7 @@ namespace {
 
 // The file opened for appending; -1 with errno set when it cannot be, or (errno 0) when it is
 // not a regular file.
-int OpenForAppending(const std::string& path) {
+int openForAppending(const std::string& path) {
     // O_NONBLOCK only so that a FIFO in its place cannot hang the start; refused below.
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0640);
     if (fd < 0) return -1;
@@ -206,7 +206,7 @@ int OpenForAppending(const std::string& path) {
     return fd;
 }
 
-std::string OpenProblem(const std::string& path) {
+std::string openProblem(const std::string& path) {
     return errno == 0 ? "'" + path + "' is not a regular file" : "cannot open '" + path + "': " + std::strerror(errno);
 }
 
@@ -218,8 +218,8 @@ AccessLog::AccessLog(const std::string& path, std::string token, Journal journal
         fd_ = STDERR_FILENO;
         return;
     }
-    fd_ = OpenForAppending(path);
-    if (fd_ < 0) throw std::runtime_error("--access-log: " + OpenProblem(path));
+    fd_ = openForAppending(path);
+    if (fd_ < 0) throw std::runtime_error("--access-log: " + openProblem(path));
     owned_ = true;
 }
 
@@ -235,9 +235,9 @@ void AccessLog::say(int priority, const std::string& message) const {
 
 void AccessLog::reopen() {
     if (!owned_) return;
-    const int fd = OpenForAppending(path_);
+    const int fd = openForAppending(path_);
     if (fd < 0) {
-        say(static_cast<int>(uchet::Priority::Warning), OpenProblem(path_) + "; writing on to the file it had");
+        say(static_cast<int>(uchet::Priority::Warning), openProblem(path_) + "; writing on to the file it had");
         return;
     }
     ::close(fd_);
@@ -266,7 +266,7 @@ void AccessLog::write(const AccessRecord& record) {
         }
         return;
     }
-    std::string line = AccessLogLine(record, std::chrono::system_clock::now(), token_);
+    std::string line = accessLogLine(record, std::chrono::system_clock::now(), token_);
     if (lineOpen_) line.insert(line.begin(), '\n');
     writeLine(line);
 }

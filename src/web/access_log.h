@@ -32,12 +32,12 @@ inline constexpr std::size_t kMaxLoggedTargetBytes = 512;
 // written as "…"; should the token still be read in what is left, the whole target is "…".
 // Every byte outside printable ASCII and every '"' and '\' is written as \xNN, and at most
 // kMaxLoggedTargetBytes of it followed by "..." when it is longer.
-std::string LoggedTarget(std::string_view target, std::string_view token = {});
+std::string loggedTarget(std::string_view target, std::string_view token = {});
 
 // "2026-12-24T21:05:03.125+03:00 127.0.0.1 GET "/metrics" 200 5120 0.412\n": local time with
 // its offset, address, method, target (as LoggedTarget), status, bytes, milliseconds; one
 // line, at most about 600 bytes.
-std::string AccessLogLine(const AccessRecord& record, std::chrono::system_clock::time_point at,
+std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock::time_point at,
                           std::string_view token = {});
 
 struct AccessLogCounts {

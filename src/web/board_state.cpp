@@ -11,7 +11,7 @@
 namespace web {
 namespace {
 
-const char* StatusText(engine::PassStatus status) {
+const char* statusText(engine::PassStatus status) {
     switch (status) {
     case engine::PassStatus::Ok: return "ok";
     case engine::PassStatus::DailyPause: return "daily_pause";
@@ -20,7 +20,7 @@ const char* StatusText(engine::PassStatus status) {
     return "failed";
 }
 
-std::string BoardJson(const BoardState& state, int refreshMs) {
+std::string boardJson(const BoardState& state, int refreshMs) {
     const PassSnapshot& pass = *state.latest;
     std::string out;
     out.reserve(4096);
@@ -31,7 +31,7 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
     out.append(",\"to\":");
     uchet::appendJsonString(out, pass.toText);
     out.append("},\"status\":");
-    uchet::appendJsonString(out, StatusText(pass.status));
+    uchet::appendJsonString(out, statusText(pass.status));
     if (pass.status == engine::PassStatus::Failed) {
         out.append(",\"message\":");
         uchet::appendJsonString(out, pass.message);
@@ -52,7 +52,7 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
         out.append("null");
     }
     out.append(",\"refresh_ms\":");
-    AppendInteger(out, refreshMs);
+    appendInteger(out, refreshMs);
     out.append(",\"labels\":[");
     for (std::size_t i = 0; i < pass.labels.size(); ++i) {
         if (i) out.push_back(',');
@@ -71,18 +71,18 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
         out.append(",\"last_record\":");
         if (line.lastRecord) {
             out.append("{\"date\":");
-            uchet::appendJsonString(out, RecordDateText(line.lastRecord->date));
+            uchet::appendJsonString(out, recordDateText(line.lastRecord->date));
             out.append(",\"time\":");
-            uchet::appendJsonString(out, RecordTimeText(line.lastRecord->time));
+            uchet::appendJsonString(out, recordTimeText(line.lastRecord->time));
             out.push_back('}');
         } else {
             out.append("null");
         }
         out.append(",\"stale\":");
-        out.append(LineIsQuiet(pass, i) ? "true" : "false");
+        out.append(lineIsQuiet(pass, i) ? "true" : "false");
         out.append(",\"clock_ahead_minutes\":");
-        if (const auto ahead = ClockAheadMinutes(line)) {
-            AppendInteger(out, *ahead);
+        if (const auto ahead = clockAheadMinutes(line)) {
+            appendInteger(out, *ahead);
         } else {
             out.append("null");
         }
@@ -94,26 +94,26 @@ std::string BoardJson(const BoardState& state, int refreshMs) {
 
 }  // namespace
 
-std::optional<std::int64_t> ClockAheadMinutes(const LineState& line) {
+std::optional<std::int64_t> clockAheadMinutes(const LineState& line) {
     if (line.minutesAhead && *line.minutesAhead > engine::kClockAheadMinutes) return line.minutesAhead;
     return std::nullopt;
 }
 
-bool LineIsQuiet(const PassSnapshot& pass, std::size_t line) {
+bool lineIsQuiet(const PassSnapshot& pass, std::size_t line) {
     return line < pass.quietness.size() && pass.quietness[line] && pass.quietness[line]->quiet;
 }
 
-std::int64_t AbsoluteMinute(const uchet::LocalDateTime& instant) {
+std::int64_t absoluteMinute(const uchet::LocalDateTime& instant) {
     return instant.date.dayNumber() * 24 * 60 + uchet::minuteOfDay(instant.time);
 }
 
 namespace {
 
-void KeepQuietStanding(QuietStanding& standing, const PassSnapshot& pass, std::size_t line) {
+void keepQuietStanding(QuietStanding& standing, const PassSnapshot& pass, std::size_t line) {
     const std::optional<LineQuietness>& judged = pass.quietness[line];
     if (!judged) return;  // outside the window, the pause, a failed pass: nothing new is known
     if (judged->quiet) {
-        const std::int64_t since = AbsoluteMinute(pass.instant) - judged->minutes;
+        const std::int64_t since = absoluteMinute(pass.instant) - judged->minutes;
         // Quiet already (since the last window): still counted from its last record.
         standing.sinceMinute = standing.quiet ? std::min(standing.sinceMinute, since) : since;
         standing.quiet = true;
@@ -125,7 +125,7 @@ void KeepQuietStanding(QuietStanding& standing, const PassSnapshot& pass, std::s
 
 }  // namespace
 
-std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassSnapshot pass, int refreshMs) {
+std::shared_ptr<const BoardState> nextState(const BoardState* previous, PassSnapshot pass, int refreshMs) {
     auto state = std::make_shared<BoardState>();
     if (previous) {
         state->lines = previous->lines;
@@ -138,7 +138,7 @@ std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassSnap
     state->quiet.resize(pass.lines.size());
     pass.quietness.resize(pass.lines.size());
     for (std::size_t i = 0; i < pass.lines.size(); ++i) {
-        KeepQuietStanding(state->quiet[i], pass, i);
+        keepQuietStanding(state->quiet[i], pass, i);
         LineState& kept = state->lines[i];
         kept.caption = pass.lines[i].caption;
         if (pass.lines[i].figures) {
@@ -154,7 +154,7 @@ std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassSnap
         state->lastGoodInstant = pass.instant;
     }
     state->latest = std::make_shared<const PassSnapshot>(std::move(pass));
-    state->boardJson = BoardJson(*state, refreshMs);
+    state->boardJson = boardJson(*state, refreshMs);
     return state;
 }
 

@@ -35,17 +35,17 @@ struct BoardState {
 };
 
 // The next state after `pass`, given the one before it (nullptr for the first pass).
-std::shared_ptr<const BoardState> NextState(const BoardState* previous, PassSnapshot pass, int refreshMs);
+std::shared_ptr<const BoardState> nextState(const BoardState* previous, PassSnapshot pass, int refreshMs);
 
 // Whether the engine judged the line quiet after the pass (no record for more than five
 // minutes of the window): the page's banner names it, /api/v1/board calls it stale.
-bool LineIsQuiet(const PassSnapshot& pass, std::size_t line);
+bool lineIsQuiet(const PassSnapshot& pass, std::size_t line);
 
 // While the line's latest record is dated more than engine::kClockAheadMinutes after the pass
 // that read it (the logger PC's clock runs ahead): by how many minutes.
-std::optional<std::int64_t> ClockAheadMinutes(const LineState& line);
+std::optional<std::int64_t> clockAheadMinutes(const LineState& line);
 
 // The minute of `instant` counted from the calendar's day 0, for ages across midnight.
-std::int64_t AbsoluteMinute(const uchet::LocalDateTime& instant);
+std::int64_t absoluteMinute(const uchet::LocalDateTime& instant);
 
 }  // namespace web

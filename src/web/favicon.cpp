@@ -14,11 +14,11 @@ namespace {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
-void AppendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+void appendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-std::optional<Rgba> XpmColour(std::string_view text) {
+std::optional<Rgba> xpmColour(std::string_view text) {
     if (text == "None") return Rgba{0, 0, 0, 0};
     if (text.size() != 7 || text[0] != '#') return std::nullopt;
     std::uint32_t rgb = 0;
@@ -31,7 +31,7 @@ std::optional<Rgba> XpmColour(std::string_view text) {
 // The XPM as an ICO file: a 32-bit BGRA image, bottom row first, and the mask of its
 // transparent pixels. Empty when the XPM is not of the simple form ours is (one character per
 // pixel, colours given as "c #RRGGBB" or "c None").
-std::string MakeIco(const char* const* xpm, std::size_t lineCount) {
+std::string makeIco(const char* const* xpm, std::size_t lineCount) {
     int width = 0, height = 0, colours = 0, perPixel = 0;
     const std::string_view header = xpm[0];
     std::array<int*, 4> fields{&width, &height, &colours, &perPixel};
@@ -50,7 +50,7 @@ std::string MakeIco(const char* const* xpm, std::size_t lineCount) {
     for (int i = 0; i < colours; ++i) {
         const std::string_view line = xpm[1 + i];
         if (line.size() < 5 || line.substr(1, 3) != " c ") return {};
-        const std::optional<Rgba> colour = XpmColour(line.substr(4));
+        const std::optional<Rgba> colour = xpmColour(line.substr(4));
         if (!colour) return {};
         palette[line[0]] = *colour;
     }
@@ -60,24 +60,24 @@ std::string MakeIco(const char* const* xpm, std::size_t lineCount) {
     const std::uint32_t maskRowBytes = (w + 31) / 32 * 4;
     const std::uint32_t imageBytes = 40 + w * h * 4 + maskRowBytes * h;
     std::string ico;
-    AppendLittleEndian(ico, 0, 2);  // ICONDIR: reserved, type 1 (icon), one image
-    AppendLittleEndian(ico, 1, 2);
-    AppendLittleEndian(ico, 1, 2);
+    appendLittleEndian(ico, 0, 2);  // ICONDIR: reserved, type 1 (icon), one image
+    appendLittleEndian(ico, 1, 2);
+    appendLittleEndian(ico, 1, 2);
     ico.push_back(static_cast<char>(w == 256 ? 0 : w));  // ICONDIRENTRY
     ico.push_back(static_cast<char>(h == 256 ? 0 : h));
-    AppendLittleEndian(ico, 0, 2);  // no palette, reserved
-    AppendLittleEndian(ico, 1, 2);  // planes
-    AppendLittleEndian(ico, 32, 2);
-    AppendLittleEndian(ico, imageBytes, 4);
-    AppendLittleEndian(ico, 6 + 16, 4);
-    AppendLittleEndian(ico, 40, 4);  // BITMAPINFOHEADER; the height counts the mask too
-    AppendLittleEndian(ico, w, 4);
-    AppendLittleEndian(ico, h * 2, 4);
-    AppendLittleEndian(ico, 1, 2);
-    AppendLittleEndian(ico, 32, 2);
-    AppendLittleEndian(ico, 0, 4);  // uncompressed
-    AppendLittleEndian(ico, w * h * 4 + maskRowBytes * h, 4);
-    for (int i = 0; i < 4; ++i) AppendLittleEndian(ico, 0, 4);
+    appendLittleEndian(ico, 0, 2);  // no palette, reserved
+    appendLittleEndian(ico, 1, 2);  // planes
+    appendLittleEndian(ico, 32, 2);
+    appendLittleEndian(ico, imageBytes, 4);
+    appendLittleEndian(ico, 6 + 16, 4);
+    appendLittleEndian(ico, 40, 4);  // BITMAPINFOHEADER; the height counts the mask too
+    appendLittleEndian(ico, w, 4);
+    appendLittleEndian(ico, h * 2, 4);
+    appendLittleEndian(ico, 1, 2);
+    appendLittleEndian(ico, 32, 2);
+    appendLittleEndian(ico, 0, 4);  // uncompressed
+    appendLittleEndian(ico, w * h * 4 + maskRowBytes * h, 4);
+    for (int i = 0; i < 4; ++i) appendLittleEndian(ico, 0, 4);
 
     std::string mask;
     for (int y = height - 1; y >= 0; --y) {  // bottom row first
@@ -101,9 +101,9 @@ std::string MakeIco(const char* const* xpm, std::size_t lineCount) {
 
 }  // namespace
 
-const std::string& FaviconIco() {
-    static const std::string ico = MakeIco(uchet_icon_xpm, std::size(uchet_icon_xpm));
-    return ico;
+const std::string& faviconIco() {
+    static const std::string kIco = makeIco(uchet_icon_xpm, std::size(uchet_icon_xpm));
+    return kIco;
 }
 
 }  // namespace web

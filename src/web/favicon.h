@@ -8,6 +8,6 @@
 namespace web {
 
 // An ICO file of one 32-bit image, made once from the XPM; empty if the XPM cannot be read.
-const std::string& FaviconIco();
+const std::string& faviconIco();
 
 }  // namespace web

@@ -12,19 +12,19 @@
 namespace web {
 
 // `linkQuery` is appended to the page's links that have their own query ("" or "&token=…").
-std::string HistoryPageHtml(const history::Report& report, const std::string& assetQuery, const std::string& linkQuery);
-std::string ShiftPageHtml(const history::ShiftDetail& detail, const std::string& assetQuery,
+std::string historyPageHtml(const history::Report& report, const std::string& assetQuery, const std::string& linkQuery);
+std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string& assetQuery,
                           const std::string& linkQuery);
 // Packs per day as bars and idle time as a second series, the days along the axis.
-std::string HistoryChartSvg(const history::LineReport& line);
+std::string historyChartSvg(const history::LineReport& line);
 // The minutes of one line's shift, an hour a row, coloured by what they were.
-std::string TimelineSvg(const history::ShiftDetail& detail, std::size_t line);
+std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line);
 
 // The pages' style sheet, screen and print.
-const std::string& HistoryCss();
+const std::string& historyCss();
 
 // Where a shift's page is: "/shift?date=2026-12-01&shift=08:00-20:30".
-std::string ShiftLink(uchet::CalendarDate date, const history::ShiftHours& shift);
-std::string HistoryLink(uchet::CalendarDate from, uchet::CalendarDate to, const history::ShiftHours& shift);
+std::string shiftLink(uchet::CalendarDate date, const history::ShiftHours& shift);
+std::string historyLink(uchet::CalendarDate from, uchet::CalendarDate to, const history::ShiftHours& shift);
 
 }  // namespace web

@@ -8,11 +8,11 @@
 
 namespace web {
 
-HttpResponse HistoryPage(const Site& site, const RouteRequest& request);
-HttpResponse HistoryCsv(const Site& site, const RouteRequest& request);
-HttpResponse HistoryXlsx(const Site& site, const RouteRequest& request);
-HttpResponse HistoryApi(const Site& site, const RouteRequest& request);
-HttpResponse ShiftPage(const Site& site, const RouteRequest& request);
-HttpResponse HistoryStyle(const Site& site, const RouteRequest& request);
+HttpResponse historyPage(const Site& site, const RouteRequest& request);
+HttpResponse historyCsv(const Site& site, const RouteRequest& request);
+HttpResponse historyXlsx(const Site& site, const RouteRequest& request);
+HttpResponse historyApi(const Site& site, const RouteRequest& request);
+HttpResponse shiftPage(const Site& site, const RouteRequest& request);
+HttpResponse historyStyle(const Site& site, const RouteRequest& request);
 
 }  // namespace web

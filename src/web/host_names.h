@@ -22,7 +22,7 @@ public:
     // Those of a service listening on `listenAddress` (an IP address text): it (unless it is
     // the wildcard 0.0.0.0 or ::), the machine's host name and the `allowed` names of
     // --allow-host.
-    static HostNames ForListening(const std::string& listenAddress, const std::vector<std::string>& allowed);
+    static HostNames forListening(const std::string& listenAddress, const std::vector<std::string>& allowed);
 
     // A Host header's value, "name", "name:port", "1.2.3.4:port" or "[::1]:port". An address
     // is allowed also when it is `reachedAt`, the connection's own local address: that is the

@@ -2,7 +2,7 @@
 
 namespace web {
 
-void AppendHtmlText(std::string& out, std::string_view text) {
+void appendHtmlText(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
             case '&': out += "&amp;"; break;
@@ -14,10 +14,10 @@ void AppendHtmlText(std::string& out, std::string_view text) {
     }
 }
 
-std::string HtmlText(std::string_view text) {
+std::string htmlText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    AppendHtmlText(out, text);
+    appendHtmlText(out, text);
     return out;
 }
 

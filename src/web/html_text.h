@@ -6,7 +6,7 @@
 namespace web {
 
 // Text for an HTML element's content or a quoted attribute value: & < > " as references.
-std::string HtmlText(std::string_view text);
-void AppendHtmlText(std::string& out, std::string_view text);
+std::string htmlText(std::string_view text);
+void appendHtmlText(std::string& out, std::string_view text);
 
 }  // namespace web

@@ -14,7 +14,7 @@
 namespace web {
 namespace {
 
-void AppendLabelValue(std::string& out, const std::string& value) {
+void appendLabelValue(std::string& out, const std::string& value) {
     out.push_back('"');
     for (const char c : value) {
         if (c == '\\') out.append("\\\\");
@@ -30,7 +30,7 @@ void AppendLabelValue(std::string& out, const std::string& value) {
 constexpr std::size_t kMaxErrorMessageCharacters = 300;
 
 // `text` (well-formed UTF-8) cut after `characters` characters, with "…" then.
-std::string BoundedText(const std::string& text, std::size_t characters) {
+std::string boundedText(const std::string& text, std::size_t characters) {
     std::size_t counted = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
@@ -39,13 +39,13 @@ std::string BoundedText(const std::string& text, std::size_t characters) {
     return text;
 }
 
-void AppendValue(std::string& out, double value) {
+void appendValue(std::string& out, double value) {
     if (std::isnan(value)) out.append("NaN");
     else if (std::isinf(value)) out.append(value > 0 ? "+Inf" : "-Inf");
-    else AppendDouble(out, value);
+    else appendDouble(out, value);
 }
 
-void Head(std::string& out, const char* name, const char* type, const char* help) {
+void head(std::string& out, const char* name, const char* type, const char* help) {
     out.append("# HELP ").append(name).append(" ").append(help).append("\n");
     out.append("# TYPE ").append(name).append(" ").append(type).append("\n");
 }
@@ -80,45 +80,45 @@ const LineMetric kLineMetrics[] = {
 };
 
 // One sample per line of the pass, for the lines `value` gives one.
-void LineSeries(std::string& out, const PassSnapshot& pass, const char* name, const char* type, const char* help,
+void lineSeries(std::string& out, const PassSnapshot& pass, const char* name, const char* type, const char* help,
                 const std::function<std::optional<double>(std::size_t)>& value) {
-    Head(out, name, type, help);
+    head(out, name, type, help);
     for (std::size_t i = 0; i < pass.lines.size(); ++i) {
         const std::optional<double> sample = value(i);
         if (!sample) continue;
         out.append(name).append("{line=");
-        AppendLabelValue(out, pass.lines[i].caption);
+        appendLabelValue(out, pass.lines[i].caption);
         out.append("} ");
-        AppendValue(out, *sample);
+        appendValue(out, *sample);
         out.push_back('\n');
     }
 }
 
-void Sample(std::string& out, const char* name, const char* type, const char* help, std::optional<double> value) {
+void sample(std::string& out, const char* name, const char* type, const char* help, std::optional<double> value) {
     if (!value) return;
-    Head(out, name, type, help);
+    head(out, name, type, help);
     out.append(name).push_back(' ');
-    AppendValue(out, *value);
+    appendValue(out, *value);
     out.push_back('\n');
 }
 
-void ProcessSeries(std::string& out, const ProcessFigures& process) {
+void processSeries(std::string& out, const ProcessFigures& process) {
     const auto whole = [](std::optional<std::int64_t> value) {
         return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
     };
-    Sample(out, "process_cpu_seconds_total", "counter", "Total user and system CPU time spent in seconds.",
+    sample(out, "process_cpu_seconds_total", "counter", "Total user and system CPU time spent in seconds.",
            process.cpuSeconds);
-    Sample(out, "process_open_fds", "gauge", "Number of open file descriptors.", whole(process.openFds));
-    Sample(out, "process_max_fds", "gauge", "Maximum number of open file descriptors.", whole(process.maxFds));
-    Sample(out, "process_virtual_memory_bytes", "gauge", "Virtual memory size in bytes.", process.virtualBytes);
-    Sample(out, "process_resident_memory_bytes", "gauge", "Resident memory size in bytes.", process.residentBytes);
-    Sample(out, "process_start_time_seconds", "gauge", "Start time of the process since unix epoch in seconds.",
+    sample(out, "process_open_fds", "gauge", "Number of open file descriptors.", whole(process.openFds));
+    sample(out, "process_max_fds", "gauge", "Maximum number of open file descriptors.", whole(process.maxFds));
+    sample(out, "process_virtual_memory_bytes", "gauge", "Virtual memory size in bytes.", process.virtualBytes);
+    sample(out, "process_resident_memory_bytes", "gauge", "Resident memory size in bytes.", process.residentBytes);
+    sample(out, "process_start_time_seconds", "gauge", "Start time of the process since unix epoch in seconds.",
            process.startTimeSeconds);
 }
 
 }  // namespace
 
-std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process,
+std::string metricsText(const BoardState* state, const std::string& version, const ProcessFigures& process,
                         const RefusedCounts& refused, const AccessLogCounts& accessLog) {
     std::string out;
     out.reserve(4096);
@@ -128,28 +128,28 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
         const std::vector<LineState>& lines =
             state->latest->status == engine::PassStatus::DailyPause ? state->lines : state->latest->lines;
         for (const LineMetric& metric : kLineMetrics) {
-            Head(out, metric.name, "gauge", metric.help);
+            head(out, metric.name, "gauge", metric.help);
             for (const LineState& line : lines) {
                 if (!line.figures) continue;
                 out.append(metric.name).append("{line=");
-                AppendLabelValue(out, line.caption);
+                appendLabelValue(out, line.caption);
                 out.append("} ");
-                AppendValue(out, metric.value(*line.figures));
+                appendValue(out, metric.value(*line.figures));
                 out.push_back('\n');
             }
         }
-        Head(out, "uchet_line_last_record_timestamp_seconds", "gauge",
+        head(out, "uchet_line_last_record_timestamp_seconds", "gauge",
              "Unix time of the line's latest record in the current shift window.");
         for (const LineState& line : lines) {
             if (!line.figures || !line.lastRecord) continue;
             out.append("uchet_line_last_record_timestamp_seconds{line=");
-            AppendLabelValue(out, line.caption);
+            appendLabelValue(out, line.caption);
             out.append("} ");
-            AppendValue(out, UnixSeconds(*line.lastRecord));
+            appendValue(out, unixSeconds(*line.lastRecord));
             out.push_back('\n');
         }
         const PassSnapshot& pass = *state->latest;
-        LineSeries(out, pass, "uchet_line_pass_success", "gauge",
+        lineSeries(out, pass, "uchet_line_pass_success", "gauge",
                    "1 when the last pass showed the line's figures or stopped in the daily pause, 0 when it failed "
                    "in the line's block (its table or a record); absent for a line a failed pass did not reach.",
                    [&pass](std::size_t i) -> std::optional<double> {
@@ -164,7 +164,7 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
                 if (pass.status == engine::PassStatus::Failed && !pass.lines[i].figures && pass.failedLine != i) return nullptr;
                 return i < state->quiet.size() ? &state->quiet[i] : nullptr;
             };
-            LineSeries(out, pass, "uchet_line_quiet", "gauge",
+            lineSeries(out, pass, "uchet_line_quiet", "gauge",
                        "1 while the board judges the line quiet: inside the shift window no record for more than "
                        "5 minutes (or none since the window opened), and so on until a pass in a window finds its "
                        "records again; else 0. Absent for a line a failed pass never reached.",
@@ -173,92 +173,92 @@ std::string MetricsText(const BoardState* state, const std::string& version, con
                            if (!line) return std::nullopt;
                            return line->quiet ? 1 : 0;
                        });
-            LineSeries(out, pass, "uchet_line_last_record_age_seconds", "gauge",
+            lineSeries(out, pass, "uchet_line_last_record_age_seconds", "gauge",
                        "Whole minutes since the line's latest record (without one, since the window opened), "
                        "times 60: inside the window, and after it while the line stays quiet.",
                        [&](std::size_t i) -> std::optional<double> {
                            const QuietStanding* line = standing(i);
                            if (!line) return std::nullopt;
-                           if (line->quiet) return static_cast<double>((AbsoluteMinute(pass.instant) - line->sinceMinute) * 60);
+                           if (line->quiet) return static_cast<double>((absoluteMinute(pass.instant) - line->sinceMinute) * 60);
                            if (!pass.quietness[i]) return std::nullopt;
                            return static_cast<double>(pass.quietness[i]->minutes * 60);
                        });
-            Head(out, "uchet_shift_window_open", "gauge",
+            head(out, "uchet_shift_window_open", "gauge",
                  "1 when the last pass fell inside the service's shift window outside the daily pause, else 0.");
             out.append("uchet_shift_window_open ").append(*pass.windowOpen ? "1" : "0").append("\n");
         }
         // A logger PC whose clock runs ahead dates its records after the pass: the figures may stop
         // with no line ever judged quiet.
-        Head(out, "uchet_line_clock_ahead_seconds", "gauge",
+        head(out, "uchet_line_clock_ahead_seconds", "gauge",
              "Whole minutes the line's latest record is dated after the pass's clock, times 60 (0 when it is not); "
              "absent without a record.");
         for (const LineState& line : lines) {
             if (!line.figures || !line.minutesAhead) continue;
             out.append("uchet_line_clock_ahead_seconds{line=");
-            AppendLabelValue(out, line.caption);
+            appendLabelValue(out, line.caption);
             out.append("} ");
-            AppendInteger(out, std::max<std::int64_t>(*line.minutesAhead, 0) * 60);
+            appendInteger(out, std::max<std::int64_t>(*line.minutesAhead, 0) * 60);
             out.push_back('\n');
         }
-        Head(out, "uchet_reference_tables_loaded", "gauge",
+        head(out, "uchet_reference_tables_loaded", "gauge",
              "1 when Volum.dbf and Tarif.DBF are loaded; 0 while they are not (sums and decalitres are incomplete), "
              "loaded again before each pass.");
         out.append("uchet_reference_tables_loaded ").append(pass.referenceTablesError ? "0" : "1").append("\n");
-        Head(out, "uchet_pass_success", "gauge", "1 when the last pass succeeded or stopped in the daily pause, else 0.");
+        head(out, "uchet_pass_success", "gauge", "1 when the last pass succeeded or stopped in the daily pause, else 0.");
         out.append("uchet_pass_success ").append(pass.status == engine::PassStatus::Failed ? "0" : "1").append("\n");
         if (pass.status == engine::PassStatus::Failed) {
             // The message, for the alert to quote: one line, bounded, as the journal writes it.
-            Head(out, "uchet_pass_error_info", "gauge",
+            head(out, "uchet_pass_error_info", "gauge",
                  "Always 1 while the last pass failed, its message (on one line, cut short) in the label; "
                  "absent while passes work.");
             out.append("uchet_pass_error_info{message=");
-            AppendLabelValue(out, BoundedText(uchet::oneLineText(pass.message), kMaxErrorMessageCharacters));
+            appendLabelValue(out, boundedText(uchet::oneLineText(pass.message), kMaxErrorMessageCharacters));
             out.append("} 1\n");
         }
-        Head(out, "uchet_pass_duration_seconds", "gauge", "How long the last pass took, in seconds.");
+        head(out, "uchet_pass_duration_seconds", "gauge", "How long the last pass took, in seconds.");
         out.append("uchet_pass_duration_seconds ");
-        AppendValue(out, pass.durationSeconds);
+        appendValue(out, pass.durationSeconds);
         out.push_back('\n');
-        Head(out, "uchet_last_pass_timestamp_seconds", "gauge", "Unix time at which the last pass ended.");
+        head(out, "uchet_last_pass_timestamp_seconds", "gauge", "Unix time at which the last pass ended.");
         out.append("uchet_last_pass_timestamp_seconds ");
-        AppendValue(out, pass.finishedUnixSeconds);
+        appendValue(out, pass.finishedUnixSeconds);
         out.push_back('\n');
-        Head(out, "uchet_passes_total", "counter", "Passes run since the start.");
+        head(out, "uchet_passes_total", "counter", "Passes run since the start.");
         out.append("uchet_passes_total ");
-        AppendInteger(out, static_cast<std::int64_t>(state->passes));
+        appendInteger(out, static_cast<std::int64_t>(state->passes));
         out.push_back('\n');
-        Head(out, "uchet_pass_failures_total", "counter", "Passes that failed since the start.");
+        head(out, "uchet_pass_failures_total", "counter", "Passes that failed since the start.");
         out.append("uchet_pass_failures_total ");
-        AppendInteger(out, static_cast<std::int64_t>(state->failures));
+        appendInteger(out, static_cast<std::int64_t>(state->failures));
         out.push_back('\n');
     }
-    Head(out, "uchet_build_info", "gauge", "Always 1; the version of uchet-web in its label.");
+    head(out, "uchet_build_info", "gauge", "Always 1; the version of uchet-web in its label.");
     out.append("uchet_build_info{version=");
-    AppendLabelValue(out, version);
+    appendLabelValue(out, version);
     out.append("} 1\n");
-    Head(out, "uchet_connections_refused_total", "counter",
+    head(out, "uchet_connections_refused_total", "counter",
          "Connections closed unanswered for being over a bound: of one client address, or of all connections.");
     for (const auto& [reason, count] : {std::pair{"per_address", refused.perAddress}, std::pair{"total", refused.total}}) {
         out.append("uchet_connections_refused_total{reason=\"").append(reason).append("\"} ");
-        AppendInteger(out, static_cast<std::int64_t>(count));
+        appendInteger(out, static_cast<std::int64_t>(count));
         out.push_back('\n');
     }
-    Head(out, "uchet_connections_closed_for_room_total", "counter",
+    head(out, "uchet_connections_closed_for_room_total", "counter",
          "Connections waiting for a request that were closed to make room for a new one, all places being taken.");
     out.append("uchet_connections_closed_for_room_total ");
-    AppendInteger(out, static_cast<std::int64_t>(refused.closedForRoom));
+    appendInteger(out, static_cast<std::int64_t>(refused.closedForRoom));
     out.push_back('\n');
-    Head(out, "uchet_access_log_write_errors_total", "counter",
+    head(out, "uchet_access_log_write_errors_total", "counter",
          "Access log lines lost because the file could not be written (a full disk, an I/O error).");
     out.append("uchet_access_log_write_errors_total ");
-    AppendInteger(out, static_cast<std::int64_t>(accessLog.writeErrors));
+    appendInteger(out, static_cast<std::int64_t>(accessLog.writeErrors));
     out.push_back('\n');
-    Head(out, "uchet_access_log_lines_left_out_total", "counter",
+    head(out, "uchet_access_log_lines_left_out_total", "counter",
          "Access log lines of 401 answers left out for coming from one address faster than 5 a second.");
     out.append("uchet_access_log_lines_left_out_total ");
-    AppendInteger(out, static_cast<std::int64_t>(accessLog.unauthorizedLeftOut));
+    appendInteger(out, static_cast<std::int64_t>(accessLog.unauthorizedLeftOut));
     out.push_back('\n');
-    ProcessSeries(out, process);
+    processSeries(out, process);
     return out;
 }
 

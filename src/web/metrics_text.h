@@ -13,7 +13,7 @@ namespace web {
 // window's figures in base units and the engine's quiet-line judgement, the pass's own
 // health, the connections refused for a bound, the access log's lost and left-out lines, and
 // the process's series. `state` is nullptr before the first pass.
-std::string MetricsText(const BoardState* state, const std::string& version, const ProcessFigures& process = {},
+std::string metricsText(const BoardState* state, const std::string& version, const ProcessFigures& process = {},
                         const RefusedCounts& refused = {}, const AccessLogCounts& accessLog = {});
 
 }  // namespace web

@@ -22,12 +22,12 @@ constexpr int kUnitsPerEm = 2048;
 constexpr int kWinAscent = 2049;
 constexpr int kWinDescent = 423;
 
-int ScaleRounded(int value, int numerator, int denominator) {
+int scaleRounded(int value, int numerator, int denominator) {
     return (2 * value * numerator + denominator) / (2 * denominator);
 }
 
-int LineHeight(int fontPx) {
-    return ScaleRounded(fontPx, kWinAscent, kUnitsPerEm) + ScaleRounded(fontPx, kWinDescent, kUnitsPerEm);
+int lineHeight(int fontPx) {
+    return scaleRounded(fontPx, kWinAscent, kUnitsPerEm) + scaleRounded(fontPx, kWinDescent, kUnitsPerEm);
 }
 
 // The browser sets a line's baseline by the face's typographic metrics (the faces ask for
@@ -36,42 +36,42 @@ int LineHeight(int fontPx) {
 constexpr int kTypoAscent = 1566;
 constexpr int kTypoDescent = 423;
 
-double BaselineCorrection(int fontPx) {
-    const double boardBaseline = ScaleRounded(fontPx, kWinAscent, kUnitsPerEm);
+double baselineCorrection(int fontPx) {
+    const double boardBaseline = scaleRounded(fontPx, kWinAscent, kUnitsPerEm);
     const double pageBaseline =
-        LineHeight(fontPx) / 2.0 + (kTypoAscent - kTypoDescent) * fontPx / (2.0 * kUnitsPerEm);
+        lineHeight(fontPx) / 2.0 + (kTypoAscent - kTypoDescent) * fontPx / (2.0 * kUnitsPerEm);
     return boardBaseline - pageBaseline;
 }
 
-void AppendColour(std::string& out, const std::optional<board::Rgb>& rgb, const char* systemColour) {
+void appendColour(std::string& out, const std::optional<board::Rgb>& rgb, const char* systemColour) {
     if (!rgb) {
         out.append(systemColour);
         return;
     }
     out.append("rgb(");
-    AppendInteger(out, rgb->red);
+    appendInteger(out, rgb->red);
     out.push_back(',');
-    AppendInteger(out, rgb->green);
+    appendInteger(out, rgb->green);
     out.push_back(',');
-    AppendInteger(out, rgb->blue);
+    appendInteger(out, rgb->blue);
     out.push_back(')');
 }
 
-void AppendPx(std::string& out, const char* property, int value) {
+void appendPx(std::string& out, const char* property, int value) {
     out.append(property).append(":");
-    AppendInteger(out, value);
+    appendInteger(out, value);
     out.append("px;");
 }
 
-void AppendPxValue(std::string& out, const char* property, double value) {
+void appendPxValue(std::string& out, const char* property, double value) {
     out.append(property).append(":");
-    AppendDouble(out, value);
+    appendDouble(out, value);
     out.append("px;");
 }
 
 // Each panel's labels in the order the window stacks them: later ones (further right) over
 // earlier ones.
-std::vector<const layout::LabelSpec*> LabelsOf(const layout::PanelSpec& panel) {
+std::vector<const layout::LabelSpec*> labelsOf(const layout::PanelSpec& panel) {
     std::vector<const layout::LabelSpec*> labels;
     for (const layout::LabelSpec& row : layout::boardLabels()) {
         if (std::strcmp(row.panel, panel.name) == 0) labels.push_back(&row);
@@ -81,7 +81,7 @@ std::vector<const layout::LabelSpec*> LabelsOf(const layout::PanelSpec& panel) {
     return labels;
 }
 
-bool IsReceiving(const layout::LabelSpec& label) {
+bool isReceiving(const layout::LabelSpec& label) {
     const auto receiving = layout::receivingLabels();
     return std::any_of(receiving.begin(), receiving.end(),
                        [&](const char* name) { return std::strcmp(name, label.name) == 0; });
@@ -89,7 +89,7 @@ bool IsReceiving(const layout::LabelSpec& label) {
 
 }  // namespace
 
-std::string PageHtml(const std::string& assetQuery) {
+std::string pageHtml(const std::string& assetQuery) {
     std::string out;
     out.reserve(8192);
     out.append("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -101,17 +101,17 @@ std::string PageHtml(const std::string& assetQuery) {
     out.append("\" defer></script>\n</head>\n<body>\n<div id=\"stage\">\n<div id=\"board\">\n");
     for (const layout::PanelSpec& panel : layout::boardPanels()) {
         out.append("<div class=\"panel\" id=\"").append(panel.name).append("\">");
-        for (const layout::LabelSpec* label : LabelsOf(panel)) {
+        for (const layout::LabelSpec* label : labelsOf(panel)) {
             out.append("<div class=\"label").append(label->bold ? " bold" : "").append("\" id=\"");
             out.append(label->name).append("\"");
-            if (IsReceiving(*label)) {
+            if (isReceiving(*label)) {
                 // The room a long figure may take before the script draws it smaller, as the board does.
                 out.append(" data-room=\"");
-                AppendInteger(out, layout::roomWidth(*label));
+                appendInteger(out, layout::roomWidth(*label));
                 out.append("\"");
             }
             out.append(">");
-            AppendHtmlText(out, label->caption);
+            appendHtmlText(out, label->caption);
             out.append("</div>");
         }
         out.append("</div>\n");
@@ -123,7 +123,7 @@ std::string PageHtml(const std::string& assetQuery) {
     return out;
 }
 
-std::string BoardCss(const std::string& assetQuery, bool servesFonts) {
+std::string boardCss(const std::string& assetQuery, bool servesFonts) {
     std::string out;
     out.reserve(16384);
     if (servesFonts) {
@@ -132,63 +132,63 @@ std::string BoardCss(const std::string& assetQuery, bool servesFonts) {
             out.append("\") format(\"truetype\");font-weight:").append(weight).append(";}\n");
         }
     }
-    out.append(BaseStyle());
+    out.append(baseStyle());
     out.append("#board{");
-    AppendPx(out, "width", layout::kBoardWidth);
-    AppendPx(out, "height", layout::kBoardHeight);
+    appendPx(out, "width", layout::kBoardWidth);
+    appendPx(out, "height", layout::kBoardHeight);
     out.append("background:");
-    AppendColour(out, board::fixedColour(layout::Fill::ButtonFace), "ButtonFace");
+    appendColour(out, board::fixedColour(layout::Fill::ButtonFace), "ButtonFace");
     out.append(";}\n#stage{");
-    AppendPx(out, "width", layout::kBoardWidth);
-    AppendPx(out, "height", layout::kBoardHeight + kStatusLineHeight);
+    appendPx(out, "width", layout::kBoardWidth);
+    appendPx(out, "height", layout::kBoardHeight + kStatusLineHeight);
     out.append("}\n#status{");
-    AppendPx(out, "height", kStatusLineHeight);
-    AppendPx(out, "line-height", kStatusLineHeight);
+    appendPx(out, "height", kStatusLineHeight);
+    appendPx(out, "line-height", kStatusLineHeight);
     out.append("}\n");
     for (const layout::PanelSpec& panel : layout::boardPanels()) {
         out.append("#").append(panel.name).append("{");
-        AppendPx(out, "left", panel.left);
-        AppendPx(out, "top", panel.top);
-        AppendPx(out, "width", panel.width);
-        AppendPx(out, "height", panel.height);
+        appendPx(out, "left", panel.left);
+        appendPx(out, "top", panel.top);
+        appendPx(out, "width", panel.width);
+        appendPx(out, "height", panel.height);
         out.append("background:");
-        AppendColour(out, board::fixedColour(panel.fill), "ButtonFace");
+        appendColour(out, board::fixedColour(panel.fill), "ButtonFace");
         out.append(";}\n");
-        for (const layout::LabelSpec* label : LabelsOf(panel)) {
+        for (const layout::LabelSpec* label : labelsOf(panel)) {
             out.append("#").append(label->name).append("{");
             // Offsets in the table count the panel's bevel; the page's box starts inside it.
-            AppendPx(out, "left", label->left - 1);
-            AppendPx(out, "top", label->top - 1);
-            AppendPx(out, "font-size", label->fontPx);
+            appendPx(out, "left", label->left - 1);
+            appendPx(out, "top", label->top - 1);
+            appendPx(out, "font-size", label->fontPx);
             // The text goes down by the correction inside a box of the board's size: a one-line
             // label by padding of twice it over a line as much shorter (the line's middle moves
             // half as far), a word-wrapped one, whose height the table gives, by padding alone.
-            const double correction = servesFonts ? BaselineCorrection(label->fontPx) : 0.0;
+            const double correction = servesFonts ? baselineCorrection(label->fontPx) : 0.0;
             if (label->wordWrap) {
-                AppendPx(out, "max-width", label->width);
+                appendPx(out, "max-width", label->width);
                 out.append("white-space:normal;");
-                AppendPx(out, "line-height", LineHeight(label->fontPx));
-                AppendPxValue(out, "padding-top", correction);
-                AppendPxValue(out, "height", label->height - correction);
+                appendPx(out, "line-height", lineHeight(label->fontPx));
+                appendPxValue(out, "padding-top", correction);
+                appendPxValue(out, "height", label->height - correction);
             } else {
-                AppendPxValue(out, "padding-top", 2 * correction);
-                AppendPxValue(out, "line-height", LineHeight(label->fontPx) - 2 * correction);
+                appendPxValue(out, "padding-top", 2 * correction);
+                appendPxValue(out, "line-height", lineHeight(label->fontPx) - 2 * correction);
             }
             if (label->bold) out.append("font-weight:bold;");
             if (label->centred) out.append("text-align:center;");
             out.append("color:");
-            AppendColour(out, board::fixedColour(label->ink), "ButtonText");
+            appendColour(out, board::fixedColour(label->ink), "ButtonText");
             out.append(";background:");
-            AppendColour(out, board::fixedColour(panel.fill), "ButtonFace");
+            appendColour(out, board::fixedColour(panel.fill), "ButtonFace");
             out.append(";}\n");
         }
     }
     return out;
 }
 
-const std::string& BoardScript() {
-    static const std::string script = ScriptText();
-    return script;
+const std::string& boardScript() {
+    static const std::string kScript = scriptText();
+    return kScript;
 }
 
 }  // namespace web

@@ -9,11 +9,11 @@
 namespace web {
 
 // `assetQuery` is appended to the page's own links ("" or "?token=…", already encoded).
-std::string PageHtml(const std::string& assetQuery);
+std::string pageHtml(const std::string& assetQuery);
 // The layout's places, sizes, colours and fonts; @font-face rules when the faces are served.
-std::string BoardCss(const std::string& assetQuery, bool servesFonts);
+std::string boardCss(const std::string& assetQuery, bool servesFonts);
 // The page's script (plain JavaScript, no framework).
-const std::string& BoardScript();
+const std::string& boardScript();
 
 // The board's stage on the page: the window and the status line under it.
 inline constexpr int kStatusLineHeight = 22;

@@ -20,7 +20,7 @@ std::optional<uchet::TimeOfDay> recordTime(const std::string& text) {
 }  // namespace
 
 BaseUnitFigures inBaseUnits(const stats::LineFigures& figures) {
-    const stats::LineTotals& totals = figures.Totals;
+    const stats::LineTotals& totals = figures.totals;
     BaseUnitFigures converted;
     converted.packs = totals.Packs;
     converted.litres = totals.Decalitres * 10;
@@ -28,10 +28,10 @@ BaseUnitFigures inBaseUnits(const stats::LineFigures& figures) {
     converted.workingSeconds = std::int64_t{totals.WorkMinutes} * 60;
     converted.idleSeconds = std::int64_t{totals.IdleMinutes} * 60;
     converted.lostProfitRoubles = totals.LostProfit;
-    converted.currentPerHour = figures.Derived.CurrentPerHour;
-    converted.minimumPerHour = figures.Derived.MinPerHour.value_or(0);
-    converted.maximumPerHour = figures.Derived.MaxPerHour.value_or(0);
-    converted.averagePerHour = static_cast<double>(figures.Derived.AveragePerHour.value_or(0));
+    converted.currentPerHour = figures.derived.currentPerHour;
+    converted.minimumPerHour = figures.derived.minPerHour.value_or(0);
+    converted.maximumPerHour = figures.derived.maxPerHour.value_or(0);
+    converted.averagePerHour = static_cast<double>(figures.derived.averagePerHour.value_or(0));
     return converted;
 }
 
@@ -44,14 +44,14 @@ PassSnapshot snapshotOf(const engine::PassResult& pass, const std::string& fromT
     snapshot.instant = pass.instant;
     snapshot.status = pass.status;
     snapshot.message = uchet::shownText(pass.message, uchet::LineBreaks::Kept);  // shown on pages and /healthz
-    const auto& lines = stats::LineSpecs();
+    const auto& lines = stats::lineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt, engine::MinutesAhead(pass, i)};
+        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt, engine::minutesAhead(pass, i)};
         if (const auto& figures = pass.lines[i]) {
             line.figures = inBaseUnits(*figures);
-            if (figures->Last) {
-                if (const auto time = recordTime(figures->Last->TimeText)) {
-                    line.lastRecord = uchet::LocalDateTime{figures->Last->Date, *time};
+            if (figures->last) {
+                if (const auto time = recordTime(figures->last->timeText)) {
+                    line.lastRecord = uchet::LocalDateTime{figures->last->date, *time};
                 }
             }
         }
@@ -59,7 +59,7 @@ PassSnapshot snapshotOf(const engine::PassResult& pass, const std::string& fromT
     }
     snapshot.failedLine = pass.failedLine;
     snapshot.quietness.resize(lines.size());
-    if (const auto judgement = engine::JudgeQuiet(pass, fromText, toText)) {
+    if (const auto judgement = engine::judgeQuiet(pass, fromText, toText)) {
         snapshot.windowOpen = judgement->windowOpen;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (const auto& line = judgement->lines[i]) snapshot.quietness[i] = LineQuietness{line->quiet, line->minutes};

@@ -22,7 +22,7 @@ private:
     Labels& labels_;
 };
 
-double UnixNow() {
+double unixNow() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
@@ -69,7 +69,7 @@ PassSnapshot PassSource::run(const WindowTexts& window) {
     const double duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     PassSnapshot result = snapshotOf(pass, window.first, window.second, std::move(written));
     result.durationSeconds = duration;
-    result.finishedUnixSeconds = UnixNow();
+    result.finishedUnixSeconds = unixNow();
     if (const engine::LoadResult& load = parts_->engine.lastLoad(); !load.ok) {
         result.referenceTablesError = uchet::shownText(load.message, uchet::LineBreaks::Kept);
     }

@@ -13,12 +13,12 @@ namespace web {
 namespace {
 
 template <typename Number>
-bool ReadNumber(std::string_view text, Number& value) {
+bool readNumber(std::string_view text, Number& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc{} && end == text.data() + text.size();
 }
 
-std::optional<std::string> ReadProcFile(const char* path) {
+std::optional<std::string> readProcFile(const char* path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::string text(std::istreambuf_iterator<char>(file), {});
@@ -27,7 +27,7 @@ std::optional<std::string> ReadProcFile(const char* path) {
 }
 
 // Entries of /proc/self/fd, without the one this reading holds open.
-std::optional<std::int64_t> CountOpenFds() {
+std::optional<std::int64_t> countOpenFds() {
     DIR* directory = opendir("/proc/self/fd");
     if (!directory) return std::nullopt;
     const std::string own = std::to_string(dirfd(directory));
@@ -42,7 +42,7 @@ std::optional<std::int64_t> CountOpenFds() {
 
 }  // namespace
 
-std::optional<ProcStat> ParseProcStat(std::string_view text) {
+std::optional<ProcStat> parseProcStat(std::string_view text) {
     const std::size_t close = text.rfind(')');
     if (close == std::string_view::npos || text.find('(') > close) return std::nullopt;
     std::string_view rest = text.substr(close + 1);
@@ -59,21 +59,21 @@ std::optional<ProcStat> ParseProcStat(std::string_view text) {
     }
     ProcStat stat;
     // Fields 14, 15, 22, 23 and 24 of proc(5), counted from 1 with pid and comm.
-    if (!ReadNumber(fields[11], stat.userTicks) || !ReadNumber(fields[12], stat.systemTicks) ||
-        !ReadNumber(fields[19], stat.startTicks) || !ReadNumber(fields[20], stat.virtualBytes) ||
-        !ReadNumber(fields[21], stat.residentPages)) {
+    if (!readNumber(fields[11], stat.userTicks) || !readNumber(fields[12], stat.systemTicks) ||
+        !readNumber(fields[19], stat.startTicks) || !readNumber(fields[20], stat.virtualBytes) ||
+        !readNumber(fields[21], stat.residentPages)) {
         return std::nullopt;
     }
     return stat;
 }
 
-std::optional<std::uint64_t> ParseBootTime(std::string_view text) {
+std::optional<std::uint64_t> parseBootTime(std::string_view text) {
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         if (line.starts_with("btime ")) {
             std::uint64_t seconds = 0;
-            if (ReadNumber(line.substr(6), seconds)) return seconds;
+            if (readNumber(line.substr(6), seconds)) return seconds;
             return std::nullopt;
         }
         if (end == std::string_view::npos) break;
@@ -82,23 +82,23 @@ std::optional<std::uint64_t> ParseBootTime(std::string_view text) {
     return std::nullopt;
 }
 
-ProcessFigures ReadProcessFigures() {
+ProcessFigures readProcessFigures() {
     ProcessFigures figures;
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     const long pageBytes = sysconf(_SC_PAGESIZE);
-    const std::optional<std::string> statText = ReadProcFile("/proc/self/stat");
-    const std::optional<ProcStat> stat = statText ? ParseProcStat(*statText) : std::nullopt;
+    const std::optional<std::string> statText = readProcFile("/proc/self/stat");
+    const std::optional<ProcStat> stat = statText ? parseProcStat(*statText) : std::nullopt;
     if (stat && ticksPerSecond > 0 && pageBytes > 0) {
         const auto ticks = static_cast<double>(ticksPerSecond);
         figures.cpuSeconds = static_cast<double>(stat->userTicks + stat->systemTicks) / ticks;
         figures.virtualBytes = static_cast<double>(stat->virtualBytes);
         figures.residentBytes = static_cast<double>(stat->residentPages) * static_cast<double>(pageBytes);
-        const std::optional<std::string> systemText = ReadProcFile("/proc/stat");
-        if (const auto boot = systemText ? ParseBootTime(*systemText) : std::nullopt) {
+        const std::optional<std::string> systemText = readProcFile("/proc/stat");
+        if (const auto boot = systemText ? parseBootTime(*systemText) : std::nullopt) {
             figures.startTimeSeconds = static_cast<double>(*boot) + static_cast<double>(stat->startTicks) / ticks;
         }
     }
-    figures.openFds = CountOpenFds();
+    figures.openFds = countOpenFds();
     // The soft limit, as the kernel shows it in /proc/self/limits ("Max open files").
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {

@@ -20,10 +20,10 @@ struct ProcStat {
 
 // One /proc/PID/stat line; nullopt when it is not one. The command name in parentheses may
 // hold spaces and parentheses itself: the fields are counted from its last ')'.
-std::optional<ProcStat> ParseProcStat(std::string_view text);
+std::optional<ProcStat> parseProcStat(std::string_view text);
 
 // The "btime" line of /proc/stat: the boot's Unix time.
-std::optional<std::uint64_t> ParseBootTime(std::string_view text);
+std::optional<std::uint64_t> parseBootTime(std::string_view text);
 
 struct ProcessFigures {
     std::optional<double> cpuSeconds;
@@ -35,6 +35,6 @@ struct ProcessFigures {
 };
 
 // What can be read now; a figure whose file cannot be read stays empty.
-ProcessFigures ReadProcessFigures();
+ProcessFigures readProcessFigures();
 
 }  // namespace web

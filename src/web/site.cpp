@@ -18,7 +18,7 @@ constexpr const char* kContentSecurityPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; connect-src 'self'; "
     "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
-HttpResponse Ok(std::string contentType, std::string body, const char* cacheControl) {
+HttpResponse ok(std::string contentType, std::string body, const char* cacheControl) {
     HttpResponse response;
     response.contentType = std::move(contentType);
     response.body = std::move(body);
@@ -26,7 +26,7 @@ HttpResponse Ok(std::string contentType, std::string body, const char* cacheCont
     return response;
 }
 
-WindowTexts RequestedWindow(const Site& site, const Target& target) {
+WindowTexts requestedWindow(const Site& site, const Target& target) {
     WindowTexts window = site.store.defaultWindow();
     for (const auto& [name, text] : {std::pair{"from", &window.first}, std::pair{"to", &window.second}}) {
         if (const std::string* asked = target.find(name)) {
@@ -41,43 +41,43 @@ WindowTexts RequestedWindow(const Site& site, const Target& target) {
     return window;
 }
 
-HttpResponse Page(const Site& site, const RouteRequest& request) {
-    RequireKnownParameters(request.target, {"from", "to", "token"});
-    RequestedWindow(site, request.target);
-    return Ok("text/html; charset=utf-8", PageHtml(request.assetQuery), "no-cache");
+HttpResponse page(const Site& site, const RouteRequest& request) {
+    requireKnownParameters(request.target, {"from", "to", "token"});
+    requestedWindow(site, request.target);
+    return ok("text/html; charset=utf-8", pageHtml(request.assetQuery), "no-cache");
 }
 
-HttpResponse Style(const Site& site, const RouteRequest& request) {
-    RequireKnownParameters(request.target, {"token"});
-    return Ok("text/css; charset=utf-8", BoardCss(request.assetQuery, site.servesFonts()), "no-cache");
+HttpResponse style(const Site& site, const RouteRequest& request) {
+    requireKnownParameters(request.target, {"token"});
+    return ok("text/css; charset=utf-8", boardCss(request.assetQuery, site.servesFonts()), "no-cache");
 }
 
-HttpResponse Script(const Site&, const RouteRequest& request) {
-    RequireKnownParameters(request.target, {"token"});
-    return Ok("text/javascript; charset=utf-8", BoardScript(), "no-cache");
+HttpResponse script(const Site&, const RouteRequest& request) {
+    requireKnownParameters(request.target, {"token"});
+    return ok("text/javascript; charset=utf-8", boardScript(), "no-cache");
 }
 
-HttpResponse Font(const std::string& face, const RouteRequest& request) {
-    RequireKnownParameters(request.target, {"token"});
-    if (face.empty()) return ErrorResponse(404, request.target.path, "This font is not installed (package fonts-wine)");
-    return Ok("font/ttf", face, "max-age=86400");
+HttpResponse font(const std::string& face, const RouteRequest& request) {
+    requireKnownParameters(request.target, {"token"});
+    if (face.empty()) return errorResponse(404, request.target.path, "This font is not installed (package fonts-wine)");
+    return ok("font/ttf", face, "max-age=86400");
 }
 
-HttpResponse FontRegular(const Site& site, const RouteRequest& request) { return Font(site.fontRegular, request); }
-HttpResponse FontBold(const Site& site, const RouteRequest& request) { return Font(site.fontBold, request); }
+HttpResponse fontRegular(const Site& site, const RouteRequest& request) { return font(site.fontRegular, request); }
+HttpResponse fontBold(const Site& site, const RouteRequest& request) { return font(site.fontBold, request); }
 
-HttpResponse Favicon(const Site&, const RouteRequest& request) {
-    RequireKnownParameters(request.target, {"token"});
-    if (FaviconIco().empty()) return ErrorResponse(404, request.target.path, "No icon");
-    return Ok("image/x-icon", FaviconIco(), "max-age=86400");
+HttpResponse favicon(const Site&, const RouteRequest& request) {
+    requireKnownParameters(request.target, {"token"});
+    if (faviconIco().empty()) return errorResponse(404, request.target.path, "No icon");
+    return ok("image/x-icon", faviconIco(), "max-age=86400");
 }
 
-HttpResponse Board(const Site& site, const RouteRequest& request) {
-    RequireKnownParameters(request.target, {"from", "to", "token"});
-    const WindowTexts window = RequestedWindow(site, request.target);
+HttpResponse board(const Site& site, const RouteRequest& request) {
+    requireKnownParameters(request.target, {"from", "to", "token"});
+    const WindowTexts window = requestedWindow(site, request.target);
     const auto state = site.store.lookup(window, request.client);
     if (!state) {
-        HttpResponse response = Ok("application/json", "", "no-store");
+        HttpResponse response = ok("application/json", "", "no-store");
         response.status = 503;
         response.headers.emplace_back("Retry-After", "1");
         // The window, so that a page that keeps waiting can say for which.
@@ -88,22 +88,22 @@ HttpResponse Board(const Site& site, const RouteRequest& request) {
         response.body.append("}}");
         return response;
     }
-    return Ok("application/json", state->boardJson, "no-store");
+    return ok("application/json", state->boardJson, "no-store");
 }
 
-HttpResponse Metrics(const Site& site, const RouteRequest& request) {
-    RequireKnownParameters(request.target, {"token"});
+HttpResponse metrics(const Site& site, const RouteRequest& request) {
+    requireKnownParameters(request.target, {"token"});
     const auto state = site.store.current(site.store.defaultWindow());
-    return Ok("text/plain; version=0.0.4; charset=utf-8", MetricsText(state.get(), site.version, ReadProcessFigures(),
+    return ok("text/plain; version=0.0.4; charset=utf-8", metricsText(state.get(), site.version, readProcessFigures(),
                                                                       site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{},
                                                                       site.accessLog ? site.accessLog->counts() : AccessLogCounts{}),
               "no-store");
 }
 
-HttpResponse Health(const Site& site, const RouteRequest& request) {
-    RequireKnownParameters(request.target, {"token"});
+HttpResponse health(const Site& site, const RouteRequest& request) {
+    requireKnownParameters(request.target, {"token"});
     const auto state = site.store.current(site.store.defaultWindow());
-    HttpResponse response = Ok("text/plain; charset=utf-8", "", "no-store");
+    HttpResponse response = ok("text/plain; charset=utf-8", "", "no-store");
     if (!state) {
         response.status = 503;
         response.body = "no pass yet\n";
@@ -126,25 +126,25 @@ HttpResponse Health(const Site& site, const RouteRequest& request) {
 constexpr bool kFromMemory = true;
 
 const Route kRoutes[] = {
-    {"/", true, Page, kFromMemory},
-    {"/board.css", true, Style, kFromMemory},
-    {"/board.js", true, Script, kFromMemory},
-    {"/fonts/tahoma.ttf", true, FontRegular, kFromMemory},
-    {"/fonts/tahomabd.ttf", true, FontBold, kFromMemory},
-    {"/api/v1/board", true, Board, kFromMemory},
-    {"/metrics", true, Metrics, kFromMemory},
-    {"/healthz", false, Health, kFromMemory},
+    {"/", true, page, kFromMemory},
+    {"/board.css", true, style, kFromMemory},
+    {"/board.js", true, script, kFromMemory},
+    {"/fonts/tahoma.ttf", true, fontRegular, kFromMemory},
+    {"/fonts/tahomabd.ttf", true, fontBold, kFromMemory},
+    {"/api/v1/board", true, board, kFromMemory},
+    {"/metrics", true, metrics, kFromMemory},
+    {"/healthz", false, health, kFromMemory},
     // Browsers ask for it without the page's token; the icon tells nothing about the plant.
-    {"/favicon.ico", false, Favicon, kFromMemory},
-    {"/history", true, HistoryPage},
-    {"/history.csv", true, HistoryCsv},
-    {"/history.xlsx", true, HistoryXlsx},
-    {"/history.css", true, HistoryStyle, kFromMemory},
-    {"/api/v1/history", true, HistoryApi},
-    {"/shift", true, ShiftPage},
+    {"/favicon.ico", false, favicon, kFromMemory},
+    {"/history", true, historyPage},
+    {"/history.csv", true, historyCsv},
+    {"/history.xlsx", true, historyXlsx},
+    {"/history.css", true, historyStyle, kFromMemory},
+    {"/api/v1/history", true, historyApi},
+    {"/shift", true, shiftPage},
 };
 
-const Route* FindRoute(std::string_view path) {
+const Route* findRoute(std::string_view path) {
     for (const Route& route : kRoutes) {
         if (route.path == path) return &route;
     }
@@ -152,7 +152,7 @@ const Route* FindRoute(std::string_view path) {
 }
 
 // "?token=…" with the token percent-encoded (it is printable ASCII, see ReadTokenFile).
-std::string TokenQuery(const std::string& token) {
+std::string tokenQuery(const std::string& token) {
     std::string query = "?token=";
     for (const char c : token) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -167,47 +167,47 @@ std::string TokenQuery(const std::string& token) {
     return query;
 }
 
-void AddCommonHeaders(HttpResponse& response) {
+void addCommonHeaders(HttpResponse& response) {
     response.headers.emplace_back("Content-Security-Policy", kContentSecurityPolicy);
     response.headers.emplace_back("X-Content-Type-Options", "nosniff");
     response.headers.emplace_back("Referrer-Policy", "no-referrer");
 }
 
-bool ServedMethod(std::string_view method) { return method == "GET" || method == "HEAD"; }
+bool servedMethod(std::string_view method) { return method == "GET" || method == "HEAD"; }
 
-bool TokenAccepted(const Site& site, const Target& target, const HttpRequest& request) {
-    const std::string_view bearer = BearerToken(request.authorization);
+bool tokenAccepted(const Site& site, const Target& target, const HttpRequest& request) {
+    const std::string_view bearer = bearerToken(request.authorization);
     const std::string* inQuery = target.find("token");
     return (!bearer.empty() && site.token.accepts(bearer)) || (inQuery && site.token.accepts(*inQuery));
 }
 
-HttpResponse Dispatch(const Site& site, const HttpRequest& request) {
-    if (!ServedMethod(request.method)) {
-        HttpResponse response = ErrorResponse(405, "", "Only GET and HEAD are served");
+HttpResponse dispatch(const Site& site, const HttpRequest& request) {
+    if (!servedMethod(request.method)) {
+        HttpResponse response = errorResponse(405, "", "Only GET and HEAD are served");
         response.headers.emplace_back("Allow", "GET, HEAD");
         return response;
     }
-    const Target target = ParseTarget(request.target);
-    const Route* route = FindRoute(target.path);
-    if (!route) return ErrorResponse(404, target.path, "No such page");
+    const Target target = parseTarget(request.target);
+    const Route* route = findRoute(target.path);
+    if (!route) return errorResponse(404, target.path, "No such page");
 
     std::string assetQuery;
     if (route->needsToken && site.token.required()) {
-        if (!TokenAccepted(site, target, request)) {
-            HttpResponse response = ErrorResponse(401, target.path, "A valid access token is needed");
+        if (!tokenAccepted(site, target, request)) {
+            HttpResponse response = errorResponse(401, target.path, "A valid access token is needed");
             response.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"uchet\"");
             return response;
         }
-        if (target.find("token")) assetQuery = TokenQuery(site.token.value());
+        if (target.find("token")) assetQuery = tokenQuery(site.token.value());
     }
     return route->handler(site, RouteRequest{target, assetQuery, request.client});
 }
 
 }  // namespace
 
-std::span<const Route> Routes() { return kRoutes; }
+std::span<const Route> routes() { return kRoutes; }
 
-HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::string& message) {
+HttpResponse errorResponse(unsigned status, std::string_view path, const std::string& message) {
     HttpResponse response;
     response.status = status;
     response.headers.emplace_back("Cache-Control", "no-store");
@@ -223,41 +223,41 @@ HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::st
     return response;
 }
 
-bool AnsweredFromMemory(const Site& site, const HttpRequest& request) {
+bool answeredFromMemory(const Site& site, const HttpRequest& request) {
     const std::string_view path = request.target.substr(0, request.target.find('?'));
-    const Route* route = FindRoute(path);
-    if (!route || route->fromMemory || !ServedMethod(request.method)) return true;
+    const Route* route = findRoute(path);
+    if (!route || route->fromMemory || !servedMethod(request.method)) return true;
     // A refusal is made at once: a client without the token never takes a worker's place.
     if (!route->needsToken || !site.token.required()) return false;
     try {
-        return !TokenAccepted(site, ParseTarget(request.target), request);
+        return !tokenAccepted(site, parseTarget(request.target), request);
     } catch (const BadRequest&) {
         return true;  // a malformed target is refused without reading a table
     }
 }
 
-HttpResponse BusyResponse(const HttpRequest& request) {
+HttpResponse busyResponse(const HttpRequest& request) {
     const std::string_view target = request.target;
     HttpResponse response =
-        ErrorResponse(503, target.substr(0, target.find('?')), "The service is busy with other histories; try again soon");
+        errorResponse(503, target.substr(0, target.find('?')), "The service is busy with other histories; try again soon");
     response.headers.emplace_back("Retry-After", "5");
     response.headOnly = request.method == "HEAD";
-    AddCommonHeaders(response);
+    addCommonHeaders(response);
     return response;
 }
 
-HttpResponse Respond(const Site& site, const HttpRequest& request) {
+HttpResponse respond(const Site& site, const HttpRequest& request) {
     HttpResponse response;
     try {
-        response = Dispatch(site, request);
+        response = dispatch(site, request);
     } catch (const BadRequest& error) {
         const std::string_view target = request.target;
-        response = ErrorResponse(400, target.substr(0, target.find('?')), error.what());
+        response = errorResponse(400, target.substr(0, target.find('?')), error.what());
     } catch (const std::exception& error) {
-        response = ErrorResponse(500, "", "Internal error");
+        response = errorResponse(500, "", "Internal error");
     }
     response.headOnly = request.method == "HEAD";
-    AddCommonHeaders(response);
+    addCommonHeaders(response);
     return response;
 }
 

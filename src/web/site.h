@@ -66,20 +66,20 @@ struct Route {
     bool fromMemory = false;
 };
 
-std::span<const Route> Routes();
+std::span<const Route> routes();
 
 // The answer to one request; never throws (a fault inside becomes a 500).
-HttpResponse Respond(const Site& site, const HttpRequest& request);
+HttpResponse respond(const Site& site, const HttpRequest& request);
 
 // Whether the request's answer comes from memory (and may be made on the I/O thread): a
 // route marked so, no route at all, or a refusal (a method not served, a missing or wrong
 // token, a malformed target).
-bool AnsweredFromMemory(const Site& site, const HttpRequest& request);
+bool answeredFromMemory(const Site& site, const HttpRequest& request);
 
 // The answer to a request for table work while the workers are all busy: 503 with Retry-After.
-HttpResponse BusyResponse(const HttpRequest& request);
+HttpResponse busyResponse(const HttpRequest& request);
 
 // A response with the given status and a short explanation (JSON under /api/, else text).
-HttpResponse ErrorResponse(unsigned status, std::string_view path, const std::string& message);
+HttpResponse errorResponse(unsigned status, std::string_view path, const std::string& message);
 
 }  // namespace web

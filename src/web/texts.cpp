@@ -7,36 +7,36 @@
 
 namespace web {
 
-void AppendInteger(std::string& out, std::int64_t value) {
+void appendInteger(std::string& out, std::int64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
 
-void AppendDouble(std::string& out, double value) {
+void appendDouble(std::string& out, double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
 
-void AppendPadded(std::string& out, int value, int width) {
+void appendPadded(std::string& out, int value, int width) {
     char buffer[16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     for (auto length = result.ptr - buffer; length < width; ++length) out.push_back('0');
     out.append(buffer, result.ptr);
 }
 
-std::string RecordDateText(const uchet::CalendarDate& date) { return uchet::boardFormats().dateText(date); }
+std::string recordDateText(const uchet::CalendarDate& date) { return uchet::boardFormats().dateText(date); }
 
-std::string RecordTimeText(const uchet::TimeOfDay& time) {
+std::string recordTimeText(const uchet::TimeOfDay& time) {
     std::string text;
-    AppendPadded(text, time.hour, 2);
+    appendPadded(text, time.hour, 2);
     text.push_back(':');
-    AppendPadded(text, time.minute, 2);
+    appendPadded(text, time.minute, 2);
     return text;
 }
 
-double UnixSeconds(const uchet::LocalDateTime& instant) {
+double unixSeconds(const uchet::LocalDateTime& instant) {
     std::tm local{};
     local.tm_year = instant.date.year - 1900;
     local.tm_mon = instant.date.month - 1;

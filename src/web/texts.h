@@ -11,16 +11,16 @@
 
 namespace web {
 
-void AppendInteger(std::string& out, std::int64_t value);
+void appendInteger(std::string& out, std::int64_t value);
 // The shortest text that reads back as the same double ("1234.5", "0.1", "1e+21").
-void AppendDouble(std::string& out, double value);
-void AppendPadded(std::string& out, int value, int width);
+void appendDouble(std::string& out, double value);
+void appendPadded(std::string& out, int value, int width);
 
 // "dd.mm.yyyy" and "HH:MM", as the tables and the board write them.
-std::string RecordDateText(const uchet::CalendarDate& date);
-std::string RecordTimeText(const uchet::TimeOfDay& time);
+std::string recordDateText(const uchet::CalendarDate& date);
+std::string recordTimeText(const uchet::TimeOfDay& time);
 
 // Seconds since the Unix epoch of a local wall-clock instant, in the machine's time zone.
-double UnixSeconds(const uchet::LocalDateTime& instant);
+double unixSeconds(const uchet::LocalDateTime& instant);
 
 }  // namespace web

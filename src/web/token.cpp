@@ -20,7 +20,7 @@ bool AccessToken::accepts(std::string_view given) const {
     return difference == 0 && !given.empty();
 }
 
-std::string_view BearerToken(std::string_view authorization) {
+std::string_view bearerToken(std::string_view authorization) {
     constexpr std::string_view kScheme = "Bearer ";
     if (authorization.size() <= kScheme.size()) return {};
     for (std::size_t i = 0; i < kScheme.size(); ++i) {
@@ -32,7 +32,7 @@ std::string_view BearerToken(std::string_view authorization) {
     return authorization.substr(kScheme.size());
 }
 
-std::string ReadTokenFile(const std::string& path) {
+std::string readTokenFile(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) throw std::runtime_error("--token-file: cannot read '" + path + "'");
     if (!S_ISREG(info.st_mode)) throw std::runtime_error("--token-file: '" + path + "' is not a regular file");

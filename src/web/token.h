@@ -24,10 +24,10 @@ private:
 };
 
 // The token from an "Authorization: Bearer <token>" header value; empty when it is another scheme.
-std::string_view BearerToken(std::string_view authorization);
+std::string_view bearerToken(std::string_view authorization);
 
 // Reads a token file: one line of printable ASCII (a trailing newline is dropped), 16 to 256
 // characters. Throws std::runtime_error with a one-line reason.
-std::string ReadTokenFile(const std::string& path);
+std::string readTokenFile(const std::string& path);
 
 }  // namespace web

@@ -4,7 +4,7 @@
 
 namespace web {
 
-const char* BaseStyle();   // assets/board_base.css
-const char* ScriptText();  // assets/board.js
+const char* baseStyle();   // assets/board_base.css
+const char* scriptText();  // assets/board.js
 
 }  // namespace web

@@ -8,14 +8,14 @@
 namespace web {
 namespace {
 
-int HexValue(char c) {
+int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-std::string Decode(std::string_view raw, std::string_view what) {
+std::string decode(std::string_view raw, std::string_view what) {
     std::string decoded;
     decoded.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -23,8 +23,8 @@ std::string Decode(std::string_view raw, std::string_view what) {
         if (c == '+') {
             c = ' ';
         } else if (c == '%') {
-            const int high = i + 1 < raw.size() ? HexValue(raw[i + 1]) : -1;
-            const int low = i + 2 < raw.size() ? HexValue(raw[i + 2]) : -1;
+            const int high = i + 1 < raw.size() ? hexValue(raw[i + 1]) : -1;
+            const int low = i + 2 < raw.size() ? hexValue(raw[i + 2]) : -1;
             if (high < 0 || low < 0) throw BadRequest("Bad percent escape in the query's " + std::string(what));
             c = static_cast<char>(high * 16 + low);
             i += 2;
@@ -46,7 +46,7 @@ const std::string* Target::find(std::string_view name) const {
     return nullptr;
 }
 
-Target ParseTarget(std::string_view target) {
+Target parseTarget(std::string_view target) {
     if (target.empty() || target.front() != '/') throw BadRequest("The request target must be a path starting with '/'");
     Target parsed;
     const std::size_t mark = target.find('?');
@@ -62,8 +62,8 @@ Target ParseTarget(std::string_view target) {
         if (pair.empty()) continue;
         if (parsed.query.size() == kMaxQueryParameters) throw BadRequest("Too many query parameters");
         const std::size_t eq = pair.find('=');
-        std::string name = Decode(pair.substr(0, eq), "parameter name");
-        std::string value = eq == std::string_view::npos ? std::string{} : Decode(pair.substr(eq + 1), "value of " + name);
+        std::string name = decode(pair.substr(0, eq), "parameter name");
+        std::string value = eq == std::string_view::npos ? std::string{} : decode(pair.substr(eq + 1), "value of " + name);
         if (name.empty()) throw BadRequest("A query parameter has no name");
         if (value.size() > kMaxQueryValueBytes) throw BadRequest("The value of '" + name + "' is too long");
         if (parsed.find(name)) throw BadRequest("The parameter '" + name + "' is given twice");
@@ -72,15 +72,15 @@ Target ParseTarget(std::string_view target) {
     return parsed;
 }
 
-std::optional<std::string> DecodedParameterName(std::string_view raw) {
+std::optional<std::string> decodedParameterName(std::string_view raw) {
     try {
-        return Decode(raw, "parameter name");
+        return decode(raw, "parameter name");
     } catch (const BadRequest&) {
         return std::nullopt;
     }
 }
 
-void RequireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed) {
+void requireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed) {
     for (const auto& [name, value] : target.query) {
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
             throw BadRequest("Unknown query parameter '" + name + "'");

@@ -32,13 +32,13 @@ inline constexpr std::size_t kMaxQueryValueBytes = 256;
 // Splits an origin-form target ("/path?a=1&b=2"); decodes %XX and '+' in the query. Throws
 // BadRequest for anything else: another form, a bad escape, a control character or invalid
 // UTF-8 in a value, a parameter given twice, too many or too long parameters.
-Target ParseTarget(std::string_view target);
+Target parseTarget(std::string_view target);
 
 // A raw query parameter's name decoded as ParseTarget decodes it; nullopt where it would
 // refuse it.
-std::optional<std::string> DecodedParameterName(std::string_view raw);
+std::optional<std::string> decodedParameterName(std::string_view raw);
 
 // Throws BadRequest naming the first parameter that is not in `allowed`.
-void RequireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed);
+void requireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed);
 
 }  // namespace web

@@ -13,30 +13,30 @@
 
 namespace {
 
-using stats_test::At;
+using stats_test::at;
 
 constexpr uchet::CalendarDate kToday{2011, 6, 15};
 
 struct CheckFixture {
     fixture::TempDir dir{"check"};
-    uchet::FixedClock clock{At(2011, 6, 15, 12, 0, 0, 0)};
+    uchet::FixedClock clock{at(2011, 6, 15, 12, 0, 0, 0)};
 
     CheckFixture() {
-        fixture::WriteVolums(dir / "Volum.dbf", {{"7", "1.5"}, {"8", "0.5"}});
-        fixture::WriteTarifs(dir / "Tarif.DBF", {{"", "7", "2.5"}});
-        fixture::WriteLineTable(dir / "41272011.dbf", {{kToday, "08:00", "7", "10"}, {kToday, "08:01", "7", "12"}});
-        fixture::WriteLineTable(dir / "47052011.dbf", {});
+        fixture::writeVolums(dir / "Volum.dbf", {{"7", "1.5"}, {"8", "0.5"}});
+        fixture::writeTarifs(dir / "Tarif.DBF", {{"", "7", "2.5"}});
+        fixture::writeLineTable(dir / "41272011.dbf", {{kToday, "08:00", "7", "10"}, {kToday, "08:01", "7", "12"}});
+        fixture::writeLineTable(dir / "47052011.dbf", {});
     }
 
-    check::CheckReport Check(const std::optional<check::SettingsFile>& settings = std::nullopt) {
+    check::CheckReport check(const std::optional<check::SettingsFile>& settings = std::nullopt) {
         engine::PassEngine passEngine(clock, {dir.path(), std::vector<std::filesystem::path>{}});
-        return check::CheckData(passEngine, settings);
+        return check::checkData(passEngine, settings);
     }
 };
 
 // A reader as the board's: the defaults without a file, the file's value, or the board's refusal
 // of a value it cannot take.
-std::string ReadQuietWarning(const std::optional<std::filesystem::path>& file) {
+std::string readQuietWarning(const std::optional<std::filesystem::path>& file) {
     std::string value = "true";
     if (file && std::filesystem::exists(*file)) {
         std::ifstream in(*file);
@@ -50,7 +50,7 @@ std::string ReadQuietWarning(const std::optional<std::filesystem::path>& file) {
 
 TEST(DataCheck, ReportsWhatItFoundInEveryTable) {
     CheckFixture f;
-    const check::CheckReport report = f.Check();
+    const check::CheckReport report = f.check();
     EXPECT_EQ(report.problems, 0);
     EXPECT_EQ(report.text,
               "Data directory (alias Tolm): " + f.dir.path().string() + "\n"
@@ -70,7 +70,7 @@ TEST(DataCheck, NamesEachProblemUnderItsTable) {
         {"missing line table", [](const auto& d) { std::filesystem::remove(d / "47052011.dbf"); },
          "Линия 1 (TableUchet1), 47052011.dbf: NOT READ\n  Table does not exist.\n  File: "},
         {"line table without COUNT",
-         [](const auto& d) { fixture::WriteLineTable(d / "41272011.dbf", {{kToday, "08:00", "7", ""}}, false); },
+         [](const auto& d) { fixture::writeLineTable(d / "41272011.dbf", {{kToday, "08:00", "7", ""}}, false); },
          "ПЭТ-12 (TableUchet), 41272011.dbf: NOT READ\n  TableUchet: Field 'COUNT' not found\n"},
         {"missing tariffs", [](const auto& d) { std::filesystem::remove(d / "Tarif.DBF"); },
          "Volum.dbf and Tarif.DBF (product volumes 2, tariffs 0 read before the error): NOT READ\n"
@@ -79,7 +79,7 @@ TEST(DataCheck, NamesEachProblemUnderItsTable) {
     for (const auto& c : cases) {
         CheckFixture f;
         c.damage(f.dir);
-        const check::CheckReport report = f.Check();
+        const check::CheckReport report = f.check();
         EXPECT_EQ(report.problems, 1) << c.what;
         EXPECT_NE(report.text.find(c.expected), std::string::npos) << c.what << "\n" << report.text;
         EXPECT_TRUE(report.text.ends_with("1 problem found.\n")) << report.text;
@@ -117,7 +117,7 @@ TEST(DataCheck, ReportsTheBoardsSettingsFile) {
             std::ofstream(file) << *c.contents << "\n";
         }
         const check::CheckReport report =
-            f.Check(check::SettingsFile{c.configurationDirectory ? std::optional(file) : std::nullopt, ReadQuietWarning});
+            f.check(check::SettingsFile{c.configurationDirectory ? std::optional(file) : std::nullopt, readQuietWarning});
         std::string expected = c.expected;
         if (const auto at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, file.string());
         EXPECT_TRUE(report.text.starts_with(expected)) << report.text;
@@ -131,31 +131,31 @@ TEST(DataCheck, ReportsTheBoardsSettingsFile) {
 TEST(DataCheck, SaysWhetherTheAliasIsDefinedAndWhereItPoints) {
     fixture::TempDir config("check-config");
     const auto aliasFile = config / "aliases.ini";
-    uchet::FixedClock clock(At(2011, 6, 15, 12, 0, 0, 0));
+    uchet::FixedClock clock(at(2011, 6, 15, 12, 0, 0, 0));
     const engine::DataSettings settings{std::nullopt, std::vector<std::filesystem::path>{aliasFile}};
 
-    EXPECT_EQ(check::FindDataDirectory(settings).state, check::DataDirectory::State::Undefined);
+    EXPECT_EQ(check::findDataDirectory(settings).state, check::DataDirectory::State::Undefined);
 
     std::ofstream(aliasFile) << "[Tolm]\npath=" << (config / "missing").string() << "\n";
-    const check::DataDirectory unusable = check::FindDataDirectory(settings);
+    const check::DataDirectory unusable = check::findDataDirectory(settings);
     EXPECT_EQ(unusable.state, check::DataDirectory::State::Unusable);
     EXPECT_TRUE(unusable.message.starts_with("Alias directory does not exist.")) << unusable.message;
 
     std::ofstream(aliasFile) << "[Tolm]\npath=" << config.path().string() << "\n";
-    const check::DataDirectory found = check::FindDataDirectory(settings);
+    const check::DataDirectory found = check::findDataDirectory(settings);
     EXPECT_EQ(found.state, check::DataDirectory::State::Found);
     EXPECT_EQ(found.directory, config.path().string());
 
     // With the alias undefined the check stops there: every table would say the same.
     engine::PassEngine passEngine(clock, {std::nullopt, std::vector<std::filesystem::path>{}});
-    const check::CheckReport report = check::CheckData(passEngine);
+    const check::CheckReport report = check::checkData(passEngine);
     EXPECT_EQ(report.problems, 1);
     EXPECT_TRUE(report.text.starts_with("Data directory (alias Tolm): NOT READ\n  Alias is not defined.\n"))
         << report.text;
 
     // ...and counts a problem of the settings file with it.
     std::ofstream(config / "uchet.ini") << "flase\n";
-    const check::CheckReport both = check::CheckData(passEngine, check::SettingsFile{config / "uchet.ini", ReadQuietWarning});
+    const check::CheckReport both = check::checkData(passEngine, check::SettingsFile{config / "uchet.ini", readQuietWarning});
     EXPECT_EQ(both.problems, 2);
     EXPECT_TRUE(both.text.ends_with("2 problems found.\n")) << both.text;
 }

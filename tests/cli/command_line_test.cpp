@@ -29,7 +29,7 @@ struct Fixture {
     }
 };
 
-std::string Refusal(const std::vector<std::string>& arguments) {
+std::string refusal(const std::vector<std::string>& arguments) {
     Fixture f;
     try {
         f.commandLine.parse(arguments);
@@ -54,8 +54,8 @@ TEST(CommandLine, ARepeatableOptionTakesEachValueInOrder) {
     EXPECT_EQ(f.commandLine.parse({"--host", "b.example", "-q", "--host=a.example", "--host", "b.example"}),
               cli::Request::Run);
     EXPECT_EQ(f.hosts, (std::vector<std::string>{"b.example", "a.example", "b.example"}));
-    EXPECT_EQ(Refusal({"--host", "a", "stray"}), "unexpected argument 'stray'");
-    EXPECT_EQ(Refusal({"--host"}), "--host needs a value");
+    EXPECT_EQ(refusal({"--host", "a", "stray"}), "unexpected argument 'stray'");
+    EXPECT_EQ(refusal({"--host"}), "--host needs a value");
 }
 
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
@@ -89,7 +89,7 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFault) {
         {{"--now", "2026-02-29 12:00:00"},
          "--now: '2026-02-29 12:00:00' is not a local time of the form YYYY-MM-DD HH:MM:SS[.mmm]"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Refusal(c.arguments), c.reason) << c.arguments.front();
+    for (const auto& c : cases) EXPECT_EQ(refusal(c.arguments), c.reason) << c.arguments.front();
 
     Fixture f;
     EXPECT_EQ(f.commandLine.refusal("unknown option '--bogus'"), "prog: unknown option '--bogus' (see prog --help)");

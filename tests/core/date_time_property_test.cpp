@@ -201,15 +201,15 @@ TEST(DateTimeReadingTest, OnlyTheDaysHHMMTextsHaveAMinuteOfTheDay) {
             ADD_FAILURE() << shown(text) << ": " << uchet::minuteOfDay(text) << ", should be " << expected;
     };
     {
-        constexpr std::size_t length = 5;
-        std::vector<std::size_t> at(length, 0);
+        constexpr std::size_t kLength = 5;
+        std::vector<std::size_t> at(kLength, 0);
         for (;;) {
             text.clear();
             for (const std::size_t a : at) text += kBytes[a];
             check();
             std::size_t k = 0;
-            while (k < length && ++at[k] == kBytes.size()) at[k++] = 0;
-            if (k == length) break;
+            while (k < kLength && ++at[k] == kBytes.size()) at[k++] = 0;
+            if (k == kLength) break;
         }
     }
     for (const auto& [valid, minute] : minutes) {  // the digits 6 to 8 as well

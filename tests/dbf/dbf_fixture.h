@@ -19,19 +19,19 @@ namespace dbftest {
 // A fresh directory per test, removed afterwards, with a session whose alias Tolm points at it.
 class TableTest : public ::testing::Test {
 protected:
-    TableTest() : session(std::vector<std::filesystem::path>{}) { session.setAliasDirectory(uchet::kDataAlias, dir); }
+    TableTest() : session_(std::vector<std::filesystem::path>{}) { session_.setAliasDirectory(uchet::kDataAlias, dir_); }
 
     std::filesystem::path write(const std::string& name, const std::string& bytes) {
-        dbfwrite::writeFile(dir / name, bytes);
-        return dir / name;
+        dbfwrite::writeFile(dir_ / name, bytes);
+        return dir_ / name;
     }
 
     // A table on the alias, named `name`, not yet open.
     dbf::Table& table(const std::string& name, const std::string& component = "TableUchet") {
-        tables.push_back(std::make_unique<dbf::Table>(component, session));
-        tables.back()->setDatabaseName(uchet::kDataAlias);
-        tables.back()->setTableName(name);
-        return *tables.back();
+        tables_.push_back(std::make_unique<dbf::Table>(component, session_));
+        tables_.back()->setDatabaseName(uchet::kDataAlias);
+        tables_.back()->setTableName(name);
+        return *tables_.back();
     }
 
     // The texts of one field over the whole walk from the current record on.
@@ -52,13 +52,13 @@ protected:
         return "";
     }
 
-    fixture::TempDir tempDir{"dbf"};
-    const std::filesystem::path dir = tempDir.path();
-    dbf::Session session;
-    std::vector<std::unique_ptr<dbf::Table>> tables;
+    fixture::TempDir tempDir_{"dbf"};
+    const std::filesystem::path dir_ = tempDir_.path();
+    dbf::Session session_;
+    std::vector<std::unique_ptr<dbf::Table>> tables_;
 };
 
-using fixture::LineFields;
-using fixture::LineRecord;
+using fixture::lineFields;
+using fixture::lineRecord;
 
 }  // namespace dbftest

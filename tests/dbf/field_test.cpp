@@ -18,8 +18,8 @@ struct ReadCase {
 };
 
 TEST_F(TableTest, ReadsFieldsAsTextIntegerAndFloat) {
-    constexpr auto intMin = std::numeric_limits<std::int32_t>::min();
-    constexpr auto intMax = std::numeric_limits<std::int32_t>::max();
+    constexpr auto kIntMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kIntMax = std::numeric_limits<std::int32_t>::max();
     const ReadCase cases[] = {
         {'C', 8, 0, "abc", "abc", std::nullopt, std::nullopt},
         {'C', 8, 0, "  x", "  x", std::nullopt, std::nullopt},
@@ -30,8 +30,8 @@ TEST_F(TableTest, ReadsFieldsAsTextIntegerAndFloat) {
         {'N', 6, 0, "-5", "-5", -5, -5.0},
         {'N', 6, 0, "-000", "0", 0, 0.0},
         {'N', 6, 0, "+7", "7", 7, 7.0},
-        {'N', 11, 0, "-2147483648", "-2147483648", intMin, -2147483648.0},
-        {'N', 11, 0, "2147483647", "2147483647", intMax, 2147483647.0},
+        {'N', 11, 0, "-2147483648", "-2147483648", kIntMin, -2147483648.0},
+        {'N', 11, 0, "2147483647", "2147483647", kIntMax, 2147483647.0},
         {'N', 11, 0, "2147483648", "2147483648", std::nullopt, 2147483648.0},
         {'N', 20, 0, "99999999999999999999", "99999999999999999999", std::nullopt, 1e20},
         {'N', 8, 2, "12.50", "12.50", std::nullopt, 12.5},
@@ -94,11 +94,11 @@ TEST_F(TableTest, ReadsFieldsAsTextIntegerAndFloat) {
 // A damaged record is named by its number, its file and the day and minute it holds, so that
 // whoever reads the message can tell which shift it belongs to.
 TEST_F(TableTest, FieldErrorsNameComponentFieldRecordAndFile) {
-    const auto path = write("t.dbf", dbfwrite::encodeTable(LineFields(), {LineRecord("20260315", "08:00", "12.5"),
-                                                                           LineRecord("20260315", "08:01", "x"),
-                                                                           LineRecord("20260230", "8:2", "x"),
-                                                                           LineRecord("", "", "x"),
-                                                                           LineRecord("2026\x1b[2J", "\a", "x")}));
+    const auto path = write("t.dbf", dbfwrite::encodeTable(lineFields(), {lineRecord("20260315", "08:00", "12.5"),
+                                                                           lineRecord("20260315", "08:01", "x"),
+                                                                           lineRecord("20260230", "8:2", "x"),
+                                                                           lineRecord("", "", "x"),
+                                                                           lineRecord("2026\x1b[2J", "\a", "x")}));
     auto& t = table("t.dbf", "TableUchet1");
     t.open();
     EXPECT_EQ(errorOf([&] { t.fieldByName("WEIGHT"); }), "TableUchet1: Field 'WEIGHT' not found");

@@ -155,13 +155,13 @@ TEST_F(HostileFileTest, EveryCaseEndsWithAMessageThatNamesTheFileAndChangesNothi
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // A directory of its own for each case: config/aliases.ini, data/41272026.dbf, target.
-        const auto root = dir / std::to_string(serial++);
+        const auto root = dir_ / std::to_string(serial++);
         Work work{{root / "config" / "aliases.ini", root / "data", root / "data" / "41272026.dbf", root / "target",
                    root / "nowhere"}};
         Paths& p = work.paths;
         std::filesystem::create_directories(p.alias.parent_path());
         std::filesystem::create_directories(p.data);
-        dbfwrite::writeFile(p.table, dbfwrite::encodeTable(fixture::LineFields(), {fixture::LineRecord("20260315", "08:00")}));
+        dbfwrite::writeFile(p.table, dbfwrite::encodeTable(fixture::lineFields(), {fixture::lineRecord("20260315", "08:00")}));
         const auto directoryInAlias = c.role == Role::AliasPath ? p.target : p.data;
         if (c.role != Role::AliasFile) writeText(p.alias, "[Tolm]\npath=" + directoryInAlias.string() + "\n");
         if (c.role == Role::LineTable) std::filesystem::remove(p.table);

@@ -12,7 +12,7 @@ namespace {
 class AliasTest : public TableTest {
 protected:
     std::filesystem::path ini(const std::string& name, const std::string& text) {
-        const auto path = dir / name;
+        const auto path = dir_ / name;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
         return path;
@@ -20,47 +20,47 @@ protected:
 };
 
 TEST_F(AliasTest, TheFirstFileThatDefinesTheAliasWins) {
-    std::filesystem::create_directories(dir / "data" / "a");
-    std::filesystem::create_directories(dir / "data" / "b");
+    std::filesystem::create_directories(dir_ / "data" / "a");
+    std::filesystem::create_directories(dir_ / "data" / "b");
     const auto user = ini("user/aliases.ini", "\xEF\xBB\xBF; board data\r\n[Other]\npath=/nowhere\n\n[ tolm ]\r\n PATH = \"" +
-                                                  (dir / "data" / "a").string() + "\"\r\n");
-    const auto system = ini("etc/aliases.ini", "[Tolm]\npath=" + (dir / "data" / "b").string() + "\n");
-    const auto absent = dir / "absent.ini";
+                                                  (dir_ / "data" / "a").string() + "\"\r\n");
+    const auto system = ini("etc/aliases.ini", "[Tolm]\npath=" + (dir_ / "data" / "b").string() + "\n");
+    const auto absent = dir_ / "absent.ini";
 
-    EXPECT_EQ(dbf::Session({absent, user, system}).resolveAlias("Tolm"), dir / "data" / "a");
-    EXPECT_EQ(dbf::Session({system, user}).resolveAlias("Tolm"), dir / "data" / "b");
+    EXPECT_EQ(dbf::Session({absent, user, system}).resolveAlias("Tolm"), dir_ / "data" / "a");
+    EXPECT_EQ(dbf::Session({system, user}).resolveAlias("Tolm"), dir_ / "data" / "b");
     // A relative path is taken from the alias file's directory.
     const auto relative = ini("rel/aliases.ini", "[Tolm]\npath=../data/b\n");
-    EXPECT_EQ(dbf::Session({relative}).resolveAlias("Tolm"), dir / "rel" / "../data/b");
+    EXPECT_EQ(dbf::Session({relative}).resolveAlias("Tolm"), dir_ / "rel" / "../data/b");
     // The program's own setting comes first.
     dbf::Session overridden({user});
-    overridden.setAliasDirectory("Tolm", dir / "data" / "b");
-    EXPECT_EQ(overridden.resolveAlias("Tolm"), dir / "data" / "b");
+    overridden.setAliasDirectory("Tolm", dir_ / "data" / "b");
+    EXPECT_EQ(overridden.resolveAlias("Tolm"), dir_ / "data" / "b");
 }
 
 TEST_F(AliasTest, UndefinedAliasesAndMissingDirectoriesNameWhatWasTried) {
     const auto empty = ini("empty.ini", "[Tolm]\n");
-    const auto gone = ini("gone.ini", "[Tolm]\npath=" + (dir / "gone").string() + "\n");
-    const auto absent = dir / "absent.ini";
+    const auto gone = ini("gone.ini", "[Tolm]\npath=" + (dir_ / "gone").string() + "\n");
+    const auto absent = dir_ / "absent.ini";
     EXPECT_EQ(errorOf([&] { dbf::Session({absent, empty}).resolveAlias("Tolm"); }),
               "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string() + "\nLooked in: " + empty.string());
     EXPECT_EQ(errorOf([&] { dbf::Session({gone}).resolveAlias("Tolm"); }),
-              "Alias directory does not exist.\nAlias: Tolm\nPath: " + (dir / "gone").string() +
+              "Alias directory does not exist.\nAlias: Tolm\nPath: " + (dir_ / "gone").string() +
                   "\nDefined in: " + gone.string());
     const auto blank = ini("blank.ini", "[Tolm]\npath=\n");
     EXPECT_EQ(errorOf([&] { dbf::Session({blank}).resolveAlias("Tolm"); }),
               "Alias path is empty.\nAlias: Tolm\nDefined in: " + blank.string());
     // Tabs are blanks; any other control character in a line read is an error naming the line.
-    std::filesystem::create_directories(dir / "data");
-    const auto tabbed = ini("tabbed.ini", "[Tolm]\n\tpath =\t" + (dir / "data").string() + "\t\n");
-    EXPECT_EQ(dbf::Session({tabbed}).resolveAlias("Tolm"), dir / "data");
-    const auto escaped = ini("escaped.ini", "; board\n[Tolm\x1b]\npath=" + (dir / "data").string() + "\n");
+    std::filesystem::create_directories(dir_ / "data");
+    const auto tabbed = ini("tabbed.ini", "[Tolm]\n\tpath =\t" + (dir_ / "data").string() + "\t\n");
+    EXPECT_EQ(dbf::Session({tabbed}).resolveAlias("Tolm"), dir_ / "data");
+    const auto escaped = ini("escaped.ini", "; board\n[Tolm\x1b]\npath=" + (dir_ / "data").string() + "\n");
     EXPECT_EQ(errorOf([&] { dbf::Session({escaped}).resolveAlias("Tolm"); }),
               "Alias file holds a control character.\nFile: " + escaped.string() + "\nLine 2: byte 0x1B");
     dbf::Session overridden(std::vector<std::filesystem::path>{});
-    overridden.setAliasDirectory("Tolm", dir / "gone");
+    overridden.setAliasDirectory("Tolm", dir_ / "gone");
     EXPECT_EQ(errorOf([&] { overridden.resolveAlias("Tolm"); }),
-              "Data directory does not exist.\nPath: " + (dir / "gone").string());
+              "Data directory does not exist.\nPath: " + (dir_ / "gone").string());
     // A directory given in place of the alias is named as given, not as the alias.
     const auto file = ini("plain-file", "");
     overridden.setAliasDirectory("Tolm", file);

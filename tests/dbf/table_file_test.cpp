@@ -10,7 +10,7 @@ using dbfwrite::encodeTable;
 using dbfwrite::Flavour;
 
 std::string twoMinutes(Flavour flavour = Flavour::dBase3) {
-    return encodeTable(LineFields(), {LineRecord("20260315", "08:00", "3", "12"), LineRecord("20260315", "08:01", "4", "")},
+    return encodeTable(lineFields(), {lineRecord("20260315", "08:00", "3", "12"), lineRecord("20260315", "08:01", "4", "")},
                        flavour);
 }
 
@@ -79,14 +79,14 @@ TEST_F(TableTest, Level7KeepsLongFieldNames) {
 }
 
 TEST_F(TableTest, SkipsDeletedRecordsInRecordOrder) {
-    write("t.dbf", encodeTable(LineFields(), {LineRecord("20260315", "08:00", "3", "1", true), LineRecord("20260315", "08:01"),
-                                              LineRecord("20260315", "08:02", "3", "1", true), LineRecord("20260315", "08:03"),
-                                              LineRecord("20260315", "08:04", "3", "1", true)}));
+    write("t.dbf", encodeTable(lineFields(), {lineRecord("20260315", "08:00", "3", "1", true), lineRecord("20260315", "08:01"),
+                                              lineRecord("20260315", "08:02", "3", "1", true), lineRecord("20260315", "08:03"),
+                                              lineRecord("20260315", "08:04", "3", "1", true)}));
     auto& t = table("t.dbf");
     t.open();
     EXPECT_EQ(walk(t, "TIME"), (std::vector<std::string>{"08:01", "08:03"}));
 
-    write("all.dbf", encodeTable(LineFields(), {LineRecord("20260315", "08:00", "3", "1", true)}));
+    write("all.dbf", encodeTable(lineFields(), {lineRecord("20260315", "08:00", "3", "1", true)}));
     auto& empty = table("all.dbf");
     empty.open();
     EXPECT_TRUE(empty.eof());
@@ -96,12 +96,12 @@ TEST_F(TableTest, SkipsDeletedRecordsInRecordOrder) {
 // in between, or while a record is half written.
 TEST_F(TableTest, CountsOnlyWholeRecordsTheHeaderAdmits) {
     const auto three = [] {
-        std::string b = encodeTable(LineFields(), {LineRecord("20260315", "08:00"), LineRecord("20260315", "08:01"),
-                                                   LineRecord("20260315", "08:02")});
+        std::string b = encodeTable(lineFields(), {lineRecord("20260315", "08:00"), lineRecord("20260315", "08:01"),
+                                                   lineRecord("20260315", "08:02")});
         b.pop_back();  // the end-of-file mark
         return b;
     };
-    const std::string record = dbfwrite::encodeRecord(LineFields(), LineRecord("20260315", "08:03"));
+    const std::string record = dbfwrite::encodeRecord(lineFields(), lineRecord("20260315", "08:03"));
     const struct {
         const char* what;
         std::string bytes;
@@ -164,8 +164,8 @@ TEST_F(TableTest, RefusesBrokenHeadersNamingFileAndByte) {
 
 TEST_F(TableTest, FailsWhenTheFileShrinksWhileOpen) {
     std::vector<dbfwrite::Record> records;
-    for (int i = 0; i < 5000; ++i) records.push_back(LineRecord("20260315", std::to_string(i % 100)));
-    const auto path = write("t.dbf", encodeTable(LineFields(), records));
+    for (int i = 0; i < 5000; ++i) records.push_back(lineRecord("20260315", std::to_string(i % 100)));
+    const auto path = write("t.dbf", encodeTable(lineFields(), records));
     auto& t = table("t.dbf");
     t.open();
     t.next();
@@ -177,7 +177,7 @@ TEST_F(TableTest, FailsWhenTheFileShrinksWhileOpen) {
 
     // A range's walk reads its records after the scan and meets the same end.
     std::filesystem::resize_file(path, 0);
-    write("t.dbf", encodeTable(LineFields(), records));
+    write("t.dbf", encodeTable(lineFields(), records));
     auto& ranged = table("t.dbf");
     ranged.openDateRange("DATE", "15.03.2026", "15.03.2026");
     std::filesystem::resize_file(path, 1000);
@@ -186,14 +186,14 @@ TEST_F(TableTest, FailsWhenTheFileShrinksWhileOpen) {
 
 TEST_F(TableTest, MissingAndUnreadableFiles) {
     auto& t = table("41272026.dbf");
-    const std::string missing = "Table does not exist.\nFile: " + (dir / "41272026.dbf").string();
+    const std::string missing = "Table does not exist.\nFile: " + (dir_ / "41272026.dbf").string();
     EXPECT_EQ(errorOf([&] { t.open(); }), missing);
     EXPECT_EQ(errorOf([&] { t.openDateRange("DATE", "15.03.2026", "14.03.2026"); }), missing);
 
-    std::filesystem::create_directory(dir / "dir.dbf");
+    std::filesystem::create_directory(dir_ / "dir.dbf");
     auto& d = table("dir.dbf");
     EXPECT_EQ(errorOf([&] { d.open(); }),
-              "Cannot open table file.\nFile: " + (dir / "dir.dbf").string() + "\nIt is not a regular file (it is a directory).");
+              "Cannot open table file.\nFile: " + (dir_ / "dir.dbf").string() + "\nIt is not a regular file (it is a directory).");
 }
 
 }  // namespace

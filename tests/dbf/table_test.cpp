@@ -9,17 +9,17 @@ using Texts = std::vector<std::string>;
 // Three days stored out of order, with a deleted record and records of no real date.
 std::string threeDays() {
     return dbfwrite::encodeTable(
-        LineFields(), {
-                          LineRecord("20260314", "y-1"),  // yesterday
-                          LineRecord("20260315", "t-1"),  // today
-                          LineRecord("20260313", "b-1"),  // the day before yesterday
-                          LineRecord("20260315", "t-2"),
-                          LineRecord("20260314", "y-2"),
-                          LineRecord("20260315", "t-x", "3", "1", true),  // deleted
-                          LineRecord("", "blank"),
-                          LineRecord("20260230", "bad"),
-                          LineRecord("20260315", "t-3"),
-                          LineRecord("20260313", "b-2"),
+        lineFields(), {
+                          lineRecord("20260314", "y-1"),  // yesterday
+                          lineRecord("20260315", "t-1"),  // today
+                          lineRecord("20260313", "b-1"),  // the day before yesterday
+                          lineRecord("20260315", "t-2"),
+                          lineRecord("20260314", "y-2"),
+                          lineRecord("20260315", "t-x", "3", "1", true),  // deleted
+                          lineRecord("", "blank"),
+                          lineRecord("20260230", "bad"),
+                          lineRecord("20260315", "t-3"),
+                          lineRecord("20260313", "b-2"),
                       });
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 // uchet-pass with `arguments`, bounded as every child of the tests.
-test_support::Outcome RunPass(const std::vector<std::string>& arguments) {
+test_support::Outcome runPass(const std::vector<std::string>& arguments) {
     return test_support::runProgram(UCHET_PASS_BINARY, arguments);
 }
 
@@ -20,16 +20,16 @@ constexpr uchet::CalendarDate kYesterday{2011, 6, 14};
 
 // Product 7: 1.5 l, tariff 2.5 and from 01.06.2011 on 3; product 8: 0.33 l, its only tariff
 // starts tomorrow; product 1 is in no list.
-void WriteReferenceTables(const fixture::TempDir& dir, bool withTarif = true) {
-    fixture::WriteVolums(dir / "Volum.dbf", {{"7", "1.5"}, {"8", "0.33"}});
+void writeReferenceTables(const fixture::TempDir& dir, bool withTarif = true) {
+    fixture::writeVolums(dir / "Volum.dbf", {{"7", "1.5"}, {"8", "0.33"}});
     if (withTarif) {
-        fixture::WriteTarifs(dir / "Tarif.DBF",
+        fixture::writeTarifs(dir / "Tarif.DBF",
                              {{"", "7", "2.5"}, {"20110601", "7", "3"}, {"20110616", "8", "9.99"}});
     }
 }
 
-void WriteLineTables(const fixture::TempDir& dir, bool withLine1 = true) {
-    fixture::WriteLineTable(dir / "41272011.dbf", {
+void writeLineTables(const fixture::TempDir& dir, bool withLine1 = true) {
+    fixture::writeLineTable(dir / "41272011.dbf", {
         {kToday, "07:59", "7", "5"},
         {kToday, "08:00", "7", "10"},
         {kToday, "08:01", "7", "0"},
@@ -38,7 +38,7 @@ void WriteLineTables(const fixture::TempDir& dir, bool withLine1 = true) {
         {kToday, "21:00", "7", "99"},
     });
     if (withLine1) {
-        fixture::WriteLineTable(dir / "47052011.dbf", {
+        fixture::writeLineTable(dir / "47052011.dbf", {
             {kYesterday, "12:00", "7", "1"},
             {kToday, "20:30", "7", "7"},
             {kToday, "20:30:00", "7", "11"},
@@ -59,9 +59,9 @@ const char* const kLine1Figures =
 
 TEST(UchetPass, WritesEveryLabelOfOnePass) {
     fixture::TempDir dir("e2e-data");
-    WriteReferenceTables(dir);
-    WriteLineTables(dir);
-    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:30.250"});
+    writeReferenceTables(dir);
+    writeLineTables(dir);
+    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:30.250"});
     EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures + kLine1Figures);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -69,8 +69,8 @@ TEST(UchetPass, WritesEveryLabelOfOnePass) {
 
 TEST(UchetPass, DailyPauseWritesOnlyTheHeader) {
     fixture::TempDir dir("e2e-data");
-    WriteReferenceTables(dir);
-    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 07:15:00"});
+    writeReferenceTables(dir);
+    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 07:15:00"});
     EXPECT_EQ(r.out, "LabelDate\t15.06.2011\nLabelTime\t7:15\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -78,9 +78,9 @@ TEST(UchetPass, DailyPauseWritesOnlyTheHeader) {
 
 TEST(UchetPass, ALoadErrorIsShownAndThePassGoesOnWithoutTariffs) {
     fixture::TempDir dir("e2e-data");
-    WriteReferenceTables(dir, /*withTarif=*/false);
-    WriteLineTables(dir);
-    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from",
+    writeReferenceTables(dir, /*withTarif=*/false);
+    writeLineTables(dir);
+    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from",
                             "08:00", "--to", "20:30"});
     EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "Tarif.DBF").string() + "\n");
     EXPECT_EQ(r.status, 0);
@@ -96,14 +96,14 @@ TEST(UchetPass, ALoadErrorIsShownAndThePassGoesOnWithoutTariffs) {
 
 TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {
     fixture::TempDir dir("e2e-data");
-    WriteReferenceTables(dir);
-    WriteLineTables(dir, /*withLine1=*/false);
-    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00"});
+    writeReferenceTables(dir);
+    writeLineTables(dir, /*withLine1=*/false);
+    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00"});
     EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures);
     EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "47052011.dbf").string() + "\n");
     EXPECT_EQ(r.status, 1);
 
-    const auto bad = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00",
+    const auto bad = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00",
                               "--from", "ab", "--to", "08:00"});
     EXPECT_EQ(bad.out, kHeader);
     EXPECT_EQ(bad.err, "'ab' is not a valid time\n");
@@ -114,7 +114,7 @@ TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {
 TEST(UchetPass, TellsAFaultThatStopsLoadingAndPassOnce) {
     fixture::TempDir dir("e2e-missing");
     const std::string missing = (dir / "missing").string();
-    const auto r = RunPass({"--data", missing, "--now", "2011-06-15 12:00:00"});
+    const auto r = runPass({"--data", missing, "--now", "2011-06-15 12:00:00"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Data directory does not exist.\nPath: " + missing + "\n");
 }
@@ -133,17 +133,17 @@ TEST(UchetPass, ABadCommandLineIsOneLineAndStatusTwo) {
         {"--data", ""},
     };
     for (const auto& arguments : cases) {
-        const auto r = RunPass(arguments);
+        const auto r = runPass(arguments);
         EXPECT_EQ(r.status, 2) << arguments[0];
         EXPECT_EQ(r.out, "") << arguments[0];
         EXPECT_TRUE(r.err.starts_with("uchet-pass: ")) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
-    EXPECT_EQ(RunPass({"--bogus"}).err, "uchet-pass: unknown option '--bogus' (see uchet-pass --help)\n");
+    EXPECT_EQ(runPass({"--bogus"}).err, "uchet-pass: unknown option '--bogus' (see uchet-pass --help)\n");
 }
 
 TEST(UchetPass, HelpExplainsEveryOption) {
-    const auto r = RunPass({"--help"});
+    const auto r = runPass({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out.starts_with("Usage: uchet-pass [--data DIR] [--now \"YYYY-MM-DD HH:MM:SS.mmm\"]"));
@@ -167,8 +167,8 @@ TEST(UchetPass, FiguresNeedingEveryExtendedRoundingReadTheSameEverywhere) {
         return picked;
     };
     fixture::TempDir dir("e2e-data");
-    fixture::WriteVolums(dir / "Volum.dbf", {{"11", "3.0"}, {"12", "1.0"}});
-    fixture::WriteTarifs(dir / "Tarif.DBF", {{"", "11", "13.60"}});
+    fixture::writeVolums(dir / "Volum.dbf", {{"11", "3.0"}, {"12", "1.0"}});
+    fixture::writeTarifs(dir / "Tarif.DBF", {{"", "11", "13.60"}});
     std::vector<fixture::Minute> shift;
     for (int i = 0, packs = 0; packs < 6357; ++i) {
         const int count = std::min(3 + 5 * i % 16, 6357 - packs);
@@ -177,9 +177,9 @@ TEST(UchetPass, FiguresNeedingEveryExtendedRoundingReadTheSameEverywhere) {
         std::snprintf(time, sizeof time, "%02d:%02d", 8 + i / 60, i % 60);
         shift.push_back({kToday, time, "11", std::to_string(count)});
     }
-    fixture::WriteLineTable(dir / "41272011.dbf", shift);
-    fixture::WriteLineTable(dir / "47052011.dbf", {{kToday, "08:00", "12", "1"}, {kToday, "08:01", "12", "-1"}});
-    const auto r = RunPass({"--data", dir.path().string(), "--now", "2011-06-15 19:00:00"});
+    fixture::writeLineTable(dir / "41272011.dbf", shift);
+    fixture::writeLineTable(dir / "47052011.dbf", {{kToday, "08:00", "12", "1"}, {kToday, "08:01", "12", "-1"}});
+    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 19:00:00"});
     EXPECT_EQ(labels(r.out, {"LabelAllDal", "LabelPrice", "LabelL1AllDal"}),
               "LabelAllDal\t1907,1\nLabelPrice\t86455,20\nLabelL1AllDal\t5,54\n");
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-using engine_test::Pass;
-using stats_test::At;
+using engine_test::passAt;
+using stats_test::at;
 using uchet::JournalEntry;
 using uchet::Priority;
 
@@ -27,18 +27,18 @@ TEST(ClockAhead, MinutesFromThePassToTheLatestRecord) {
         engine::PassResult result;
         std::optional<std::int64_t> minutes;  // ПЭТ-12's
     } cases[] = {
-        {"27 minutes ahead", Pass(At(2027, 1, 2, 14, 5, 59), "14:32", "14:05", day), 27},
-        {"in time", Pass(At(2027, 1, 2, 14, 5), "14:04", "14:04", day), -1},
-        {"the same minute", Pass(At(2027, 1, 2, 14, 5, 30), "14:05", "14:05", day), 0},
-        {"ahead past midnight", Pass(At(2027, 1, 2, 23, 58), "00:03", "00:03", tomorrow), 5},
-        {"a TIME with seconds", Pass(At(2027, 1, 2, 14, 5), "14:32:00", "14:05", day), 27},
-        {"a TIME that is no time", Pass(At(2027, 1, 2, 14, 5), "14:3x", "14:05", day), std::nullopt},
-        {"no record in the window", Pass(At(2027, 1, 2, 14, 5), "", "14:05", day), std::nullopt},
-        {"a failed pass", engine_test::Failed("Cannot read table file.", At(2027, 1, 2, 14, 5)), std::nullopt},
+        {"27 minutes ahead", passAt(at(2027, 1, 2, 14, 5, 59), "14:32", "14:05", day), 27},
+        {"in time", passAt(at(2027, 1, 2, 14, 5), "14:04", "14:04", day), -1},
+        {"the same minute", passAt(at(2027, 1, 2, 14, 5, 30), "14:05", "14:05", day), 0},
+        {"ahead past midnight", passAt(at(2027, 1, 2, 23, 58), "00:03", "00:03", tomorrow), 5},
+        {"a TIME with seconds", passAt(at(2027, 1, 2, 14, 5), "14:32:00", "14:05", day), 27},
+        {"a TIME that is no time", passAt(at(2027, 1, 2, 14, 5), "14:3x", "14:05", day), std::nullopt},
+        {"no record in the window", passAt(at(2027, 1, 2, 14, 5), "", "14:05", day), std::nullopt},
+        {"a failed pass", engine_test::failedPass("Cannot read table file.", at(2027, 1, 2, 14, 5)), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(engine::MinutesAhead(c.result, 0), c.minutes);
+        EXPECT_EQ(engine::minutesAhead(c.result, 0), c.minutes);
     }
 }
 
@@ -55,21 +55,21 @@ TEST(ClockAhead, OnceInTheJournalPerChangeAndOnTheTitleMeanwhile) {
         std::vector<JournalEntry> entries;
         std::vector<std::string> notices;
     } steps[] = {
-        {"in time", Pass(At(2027, 1, 2, 14, 0), "13:59", "13:59", day), {}, {}},
-        {"two minutes: drift, not a fault", Pass(At(2027, 1, 2, 14, 1), "14:03", "14:01", day), {}, {}},
-        {"ПЭТ-12 ahead", Pass(At(2027, 1, 2, 14, 5), "14:32", "14:05", day),
+        {"in time", passAt(at(2027, 1, 2, 14, 0), "13:59", "13:59", day), {}, {}},
+        {"two minutes: drift, not a fault", passAt(at(2027, 1, 2, 14, 1), "14:03", "14:01", day), {}, {}},
+        {"ПЭТ-12 ahead", passAt(at(2027, 1, 2, 14, 5), "14:32", "14:05", day),
          {{Priority::Warning, "ПЭТ-12: the latest record (02.01.2027 14:32) is dated after the board's clock "
                               "(14:05); is the logger PC's clock right?"}},
          {"ПЭТ-12: часы регистратора впереди на 27 мин"}},
-        {"still ahead: nothing new in the journal", Pass(At(2027, 1, 2, 14, 6), "14:33", "14:06", day), {},
+        {"still ahead: nothing new in the journal", passAt(at(2027, 1, 2, 14, 6), "14:33", "14:06", day), {},
          {"ПЭТ-12: часы регистратора впереди на 27 мин"}},
-        {"both ahead", Pass(At(2027, 1, 2, 14, 7), "14:34", "14:10", day),
+        {"both ahead", passAt(at(2027, 1, 2, 14, 7), "14:34", "14:10", day),
          {{Priority::Warning, "Линия 1: the latest record (02.01.2027 14:10) is dated after the board's clock "
                               "(14:07); is the logger PC's clock right?"}},
          {"ПЭТ-12: часы регистратора впереди на 27 мин", "Линия 1: часы регистратора впереди на 3 мин"}},
-        {"a failed pass keeps the standing", engine_test::Failed("Cannot read table file.", At(2027, 1, 2, 14, 8)),
+        {"a failed pass keeps the standing", engine_test::failedPass("Cannot read table file.", at(2027, 1, 2, 14, 8)),
          {{Priority::Error, "Cannot read table file."}}, {"Нет связи с данными с 14:07"}},
-        {"ПЭТ-12's clock set right", Pass(At(2027, 1, 2, 14, 9), "14:09", "14:12", day),
+        {"ПЭТ-12's clock set right", passAt(at(2027, 1, 2, 14, 9), "14:09", "14:12", day),
          {{Priority::Info, "The pass ran without error again, after 1 error"},
           {Priority::Info, "ПЭТ-12: the latest record (02.01.2027 14:09) is no longer dated after the board's clock"}},
          {"Линия 1: часы регистратора впереди на 3 мин"}},
@@ -87,19 +87,19 @@ TEST(PassJournal, OnChangeTablesLoadedAtLastAreOneNote) {
     const stats::FixedWindowTexts texts("08:00", "20:30");
     const engine::LoadResult failedLoad{false, "TableTarif: Field 'TARIF' not found"};
     EXPECT_EQ(journal.afterStartUpLoad(failedLoad), (std::vector<JournalEntry>{{Priority::Error, failedLoad.message}}));
-    engine::PassResult retried = Pass(At(2026, 12, 22, 9, 0), "08:59", "08:59");
+    engine::PassResult retried = passAt(at(2026, 12, 22, 9, 0), "08:59", "08:59");
     retried.reload = failedLoad;
     EXPECT_TRUE(journal.afterPass(retried, texts).empty());
-    engine::PassResult healed = Pass(At(2026, 12, 22, 9, 1), "09:00", "09:00");
+    engine::PassResult healed = passAt(at(2026, 12, 22, 9, 1), "09:00", "09:00");
     healed.reload = engine::LoadResult{};
     EXPECT_EQ(journal.afterPass(healed, texts),
               (std::vector<JournalEntry>{{Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"}}));
-    EXPECT_TRUE(journal.afterPass(Pass(At(2026, 12, 22, 9, 2), "09:01", "09:01"), texts).empty());
+    EXPECT_TRUE(journal.afterPass(passAt(at(2026, 12, 22, 9, 2), "09:01", "09:01"), texts).empty());
 
     // A pass that failed too is said to work again as well.
     engine::PassJournal both(engine::PassJournal::Errors::OnChange);
     both.afterStartUpLoad(failedLoad);
-    both.afterPass(engine_test::Failed("Cannot read table file."), texts);
+    both.afterPass(engine_test::failedPass("Cannot read table file."), texts);
     EXPECT_EQ(both.afterPass(healed, texts),
               (std::vector<JournalEntry>{{Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"},
                                          {Priority::Info, "The pass ran without error again, after 2 errors"}}));

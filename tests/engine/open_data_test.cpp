@@ -15,8 +15,8 @@ engine::DataSettings inDirectory(const std::filesystem::path& directory) {
 
 TEST(OpenData, GivesTheDirectoryAndTheListsOrTheBoardsMessage) {
     fixture::TempDir dir("open-data");
-    fixture::WriteVolums(dir / "Volum.dbf", {{"7", "1.5"}, {"8", "0.33"}});
-    fixture::WriteTarifs(dir / "Tarif.DBF", {{"", "7", "2.5"}});
+    fixture::writeVolums(dir / "Volum.dbf", {{"7", "1.5"}, {"8", "0.33"}});
+    fixture::writeTarifs(dir / "Tarif.DBF", {{"", "7", "2.5"}});
     const engine::OpenedData opened = engine::openData(inDirectory(dir.path()));
     ASSERT_TRUE(opened.load.ok) << opened.load.message;
     EXPECT_EQ(opened.directory, dir.path());
@@ -27,7 +27,7 @@ TEST(OpenData, GivesTheDirectoryAndTheListsOrTheBoardsMessage) {
     // A statement without its tariffs would be wrong: no Tarif.DBF is a failure, naming it, with
     // the volumes read before it kept.
     fixture::TempDir noTarif("open-data-no-tarif");
-    fixture::WriteVolums(noTarif / "Volum.dbf", {{"7", "1.5"}});
+    fixture::writeVolums(noTarif / "Volum.dbf", {{"7", "1.5"}});
     const engine::OpenedData partial = engine::openData(inDirectory(noTarif.path()));
     EXPECT_FALSE(partial.load.ok);
     EXPECT_NE(partial.load.message.find("Tarif.DBF"), std::string::npos) << partial.load.message;

@@ -14,12 +14,12 @@
 
 namespace {
 
-using stats_test::At;
+using stats_test::at;
 using uchet::JournalEntry;
 using uchet::Priority;
 
-using engine_test::Failed;
-using engine_test::Pass;
+using engine_test::failedPass;
+using engine_test::passAt;
 
 TEST(QuietLines, WarnOnceWhenALinesRecordsStopInsideTheWindowAndNoteTheirReturn) {
     engine::QuietLines quiet;
@@ -29,20 +29,20 @@ TEST(QuietLines, WarnOnceWhenALinesRecordsStopInsideTheWindowAndNoteTheirReturn)
         const char* line1Last;
         std::vector<JournalEntry> expected;
     } passes[] = {
-        {At(2026, 12, 22, 14, 5), "14:00", "14:04", {}},  // five minutes: not yet
-        {At(2026, 12, 22, 14, 6, 30), "14:00", "14:05",
+        {at(2026, 12, 22, 14, 5), "14:00", "14:04", {}},  // five minutes: not yet
+        {at(2026, 12, 22, 14, 6, 30), "14:00", "14:05",
          {{Priority::Warning, "ПЭТ-12: no record for 6 minutes, the last at 14:00 on 2026-12-22; is the logger running?"}}},
-        {At(2026, 12, 22, 14, 9), "14:00", "14:08", {}},  // said once
-        {At(2026, 12, 22, 14, 15), "14:00", "14:08",
+        {at(2026, 12, 22, 14, 9), "14:00", "14:08", {}},  // said once
+        {at(2026, 12, 22, 14, 15), "14:00", "14:08",
          {{Priority::Warning, "Линия 1: no record for 7 minutes, the last at 14:08 on 2026-12-22; is the logger running?"}}},
-        {At(2026, 12, 22, 14, 20), "14:19", "14:19",
+        {at(2026, 12, 22, 14, 20), "14:19", "14:19",
          {{Priority::Info, "ПЭТ-12: records again, the last at 14:19 on 2026-12-22"},
           {Priority::Info, "Линия 1: records again, the last at 14:19 on 2026-12-22"}}},
-        {At(2026, 12, 22, 14, 21), "14:20", "14:20", {}},
+        {at(2026, 12, 22, 14, 21), "14:20", "14:20", {}},
     };
     for (const auto& pass : passes) {
         SCOPED_TRACE(::testing::Message() << pass.now.time.hour << ":" << pass.now.time.minute);
-        EXPECT_EQ(quiet.afterPass(Pass(pass.now, pass.petLast, pass.line1Last), "08:00", "20:30"), pass.expected);
+        EXPECT_EQ(quiet.afterPass(passAt(pass.now, pass.petLast, pass.line1Last), "08:00", "20:30"), pass.expected);
     }
 }
 
@@ -54,17 +54,17 @@ TEST(QuietLines, JudgeOnlyInsideTheWindowAfterAPassThatShowedTheLines) {
         const char* to;
         bool warned;
     } cases[] = {
-        {"before the window", Pass(At(2026, 12, 22, 7, 50), "", ""), "08:00", "20:30", false},
-        {"after the window", Pass(At(2026, 12, 22, 21, 0), "20:00", "20:00"), "08:00", "20:30", false},
-        {"window just begun", Pass(At(2026, 12, 22, 8, 4, 59), "", ""), "08:00", "20:30", false},
-        {"no record in the five minutes since the window began", Pass(At(2026, 12, 22, 8, 5), "", ""), "08:00", "20:30",
+        {"before the window", passAt(at(2026, 12, 22, 7, 50), "", ""), "08:00", "20:30", false},
+        {"after the window", passAt(at(2026, 12, 22, 21, 0), "20:00", "20:00"), "08:00", "20:30", false},
+        {"window just begun", passAt(at(2026, 12, 22, 8, 4, 59), "", ""), "08:00", "20:30", false},
+        {"no record in the five minutes since the window began", passAt(at(2026, 12, 22, 8, 5), "", ""), "08:00", "20:30",
          true},
-        {"overnight, after midnight", Pass(At(2026, 12, 23, 0, 30), "23:50", "00:29", {2026, 12, 22}), "20:00",
+        {"overnight, after midnight", passAt(at(2026, 12, 23, 0, 30), "23:50", "00:29", {2026, 12, 22}), "20:00",
          "08:00", true},
-        {"overnight, records across midnight", Pass(At(2026, 12, 23, 0, 2), "23:59", "23:59", {2026, 12, 22}),
+        {"overnight, records across midnight", passAt(at(2026, 12, 23, 0, 2), "23:59", "23:59", {2026, 12, 22}),
          "20:00", "08:00", false},
-        {"From not a time", Pass(At(2026, 12, 22, 14, 0), "", ""), "8:00", "20:30", false},
-        {"failed pass", Failed("TableUchet: Field 'COUNT' not found"), "08:00", "20:30", false},
+        {"From not a time", passAt(at(2026, 12, 22, 14, 0), "", ""), "8:00", "20:30", false},
+        {"failed pass", failedPass("TableUchet: Field 'COUNT' not found"), "08:00", "20:30", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,10 +74,10 @@ TEST(QuietLines, JudgeOnlyInsideTheWindowAfterAPassThatShowedTheLines) {
     }
     // The daily pause shows no lines and changes nothing.
     engine::QuietLines quiet;
-    ASSERT_EQ(quiet.afterPass(Pass(At(2026, 12, 22, 14, 10), "14:00", "14:09"), "08:00", "20:30").size(), 1U);
+    ASSERT_EQ(quiet.afterPass(passAt(at(2026, 12, 22, 14, 10), "14:00", "14:09"), "08:00", "20:30").size(), 1U);
     engine::PassResult pause;
     pause.status = engine::PassStatus::DailyPause;
-    pause.instant = At(2026, 12, 22, 14, 11);
+    pause.instant = at(2026, 12, 22, 14, 11);
     EXPECT_TRUE(quiet.afterPass(pause, "00:00", "23:59").empty());
     EXPECT_TRUE(quiet.quiet(0));
 }
@@ -88,9 +88,9 @@ TEST(JudgeQuiet, MinutesSinceTheLastRecordOrTheWindowsOpeningInsideTheWindowOnly
     const uchet::CalendarDate yesterday{2026, 6, 14};
     engine::PassResult pause;
     pause.status = engine::PassStatus::DailyPause;
-    pause.instant = At(2026, 6, 15, 7, 10);
-    engine::PassResult failed = Failed("TableUchet1: Field 'COUNT' not found");
-    failed.instant = At(2026, 6, 15, 12, 0);
+    pause.instant = at(2026, 6, 15, 7, 10);
+    engine::PassResult failed = failedPass("TableUchet1: Field 'COUNT' not found");
+    failed.instant = at(2026, 6, 15, 12, 0);
     const struct {
         const char* what;
         engine::PassResult result;
@@ -100,42 +100,42 @@ TEST(JudgeQuiet, MinutesSinceTheLastRecordOrTheWindowsOpeningInsideTheWindowOnly
         bool windowOpen;
         std::optional<std::int64_t> minutes;  // per line; none when the line is not judged
     } cases[] = {
-        {"five minutes", Pass(At(2026, 6, 15, 12, 0), "11:55", "11:55", day), "08:00", "20:30", true, true, 5},
-        {"six minutes", Pass(At(2026, 6, 15, 12, 0, 59), "11:54", "11:54", day), "08:00", "20:30", true, true, 6},
-        {"the window's last minute", Pass(At(2026, 6, 15, 20, 30), "20:30", "20:30", day), "08:00", "20:30", true,
+        {"five minutes", passAt(at(2026, 6, 15, 12, 0), "11:55", "11:55", day), "08:00", "20:30", true, true, 5},
+        {"six minutes", passAt(at(2026, 6, 15, 12, 0, 59), "11:54", "11:54", day), "08:00", "20:30", true, true, 6},
+        {"the window's last minute", passAt(at(2026, 6, 15, 20, 30), "20:30", "20:30", day), "08:00", "20:30", true,
          true, 0},
-        {"after the window", Pass(At(2026, 6, 15, 21, 0), "11:00", "11:00", day), "08:00", "20:30", true, false,
+        {"after the window", passAt(at(2026, 6, 15, 21, 0), "11:00", "11:00", day), "08:00", "20:30", true, false,
          std::nullopt},
-        {"before the window", Pass(At(2026, 6, 15, 7, 59), "", "", day), "08:00", "20:30", true, false, std::nullopt},
-        {"none yet, window open four minutes", Pass(At(2026, 6, 15, 8, 4), "", "", day), "08:00", "20:30", true, true, 5},
-        {"none yet, window open five minutes", Pass(At(2026, 6, 15, 8, 5), "", "", day), "08:00", "20:30", true, true,
+        {"before the window", passAt(at(2026, 6, 15, 7, 59), "", "", day), "08:00", "20:30", true, false, std::nullopt},
+        {"none yet, window open four minutes", passAt(at(2026, 6, 15, 8, 4), "", "", day), "08:00", "20:30", true, true, 5},
+        {"none yet, window open five minutes", passAt(at(2026, 6, 15, 8, 5), "", "", day), "08:00", "20:30", true, true,
          6},
-        {"overnight, two hours after midnight", Pass(At(2026, 6, 15, 2, 0), "23:59", "23:59", yesterday), "20:00",
+        {"overnight, two hours after midnight", passAt(at(2026, 6, 15, 2, 0), "23:59", "23:59", yesterday), "20:00",
          "08:00", true, true, 121},
-        {"overnight, across midnight", Pass(At(2026, 6, 15, 0, 2), "23:59", "23:59", yesterday), "20:00", "08:00", true,
+        {"overnight, across midnight", passAt(at(2026, 6, 15, 0, 2), "23:59", "23:59", yesterday), "20:00", "08:00", true,
          true, 3},
-        {"overnight, none since 20:00 yesterday", Pass(At(2026, 6, 15, 1, 0), "", "", day), "20:00", "08:00", true,
+        {"overnight, none since 20:00 yesterday", passAt(at(2026, 6, 15, 1, 0), "", "", day), "20:00", "08:00", true,
          true, 301},
-        {"overnight window closed", Pass(At(2026, 6, 15, 12, 0), "", "", day), "20:00", "08:00", true, false,
+        {"overnight window closed", passAt(at(2026, 6, 15, 12, 0), "", "", day), "20:00", "08:00", true, false,
          std::nullopt},
         // Every TIME the pass takes is that minute, however it is written.
-        {"a TIME with a one-digit hour", Pass(At(2026, 6, 15, 12, 0), "8:00", "8:00", day), "08:00", "20:30", true,
+        {"a TIME with a one-digit hour", passAt(at(2026, 6, 15, 12, 0), "8:00", "8:00", day), "08:00", "20:30", true,
          true, 240},
-        {"a TIME with seconds", Pass(At(2026, 6, 15, 20, 30), "20:29:00", "20:29:00", day), "08:00", "20:30", true,
+        {"a TIME with seconds", passAt(at(2026, 6, 15, 20, 30), "20:29:00", "20:29:00", day), "08:00", "20:30", true,
          true, 1},
-        {"a TIME with a one-digit minute", Pass(At(2026, 6, 15, 15, 10), "15:3", "15:3", day), "08:00", "20:30", true,
+        {"a TIME with a one-digit minute", passAt(at(2026, 6, 15, 15, 10), "15:3", "15:3", day), "08:00", "20:30", true,
          true, 7},
-        {"a TIME that is no time", Pass(At(2026, 6, 15, 12, 0), "11:5x", "11:5x", day), "08:00", "20:30", true,
+        {"a TIME that is no time", passAt(at(2026, 6, 15, 12, 0), "11:5x", "11:5x", day), "08:00", "20:30", true,
          true, std::nullopt},
         {"the daily pause", pause, "06:00", "20:30", true, false, std::nullopt},
         {"a failed pass", failed, "08:00", "20:30", true, true, std::nullopt},
-        {"From compared as text only", Pass(At(2026, 6, 15, 12, 0), "", "", day), "8:00", "20:30", false, false,
+        {"From compared as text only", passAt(at(2026, 6, 15, 12, 0), "", "", day), "8:00", "20:30", false, false,
          std::nullopt},
-        {"To not a time", Pass(At(2026, 6, 15, 12, 0), "", "", day), "08:00", "2030", false, false, std::nullopt},
+        {"To not a time", passAt(at(2026, 6, 15, 12, 0), "", "", day), "08:00", "2030", false, false, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<engine::QuietJudgement> judgement = engine::JudgeQuiet(c.result, c.from, c.to);
+        const std::optional<engine::QuietJudgement> judgement = engine::judgeQuiet(c.result, c.from, c.to);
         ASSERT_EQ(judgement.has_value(), c.judged);
         if (!judgement) continue;
         EXPECT_EQ(judgement->windowOpen, c.windowOpen);
@@ -154,18 +154,18 @@ TEST(PassJournal, ErrorsEachTimeThenOneNoteForTheFirstGoodPass) {
     engine::LoadResult failedLoad{false, "Table does not exist.\nFile: /srv/plant/Volum.dbf"};
     EXPECT_EQ(journal.afterStartUpLoad(failedLoad), (std::vector<JournalEntry>{{Priority::Error, failedLoad.message}}));
 
-    engine::PassResult retried = Pass(At(2026, 12, 22, 9, 0), "08:59", "08:59");
+    engine::PassResult retried = passAt(at(2026, 12, 22, 9, 0), "08:59", "08:59");
     retried.reload = failedLoad;
     EXPECT_EQ(journal.afterPass(retried, texts), (std::vector<JournalEntry>{{Priority::Error, failedLoad.message}}));
-    EXPECT_EQ(journal.afterPass(Failed("TableUchet: Field 'COUNT' not found"), texts),
+    EXPECT_EQ(journal.afterPass(failedPass("TableUchet: Field 'COUNT' not found"), texts),
               (std::vector<JournalEntry>{{Priority::Error, "TableUchet: Field 'COUNT' not found"}}));
 
-    engine::PassResult healed = Pass(At(2026, 12, 22, 9, 2), "09:01", "09:01");
+    engine::PassResult healed = passAt(at(2026, 12, 22, 9, 2), "09:01", "09:01");
     healed.reload = engine::LoadResult{};
     EXPECT_EQ(journal.afterPass(healed, texts),
               (std::vector<JournalEntry>{{Priority::Info, "Volum.dbf and Tarif.DBF are loaded now"},
                                          {Priority::Info, "The pass ran without error again, after 3 errors"}}));
-    EXPECT_TRUE(journal.afterPass(Pass(At(2026, 12, 22, 9, 3), "09:02", "09:02"), texts).empty());
+    EXPECT_TRUE(journal.afterPass(passAt(at(2026, 12, 22, 9, 3), "09:02", "09:02"), texts).empty());
 }
 
 TEST(PassJournal, OnChangeWritesEachErrorOnceUntilAPassWorksAgain) {
@@ -177,13 +177,13 @@ TEST(PassJournal, OnChangeWritesEachErrorOnceUntilAPassWorksAgain) {
         engine::PassResult result;
         std::vector<JournalEntry> expected;
     } passes[] = {
-        {Failed(missing), {{Priority::Error, missing}}},
-        {Failed(missing), {}},
-        {Failed(field), {{Priority::Error, field}}},
-        {Failed(missing), {}},
-        {Pass(At(2026, 12, 22, 9, 0), "08:59", "08:59"),
+        {failedPass(missing), {{Priority::Error, missing}}},
+        {failedPass(missing), {}},
+        {failedPass(field), {{Priority::Error, field}}},
+        {failedPass(missing), {}},
+        {passAt(at(2026, 12, 22, 9, 0), "08:59", "08:59"),
          {{Priority::Info, "The pass ran without error again, after 4 errors"}}},
-        {Failed(missing), {{Priority::Error, missing}}},
+        {failedPass(missing), {{Priority::Error, missing}}},
     };
     for (std::size_t i = 0; i < std::size(passes); ++i) {
         SCOPED_TRACE(i);
@@ -193,13 +193,13 @@ TEST(PassJournal, OnChangeWritesEachErrorOnceUntilAPassWorksAgain) {
 
 TEST(JournalLine, OneLineWithPriorityLocalTimeAndTheMessage) {
     const struct { JournalEntry entry; uchet::LocalDateTime at; const char* line; } cases[] = {
-        {{Priority::Error, "TableUchet: Field 'COUNT' not found"}, At(2026, 12, 22, 14, 5, 0, 999),
+        {{Priority::Error, "TableUchet: Field 'COUNT' not found"}, at(2026, 12, 22, 14, 5, 0, 999),
          "<3>uchet: 2026-12-22 14:05:00 TableUchet: Field 'COUNT' not found\n"},
-        {{Priority::Warning, "Table does not exist.\nFile: /d/41272027.dbf\n"}, At(2027, 1, 1, 0, 0, 7),
+        {{Priority::Warning, "Table does not exist.\nFile: /d/41272027.dbf\n"}, at(2027, 1, 1, 0, 0, 7),
          "<4>uchet: 2027-01-01 00:00:07 Table does not exist. / File: /d/41272027.dbf\n"},
-        {{Priority::Info, "a\n\nb"}, At(987, 3, 4, 5, 6, 7), "<6>uchet: 0987-03-04 05:06:07 a / b\n"},
+        {{Priority::Info, "a\n\nb"}, at(987, 3, 4, 5, 6, 7), "<6>uchet: 0987-03-04 05:06:07 a / b\n"},
         // A damaged table's bytes reach the journal as escapes, never as terminal codes.
-        {{Priority::Error, "Field 'COUNT' holds '\x1b]0;pwn\a\x1b[2J\r\xff'"}, At(2026, 12, 22, 9, 0),
+        {{Priority::Error, "Field 'COUNT' holds '\x1b]0;pwn\a\x1b[2J\r\xff'"}, at(2026, 12, 22, 9, 0),
          "<3>uchet: 2026-12-22 09:00:00 Field 'COUNT' holds '\\x1b]0;pwn\\x07\\x1b[2J\\x0d\\xff'\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(uchet::journalLine("uchet", c.at, c.entry), c.line);

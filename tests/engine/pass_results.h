@@ -10,19 +10,19 @@
 namespace engine_test {
 
 // A pass that showed both lines at `now`, their latest records as given ("" for none).
-inline engine::PassResult Pass(const uchet::LocalDateTime& now, const std::string& petLast,
+inline engine::PassResult passAt(const uchet::LocalDateTime& now, const std::string& petLast,
                                const std::string& line1Last, uchet::CalendarDate lastDate = {2026, 12, 22}) {
     engine::PassResult result;
     result.instant = now;
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string& last = i == 0 ? petLast : line1Last;
         result.lines[i] = stats::LineFigures{};
-        if (!last.empty()) result.lines[i]->Last = stats::LastRecord{lastDate, last};
+        if (!last.empty()) result.lines[i]->last = stats::LastRecord{lastDate, last};
     }
     return result;
 }
 
-inline engine::PassResult Failed(const std::string& message, const uchet::LocalDateTime& now = {}) {
+inline engine::PassResult failedPass(const std::string& message, const uchet::LocalDateTime& now = {}) {
     engine::PassResult result;
     result.status = engine::PassStatus::Failed;
     result.message = message;

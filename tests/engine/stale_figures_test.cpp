@@ -13,21 +13,21 @@
 
 namespace {
 
-using stats_test::At;
+using stats_test::at;
 using Texts = std::vector<std::string>;
 
-using engine_test::Pass;
+using engine_test::passAt;
 
-engine::PassResult Failed(const uchet::LocalDateTime& now) { return engine_test::Failed("Cannot read table file.", now); }
+engine::PassResult failedPass(const uchet::LocalDateTime& now) { return engine_test::failedPass("Cannot read table file.", now); }
 
-engine::PassResult Paused(const uchet::LocalDateTime& now) {
+engine::PassResult paused(const uchet::LocalDateTime& now) {
     engine::PassResult result;
     result.status = engine::PassStatus::DailyPause;
     result.instant = now;
     return result;
 }
 
-engine::PassResult ReloadFailed(engine::PassResult result) {
+engine::PassResult reloadFailed(engine::PassResult result) {
     result.reload = engine::LoadResult{false, "Table does not exist."};
     return result;
 }
@@ -38,7 +38,7 @@ struct Step {
     Texts expected;
 };
 
-void Walk(engine::StaleFigures& stale, const std::vector<Step>& steps, const char* from = "08:00",
+void walk(engine::StaleFigures& stale, const std::vector<Step>& steps, const char* from = "08:00",
           const char* to = "20:30") {
     engine::QuietLines quiet;
     for (const Step& step : steps) {
@@ -50,40 +50,40 @@ void Walk(engine::StaleFigures& stale, const std::vector<Step>& steps, const cha
 
 TEST(StaleFigures, AQuietLineIsNamedWithItsLastRecordUntilRecordsComeAgain) {
     engine::StaleFigures stale;
-    Walk(stale, {
-        {"live", Pass(At(2026, 12, 22, 14, 33), "14:32", "14:32"), {}},
-        {"five minutes: not yet", Pass(At(2026, 12, 22, 14, 37), "14:32", "14:36"), {}},
-        {"ПЭТ-12 quiet", Pass(At(2026, 12, 22, 14, 38), "14:32", "14:37"), {"ПЭТ-12: нет данных с 14:32"}},
-        {"both quiet", Pass(At(2026, 12, 22, 14, 45), "14:32", "14:37"),
+    walk(stale, {
+        {"live", passAt(at(2026, 12, 22, 14, 33), "14:32", "14:32"), {}},
+        {"five minutes: not yet", passAt(at(2026, 12, 22, 14, 37), "14:32", "14:36"), {}},
+        {"ПЭТ-12 quiet", passAt(at(2026, 12, 22, 14, 38), "14:32", "14:37"), {"ПЭТ-12: нет данных с 14:32"}},
+        {"both quiet", passAt(at(2026, 12, 22, 14, 45), "14:32", "14:37"),
          {"ПЭТ-12: нет данных с 14:32", "Линия 1: нет данных с 14:37"}},
-        {"the daily pause changes nothing", Paused(At(2026, 12, 22, 14, 46)),
+        {"the daily pause changes nothing", paused(at(2026, 12, 22, 14, 46)),
          {"ПЭТ-12: нет данных с 14:32", "Линия 1: нет данных с 14:37"}},
-        {"Линия 1 back", Pass(At(2026, 12, 22, 14, 50), "14:32", "14:49"), {"ПЭТ-12: нет данных с 14:32"}},
-        {"both back", Pass(At(2026, 12, 22, 14, 51), "14:50", "14:50"), {}},
+        {"Линия 1 back", passAt(at(2026, 12, 22, 14, 50), "14:32", "14:49"), {"ПЭТ-12: нет данных с 14:32"}},
+        {"both back", passAt(at(2026, 12, 22, 14, 51), "14:50", "14:50"), {}},
     });
 }
 
 TEST(StaleFigures, ALineWithoutRecordsSinceTheWindowBeganNamesTheWindowsStart) {
     engine::StaleFigures stale;
-    Walk(stale, {
-        {"none yet", Pass(At(2026, 12, 22, 8, 4), "", "08:03"), {}},
-        {"quiet from the start", Pass(At(2026, 12, 22, 8, 6), "", "08:05"), {"ПЭТ-12: нет данных с 8:00"}},
+    walk(stale, {
+        {"none yet", passAt(at(2026, 12, 22, 8, 4), "", "08:03"), {}},
+        {"quiet from the start", passAt(at(2026, 12, 22, 8, 6), "", "08:05"), {"ПЭТ-12: нет данных с 8:00"}},
     });
 }
 
 TEST(StaleFigures, AFailedPassNamesTheLastGoodOneUntilAPassSucceeds) {
     engine::StaleFigures stale;
-    stale.started(At(2026, 12, 22, 7, 55));
-    Walk(stale, {
-        {"good", Pass(At(2026, 12, 22, 14, 32, 10), "14:31", "14:31"), {}},
-        {"failed", Failed(At(2026, 12, 22, 14, 33)), {"Нет связи с данными с 14:32"}},
+    stale.started(at(2026, 12, 22, 7, 55));
+    walk(stale, {
+        {"good", passAt(at(2026, 12, 22, 14, 32, 10), "14:31", "14:31"), {}},
+        {"failed", failedPass(at(2026, 12, 22, 14, 33)), {"Нет связи с данными с 14:32"}},
         // A line quiet meanwhile is not judged while passes fail: the failure says it all.
-        {"failed again", Failed(At(2026, 12, 22, 14, 45)), {"Нет связи с данными с 14:32"}},
-        {"the daily pause proves nothing", Paused(At(2026, 12, 22, 14, 46)), {"Нет связи с данными с 14:32"}},
-        {"reference tables failed to load again", ReloadFailed(Pass(At(2026, 12, 22, 14, 47), "14:46", "14:46")),
+        {"failed again", failedPass(at(2026, 12, 22, 14, 45)), {"Нет связи с данными с 14:32"}},
+        {"the daily pause proves nothing", paused(at(2026, 12, 22, 14, 46)), {"Нет связи с данными с 14:32"}},
+        {"reference tables failed to load again", reloadFailed(passAt(at(2026, 12, 22, 14, 47), "14:46", "14:46")),
          {"Нет связи с данными с 14:32"}},
-        {"good again", Pass(At(2026, 12, 22, 14, 48), "14:47", "14:47"), {}},
-        {"failed the next day", Failed(At(2026, 12, 23, 9, 1)), {"Нет связи с данными с 22.12.2026 14:48"}},
+        {"good again", passAt(at(2026, 12, 22, 14, 48), "14:47", "14:47"), {}},
+        {"failed the next day", failedPass(at(2026, 12, 23, 9, 1)), {"Нет связи с данными с 22.12.2026 14:48"}},
     });
 }
 
@@ -94,16 +94,16 @@ TEST(StaleFigures, WithoutAnyGoodPassTheStartIsNamed) {
         uchet::LocalDateTime failedAt;
         const char* expected;
     } cases[] = {
-        {"started today", At(2026, 12, 22, 6, 58, 30), At(2026, 12, 22, 9, 0), "Нет связи с данными с запуска в 6:58"},
-        {"started yesterday", At(2026, 12, 21, 23, 58), At(2026, 12, 22, 0, 1),
+        {"started today", at(2026, 12, 22, 6, 58, 30), at(2026, 12, 22, 9, 0), "Нет связи с данными с запуска в 6:58"},
+        {"started yesterday", at(2026, 12, 21, 23, 58), at(2026, 12, 22, 0, 1),
          "Нет связи с данными с запуска в 21.12.2026 23:58"},
-        {"start unknown", std::nullopt, At(2026, 12, 22, 9, 0), "Нет связи с данными"},
+        {"start unknown", std::nullopt, at(2026, 12, 22, 9, 0), "Нет связи с данными"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         engine::StaleFigures stale;
         if (c.started) stale.started(*c.started);
-        Walk(stale, {{"failed", Failed(c.failedAt), {c.expected}}});
+        walk(stale, {{"failed", failedPass(c.failedAt), {c.expected}}});
     }
 }
 

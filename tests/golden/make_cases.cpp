@@ -316,7 +316,7 @@ private:
         }
 
         const int pointPercent = theme_ == Theme::TrailingPoint ? 60 : 5;
-        std::vector<dbfwrite::Record> records_;
+        std::vector<dbfwrite::Record> lineRecords;
         for (const auto& m : minutes) {
             dbfwrite::Record r;
             std::string time = clockText(m.minute);
@@ -332,19 +332,19 @@ private:
             if (blanks && random_.chance(5)) r.values = {"", "", "", ""};  // a record left blank
             if (blanks && random_.chance(5)) r.values[1] = "";
             r.deleted = blanks && random_.chance(15);
-            records_.push_back(std::move(r));
+            lineRecords.push_back(std::move(r));
         }
-        if (theme_ == Theme::DamagedNumber && !records_.empty() && yearOffset == 0 && random_.chance(pet ? 70 : 50)) {
+        if (theme_ == Theme::DamagedNumber && !lineRecords.empty() && yearOffset == 0 && random_.chance(pet ? 70 : 50)) {
             const std::vector<std::string> damage = {"abc", "12a", "N/A", "1-2", "++5", "5-", "1 2", "inf", "nan",
                                                      "0x10", "1,5", "26.5", "25E-1", "1.2.", "E", ".", "-", "9e99"};
-            auto& r = records_[static_cast<std::size_t>(random_.between(0, static_cast<int>(records_.size()) - 1))];
+            auto& r = lineRecords[static_cast<std::size_t>(random_.between(0, static_cast<int>(lineRecords.size()) - 1))];
             std::string bad = random_.pick(damage);
             const std::size_t field = random_.chance(60) ? 3 : 2;
             const std::size_t width = field == 3 ? countWidth : kodWidth;
             if (bad.size() > width) bad.resize(width);
             r.values[field] = std::string(width - bad.size(), ' ') + bad;
         }
-        return dbfwrite::encodeTable(fields, records_);
+        return dbfwrite::encodeTable(fields, lineRecords);
     }
 
     // A whole number with a trailing point, right-aligned ("  26.") or left-aligned ("26.  ").

@@ -40,10 +40,10 @@ struct Plant {
     std::vector<fixture::Tariff> tariffs;
 };
 
-inline std::string TwoDigits(int v) { return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; }
+inline std::string twoDigits(int v) { return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; }
 
 // A whole number written as another dBASE writer may leave it, in a field of `width` bytes.
-inline std::string ForeignForm(const std::string& plain, int form, std::size_t width) {
+inline std::string foreignForm(const std::string& plain, int form, std::size_t width) {
     std::string text;
     switch (form) {
         case 0: text = plain + "."; break;
@@ -56,14 +56,14 @@ inline std::string ForeignForm(const std::string& plain, int form, std::size_t w
     return text.size() <= width ? text : plain;
 }
 
-inline Plant GeneratePlant(const std::vector<uchet::CalendarDate>& days, unsigned seed) {
+inline Plant generatePlant(const std::vector<uchet::CalendarDate>& days, unsigned seed) {
     std::mt19937 random(seed);
     const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const char* const kods[] = {"11", "12", "13", "14", "99"};
     Plant plant;
     PlantTables& tables = plant.tables;
-    for (const auto& line : stats::LineSpecs()) {
+    for (const auto& line : stats::lineSpecs()) {
         for (const auto& day : days) {
             auto& records = tables[std::string(line.TablePrefix) + std::to_string(day.year) + ".dbf"];
             std::string kod = kods[pick(5)];
@@ -73,13 +73,13 @@ inline Plant GeneratePlant(const std::vector<uchet::CalendarDate>& days, unsigne
                 const bool changeover = chance(0.02);
                 fixture::Minute m;
                 m.date = day;
-                m.time = TwoDigits(minute / 60) + ":" + TwoDigits(minute % 60);
+                m.time = twoDigits(minute / 60) + ":" + twoDigits(minute % 60);
                 m.kod = changeover ? "1" : kod;
                 m.count = chance(0.15) ? "0" : std::to_string(pick(40));
                 if (chance(0.01)) m.count = "";
                 // fixture::LineFields: KOD N(5,0), COUNT N(6,0)
-                if (chance(0.03) && !m.count.empty()) m.count = ForeignForm(m.count, pick(6), 6);
-                if (chance(0.03)) m.kod = ForeignForm(m.kod, pick(6), 5);
+                if (chance(0.03) && !m.count.empty()) m.count = foreignForm(m.count, pick(6), 6);
+                if (chance(0.03)) m.kod = foreignForm(m.kod, pick(6), 5);
                 if (chance(0.005)) m.time += ":00";  // sorts after HH:MM
                 if (chance(0.004)) m.date = day.addDays(chance(0.5) ? -1 : 1);
                 if (chance(0.0005)) m.kod = "15";  // the absurd product, for one minute
@@ -117,7 +117,7 @@ inline Plant GeneratePlant(const std::vector<uchet::CalendarDate>& days, unsigne
 
 // Codes 11-13 have volumes, 14 a tariff only, 99 nothing, 1 (the changeover) both, 15 an absurd
 // tariff and volume.
-inline void WriteReferenceTables(const fixture::TempDir& dir, const std::vector<fixture::Tariff>& tariffs) {
+inline void writeReferenceTables(const fixture::TempDir& dir, const std::vector<fixture::Tariff>& tariffs) {
     std::vector<dbfwrite::Record> volums;
     for (const auto& [kod, volum] : std::vector<std::pair<std::string, std::string>>{
              {"1", "0.5"}, {"11", "9"}, {"12", "6.6"}, {"13", "1.5"}, {"11", "7"}, {"15", "350000000000000"}})
@@ -152,8 +152,8 @@ inline void writeLineTable(const std::filesystem::path& file, const std::vector<
     dbfwrite::writeFile(file, dbfwrite::encodeTable(fields, records, form.flavour));
 }
 
-inline void WritePlant(const fixture::TempDir& dir, const Plant& plant) {
-    WriteReferenceTables(dir, plant.tariffs);
+inline void writePlant(const fixture::TempDir& dir, const Plant& plant) {
+    writeReferenceTables(dir, plant.tariffs);
     for (const auto& [name, records] : plant.tables) writeLineTable(dir / name, records, plant.forms.at(name));
 }
 

@@ -26,26 +26,26 @@
 
 namespace {
 
-using history_test::GeneratePlant;
+using history_test::generatePlant;
 using uchet::CalendarDate;
 
-unsigned Seed() {
+unsigned seed() {
     if (const char* s = std::getenv("UCHET_HISTORY_SEED")) return static_cast<unsigned>(std::strtoul(s, nullptr, 10));
     return 20261222;
 }
 
-std::vector<CalendarDate> Days(CalendarDate first, CalendarDate last) {
+std::vector<CalendarDate> daysFrom(CalendarDate first, CalendarDate last) {
     std::vector<CalendarDate> days;
     for (CalendarDate d = first; d <= last; d = d.addDays(1)) days.push_back(d);
     return days;
 }
 
-refdata::ReferenceLists LoadLists(const std::filesystem::path& dir) {
+refdata::ReferenceLists loadLists(const std::filesystem::path& dir) {
     dbf::Session session{std::vector<std::filesystem::path>{}};
     session.setAliasDirectory("Tolm", dir);
     dbf::Table volum("TableVolum", session), tarif("TableTarif", session);
     refdata::ReferenceLists lists;
-    refdata::LoadReferenceLists(volum, tarif, lists);
+    refdata::loadReferenceLists(volum, tarif, lists);
     return lists;
 }
 
@@ -130,38 +130,38 @@ std::string figureText(const Figure& f) {
 // Returns how many rows it checked.
 std::size_t checkFigures(const history::History& h, const history::Report& report, const std::string& what) {
     using Member = history::Hundredths history::ReportRow::*;
-    const Member members[] = {&history::ReportRow::DecalitreHundredths, &history::ReportRow::PayableHundredths,
-                              &history::ReportRow::LostProfitHundredths};
+    const Member members[] = {&history::ReportRow::decalitreHundredths, &history::ReportRow::payableHundredths,
+                              &history::ReportRow::lostProfitHundredths};
     const char* const keys[] = {"\"decalitres\":", "\"payable\":", "\"lost_profit\":"};
     std::vector<std::string> expectedJson[3];
     std::size_t rows = 0;
     for (std::size_t line = 0; line < 2; ++line) {
-        const auto& days = report.Lines[line].Days;
+        const auto& days = report.lines[line].days;
         EXPECT_EQ(days.size(), h[line].size()) << what;
         std::string sums[3] = {"0", "0", "0"};
         for (std::size_t d = 0; d < days.size() && d < h[line].size(); ++d, ++rows) {
-            const stats::LineTotals& t = h[line][d].Totals;
+            const stats::LineTotals& t = h[line][d].totals;
             const double values[] = {t.Decalitres, t.PayableSum, t.LostProfit};
             for (int k = 0; k < 3; ++k) {
                 const Figure expected = referenceFigure(values[k]);
                 EXPECT_EQ(figureOf(days[d].*members[k]), expected)
-                    << what << " line " << line << " day " << uchet::isoDateText(days[d].Date) << " " << keys[k]
+                    << what << " line " << line << " day " << uchet::isoDateText(days[d].date) << " " << keys[k]
                     << " of " << std::hexfloat << values[k] << std::defaultfloat;
                 EXPECT_FALSE(expected.negative) << "the generated figures are not negative";
                 sums[k] = addDigits(sums[k], expected.digits);
                 figuresPast63 += past63(expected.digits);
                 expectedJson[k].push_back(figureText(expected));
             }
-            EXPECT_EQ(std::to_string(days[d].Packs), h[line][d].Texts[0]) << what;
+            EXPECT_EQ(std::to_string(days[d].Packs), h[line][d].texts[0]) << what;
         }
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(figureOf(report.Lines[line].Totals.*members[k]), (Figure{false, sums[k]})) << what << " totals " << keys[k];
+            EXPECT_EQ(figureOf(report.lines[line].totals.*members[k]), (Figure{false, sums[k]})) << what << " totals " << keys[k];
             expectedJson[k].push_back(figureText({false, sums[k]}));
             figuresPast63 += past63(sums[k]);
         }
     }
     // Each line's breakdown by product, after its totals, has figures of its own: left out here.
-    std::string json = history::JsonReport(report);
+    std::string json = history::jsonReport(report);
     for (std::size_t at = json.find(",\n\"products\":"); at != std::string::npos; at = json.find(",\n\"products\":", at))
         json.erase(at, json.find('}', json.find("\"products_difference\":", at)) + 1 - at);
     for (int k = 0; k < 3; ++k) {
@@ -179,7 +179,7 @@ std::size_t checkFigures(const history::History& h, const history::Report& repor
 // from random bits, the points just around a hundredth (where the label's 15 digits round up
 // to it), around 1E15 (where the label turns to E notation) and around 2^63 hundredths.
 TEST(HistoryFigures, TheCutOfAnyDoubleIsTheReferences) {
-    std::mt19937_64 random(Seed());
+    std::mt19937_64 random(seed());
     std::vector<double> values;
     for (int i = 0; i < 1500; ++i) {
         // Exponents from 2^-40 up, where the digit strings stay short enough to be quick.
@@ -202,15 +202,15 @@ TEST(HistoryFigures, TheCutOfAnyDoubleIsTheReferences) {
     }
     values.insert(values.end(), {0.0, -0.0, 1.2999999999999998, 72.24999999999999, 5e-324, 1.7976931348623157e308});
     for (const double value : values) {
-        EXPECT_EQ(figureOf(history::CutHundredths(value)), referenceFigure(value)) << std::hexfloat << value;
+        EXPECT_EQ(figureOf(history::cutHundredths(value)), referenceFigure(value)) << std::hexfloat << value;
     }
 }
 
 // The pass's texts of both lines at an instant, in label order.
-std::array<std::array<std::string, 10>, 2> PassTexts(const std::filesystem::path& dir, const std::string& now,
+std::array<std::array<std::string, 10>, 2> passTexts(const std::filesystem::path& dir, const std::string& now,
                                                      const history::ShiftHours& shift) {
     const auto r = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.string(), "--now", now, "--from",
-                                                         shift.FromText, "--to", shift.ToText});
+                                                         shift.fromText, "--to", shift.toText});
     EXPECT_EQ(r.status, 0) << r.err;
     std::array<std::array<std::string, 10>, 2> texts;
     std::istringstream lines(r.out);
@@ -229,32 +229,32 @@ std::array<std::array<std::string, 10>, 2> PassTexts(const std::filesystem::path
 
 // The instant uchet-pass is run at for a shift ending on `day`: the last of its To minute;
 // in the daily pause, which only moves the clock, its start, which shows the same window.
-std::string PassInstant(CalendarDate day, const history::ShiftHours& shift) {
-    const int to = uchet::minuteOfDay(shift.ToText);
+std::string passInstant(CalendarDate day, const history::ShiftHours& shift) {
+    const int to = uchet::minuteOfDay(shift.toText);
     if (to >= 7 * 60 && to < 7 * 60 + 30) return uchet::isoDateText(day) + " 07:00:00.000";
-    return uchet::isoDateText(day) + " " + shift.ToText + ":59.999";
+    return uchet::isoDateText(day) + " " + shift.toText + ":59.999";
 }
 
 class HistoryProperty : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const auto turn = Days({2025, 12, 28}, {2026, 1, 3});
-        const auto month = Days({2026, 2, 26}, {2026, 3, 2});
+        const auto turn = daysFrom({2025, 12, 28}, {2026, 1, 3});
+        const auto month = daysFrom({2026, 2, 26}, {2026, 3, 2});
         std::vector<CalendarDate> days = turn;
         days.insert(days.end(), month.begin(), month.end());
-        const auto plant = GeneratePlant(days, Seed());
+        const auto plant = generatePlant(days, seed());
         plain_ = new fixture::TempDir("history-plain");
-        history_test::WritePlant(*plain_, plant);
+        history_test::writePlant(*plain_, plant);
         // The same records with 31 December also in the new year's tables, after their own
         // records: there the board itself sees the whole night over the turn of the year.
         auto merged = plant;
-        for (const auto& line : stats::LineSpecs()) {
+        for (const auto& line : stats::lineSpecs()) {
             const std::string prefix(line.TablePrefix);
             for (const auto& m : plant.tables.at(prefix + "2025.dbf"))
                 if (m.date == CalendarDate{2025, 12, 31}) merged.tables[prefix + "2026.dbf"].push_back(m);
         }
         merged_ = new fixture::TempDir("history-merged");
-        history_test::WritePlant(*merged_, merged);
+        history_test::writePlant(*merged_, merged);
     }
     static void TearDownTestSuite() {
         delete plain_;
@@ -266,22 +266,22 @@ protected:
     static void checkTexts(const std::array<std::array<std::string, 10>, 2>& rows, const history::ShiftHours& shift,
                            CalendarDate day, const std::string& instant) {
         const bool yearTurnNight = shift.overnight() && day.month == 1 && day.day == 1;
-        const auto pass = PassTexts((yearTurnNight ? merged_ : plain_)->path(), instant, shift);
+        const auto pass = passTexts((yearTurnNight ? merged_ : plain_)->path(), instant, shift);
         for (std::size_t line = 0; line < 2; ++line) {
             EXPECT_EQ(rows[line], pass[line]) << "line " << line << " day " << uchet::isoDateText(day) << " shift "
-                                              << shift.text() << " at " << instant << " seed " << Seed();
+                                              << shift.text() << " at " << instant << " seed " << seed();
         }
         ++passRuns_;
     }
 
-    static void CheckDay(const history::History& h, const history::HistoryRequest& request, CalendarDate day) {
-        const auto index = static_cast<std::size_t>(day.dayNumber() - request.FirstDay.dayNumber());
-        checkTexts({h[0][index].Texts, h[1][index].Texts}, request.Shift, day, PassInstant(day, request.Shift));
+    static void checkDay(const history::History& h, const history::HistoryRequest& request, CalendarDate day) {
+        const auto index = static_cast<std::size_t>(day.dayNumber() - request.firstDay.dayNumber());
+        checkTexts({h[0][index].texts, h[1][index].texts}, request.shift, day, passInstant(day, request.shift));
     }
 
     static std::vector<CalendarDate> dataDays() {
-        auto days = Days({2025, 12, 28}, {2026, 1, 3});
-        const auto month = Days({2026, 2, 26}, {2026, 3, 2});
+        auto days = daysFrom({2025, 12, 28}, {2026, 1, 3});
+        const auto month = daysFrom({2026, 2, 26}, {2026, 3, 2});
         days.insert(days.end(), month.begin(), month.end());
         return days;
     }
@@ -301,15 +301,15 @@ fixture::TempDir* HistoryProperty::merged_ = nullptr;
 std::size_t HistoryProperty::passRuns_ = 0;
 
 TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
-    std::mt19937 random(Seed() + 1);
+    std::mt19937 random(seed() + 1);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    const refdata::ReferenceLists lists = LoadLists(plain_->path());
+    const refdata::ReferenceLists lists = loadLists(plain_->path());
     // Shifts that matter by their ends, then random ones of both kinds.
     std::vector<history::ShiftHours> shifts = {
         {"08:00", "20:30"}, {"20:00", "08:00"}, {"00:00", "23:59"}, {"12:00", "12:00"},
         {"23:59", "00:00"}, {"20:30", "07:15"}, {"19:00", "07:00"}, {"06:00", "07:29"}};
     while (shifts.size() < 24) {
-        const std::string a = history::MinuteText(pick(24 * 60)), b = history::MinuteText(pick(24 * 60));
+        const std::string a = history::minuteText(pick(24 * 60)), b = history::minuteText(pick(24 * 60));
         shifts.push_back(shifts.size() % 2 ? history::ShiftHours{std::max(a, b), std::min(a, b)}
                                            : history::ShiftHours{std::min(a, b), std::max(a, b)});
     }
@@ -322,35 +322,35 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
     for (const auto& shift : shifts) {
         // One request over both stretches of days and the empty ones between.
         const history::HistoryRequest request{{2025, 12, 28}, {2026, 3, 2}, shift};
-        const history::History h = history::ReadHistory(plain_->path(), lists, request);
+        const history::History h = history::readHistory(plain_->path(), lists, request);
         ASSERT_EQ(h[0].size(), static_cast<std::size_t>(request.dayCount()));
         // Every row of the days with records and of the days next to them, which hold only the
         // strays dated a day off, and two of the empty days between (zeros: a uchet-pass run
         // each would only slow a run under an emulator).
         for (const CalendarDate day : dataDays()) {
-            if (day > request.FirstDay && !isDataDay(day.addDays(-1)))
-                CheckDay(h, request, day.addDays(-1));
-            CheckDay(h, request, day);
-            if (day < request.LastDay && !isDataDay(day.addDays(1))) CheckDay(h, request, day.addDays(1));
+            if (day > request.firstDay && !isDataDay(day.addDays(-1)))
+                checkDay(h, request, day.addDays(-1));
+            checkDay(h, request, day);
+            if (day < request.lastDay && !isDataDay(day.addDays(1))) checkDay(h, request, day.addDays(1));
         }
-        for (int i = 0; i < 2; ++i) CheckDay(h, request, CalendarDate{2026, 1, 5}.addDays(pick(50)));
-        rows += checkFigures(h, history::MakeReport(h, request, afterAll), "shift " + shift.text());
+        for (int i = 0; i < 2; ++i) checkDay(h, request, CalendarDate{2026, 1, 5}.addDays(pick(50)));
+        rows += checkFigures(h, history::makeReport(h, request, afterAll), "shift " + shift.text());
 
         // On the calling thread alone every row is the same (a day and a night shift).
         if (&shift == &shifts[0] || &shift == &shifts[1]) {
-            const history::History alone = history::ReadHistory(plain_->path(), lists, request, {1});
+            const history::History alone = history::readHistory(plain_->path(), lists, request, {1});
             for (std::size_t line = 0; line < 2; ++line)
-                for (std::size_t d = 0; d < h[line].size(); ++d) EXPECT_EQ(alone[line][d].Texts, h[line][d].Texts);
+                for (std::size_t d = 0; d < h[line].size(); ++d) EXPECT_EQ(alone[line][d].texts, h[line][d].texts);
         }
         // A one-day request gives the same row as the long one.
         const CalendarDate day = edges[static_cast<std::size_t>(pick(7))];
-        const history::History one = history::ReadHistory(plain_->path(), lists, {day, day, shift});
-        const auto index = static_cast<std::size_t>(day.dayNumber() - request.FirstDay.dayNumber());
-        for (std::size_t line = 0; line < 2; ++line) EXPECT_EQ(one[line][0].Texts, h[line][index].Texts);
+        const history::History one = history::readHistory(plain_->path(), lists, {day, day, shift});
+        const auto index = static_cast<std::size_t>(day.dayNumber() - request.firstDay.dayNumber());
+        for (std::size_t line = 0; line < 2; ++line) EXPECT_EQ(one[line][0].texts, h[line][index].texts);
     }
     RecordProperty("statement_rows", static_cast<int>(rows));
     RecordProperty("pass_runs", static_cast<int>(passRuns_));
-    std::cout << "seed " << Seed() << ": " << rows << " rows' figures, " << passRuns_ << " instants of uchet-pass, "
+    std::cout << "seed " << seed() << ": " << rows << " rows' figures, " << passRuns_ << " instants of uchet-pass, "
               << figuresPast63 << " figures of 2^63 hundredths or more\n";
     EXPECT_GT(figuresPast63, 0u) << "the absurd product never came into a shift";
 }
@@ -359,9 +359,9 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
 // when the logger has written minutes ahead of it (the generated tables hold every minute of
 // their days, so the minutes after the moment are there).
 TEST_F(HistoryProperty, ARunningShiftsRowIsThePassAtTheMoment) {
-    std::mt19937 random(Seed() + 2);
+    std::mt19937 random(seed() + 2);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    const refdata::ReferenceLists lists = LoadLists(plain_->path());
+    const refdata::ReferenceLists lists = loadLists(plain_->path());
     const auto days = dataDays();
     const std::vector<history::ShiftHours> shifts = {{"08:00", "20:30"}, {"20:00", "08:00"}, {"00:00", "23:59"},
                                                      {"23:59", "00:00"}, {"19:00", "07:00"}, {"06:00", "18:00"}};
@@ -379,34 +379,34 @@ TEST_F(HistoryProperty, ARunningShiftsRowIsThePassAtTheMoment) {
     passRuns_ = 0;
     for (const auto& [moment, shift] : moments) {
         const history::HistoryRequest request{moment.date.addDays(-1), moment.date.addDays(1), shift};
-        const auto begun = history::BegunDays(request, moment);
+        const auto begun = history::begunDays(request, moment);
         ASSERT_TRUE(begun);
         const history::History h = history::readHistoryAt(plain_->path(), lists, *begun, moment);
-        const history::Report report = history::MakeReport(h, request, moment);
+        const history::Report report = history::makeReport(h, request, moment);
         const std::string what = "at " + uchet::instantText(moment) + " shift " + shift.text();
         checkFigures(h, report, what);
-        for (std::size_t d = 0; d < report.Lines[0].Days.size(); ++d) {
-            if (report.Lines[0].Days[d].Complete) continue;
-            ASSERT_FALSE(report.Lines[1].Days[d].Complete) << what;
-            checkTexts({h[0][d].Texts, h[1][d].Texts}, shift, report.Lines[0].Days[d].Date, uchet::instantText(moment));
+        for (std::size_t d = 0; d < report.lines[0].days.size(); ++d) {
+            if (report.lines[0].days[d].complete) continue;
+            ASSERT_FALSE(report.lines[1].days[d].complete) << what;
+            checkTexts({h[0][d].texts, h[1][d].texts}, shift, report.lines[0].days[d].date, uchet::instantText(moment));
             ++running;
         }
     }
     EXPECT_GE(running, moments.size() / 4) << "too few moments fall in a shift to show anything";
-    std::cout << "seed " << Seed() << ": " << running << " running rows at " << moments.size() << " moments\n";
+    std::cout << "seed " << seed() << ": " << running << " running rows at " << moments.size() << " moments\n";
 }
 
 TEST_F(HistoryProperty, TheNightOverTheTurnOfTheYearAlsoTakesLastYearsTable) {
-    const refdata::ReferenceLists lists = LoadLists(plain_->path());
+    const refdata::ReferenceLists lists = loadLists(plain_->path());
     const history::ShiftHours night{"20:00", "08:00"};
     const CalendarDate newYear{2026, 1, 1};
-    const history::History h = history::ReadHistory(plain_->path(), lists, {newYear, newYear, night});
+    const history::History h = history::readHistory(plain_->path(), lists, {newYear, newYear, night});
     // The board reads the new year's table only, and so misses the evening of 31 December.
-    const auto board = PassTexts(plain_->path(), "2026-01-01 08:00:59.999", night);
-    const auto whole = PassTexts(merged_->path(), "2026-01-01 08:00:59.999", night);
+    const auto board = passTexts(plain_->path(), "2026-01-01 08:00:59.999", night);
+    const auto whole = passTexts(merged_->path(), "2026-01-01 08:00:59.999", night);
     for (std::size_t line = 0; line < 2; ++line) {
-        EXPECT_EQ(h[line][0].Texts, whole[line]);
-        EXPECT_NE(h[line][0].Texts, board[line]);
+        EXPECT_EQ(h[line][0].texts, whole[line]);
+        EXPECT_NE(h[line][0].texts, board[line]);
     }
 }
 
@@ -417,20 +417,20 @@ TEST_F(HistoryProperty, TheNewYearsNightOnItsEveningNeedsNoNewYearsTable) {
     fixture::TempDir oldYearOnly("history-old-year");
     for (const char* name : {"Volum.dbf", "Tarif.DBF", "41272025.dbf", "47052025.dbf"})
         std::filesystem::copy_file(*plain_ / name, oldYearOnly / name);
-    const refdata::ReferenceLists lists = LoadLists(plain_->path());
+    const refdata::ReferenceLists lists = loadLists(plain_->path());
     const history::ShiftHours night{"20:00", "08:00"};
     const uchet::LocalDateTime moment{{2025, 12, 31}, {22, 15, 30, 0}};
     const history::HistoryRequest request{{2025, 12, 30}, {2026, 1, 2}, night};
-    const auto begun = history::BegunDays(request, moment);
+    const auto begun = history::begunDays(request, moment);
     ASSERT_TRUE(begun);
-    ASSERT_EQ(begun->LastDay, (CalendarDate{2026, 1, 1}));
+    ASSERT_EQ(begun->lastDay, (CalendarDate{2026, 1, 1}));
     const history::History without = history::readHistoryAt(oldYearOnly.path(), lists, *begun, moment);
     const history::History with = history::readHistoryAt(plain_->path(), lists, *begun, moment);
-    const auto pass = PassTexts(oldYearOnly.path(), uchet::instantText(moment), night);
+    const auto pass = passTexts(oldYearOnly.path(), uchet::instantText(moment), night);
     for (std::size_t line = 0; line < 2; ++line) {
         ASSERT_EQ(without[line].size(), 3u);
-        EXPECT_EQ(without[line][2].Texts, pass[line]);
-        EXPECT_EQ(with[line][2].Texts, pass[line]);
+        EXPECT_EQ(without[line][2].texts, pass[line]);
+        EXPECT_EQ(with[line][2].texts, pass[line]);
         EXPECT_NE(pass[line][0], "0") << "the evening has records";
     }
 }

@@ -13,17 +13,17 @@ using uchet::CalendarDate;
 
 using Taken = std::vector<std::tuple<std::int32_t, std::int32_t, std::int16_t>>;
 
-Taken Flat(const std::vector<history::TakenMinute>& minutes) {
+Taken flat(const std::vector<history::TakenMinute>& minutes) {
     Taken flat;
-    for (const auto& m : minutes) flat.emplace_back(m.Kod, m.Count, m.Minute);
+    for (const auto& m : minutes) flat.emplace_back(m.Kod, m.count, m.minute);
     return flat;
 }
 
-std::vector<history::ShiftRecords> Scan(const std::filesystem::path& dir, const stats::LineSpec& line,
+std::vector<history::ShiftRecords> scan(const std::filesystem::path& dir, const stats::LineSpec& line,
                                         const history::ShiftHours& shift, CalendarDate first, int days,
                                         const history::ScanSharing& sharing) {
     std::vector<history::ShiftRecords> shifts(static_cast<std::size_t>(days));
-    history::ScanLineShifts(dir, line, shift, first, shifts, sharing);
+    history::scanLineShifts(dir, line, shift, first, shifts, sharing);
     return shifts;
 }
 
@@ -33,25 +33,25 @@ TEST(LineScan, InPartsTheRecordsAndTheirOrderAreTheWholeScans) {
     for (CalendarDate d{2026, 2, 26}; d <= CalendarDate{2026, 3, 2}; d = d.addDays(1)) days.push_back(d);
     fixture::TempDir dir("line-scan-parts");
     // Strays of the day before and after, deleted and repeated minutes fall on the parts' seams.
-    history_test::WritePlant(dir, history_test::GeneratePlant(days, 20261222));
+    history_test::writePlant(dir, history_test::generatePlant(days, 20261222));
 
     const CalendarDate first{2025, 12, 28};
     const int dayCount = static_cast<int>(CalendarDate{2026, 3, 2}.dayNumber() - first.dayNumber()) + 1;
     const history::ShiftHours shifts[] = {{"08:00", "20:30"}, {"20:00", "08:00"}, {"00:00", "23:59"}};
     const history::ScanSharing sharings[] = {{2, 1}, {3, 1}, {4, 1}, {7, 1000}, {4, 1 << 30}};
-    for (const auto& line : stats::LineSpecs()) {
+    for (const auto& line : stats::lineSpecs()) {
         for (const auto& shift : shifts) {
-            const auto whole = Scan(dir.path(), line, shift, first, dayCount, {1, 1});
+            const auto whole = scan(dir.path(), line, shift, first, dayCount, {1, 1});
             std::size_t taken = 0;
-            for (const auto& s : whole) taken += s.OwnDay.size() + s.DayBefore.size();
+            for (const auto& s : whole) taken += s.ownDay.size() + s.dayBefore.size();
             ASSERT_GT(taken, 5000u) << "the plant has too few records to show anything";
             for (const auto& sharing : sharings) {
                 SCOPED_TRACE(std::string(line.TablePrefix) + " " + shift.text() + " threads " +
-                             std::to_string(sharing.Threads) + " per part " + std::to_string(sharing.RecordsPerPart));
-                const auto parts = Scan(dir.path(), line, shift, first, dayCount, sharing);
+                             std::to_string(sharing.threads) + " per part " + std::to_string(sharing.recordsPerPart));
+                const auto parts = scan(dir.path(), line, shift, first, dayCount, sharing);
                 for (std::size_t d = 0; d < whole.size(); ++d) {
-                    EXPECT_EQ(Flat(parts[d].OwnDay), Flat(whole[d].OwnDay)) << "day " << d;
-                    EXPECT_EQ(Flat(parts[d].DayBefore), Flat(whole[d].DayBefore)) << "day " << d;
+                    EXPECT_EQ(flat(parts[d].ownDay), flat(whole[d].ownDay)) << "day " << d;
+                    EXPECT_EQ(flat(parts[d].dayBefore), flat(whole[d].dayBefore)) << "day " << d;
                 }
             }
         }
@@ -61,16 +61,16 @@ TEST(LineScan, InPartsTheRecordsAndTheirOrderAreTheWholeScans) {
 TEST(LineScan, InPartsTheFirstDamagedRecordOfTheFileIsTheOneNamed) {
     const CalendarDate day{2026, 6, 15};
     std::vector<fixture::Minute> minutes;
-    for (int i = 0; i < 40; ++i) minutes.push_back({day, "09:" + history_test::TwoDigits(i), "11", "12"});
+    for (int i = 0; i < 40; ++i) minutes.push_back({day, "09:" + history_test::twoDigits(i), "11", "12"});
     minutes[9].count = "1x";   // record 10
     minutes[33].count = "2y";  // record 34, in a later part
     fixture::TempDir dir("line-scan-damage");
-    fixture::WriteLineTable(dir / "41272026.dbf", minutes);
-    const auto& line = stats::LineSpecs()[0];
+    fixture::writeLineTable(dir / "41272026.dbf", minutes);
+    const auto& line = stats::lineSpecs()[0];
     for (const history::ScanSharing sharing : {history::ScanSharing{1, 1}, history::ScanSharing{4, 1}}) {
         std::vector<history::ShiftRecords> shifts(1);
         try {
-            history::ScanLineShifts(dir.path(), line, {}, day, shifts, sharing);
+            history::scanLineShifts(dir.path(), line, {}, day, shifts, sharing);
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             const std::string message = e.what();
@@ -87,15 +87,15 @@ TEST(LineScan, WholeNumbersInOtherWritersFormsReadAsThemselves) {
         {"52.", "26."}, {"52.  ", "26.   "}, {"+52", "2.6E1"}, {"52.0", "026."}, {"52", "26"}, {"  52.", " 26."}, {"52", "26"}};
     std::vector<fixture::Minute> minutes;
     for (std::size_t i = 0; i < forms.size(); ++i)
-        minutes.push_back({day, "09:" + history_test::TwoDigits(static_cast<int>(i)), forms[i].first, forms[i].second});
+        minutes.push_back({day, "09:" + history_test::twoDigits(static_cast<int>(i)), forms[i].first, forms[i].second});
     fixture::TempDir dir("line-scan-forms");
-    fixture::WriteLineTable(dir / "41272026.dbf", minutes);
+    fixture::writeLineTable(dir / "41272026.dbf", minutes);
     std::vector<history::ShiftRecords> shifts(1);
-    history::ScanLineShifts(dir.path(), stats::LineSpecs()[0], {}, day, shifts);
-    ASSERT_EQ(shifts[0].OwnDay.size(), forms.size());
+    history::scanLineShifts(dir.path(), stats::lineSpecs()[0], {}, day, shifts);
+    ASSERT_EQ(shifts[0].ownDay.size(), forms.size());
     for (std::size_t i = 0; i < forms.size(); ++i) {
-        EXPECT_EQ(shifts[0].OwnDay[i].Count, 26) << "'" << forms[i].second << "'";
-        EXPECT_EQ(shifts[0].OwnDay[i].Kod, 52) << "'" << forms[i].first << "'";
+        EXPECT_EQ(shifts[0].ownDay[i].count, 26) << "'" << forms[i].second << "'";
+        EXPECT_EQ(shifts[0].ownDay[i].Kod, 52) << "'" << forms[i].first << "'";
     }
 }
 

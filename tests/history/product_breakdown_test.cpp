@@ -69,16 +69,16 @@ TEST(ProductBreakdown, ARowsFiguresArePacksTimesTheShownValueCutOnce) {
 // volume, one without a tariff, code 1, and a row without a start date.
 TEST(ProductBreakdown, ATariffChangeInsideThePeriodGivesTwoRowsAndTheRowsMeetTheTotals) {
     fixture::TempDir dir("breakdown");
-    fixture::WriteVolums(dir / "Volum.dbf", {{"11", "1.500"}, {"12", "0.333"}, {"1", "1.000"}});
-    fixture::WriteTarifs(dir / "Tarif.DBF", {{"20260101", "11", "2.45"}, {"20260615", "11", "2.70"},
+    fixture::writeVolums(dir / "Volum.dbf", {{"11", "1.500"}, {"12", "0.333"}, {"1", "1.000"}});
+    fixture::writeTarifs(dir / "Tarif.DBF", {{"20260101", "11", "2.45"}, {"20260615", "11", "2.70"},
                                              {"", "12", "1.15"}});
     const uchet::CalendarDate d14{2026, 6, 14}, d15{2026, 6, 15}, d16{2026, 6, 16};
-    fixture::WriteLineTable(dir / "41272026.dbf", {
+    fixture::writeLineTable(dir / "41272026.dbf", {
         {d14, "09:00", "11", "3"}, {d14, "09:01", "11", "4"}, {d14, "09:02", "12", "7"}, {d14, "09:03", "1", "2"},
         {d15, "09:00", "11", "5"}, {d15, "09:01", "99", "6"}, {d15, "09:02", "12", "1"},
         {d16, "09:00", "11", "1"}, {d16, "09:01", "12", "3"},
     });
-    fixture::WriteLineTable(dir / "47052026.dbf", {});
+    fixture::writeLineTable(dir / "47052026.dbf", {});
     refdata::ReferenceLists lists;
     lists.volums.append({11, 1.5});
     lists.volums.append({12, 0.333});
@@ -87,8 +87,8 @@ TEST(ProductBreakdown, ATariffChangeInsideThePeriodGivesTwoRowsAndTheRowsMeetThe
     lists.tarifs.append({"15.06.2026", 11, 2.70});
     lists.tarifs.append({"", 12, 1.15});
     const history::HistoryRequest request{d14, d16, {}};
-    const history::Report report = history::ReadReport(dir.path(), lists, request, {{2026, 7, 1}, {12, 0, 0, 0}});
-    const history::LineReport& pet = report.Lines[0];
+    const history::Report report = history::readReport(dir.path(), lists, request, {{2026, 7, 1}, {12, 0, 0, 0}});
+    const history::LineReport& pet = report.lines[0];
 
     using S = history::TarifSource;
     struct Row {
@@ -129,16 +129,16 @@ TEST(ProductBreakdown, ATariffChangeInsideThePeriodGivesTwoRowsAndTheRowsMeetThe
 
     // The line's totals are the days' values, each cut on its own: 0.333 l × 7, × 1 and × 3 are
     // 0.2331, 0.0333 and 0.0999 dal, shown 0.23, 0.03 and 0.09, where the row shows 0.36.
-    EXPECT_EQ(pet.products.sum.Packs, pet.Totals.Packs);
+    EXPECT_EQ(pet.products.sum.Packs, pet.totals.Packs);
     EXPECT_EQ(pet.products.sum.payableHundredths, 4600);
-    EXPECT_EQ(pet.Totals.PayableHundredths, 4600);
+    EXPECT_EQ(pet.totals.payableHundredths, 4600);
     EXPECT_EQ(pet.products.sum.decalitreHundredths, 251);
-    EXPECT_EQ(pet.Totals.DecalitreHundredths, 250);
+    EXPECT_EQ(pet.totals.decalitreHundredths, 250);
     const history::ProductSums difference = pet.productsDifference();
     EXPECT_EQ(difference.Packs, 0);
     EXPECT_EQ(difference.decalitreHundredths, -1);
     EXPECT_EQ(difference.payableHundredths, 0);
-    EXPECT_TRUE(report.Lines[1].products.rows.empty());
+    EXPECT_TRUE(report.lines[1].products.rows.empty());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(ProductNames, Windows1251IsReadThroughTheWholeCodePage) {
         {"\xA8\xB8\x20\x88\x20\x99\x20\x85\x20\x95", "Ёё € ™ … •"},
         {"\xCA\xE2\xE0\xF1\x98", "Квас\xEF\xBF\xBD"},  // 0x98 is the one byte the code page leaves out
     };
-    for (const auto& c : cases) EXPECT_EQ(history::AsUtf8(c.bytes), c.shown) << c.shown;
+    for (const auto& c : cases) EXPECT_EQ(history::asUtf8(c.bytes), c.shown) << c.shown;
 }
 
 TEST(ProductNames, Utf8IsKeptWithBrokenSequencesReplacedAndControlsLeftOut) {
@@ -36,7 +36,7 @@ TEST(ProductNames, Utf8IsKeptWithBrokenSequencesReplacedAndControlsLeftOut) {
         {std::string("Сок\0\x1b[2J\t1\x7f\xC2\x9B", 14), "Сок[2J1"},        // NUL, ESC, TAB, DEL, C1 CSI
         {"\xC0\xAF", "\xEF\xBF\xBD"},
     };
-    for (const auto& c : cases) EXPECT_EQ(history::AsUtf8(c.bytes), c.shown) << c.shown;
+    for (const auto& c : cases) EXPECT_EQ(history::asUtf8(c.bytes), c.shown) << c.shown;
 }
 
 }  // namespace

@@ -38,11 +38,11 @@ TEST(ReportForms, CsvFieldsAreQuotedWhereAnImportWouldSplitThem) {
     };
     for (const auto& [text, field] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(history::CsvField(text), field);
+        EXPECT_EQ(history::csvField(text), field);
     }
 }
 
-uchet::LocalDateTime At(uchet::CalendarDate date, int hour, int minute) { return {date, {hour, minute, 0, 0}}; }
+uchet::LocalDateTime at(uchet::CalendarDate date, int hour, int minute) { return {date, {hour, minute, 0, 0}}; }
 
 TEST(ReportForms, TheDaysListedAreThoseWhoseShiftHasBegun) {
     const uchet::CalendarDate d{2026, 12, 24};
@@ -55,100 +55,100 @@ TEST(ReportForms, TheDaysListedAreThoseWhoseShiftHasBegun) {
         bool todayEnded;
     };
     const Case cases[] = {
-        {"before the day shift", day, At(d, 7, 59), d.addDays(-1), false},
-        {"at its first minute", day, At(d, 8, 0), d, false},
-        {"at its last minute", day, At(d, 20, 30), d, false},
-        {"after it", day, At(d, 20, 31), d, true},
-        {"a night shift's morning", night, At(d, 7, 0), d, false},
-        {"after the night shift", night, At(d, 8, 1), d, true},
-        {"the next night shift begun", night, At(d, 20, 0), d.addDays(1), true},
-        {"the first of the month, before the shift", day, At({2026, 12, 1}, 6, 0), std::nullopt, false},
+        {"before the day shift", day, at(d, 7, 59), d.addDays(-1), false},
+        {"at its first minute", day, at(d, 8, 0), d, false},
+        {"at its last minute", day, at(d, 20, 30), d, false},
+        {"after it", day, at(d, 20, 31), d, true},
+        {"a night shift's morning", night, at(d, 7, 0), d, false},
+        {"after the night shift", night, at(d, 8, 1), d, true},
+        {"the next night shift begun", night, at(d, 20, 0), d.addDays(1), true},
+        {"the first of the month, before the shift", day, at({2026, 12, 1}, 6, 0), std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const history::HistoryRequest month{{2026, 12, 1}, {2026, 12, 31}, c.shift};
-        const auto begun = history::BegunDays(month, c.now);
+        const auto begun = history::begunDays(month, c.now);
         ASSERT_EQ(begun.has_value(), c.lastListed.has_value());
         if (begun) {
-            EXPECT_EQ(begun->FirstDay, month.FirstDay);
-            EXPECT_EQ(begun->LastDay, *c.lastListed);
+            EXPECT_EQ(begun->firstDay, month.firstDay);
+            EXPECT_EQ(begun->lastDay, *c.lastListed);
         }
-        EXPECT_EQ(history::ShiftEnded(c.now.date, c.shift, c.now), c.todayEnded);
-        EXPECT_TRUE(history::ShiftEnded(c.now.date.addDays(-1), c.shift, c.now));
-        EXPECT_FALSE(history::ShiftEnded(c.now.date.addDays(1), c.shift, c.now));
+        EXPECT_EQ(history::shiftEnded(c.now.date, c.shift, c.now), c.todayEnded);
+        EXPECT_TRUE(history::shiftEnded(c.now.date.addDays(-1), c.shift, c.now));
+        EXPECT_FALSE(history::shiftEnded(c.now.date.addDays(1), c.shift, c.now));
     }
     // A period already over is listed whole.
     const history::HistoryRequest november{{2026, 11, 1}, {2026, 11, 30}, day};
-    EXPECT_EQ(history::BegunDays(november, At(d, 12, 0))->LastDay, november.LastDay);
+    EXPECT_EQ(history::begunDays(november, at(d, 12, 0))->lastDay, november.lastDay);
 }
 
-history::ShiftFigures Day(uchet::CalendarDate date, std::int32_t packs, double decalitres, std::int32_t minutes) {
+history::ShiftFigures day(uchet::CalendarDate date, std::int32_t packs, double decalitres, std::int32_t minutes) {
     history::ShiftFigures figures;
-    figures.Date = date;
-    figures.Totals.Packs = packs;
-    figures.Totals.Decalitres = decalitres;
-    figures.Totals.PayableSum = decalitres * 1.5;
-    figures.Totals.WorkMinutes = minutes;
-    figures.Totals.CountSum = packs;
-    figures.Totals.RecordCount = minutes;
+    figures.date = date;
+    figures.totals.Packs = packs;
+    figures.totals.Decalitres = decalitres;
+    figures.totals.PayableSum = decalitres * 1.5;
+    figures.totals.WorkMinutes = minutes;
+    figures.totals.CountSum = packs;
+    figures.totals.RecordCount = minutes;
     return figures;
 }
 
 // Three days of ПЭТ-12 in December, seen at noon of the third: the second had no minutes.
-history::Report NoonOfTheThird() {
+history::Report noonOfTheThird() {
     const uchet::CalendarDate first{2026, 12, 1};
     history::History history;
-    history[0] = {Day(first, 1200, 72.24, 600), Day(first.addDays(1), 0, 0, 0), Day(first.addDays(2), 300, 10.5, 240)};
-    for (const auto& d : history[0]) history[1].push_back(Day(d.Date, 0, 0, 0));
+    history[0] = {day(first, 1200, 72.24, 600), day(first.addDays(1), 0, 0, 0), day(first.addDays(2), 300, 10.5, 240)};
+    for (const auto& d : history[0]) history[1].push_back(day(d.date, 0, 0, 0));
     const history::HistoryRequest month{first, {2026, 12, 31}, {"08:00", "20:30"}};
-    return history::MakeReport(history, month, At(first.addDays(2), 12, 0));
+    return history::makeReport(history, month, at(first.addDays(2), 12, 0));
 }
 
-void ExpectParts(const std::string& text, std::initializer_list<const char*> parts) {
+void expectParts(const std::string& text, std::initializer_list<const char*> parts) {
     for (const char* part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
 }
 
 TEST(ReportForms, ARunningShiftIsMarkedInEveryForm) {
-    const history::Report report = NoonOfTheThird();
-    const auto& days = report.Lines[0].Days;
+    const history::Report report = noonOfTheThird();
+    const auto& days = report.lines[0].days;
     ASSERT_EQ(days.size(), 3u);
-    EXPECT_TRUE(days[0].Complete && days[1].Complete);
-    EXPECT_FALSE(days[2].Complete);
-    EXPECT_FALSE(report.Lines[0].Totals.Complete);
+    EXPECT_TRUE(days[0].complete && days[1].complete);
+    EXPECT_FALSE(days[2].complete);
+    EXPECT_FALSE(report.lines[0].totals.complete);
 
-    ExpectParts(history::CsvReport(report),
+    expectParts(history::csvReport(report),
                 {";Состояние\r\n",
                  "\nПЭТ-12;01.12.2026;08:00-20:30;1200;\"72,24\";\"108,36\";10:00;00:00;\"0,00\";120;завершена\r\n",
                  "\nПЭТ-12;03.12.2026;08:00-20:30;300;\"10,50\";\"15,75\";04:00;00:00;\"0,00\";75;смена идёт\r\n",
                  "\nПЭТ-12;Итого;08:00-20:30;1500;\"82,74\";\"124,11\";14:00;00:00;\"0,00\";107;смена идёт\r\n"});
 
-    const std::string json = history::JsonReport(report);
+    const std::string json = history::jsonReport(report);
     EXPECT_NE(json.find("\"date\":\"2026-12-03\",\"packs\":300"), std::string::npos);
     EXPECT_NE(json.find("\"average_per_hour\":75,\"complete\":false"), std::string::npos) << json;
     EXPECT_NE(json.find("\"average_per_hour\":120,\"complete\":true"), std::string::npos) << json;
 
-    const std::string text = history::TextReport(report);
+    const std::string text = history::textReport(report);
     EXPECT_NE(text.find("75  смена идёт\n"), std::string::npos) << text;
     EXPECT_EQ(text.find(" \n"), std::string::npos) << "no trailing blanks\n" << text;
 }
 
 // A shift without minutes has no average: one rule for every form, not 0 in some and null in others.
 TEST(ReportForms, AShiftWithoutMinutesHasNoAverageInAnyForm) {
-    const history::Report report = NoonOfTheThird();
-    EXPECT_FALSE(report.Lines[0].Days[1].AveragePerHour);
-    EXPECT_FALSE(report.Lines[1].Totals.AveragePerHour);
-    ExpectParts(history::CsvReport(report),
+    const history::Report report = noonOfTheThird();
+    EXPECT_FALSE(report.lines[0].days[1].averagePerHour);
+    EXPECT_FALSE(report.lines[1].totals.averagePerHour);
+    expectParts(history::csvReport(report),
                 {"\nПЭТ-12;02.12.2026;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;завершена\r\n",
                  "\nЛиния 1;Итого;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;смена идёт\r\n"});
-    EXPECT_EQ(history::FigureCells(report.Lines[0].Days[1]).back(), "");
-    const std::string json = history::JsonReport(report);
+    EXPECT_EQ(history::figureCells(report.lines[0].days[1]).back(), "");
+    const std::string json = history::jsonReport(report);
     EXPECT_NE(json.find("\"date\":\"2026-12-02\",\"packs\":0"), std::string::npos);
     EXPECT_NE(json.find("\"average_per_hour\":null,\"complete\":true"), std::string::npos) << json;
     EXPECT_EQ(json.find("\"average_per_hour\":0,"), std::string::npos) << json;
 }
 
 // One member of a zip archive, found through the central directory and inflated.
-std::string ZipMember(const std::string& zip, const std::string& name) {
+std::string zipMember(const std::string& zip, const std::string& name) {
     const auto u16 = [&](std::size_t at) {
         return static_cast<std::size_t>(static_cast<unsigned char>(zip.at(at)) | static_cast<unsigned char>(zip.at(at + 1)) << 8);
     };
@@ -178,7 +178,7 @@ std::string ZipMember(const std::string& zip, const std::string& name) {
     throw std::runtime_error(name + " is not in the archive");
 }
 
-std::string Formatted(double value) {
+std::string formatted(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
@@ -192,19 +192,19 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     const std::string savedTmp = oldTmp ? oldTmp : "";
     ::setenv("TMPDIR", tmp.path().c_str(), 1);
     const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
-    const bool comma = std::setlocale(LC_ALL, "ru_RU.UTF-8") && Formatted(1.5) == "1,50";
+    const bool comma = std::setlocale(LC_ALL, "ru_RU.UTF-8") && formatted(1.5) == "1,50";
 
     std::string workbook;
-    EXPECT_NO_THROW(workbook = history::XlsxReport(NoonOfTheThird()));
+    EXPECT_NO_THROW(workbook = history::xlsxReport(noonOfTheThird()));
     if (comma) {
-        EXPECT_EQ(Formatted(1.5), "1,50") << "the caller's locale is kept";
+        EXPECT_EQ(formatted(1.5), "1,50") << "the caller's locale is kept";
     }
     std::setlocale(LC_ALL, oldLocale.c_str());
 
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "nothing left in $TMPDIR";
     ::setenv("TMPDIR", (tmp.path() / "missing").c_str(), 1);
     try {
-        history::XlsxReport(NoonOfTheThird());
+        history::xlsxReport(noonOfTheThird());
         ADD_FAILURE() << "no error without a temporary directory";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find((tmp.path() / "missing").string()), std::string::npos) << e.what();
@@ -214,7 +214,7 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
 
     ASSERT_EQ(workbook.compare(0, 2, "PK"), 0);
     // «Итого» first, then the lines' sheets: ПЭТ-12's is the second.
-    const std::string sheet = ZipMember(workbook, "xl/worksheets/sheet2.xml");
+    const std::string sheet = zipMember(workbook, "xl/worksheets/sheet2.xml");
     // A cell's stored value, read as a spreadsheet reads it: "." is the point in any locale.
     const auto valueIn = [](const std::string& xml, const std::string& cell) {
         const std::size_t at = xml.find("<c r=\"" + cell + "\"");
@@ -233,15 +233,15 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     EXPECT_NE(sheet.find("<f>SUM(E3:E5)</f>"), std::string::npos) << "the totals are sums";
     EXPECT_NE(sheet.find("<pane ySplit=\"2\""), std::string::npos) << "the title and header rows stay in view";
     // Both lines' sum is stored as the exact sum of hundredths, not as a sum of two doubles.
-    const std::string totals = ZipMember(workbook, "xl/worksheets/sheet1.xml");
+    const std::string totals = zipMember(workbook, "xl/worksheets/sheet1.xml");
     EXPECT_NE(totals.find("<f>'ПЭТ-12'!E6</f>"), std::string::npos) << totals;
     EXPECT_NE(totals.find("<f>B9+C9</f>"), std::string::npos) << totals;
     EXPECT_EQ(valueIn(totals, "D9"), 82.74) << totals;
 
     // A month not yet begun: only the totals, of zero, and nothing to sum.
     const history::HistoryRequest january{{2027, 1, 1}, {2027, 1, 31}, {}};
-    const history::Report none = history::MakeReport({}, january, At({2026, 12, 3}, 12, 0));
-    const std::string empty = ZipMember(history::XlsxReport(none), "xl/worksheets/sheet3.xml");
+    const history::Report none = history::makeReport({}, january, at({2026, 12, 3}, 12, 0));
+    const std::string empty = zipMember(history::xlsxReport(none), "xl/worksheets/sheet3.xml");
     EXPECT_NE(empty.find("<dimension ref=\"A1:K3\"/>"), std::string::npos) << empty;
     const std::size_t b2 = empty.find("<c r=\"B3\"");
     ASSERT_NE(b2, std::string::npos) << empty;
@@ -258,31 +258,31 @@ TEST(ReportForms, FiguresPast2To63HundredthsAreWholeInEveryForm) {
     const uchet::CalendarDate first{2026, 5, 4};
     history::History history;
     for (int d = 0; d < 3; ++d) {
-        history::ShiftFigures row = Day(first.addDays(d), 20, 3, 1);
-        row.Totals.PayableSum = 46116860184273880.0;
+        history::ShiftFigures row = day(first.addDays(d), 20, 3, 1);
+        row.totals.PayableSum = 46116860184273880.0;
         history[0].push_back(row);
     }
-    history[1] = {Day(first, 7, 0, 1), Day(first.addDays(1), 0, 0, 0), Day(first.addDays(2), 0, 0, 0)};
-    history[1][0].Totals.PayableSum = 7 * 6860842828659998720.0;
+    history[1] = {day(first, 7, 0, 1), day(first.addDays(1), 0, 0, 0), day(first.addDays(2), 0, 0, 0)};
+    history[1][0].totals.PayableSum = 7 * 6860842828659998720.0;
     const history::HistoryRequest request{first, first.addDays(2), {"08:00", "20:30"}};
-    const history::Report report = history::MakeReport(history, request, At({2026, 5, 10}, 12, 0));
+    const history::Report report = history::makeReport(history, request, at({2026, 5, 10}, 12, 0));
 
-    ExpectParts(history::CsvReport(report),
+    expectParts(history::csvReport(report),
                 {"\nПЭТ-12;04.05.2026;08:00-20:30;20;\"3,00\";\"46116860184273880,00\";",
                  "\nПЭТ-12;Итого;08:00-20:30;60;\"9,00\";\"138350580552821640,00\";",
                  "\nЛиния 1;04.05.2026;08:00-20:30;7;\"0,00\";\"48025899800619991040,00\";",
                  "\nЛиния 1;Итого;08:00-20:30;7;\"0,00\";\"48025899800619991040,00\";"});
-    ExpectParts(history::JsonReport(report), {"\"payable\":46116860184273880.00,", "\"payable\":138350580552821640.00,",
+    expectParts(history::jsonReport(report), {"\"payable\":46116860184273880.00,", "\"payable\":138350580552821640.00,",
                                               "\"payable\":48025899800619991040.00,"});
-    ExpectParts(history::TextReport(report), {"138350580552821640,00", "48025899800619991040,00"});
+    expectParts(history::textReport(report), {"138350580552821640,00", "48025899800619991040,00"});
 
     // A spreadsheet's number keeps 15 digits: those figures are the text of all their digits,
     // and their column's totals too (a SUM would skip text); the other columns stay numbers.
-    const std::string workbook = history::XlsxReport(report);
-    const std::string strings = ZipMember(workbook, "xl/sharedStrings.xml");
-    ExpectParts(strings, {">46116860184273880,00<", ">138350580552821640,00<", ">48025899800619991040,00<"});
+    const std::string workbook = history::xlsxReport(report);
+    const std::string strings = zipMember(workbook, "xl/sharedStrings.xml");
+    expectParts(strings, {">46116860184273880,00<", ">138350580552821640,00<", ">48025899800619991040,00<"});
     // ПЭТ-12's sheet is the second, after «Итого»; its days from row 3 on.
-    const std::string sheet = ZipMember(workbook, "xl/worksheets/sheet2.xml");
+    const std::string sheet = zipMember(workbook, "xl/worksheets/sheet2.xml");
     const auto cellIn = [](const std::string& xml, const std::string& name) {
         const std::size_t at = xml.find("<c r=\"" + name + "\"");
         return at == std::string::npos ? std::string() : xml.substr(at, xml.find("</c>", at) - at);
@@ -293,15 +293,15 @@ TEST(ReportForms, FiguresPast2To63HundredthsAreWholeInEveryForm) {
     EXPECT_EQ(cell("F6").find("<f>"), std::string::npos) << cell("F6");
     EXPECT_NE(cell("E6").find("<f>SUM(E3:E5)</f>"), std::string::npos) << cell("E6");
     // «Итого» and «Продукция и тарифы» follow: the text of all the digits, no formula over text.
-    const std::string totals = ZipMember(workbook, "xl/worksheets/sheet1.xml");
+    const std::string totals = zipMember(workbook, "xl/worksheets/sheet1.xml");
     EXPECT_NE(cellIn(totals, "B10").find("t=\"s\""), std::string::npos) << cellIn(totals, "B10");
     EXPECT_EQ(cellIn(totals, "D10").find("<f>"), std::string::npos) << cellIn(totals, "D10");
     EXPECT_NE(cellIn(totals, "B9").find("<f>'ПЭТ-12'!E6</f>"), std::string::npos) << cellIn(totals, "B9");
 
     // A figure no statement can hold stops it, naming where it is.
-    history[1][1].Totals.LostProfit = std::numeric_limits<double>::infinity();
+    history[1][1].totals.LostProfit = std::numeric_limits<double>::infinity();
     try {
-        history::MakeReport(history, request, At({2026, 5, 10}, 12, 0));
+        history::makeReport(history, request, at({2026, 5, 10}, 12, 0));
         ADD_FAILURE() << "an infinite lost profit made a statement";
     } catch (const std::range_error& e) {
         EXPECT_STREQ(e.what(), "Линия 1, 05.05.2026, the lost profit: INF is not a figure a statement can hold");

@@ -21,16 +21,16 @@ TEST(Report, HundredthsAreTheBoardsCut) {
     };
     for (const auto& [value, hundredths] : cases) {
         SCOPED_TRACE(value);
-        EXPECT_EQ(history::CutHundredths(value), hundredths);
+        EXPECT_EQ(history::cutHundredths(value), hundredths);
         // Where the board's text is in fixed notation it is the same value, to two decimals.
-        std::string shown = stats::TwoDecimalText(stats::GeneralNumberText(value));
+        std::string shown = stats::TwoDecimalText(stats::generalNumberText(value));
         if (shown.find('E') != std::string::npos) continue;
         if (shown.find(',') == std::string::npos) shown += ",";
         while (shown.size() - shown.find(',') < 3) shown += "0";
-        EXPECT_EQ(history::HundredthsText(hundredths, ','), shown);
+        EXPECT_EQ(history::hundredthsText(hundredths, ','), shown);
     }
-    EXPECT_EQ(history::HundredthsText(-5, ','), "-0,05");
-    EXPECT_EQ(history::HundredthsText(123450, ','), "1234,50");
+    EXPECT_EQ(history::hundredthsText(-5, ','), "-0,05");
+    EXPECT_EQ(history::hundredthsText(123450, ','), "1234,50");
 }
 
 // However large: the label's figure while the label shows one, then the double's exact value;
@@ -52,11 +52,11 @@ TEST(Report, HundredthsHaveNoLimit) {
     };
     for (const auto& [value, shown] : cases) {
         SCOPED_TRACE(value);
-        EXPECT_EQ(history::HundredthsText(history::CutHundredths(value), ','), shown);
+        EXPECT_EQ(history::hundredthsText(history::cutHundredths(value), ','), shown);
     }
     for (const double none : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()})
-        EXPECT_THROW(history::CutHundredths(none), std::range_error);
+        EXPECT_THROW(history::cutHundredths(none), std::range_error);
 
     // Sums exact across every sign and past every fixed width.
     const auto h = [](bool negative, const char* digits) { return history::Hundredths::fromDigits(negative, digits); };
@@ -74,8 +74,8 @@ TEST(Report, HundredthsHaveNoLimit) {
     };
     for (const auto& c : sums) {
         SCOPED_TRACE(c.sum);
-        EXPECT_EQ(history::HundredthsText(c.a + c.b, ','), c.sum);
-        EXPECT_EQ(history::HundredthsText(c.b + c.a, ','), c.sum);
+        EXPECT_EQ(history::hundredthsText(c.a + c.b, ','), c.sum);
+        EXPECT_EQ(history::hundredthsText(c.b + c.a, ','), c.sum);
     }
     EXPECT_FALSE(h(true, "0").negative()) << "no negative zero";
     EXPECT_EQ(h(false, "722400").units(), 7224.0);
@@ -100,9 +100,9 @@ TEST(Report, ErrorsAreThePasssErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fixture::TempDir dir("history-errors");
-        fixture::WriteVolums(dir / "Volum.dbf", {});
-        fixture::WriteTarifs(dir / "Tarif.DBF", {});
-        fixture::WriteLineTable(dir / "41272026.dbf", c.minutes, c.withCount);
+        fixture::writeVolums(dir / "Volum.dbf", {});
+        fixture::writeTarifs(dir / "Tarif.DBF", {});
+        fixture::writeLineTable(dir / "41272026.dbf", c.minutes, c.withCount);
         const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.path().string(), "--now",
                                                                 "2026-06-15 20:30:59.999"});
         ASSERT_EQ(pass.status, 1);
@@ -112,7 +112,7 @@ TEST(Report, ErrorsAreThePasssErrors) {
             EXPECT_TRUE(pass.err.ends_with("41272026.dbf, 15.06.2026 10:00)\n")) << pass.err;
         }
         try {
-            history::ReadHistory(dir.path(), {}, {day, day, {}});
+            history::readHistory(dir.path(), {}, {day, day, {}});
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             EXPECT_EQ(std::string(e.what()) + "\n", pass.err);
@@ -121,10 +121,10 @@ TEST(Report, ErrorsAreThePasssErrors) {
     // A count holding terminal codes (clear the screen, ring the bell) reaches neither terminal
     // raw: the pass and the report show its bytes as escapes.
     fixture::TempDir damaged("history-errors");
-    fixture::WriteVolums(damaged / "Volum.dbf", {});
-    fixture::WriteTarifs(damaged / "Tarif.DBF", {});
-    fixture::WriteLineTable(damaged / "41272026.dbf", {{day, "10:00", "11", "\x1b[2J\a"}});
-    fixture::WriteLineTable(damaged / "47052026.dbf", {});
+    fixture::writeVolums(damaged / "Volum.dbf", {});
+    fixture::writeTarifs(damaged / "Tarif.DBF", {});
+    fixture::writeLineTable(damaged / "41272026.dbf", {{day, "10:00", "11", "\x1b[2J\a"}});
+    fixture::writeLineTable(damaged / "47052026.dbf", {});
     const std::string path = damaged.path().string();
     for (const auto& printed :
          {test_support::runProgram(UCHET_PASS_BINARY, {"--data", path, "--now", "2026-06-15 20:30:59.999"}),
@@ -134,7 +134,7 @@ TEST(Report, ErrorsAreThePasssErrors) {
         EXPECT_EQ(printed.err.find_first_of("\x1b\a"), std::string::npos) << printed.err;
     }
     try {
-        history::ReadHistory(damaged.path(), {}, {day, day, {}});
+        history::readHistory(damaged.path(), {}, {day, day, {}});
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("holds '\\x1b[2J\\x07', "), std::string::npos) << "escaped where made";
@@ -142,9 +142,9 @@ TEST(Report, ErrorsAreThePasssErrors) {
 
     // A missing table of Линия 1, as the pass names it.
     fixture::TempDir dir("history-errors");
-    fixture::WriteLineTable(dir / "41272026.dbf", {});
+    fixture::writeLineTable(dir / "41272026.dbf", {});
     try {
-        history::ReadHistory(dir.path(), {}, {day, day, {}});
+        history::readHistory(dir.path(), {}, {day, day, {}});
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), "Table does not exist.\nFile: " + (dir / "47052026.dbf").string());

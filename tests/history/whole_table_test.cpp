@@ -19,7 +19,7 @@ using uchet::CalendarDate;
 
 const CalendarDate kDay{2026, 6, 15};
 
-std::vector<fixture::Minute> Minutes(int count, const std::string& packs) {
+std::vector<fixture::Minute> minutes(int count, const std::string& packs) {
     std::vector<fixture::Minute> minutes;
     for (int i = 0; i < count; ++i)
         minutes.push_back({kDay, (i < 600 ? "1" : "2") + std::to_string(i / 60 % 10) + ":" +
@@ -27,18 +27,18 @@ std::vector<fixture::Minute> Minutes(int count, const std::string& packs) {
     return minutes;
 }
 
-std::string Bytes(const std::filesystem::path& path) {
+std::string bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Over the file in place, as cp does: truncated, then written from the start.
-void CopyOver(const std::filesystem::path& path, const std::string& bytes) {
+void copyOver(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
-std::uint32_t HeaderLength(const std::string& table) {
+std::uint32_t headerLength(const std::string& table) {
     return static_cast<unsigned char>(table[8]) | (static_cast<unsigned>(static_cast<unsigned char>(table[9])) << 8);
 }
 
@@ -48,11 +48,11 @@ struct Reads {
 };
 
 // Reads the table's records with ReadWholeTable, doing `during(n)` to the file inside the n-th read.
-Reads ReadWith(const std::filesystem::path& path, const std::function<void(int)>& during) {
+Reads readWith(const std::filesystem::path& path, const std::function<void(int)>& during) {
     Reads result;
     std::vector<std::string> records;
     try {
-        history::ReadWholeTable(
+        history::readWholeTable(
             path,
             [&](const dbf::TableFile& file) {
                 ++result.reads;
@@ -68,21 +68,21 @@ Reads ReadWith(const std::filesystem::path& path, const std::function<void(int)>
 }
 
 // A table as it would be long after it was written.
-void WrittenLongAgo(const std::filesystem::path& path) {
+void writtenLongAgo(const std::filesystem::path& path) {
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
 TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
     fixture::TempDir dir("whole-table");
     const auto path = dir / "41272026.dbf";
-    fixture::WriteLineTable(path, Minutes(200, "12"));
-    const std::string first = Bytes(path);
-    fixture::WriteLineTable(path, Minutes(200, "34"));  // same size and header, other figures
-    const std::string other = Bytes(path);
-    fixture::WriteLineTable(path, Minutes(201, "12"));
-    const std::string grown = Bytes(path);
+    fixture::writeLineTable(path, minutes(200, "12"));
+    const std::string first = bytes(path);
+    fixture::writeLineTable(path, minutes(200, "34"));  // same size and header, other figures
+    const std::string other = bytes(path);
+    fixture::writeLineTable(path, minutes(201, "12"));
+    const std::string grown = bytes(path);
     ASSERT_EQ(first.size(), other.size());
-    ASSERT_EQ(first.substr(0, HeaderLength(first)), other.substr(0, HeaderLength(other)));
+    ASSERT_EQ(first.substr(0, headerLength(first)), other.substr(0, headerLength(other)));
     const std::string changed = "Table changed while it was read.\nFile: " + path.string() +
                                 "\nIt changed again while it was read once more (rewritten in place?); nothing was "
                                 "taken from it";
@@ -95,11 +95,11 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
     const Case cases[] = {
         {"left alone", [](int) {}, 1, ""},
         // The records read once more from the same open file agree.
-        {"the live logger appends a record", [&](int) { CopyOver(path, grown); }, 2, ""},
+        {"the live logger appends a record", [&](int) { copyOver(path, grown); }, 2, ""},
         // Copied over with a table of the same size and header: its times show it, and the
         // table is opened once more (and read twice there, having been written just before).
-        {"copied over once", [&](int n) { if (n == 1) CopyOver(path, other); }, 3, ""},
-        {"copied over at every read", [&](int n) { CopyOver(path, n % 2 ? other : first); }, 2, changed},
+        {"copied over once", [&](int n) { if (n == 1) copyOver(path, other); }, 3, ""},
+        {"copied over at every read", [&](int n) { copyOver(path, n % 2 ? other : first); }, 2, changed},
         {"replaced under its name", [&](int n) {
              if (n > 1) return;
              std::ofstream(dir / "new.dbf", std::ios::binary) << other;
@@ -113,37 +113,37 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
         // and refused as it is rewritten again (a file rewritten over and over between two
         // versions could give two reads of one open that agree by chance).
         {"rewritten with a record more at every read", [&](int) {
-             CopyOver(path, grown.substr(0, 40) + other.substr(40) + grown.substr(other.size()));
+             copyOver(path, grown.substr(0, 40) + other.substr(40) + grown.substr(other.size()));
          }, 3, changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CopyOver(path, first);
-        WrittenLongAgo(path);
-        const Reads reads = ReadWith(path, c.during);
+        copyOver(path, first);
+        writtenLongAgo(path);
+        const Reads reads = readWith(path, c.during);
         EXPECT_EQ(reads.reads, c.reads);
         EXPECT_EQ(reads.error, c.error);
     }
     // Just written, the table is read twice: a write within the tick of the open leaves no trace
     // in its times.
-    CopyOver(path, first);
-    EXPECT_EQ(ReadWith(path, [](int) {}).reads, 2);
+    copyOver(path, first);
+    EXPECT_EQ(readWith(path, [](int) {}).reads, 2);
 
     // A damaged record stands: in a quiet table at once, in the live table growing under the
     // read once the read once more finds it too.
     for (const bool growing : {false, true}) {
         SCOPED_TRACE(growing ? "growing" : "quiet");
-        CopyOver(path, first);
-        WrittenLongAgo(path);
+        copyOver(path, first);
+        writtenLongAgo(path);
         const std::string damage = "TableUchet: Field 'COUNT' holds 'x', which is not a number";
         int reads = 0;
         std::string error;
         try {
-            history::ReadWholeTable(
+            history::readWholeTable(
                 path,
                 [&](const dbf::TableFile&) {
                     ++reads;
-                    if (growing) CopyOver(path, grown);
+                    if (growing) copyOver(path, grown);
                     throw dbf::Error(damage);
                 },
                 [] { return true; });
@@ -159,15 +159,15 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
 // the header's count and the records present, in uchet-report as in the library.
 TEST(WholeTable, ATableCutShortIsRefused) {
     fixture::TempDir dir("whole-table-cut");
-    fixture::WriteVolums(dir / "Volum.dbf", {{"11", "0.5"}});
-    fixture::WriteTarifs(dir / "Tarif.DBF", {});
-    fixture::WriteLineTable(dir / "47052026.dbf", Minutes(30, "5"));
+    fixture::writeVolums(dir / "Volum.dbf", {{"11", "0.5"}});
+    fixture::writeTarifs(dir / "Tarif.DBF", {});
+    fixture::writeLineTable(dir / "47052026.dbf", minutes(30, "5"));
     const auto path = dir / "41272026.dbf";
-    fixture::WriteLineTable(path, Minutes(700, "12"));
-    const std::string whole = Bytes(path);
-    const std::size_t recordLength = (whole.size() - 1 - HeaderLength(whole)) / 700;
+    fixture::writeLineTable(path, minutes(700, "12"));
+    const std::string whole = bytes(path);
+    const std::size_t recordLength = (whole.size() - 1 - headerLength(whole)) / 700;
     // 400 whole records and a piece of the next: a copy that stopped.
-    CopyOver(path, whole.substr(0, HeaderLength(whole) + 400 * recordLength + 3));
+    copyOver(path, whole.substr(0, headerLength(whole) + 400 * recordLength + 3));
     const std::string refusal = "Table file holds fewer records than its header counts.\nFile: " + path.string() +
                                 "\nByte 4: the header counts 700 records; the file holds 400 whole records";
 
@@ -175,7 +175,7 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     EXPECT_EQ(pass.status, 0) << pass.err;
     EXPECT_NE(pass.out.find("\nLabelAll\t4800\n"), std::string::npos) << pass.out;  // 400 records of 12 packs
     try {
-        history::ReadHistory(dir.path(), {}, {kDay, kDay, {}});
+        history::readHistory(dir.path(), {}, {kDay, kDay, {}});
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
         EXPECT_EQ(e.what(), refusal);

@@ -8,15 +8,15 @@ using namespace stats;
 
 namespace {
 
-const LineSpec& Pet() { return LineSpecs()[0]; }
-const LineSpec& Line1() { return LineSpecs()[1]; }
+const LineSpec& pet() { return lineSpecs()[0]; }
+const LineSpec& line1Spec() { return lineSpecs()[1]; }
 
 constexpr std::int32_t kKod = 7;
 const uchet::CalendarDate kDay{2011, 6, 15};
 
 // Products: 7 holds 1.5 l at tariff 2.5; 1 is the code that counts no minutes (tariff 2); 8 has
 // a volume of 0.1 l at tariff 0.01; 9 is in no list.
-refdata::ReferenceLists Lists() {
+refdata::ReferenceLists referenceLists() {
     refdata::ReferenceLists lists;
     lists.volums.append({kKod, 1.5});
     lists.volums.append({1, 0.5});
@@ -28,20 +28,20 @@ refdata::ReferenceLists Lists() {
 }
 
 struct Fixture {
-    refdata::ReferenceLists lists = Lists();
+    refdata::ReferenceLists lists = referenceLists();
     uchet::FixedClock clock{{kDay, {12, 0, 0, 0}}};
     LineTotals totals;
 
     Fixture& add(std::int32_t count, std::int32_t kod = kKod, uchet::CalendarDate date = kDay,
-                 const LineSpec& line = Pet()) {
+                 const LineSpec& line = pet()) {
         AddRecord(totals, MinuteRecord{count, kod, date}, line, lists, clock);
         return *this;
     }
-    Fixture& addMany(int times, std::int32_t count, std::int32_t kod = kKod, const LineSpec& line = Pet()) {
+    Fixture& addMany(int times, std::int32_t count, std::int32_t kod = kKod, const LineSpec& line = pet()) {
         for (int i = 0; i < times; ++i) add(count, kod, kDay, line);
         return *this;
     }
-    std::vector<std::string> texts(const LineSpec& line = Pet()) const {
+    std::vector<std::string> texts(const LineSpec& line = pet()) const {
         stats_test::RecordingSink sink;
         ShowLineFigures(totals, line, sink);
         std::vector<std::string> out;
@@ -59,9 +59,9 @@ using Texts = std::vector<std::string>;
 
 TEST(LineFigures, AFreshLineShowsZerosInItsLabelsInOrder) {
     Fixture f;
-    EXPECT_EQ(f.texts(Line1()), (Texts{"0", "0", "00:00", "00:00", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(f.texts(line1Spec()), (Texts{"0", "0", "00:00", "00:00", "0", "0", "0", "0", "0", "0"}));
     stats_test::RecordingSink sink;
-    ShowLineFigures(LineTotals{}, Pet(), sink);
+    ShowLineFigures(LineTotals{}, pet(), sink);
     EXPECT_EQ(sink.writes.front().first, "LabelAll");
     EXPECT_EQ(sink.writes.back().first, "LabelAverage");
 }
@@ -70,8 +70,8 @@ TEST(LineFigures, ThreeIdleMinutesCutTheLostProfitBelowAQuarter) {
     // 3 × NominalRate × 2.5 lies just below 72.25 on line 1 because the rate is the decimal
     // 9.633333333333, not 289/30.
     Fixture line1;
-    line1.addMany(3, 0, kKod, Line1());
-    EXPECT_EQ(line1.texts(Line1()),
+    line1.addMany(3, 0, kKod, line1Spec());
+    EXPECT_EQ(line1.texts(line1Spec()),
               (Texts{"0", "0", "00:00", "00:03", "0", "72,24", "0", "0", "0", "0"}));
     Fixture pet;
     pet.addMany(3, 0);
@@ -128,7 +128,7 @@ TEST(LineFigures, WorkedRecords) {
     EXPECT_EQ(f.totals.WorkMinutes, 2);        // code 1 is neither working nor idle
     EXPECT_EQ(f.totals.IdleMinutes, 2);
     EXPECT_EQ(f.totals.PayableSum, 120 * 2.5 + 50 * 2);
-    EXPECT_EQ(f.totals.LostProfit, (Pet().NominalRate * Extended(2.5)).ToDouble());  // code 9: tariff 0
+    EXPECT_EQ(f.totals.LostProfit, (pet().NominalRate * Extended(2.5)).toDouble());  // code 9: tariff 0
     EXPECT_EQ(f.totals.RecordCount, 5);
     EXPECT_EQ(f.texts(), (Texts{"193", "20,5", "00:02", "00:02", "400", "63,19", "0", "1380",
                                 "7200", "2316"}));

@@ -16,17 +16,17 @@ struct LoadFixture {
     refdata::ReferenceLists lists;
 
     LoadFixture() { session.setAliasDirectory(uchet::kDataAlias, dir.path()); }
-    void load() { refdata::LoadReferenceLists(tableVolum, tableTarif, lists); }
+    void load() { refdata::loadReferenceLists(tableVolum, tableTarif, lists); }
 };
 
 }  // namespace
 
 TEST(LoadReferenceLists, ReadsBothTablesInRecordOrder) {
     LoadFixture f;
-    fixture::WriteVolums(f.dir / "Volum.dbf",
+    fixture::writeVolums(f.dir / "Volum.dbf",
                          {{"5", "0.5"}, {"6", "9", true}, {"", ""}, {"5", "1.25"}});
     // Letter case of the file name is matched loosely when the exact name is not there.
-    fixture::WriteTarifs(f.dir / "tarif.dbf",
+    fixture::writeTarifs(f.dir / "tarif.dbf",
                          {{"20110615", "5", "2.5"}, {"", "6", "0.0100"}, {"20110101", "7", "3", true}});
     f.load();
     const auto& volums = f.lists.volums.rows();
@@ -49,15 +49,15 @@ TEST(LoadReferenceLists, ReadsBothTablesInRecordOrder) {
 TEST(LoadReferenceLists, AnErrorKeepsWhatWasReadBeforeIt) {
     {
         LoadFixture f;  // no Volum.dbf: nothing is loaded
-        fixture::WriteTarifs(f.dir / "Tarif.DBF", {{"", "5", "2.5"}});
+        fixture::writeTarifs(f.dir / "Tarif.DBF", {{"", "5", "2.5"}});
         EXPECT_THROW(f.load(), dbf::Error);
         EXPECT_EQ(f.lists.volums.count(), 0u);
         EXPECT_EQ(f.lists.tarifs.count(), 0u);
     }
     {
         LoadFixture f;  // Tarif.DBF without TARIF: the volumes stay, the table stays open
-        fixture::WriteVolums(f.dir / "Volum.dbf", {{"5", "0.5"}});
-        fixture::WriteTarifs(f.dir / "Tarif.DBF", {{"", "5", ""}}, /*withTarif=*/false);
+        fixture::writeVolums(f.dir / "Volum.dbf", {{"5", "0.5"}});
+        fixture::writeTarifs(f.dir / "Tarif.DBF", {{"", "5", ""}}, /*withTarif=*/false);
         try {
             f.load();
             FAIL();

@@ -24,8 +24,8 @@ std::vector<std::string> everyText() {
     std::vector<std::string> out;
     for (const double value : {15302.5, 918.15, 1001.0, -3.14159, 2.0 / 3, 0.1, 1234567.891,
                                123456789012345.6, 1e15, 1.5e-5, -1.5e-5, 0.0001})
-        out.push_back(stats::GeneralNumberText(value));
-    out.push_back(stats::IntegerText(-1234567));
+        out.push_back(stats::generalNumberText(value));
+    out.push_back(stats::integerText(-1234567));
 
     stats::LineTotals totals;
     totals.Packs = 10203;
@@ -40,7 +40,7 @@ std::vector<std::string> everyText() {
     totals.CountSum = 10203;
     totals.RecordCount = 611;  // 1001,9… packs per hour, shown rounded: 1002
     stats_test::RecordingSink sink;
-    stats::ShowLineFigures(totals, stats::LineSpecs()[0], sink, uchet::boardFormats());
+    stats::ShowLineFigures(totals, stats::lineSpecs()[0], sink, uchet::boardFormats());
     for (const auto& [label, text] : sink.writes) out.push_back(label + "=" + text);
 
     const uchet::Formats& formats = uchet::boardFormats();
@@ -52,7 +52,7 @@ std::vector<std::string> everyText() {
     for (const char* stored : {"      0.42", "   15302.5", "     -0.35", "       1e3", "1,5"}) {
         double value = -1;
         const dbf::NumberResult result = dbf::fieldFloat(number, stored, value);
-        out.push_back(std::string(stored) + (result.ok ? " -> " + stats::GeneralNumberText(value) : " -> " + dbf::numberProblem(result, stored)));
+        out.push_back(std::string(stored) + (result.ok ? " -> " + stats::generalNumberText(value) : " -> " + dbf::numberProblem(result, stored)));
     }
     return out;
 }

@@ -76,8 +76,8 @@ TEST(Tarifs, AgreesWithAScanOfTheWholeList) {
 TEST(Tarifs, FindTarifReadsTodayFromTheClockAtEachLookup) {
     ReferenceLists lists;
     lists.tarifs.append({"16.06.2011", 5, 3.0});
-    stats_test::ScriptedClock clock({stats_test::At(2011, 6, 15, 23, 59, 59, 999),
-                                     stats_test::At(2011, 6, 16, 0, 0)});
+    stats_test::ScriptedClock clock({stats_test::at(2011, 6, 15, 23, 59, 59, 999),
+                                     stats_test::at(2011, 6, 16, 0, 0)});
     EXPECT_EQ(refdata::FindTarif(lists, 5, clock), 0);
     EXPECT_EQ(refdata::FindTarif(lists, 5, clock), 3.0);
 }

@@ -11,7 +11,7 @@
 #include "pass_support.h"
 
 using namespace stats;
-using stats_test::At;
+using stats_test::at;
 using stats_test::FixedTexts;
 using stats_test::Labels;
 using stats_test::RecordingSink;
@@ -33,8 +33,8 @@ struct PassFixture {
 
     PassFixture() {
         session.setAliasDirectory(uchet::kDataAlias, dir.path());
-        SetUpLineTable(pet);
-        SetUpLineTable(line1);
+        setUpLineTable(pet);
+        setUpLineTable(line1);
         lists.volums.append({7, 1.5});
         lists.tarifs.append({"", 7, 2.5});
     }
@@ -44,14 +44,14 @@ struct PassFixture {
     }
 };
 
-Labels ZeroFigures(const LineSpec& line) {
+Labels zeroFigures(const LineSpec& line) {
     const char* texts[10] = {"0", "0", "00:00", "00:00", "0", "0", "0", "0", "0", "0"};
     Labels out;
     for (std::size_t i = 0; i < 10; ++i) out.emplace_back(line.FigureLabels[i], texts[i]);
     return out;
 }
 
-Labels Concat(std::initializer_list<Labels> parts) {
+Labels concat(std::initializer_list<Labels> parts) {
     Labels out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
@@ -64,14 +64,14 @@ TEST(RefreshPass, DailyPauseBoundsToTheMillisecond) {
     // a pass that throws got past the pause, one that returns stopped at it.
     struct Case { std::vector<uchet::LocalDateTime> readings; bool paused; const char* clockText; };
     const Case cases[] = {
-        {{At(2011, 6, 15, 6, 59, 59, 999)}, false, "6:59"},
-        {{At(2011, 6, 15, 7, 0, 0, 0)}, false, "7:00"},
-        {{At(2011, 6, 15, 7, 0, 0, 1)}, true, "7:00"},
-        {{At(2011, 6, 15, 7, 29, 59, 999)}, true, "7:29"},
-        {{At(2011, 6, 15, 7, 30, 0, 0)}, false, "7:30"},
+        {{at(2011, 6, 15, 6, 59, 59, 999)}, false, "6:59"},
+        {{at(2011, 6, 15, 7, 0, 0, 0)}, false, "7:00"},
+        {{at(2011, 6, 15, 7, 0, 0, 1)}, true, "7:00"},
+        {{at(2011, 6, 15, 7, 29, 59, 999)}, true, "7:29"},
+        {{at(2011, 6, 15, 7, 30, 0, 0)}, false, "7:30"},
         // The clock is read again for the second bound: it has moved on to 7:30 by then.
-        {{At(2011, 6, 15, 7, 10), At(2011, 6, 15, 7, 10), At(2011, 6, 15, 7, 10),
-          At(2011, 6, 15, 7, 30, 0, 0)}, false, "7:10"},
+        {{at(2011, 6, 15, 7, 10), at(2011, 6, 15, 7, 10), at(2011, 6, 15, 7, 10),
+          at(2011, 6, 15, 7, 30, 0, 0)}, false, "7:10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clockText);
@@ -93,7 +93,7 @@ TEST(RefreshPass, EarliestDateThatCannotBeReadEndsThePassBeforeAnyTable) {
     uchet::Formats slashes;
     slashes.dateSeparator = '/';
     RecordingSink sink;
-    uchet::FixedClock clock(At(2011, 6, 15, 12, 0));
+    uchet::FixedClock clock(at(2011, 6, 15, 12, 0));
     const refdata::ReferenceLists lists;
     const FixedTexts texts("08:00", "20:30");
     try {
@@ -107,7 +107,7 @@ TEST(RefreshPass, EarliestDateThatCannotBeReadEndsThePassBeforeAnyTable) {
 
 TEST(RefreshPass, WritesTheHeaderThenEachLineFromItsOwnRecords) {
     PassFixture f;
-    fixture::WriteLineTable(f.dir / "41272011.dbf", {
+    fixture::writeLineTable(f.dir / "41272011.dbf", {
         {kYesterday, "10:00", "7", "40"},                // outside the range
         {kToday, "07:59", "7", "9"},                     // before the window
         {kToday, "08:00", "7", "10"},
@@ -116,22 +116,22 @@ TEST(RefreshPass, WritesTheHeaderThenEachLineFromItsOwnRecords) {
         {kToday, "08:03", "7", "20"},
         {{2011, 6, 16}, "09:00", "7", "50"},             // a later date: outside the range
     });
-    fixture::WriteLineTable(f.dir / "47052011.dbf", {{kYesterday, "09:00", "7", "5"}});
-    uchet::FixedClock clock(At(2011, 6, 15, 12, 0, 30, 500));
+    fixture::writeLineTable(f.dir / "47052011.dbf", {{kYesterday, "09:00", "7", "5"}});
+    uchet::FixedClock clock(at(2011, 6, 15, 12, 0, 30, 500));
     f.run(clock);
-    const auto& pet = LineSpecs()[0];
+    const auto& pet = lineSpecs()[0];
     Labels petFigures;
     const char* texts[10] = {"30", "4,5", "00:02", "00:01", "75", "63,19", "1200", "600", "1200", "600"};
     for (std::size_t i = 0; i < 10; ++i) petFigures.emplace_back(pet.FigureLabels[i], texts[i]);
-    EXPECT_EQ(f.sink.writes, Concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
-                                     petFigures, ZeroFigures(LineSpecs()[1])}));
+    EXPECT_EQ(f.sink.writes, concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
+                                     petFigures, zeroFigures(lineSpecs()[1])}));
     EXPECT_FALSE(f.pet.isActive());
     EXPECT_FALSE(f.line1.isActive());
 }
 
 TEST(RefreshPass, TheMorningPartWalksYesterdayFromFromAndTodayUpToTo) {
     PassFixture f;
-    fixture::WriteLineTable(f.dir / "41272011.dbf", {
+    fixture::writeLineTable(f.dir / "41272011.dbf", {
         {{2011, 6, 13}, "21:00", "7", "1"},   // the day before yesterday
         {kYesterday, "19:59", "7", "2"},
         {kYesterday, "20:00", "7", "4"},
@@ -140,8 +140,8 @@ TEST(RefreshPass, TheMorningPartWalksYesterdayFromFromAndTodayUpToTo) {
         {kToday, "08:00", "7", "32"},
         {kToday, "08:01", "7", "64"},
     });
-    fixture::WriteLineTable(f.dir / "47052011.dbf", {});
-    uchet::FixedClock clock(At(2011, 6, 15, 9, 0));
+    fixture::writeLineTable(f.dir / "47052011.dbf", {});
+    uchet::FixedClock clock(at(2011, 6, 15, 9, 0));
     f.run(clock, "20:00", "08:00");
     ASSERT_EQ(f.sink.writes.size(), 22u);
     EXPECT_EQ(f.sink.writes[2], (std::pair<std::string, std::string>{"LabelAll", "60"}));
@@ -151,9 +151,9 @@ TEST(RefreshPass, TheMorningPartWalksYesterdayFromFromAndTodayUpToTo) {
 
 TEST(RefreshPass, AFailureInsideTheFirstWalkIsTakenOverByTheNextPass) {
     PassFixture f;
-    fixture::WriteLineTable(f.dir / "41272011.dbf", {{kToday, "09:00", "7", ""}}, /*withCount=*/false);
-    fixture::WriteLineTable(f.dir / "47052011.dbf", {});
-    uchet::FixedClock clock(At(2011, 6, 15, 12, 0));
+    fixture::writeLineTable(f.dir / "41272011.dbf", {{kToday, "09:00", "7", ""}}, /*withCount=*/false);
+    fixture::writeLineTable(f.dir / "47052011.dbf", {});
+    uchet::FixedClock clock(at(2011, 6, 15, 12, 0));
     try {
         f.run(clock);
         FAIL();
@@ -166,22 +166,22 @@ TEST(RefreshPass, AFailureInsideTheFirstWalkIsTakenOverByTheNextPass) {
     // The same table passes once its one record is outside the window: COUNT is never read.
     f.sink.writes.clear();
     f.run(clock, "23:58", "23:59");
-    EXPECT_EQ(f.sink.writes, Concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
-                                     ZeroFigures(LineSpecs()[0]), ZeroFigures(LineSpecs()[1])}));
+    EXPECT_EQ(f.sink.writes, concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
+                                     zeroFigures(lineSpecs()[0]), zeroFigures(lineSpecs()[1])}));
     EXPECT_FALSE(f.pet.isActive());
 }
 
 TEST(RefreshPass, MidnightBetweenTheLineBlocksMovesOnlyTheSecondLine) {
     PassFixture f;
-    fixture::WriteLineTable(f.dir / "41272011.dbf", {{{2011, 12, 31}, "21:00", "7", "3"}});
-    fixture::WriteLineTable(f.dir / "47052012.dbf", {
+    fixture::writeLineTable(f.dir / "41272011.dbf", {{{2011, 12, 31}, "21:00", "7", "3"}});
+    fixture::writeLineTable(f.dir / "47052012.dbf", {
         {{2011, 12, 31}, "21:00", "7", "1"},
         {{2012, 1, 1}, "00:00", "7", "2"},
         {{2012, 1, 1}, "21:00", "7", "4"},
     });
-    uchet::FixedClock clock(At(2011, 12, 31, 23, 59, 59, 999));
+    uchet::FixedClock clock(at(2011, 12, 31, 23, 59, 59, 999));
     f.sink.afterWrite = [&](const std::string& label) {
-        if (label == "LabelAverage") clock.set(At(2012, 1, 1, 0, 0, 0, 1));
+        if (label == "LabelAverage") clock.set(at(2012, 1, 1, 0, 0, 0, 1));
     };
     f.run(clock, "20:00", "08:00");
     ASSERT_EQ(f.sink.writes.size(), 22u);
@@ -194,9 +194,9 @@ TEST(RefreshPass, MidnightBetweenTheLineBlocksMovesOnlyTheSecondLine) {
 
 TEST(RefreshPass, AnErrorInTheSecondLineKeepsTheFirstLinesFigures) {
     PassFixture f;
-    fixture::WriteLineTable(f.dir / "41272011.dbf", {});
-    uchet::FixedClock clock(At(2011, 6, 15, 12, 0));
+    fixture::writeLineTable(f.dir / "41272011.dbf", {});
+    uchet::FixedClock clock(at(2011, 6, 15, 12, 0));
     EXPECT_THROW(f.run(clock), dbf::Error);  // 47052011.dbf does not exist
-    EXPECT_EQ(f.sink.writes, Concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
-                                     ZeroFigures(LineSpecs()[0])}));
+    EXPECT_EQ(f.sink.writes, concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
+                                     zeroFigures(lineSpecs()[0])}));
 }

@@ -6,22 +6,22 @@
 #include "pass_support.h"
 
 using namespace stats;
-using stats_test::At;
+using stats_test::at;
 using stats_test::ScriptedClock;
 
 namespace {
 
 enum class Part { SameDay, Morning, Evening };
 
-Part PartOf(const ShiftWindow& w) {
+Part partOf(const ShiftWindow& w) {
     EXPECT_EQ(w.MorningPart || w.EveningPart, w.Overnight);
     EXPECT_FALSE(w.MorningPart && w.EveningPart);
     return !w.Overnight ? Part::SameDay : w.MorningPart ? Part::Morning : Part::Evening;
 }
 
-ShiftWindow Window(const char* from, const char* to, uchet::LocalDateTime now) {
+ShiftWindow window(const char* from, const char* to, uchet::LocalDateTime now) {
     ScriptedClock clock({now});
-    return DeriveShiftWindow(from, to, clock);
+    return deriveShiftWindow(from, to, clock);
 }
 
 }  // namespace
@@ -29,36 +29,36 @@ ShiftWindow Window(const char* from, const char* to, uchet::LocalDateTime now) {
 TEST(ShiftWindow, OvernightIsATextTestAndThePartATimeTest) {
     struct Case { const char* from; const char* to; uchet::LocalDateTime now; Part part; };
     const Case cases[] = {
-        {"08:00", "20:30", At(2011, 6, 15, 12, 0), Part::SameDay},
-        {"08:00", "08:00", At(2011, 6, 15, 12, 0), Part::SameDay},
-        {"", "20:30", At(2011, 6, 15, 12, 0), Part::SameDay},
-        {"", "", At(2011, 6, 15, 12, 0), Part::SameDay},
-        {"xx", "zz", At(2011, 6, 15, 12, 0), Part::SameDay},  // never converted
-        {"20:30", "08:00", At(2011, 6, 15, 20, 29, 59, 999), Part::Morning},
-        {"20:30", "08:00", At(2011, 6, 15, 20, 30, 0, 0), Part::Evening},
-        {"20:30", "08:00", At(2011, 6, 15, 0, 0), Part::Morning},
-        {"8:00", "20:30", At(2011, 6, 15, 7, 59, 59, 999), Part::Morning},  // "8" sorts after "2"
-        {"8:00", "20:30", At(2011, 6, 15, 8, 0), Part::Evening},
+        {"08:00", "20:30", at(2011, 6, 15, 12, 0), Part::SameDay},
+        {"08:00", "08:00", at(2011, 6, 15, 12, 0), Part::SameDay},
+        {"", "20:30", at(2011, 6, 15, 12, 0), Part::SameDay},
+        {"", "", at(2011, 6, 15, 12, 0), Part::SameDay},
+        {"xx", "zz", at(2011, 6, 15, 12, 0), Part::SameDay},  // never converted
+        {"20:30", "08:00", at(2011, 6, 15, 20, 29, 59, 999), Part::Morning},
+        {"20:30", "08:00", at(2011, 6, 15, 20, 30, 0, 0), Part::Evening},
+        {"20:30", "08:00", at(2011, 6, 15, 0, 0), Part::Morning},
+        {"8:00", "20:30", at(2011, 6, 15, 7, 59, 59, 999), Part::Morning},  // "8" sorts after "2"
+        {"8:00", "20:30", at(2011, 6, 15, 8, 0), Part::Evening},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PartOf(Window(c.from, c.to, c.now)), c.part) << c.from << " " << c.to;
+        EXPECT_EQ(partOf(window(c.from, c.to, c.now)), c.part) << c.from << " " << c.to;
     }
 }
 
 TEST(ShiftWindow, ReadsTheClockOnlyForAnOvernightWindow) {
-    ScriptedClock clock({At(2011, 6, 15, 12, 0)});
-    DeriveShiftWindow("08:00", "20:30", clock);
+    ScriptedClock clock({at(2011, 6, 15, 12, 0)});
+    deriveShiftWindow("08:00", "20:30", clock);
     EXPECT_EQ(clock.readings(), 0u);
-    DeriveShiftWindow("20:00", "08:00", clock);
+    deriveShiftWindow("20:00", "08:00", clock);
     EXPECT_EQ(clock.readings(), 1u);
 }
 
 TEST(ShiftWindow, AnOvernightFromThatIsNoTimeFails) {
     // Letters and bytes above 0x7F sort after digits.
     for (const char* from : {"ab", "\xD0\x90"}) {
-        ScriptedClock clock({At(2011, 6, 15, 12, 0)});
+        ScriptedClock clock({at(2011, 6, 15, 12, 0)});
         try {
-            DeriveShiftWindow(from, "08:00", clock);
+            deriveShiftWindow(from, "08:00", clock);
             FAIL() << from;
         } catch (const uchet::ConversionError& e) {
             EXPECT_EQ(e.what(), "'" + std::string(from) + "' is not a valid time");
@@ -67,25 +67,25 @@ TEST(ShiftWindow, AnOvernightFromThatIsNoTimeFails) {
 }
 
 TEST(ShiftWindow, DateRangeRunsFromTodayDownToYesterdayOnlyInTheMorningPart) {
-    const auto sameDay = Window("08:00", "20:30", At(2011, 6, 15, 12, 0));
-    const auto morning = Window("20:00", "08:00", At(2011, 6, 15, 6, 0));
-    const auto evening = Window("20:00", "08:00", At(2011, 6, 15, 21, 0));
+    const auto sameDay = window("08:00", "20:30", at(2011, 6, 15, 12, 0));
+    const auto morning = window("20:00", "08:00", at(2011, 6, 15, 6, 0));
+    const auto evening = window("20:00", "08:00", at(2011, 6, 15, 21, 0));
     for (const auto& [window, end] : {std::pair{sameDay, "15.06.2011"}, std::pair{evening, "15.06.2011"},
                                       std::pair{morning, "14.06.2011"}}) {
-        const DateRange range = LineDateRange(window, "15.06.2011", "14.06.2011");
-        EXPECT_EQ(range.Start, "15.06.2011");
-        EXPECT_EQ(range.End, end);
+        const DateRange range = lineDateRange(window, "15.06.2011", "14.06.2011");
+        EXPECT_EQ(range.start, "15.06.2011");
+        EXPECT_EQ(range.end, end);
     }
 }
 
 TEST(RecordInWindow, CasesAndByteOrderTraps) {
-    const auto noon = At(2011, 6, 15, 12, 0);
-    const auto sameDay = Window("08:00", "20:30", noon);
-    const auto exact = Window("08:00", "08:00", noon);
-    const auto openFrom = Window("", "20:30", noon);
-    const auto empty = Window("", "", noon);
-    const auto morning = Window("20:00", "08:00", At(2011, 6, 15, 6, 0));
-    const auto evening = Window("20:00", "08:00", At(2011, 6, 15, 21, 0));
+    const auto noon = at(2011, 6, 15, 12, 0);
+    const auto sameDay = window("08:00", "20:30", noon);
+    const auto exact = window("08:00", "08:00", noon);
+    const auto openFrom = window("", "20:30", noon);
+    const auto empty = window("", "", noon);
+    const auto morning = window("20:00", "08:00", at(2011, 6, 15, 6, 0));
+    const auto evening = window("20:00", "08:00", at(2011, 6, 15, 21, 0));
     const char* today = "15.06.2011";
     const char* yesterday = "14.06.2011";
     struct Case { const ShiftWindow* window; const char* date; const char* time; bool in; };
@@ -108,14 +108,14 @@ TEST(RecordInWindow, CasesAndByteOrderTraps) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RecordInWindow(*c.window, today, yesterday, c.date, c.time), c.in)
-            << c.window->FromText << "-" << c.window->ToText << " " << c.date << " " << c.time;
+            << c.window->fromText << "-" << c.window->toText << " " << c.date << " " << c.time;
     }
 }
 
 TEST(RecordInWindow, AsksForEachFieldOnlyWhenItsTestNeedsIt) {
-    const auto sameDay = Window("08:00", "20:30", At(2011, 6, 15, 12, 0));
-    const auto morning = Window("20:00", "08:00", At(2011, 6, 15, 6, 0));
-    const auto evening = Window("20:00", "08:00", At(2011, 6, 15, 21, 0));
+    const auto sameDay = window("08:00", "20:30", at(2011, 6, 15, 12, 0));
+    const auto morning = window("20:00", "08:00", at(2011, 6, 15, 6, 0));
+    const auto evening = window("20:00", "08:00", at(2011, 6, 15, 21, 0));
     struct Case { const ShiftWindow* window; const char* date; std::string reads; };
     const Case cases[] = {
         {&sameDay, "15.06.2011", "T"},

@@ -29,13 +29,13 @@ std::ostream& operator<<(std::ostream& out, const Image& image) {
     return out << text;
 }
 
-Image ImageOf(SoftExtended value) { return {value.SignExponent(), value.Significand()}; }
+Image imageOf(SoftExtended value) { return {value.signExponent(), value.significand()}; }
 
 #if defined(__x86_64__) || defined(__i386__)
 static_assert(std::numeric_limits<long double>::digits == 64);
 
 // A fresh seed each run unless UCHET_EXTENDED_SEED gives one; every failure names it.
-std::uint64_t Seed() {
+std::uint64_t runSeed() {
     if (const char* s = std::getenv("UCHET_EXTENDED_SEED")) return std::strtoull(s, nullptr, 10);
     return std::random_device{}();
 }
@@ -84,23 +84,23 @@ private:
     std::mt19937_64 random_;
 };
 
-long double Native(Image image) {
+long double native(Image image) {
     long double value = 0;
     std::memcpy(&value, &image.significand, sizeof image.significand);
     std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &image.signExponent, sizeof image.signExponent);
     return value;
 }
 
-Image ImageOf(long double value) {
+Image imageOf(long double value) {
     Image image;
     std::memcpy(&image.significand, &value, sizeof image.significand);
     std::memcpy(&image.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, sizeof image.signExponent);
     return image;
 }
 
-SoftExtended Soft(Image image) { return SoftExtended::FromBits(image.signExponent, image.significand); }
+SoftExtended soft(Image image) { return SoftExtended::fromBits(image.signExponent, image.significand); }
 
-std::uint64_t Bits(double value) {
+std::uint64_t bits(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
@@ -109,29 +109,29 @@ std::uint64_t Bits(double value) {
 constexpr int kRounds = 1'000'000;
 
 // The three operations on one pair, compared; the operands' images are in the failure message.
-void ExpectSameArithmetic(Image a, Image b, std::uint64_t seed) {
-    const long double x = Native(a);
-    const long double y = Native(b);
+void expectSameArithmetic(Image a, Image b, std::uint64_t seed) {
+    const long double x = native(a);
+    const long double y = native(b);
     // volatile: the x87 instruction itself, not the compiler's constant folding
     volatile long double sum = x + y, product = x * y, quotient = x / y;
-    ASSERT_EQ(ImageOf(Soft(a) + Soft(b)), ImageOf(sum)) << a << " + " << b << ", seed " << seed;
-    ASSERT_EQ(ImageOf(Soft(a) * Soft(b)), ImageOf(product)) << a << " * " << b << ", seed " << seed;
-    ASSERT_EQ(ImageOf(Soft(a) / Soft(b)), ImageOf(quotient)) << a << " / " << b << ", seed " << seed;
+    ASSERT_EQ(imageOf(soft(a) + soft(b)), imageOf(sum)) << a << " + " << b << ", seed " << seed;
+    ASSERT_EQ(imageOf(soft(a) * soft(b)), imageOf(product)) << a << " * " << b << ", seed " << seed;
+    ASSERT_EQ(imageOf(soft(a) / soft(b)), imageOf(quotient)) << a << " / " << b << ", seed " << seed;
 }
 
 TEST(SoftExtended, ArithmeticMatchesTheX87OnRandomOperands) {
-    const std::uint64_t seed = Seed();
+    const std::uint64_t seed = runSeed();
     Operands operands(seed);
     for (int i = 0; i < kRounds; ++i) {
         const Image a = operands.any();
-        ExpectSameArithmetic(a, operands.any(), seed);
-        ExpectSameArithmetic(a, operands.near(a.signExponent & 0x7fff), seed);
+        expectSameArithmetic(a, operands.any(), seed);
+        expectSameArithmetic(a, operands.near(a.signExponent & 0x7fff), seed);
         if (HasFatalFailure()) return;
     }
 }
 
 TEST(SoftExtended, ArithmeticMatchesTheX87OnTies) {
-    const std::uint64_t seed = Seed();
+    const std::uint64_t seed = runSeed();
     Operands operands(seed);
     for (int i = 0; i < kRounds; ++i) {
         const Image a = operands.near(16383);
@@ -145,31 +145,31 @@ TEST(SoftExtended, ArithmeticMatchesTheX87OnTies) {
         const Image threeHalves{static_cast<std::uint16_t>(sign | (16383 + operands.below(5))), kIntegerBit | kIntegerBit >> 1};
         const Image onePlus{static_cast<std::uint16_t>(sign | 16383), kIntegerBit | kIntegerBit >> (1 + operands.below(63))};
         const Image odd{a.signExponent, a.significand | 1};
-        ExpectSameArithmetic(a, half, seed);
-        ExpectSameArithmetic(a, beside, seed);
-        ExpectSameArithmetic(odd, threeHalves, seed);
-        ExpectSameArithmetic(odd, onePlus, seed);
+        expectSameArithmetic(a, half, seed);
+        expectSameArithmetic(a, beside, seed);
+        expectSameArithmetic(odd, threeHalves, seed);
+        expectSameArithmetic(odd, onePlus, seed);
         // The same near the subnormals, where fewer bits are kept.
         const Image tinyOdd{static_cast<std::uint16_t>(sign | (1 + operands.below(3))), operands.near(1).significand | 1};
         const Image small{static_cast<std::uint16_t>(16383 - 1 - operands.below(66)), kIntegerBit | kIntegerBit >> 1};
-        ExpectSameArithmetic(tinyOdd, small, seed);
+        expectSameArithmetic(tinyOdd, small, seed);
         // Two NaNs alike but for the sign: which one the x87 keeps.
         const std::uint64_t nan = operands.near(16383).significand | (kIntegerBit >> operands.below(2));
-        ExpectSameArithmetic({0xffff, nan}, {0x7fff, nan}, seed);
+        expectSameArithmetic({0xffff, nan}, {0x7fff, nan}, seed);
         if (HasFatalFailure()) return;
     }
 }
 
 TEST(SoftExtended, ConversionsMatchTheX87) {
-    const std::uint64_t seed = Seed();
+    const std::uint64_t seed = runSeed();
     Operands operands(seed);
     for (int i = 0; i < kRounds; ++i) {
         const double d = operands.anyDouble();
         const volatile long double widened = d;
-        ASSERT_EQ(ImageOf(SoftExtended(d)), ImageOf(widened)) << "from double " << Bits(d) << ", seed " << seed;
+        ASSERT_EQ(imageOf(SoftExtended(d)), imageOf(widened)) << "from double " << bits(d) << ", seed " << seed;
         const std::int32_t n = operands.anyInt32();
         const volatile long double fromInt = n;
-        ASSERT_EQ(ImageOf(SoftExtended(n)), ImageOf(fromInt)) << "from int32 " << n << ", seed " << seed;
+        ASSERT_EQ(imageOf(SoftExtended(n)), imageOf(fromInt)) << "from int32 " << n << ", seed " << seed;
 
         // To double: any value, values around the double's range and subnormals, and ties
         // (the 11 bits cut off exactly one half).
@@ -177,13 +177,13 @@ TEST(SoftExtended, ConversionsMatchTheX87) {
         if (operands.bit()) e.signExponent = static_cast<std::uint16_t>((e.signExponent & 0x8000) | (16383 - 1100 + operands.below(2200)));
         if (operands.below(4) == 0) e.significand = (e.significand & ~std::uint64_t{0x7ff}) | 0x400;
         if ((e.signExponent & 0x7fff) != 0) e.significand |= kIntegerBit;
-        const volatile double narrowed = static_cast<double>(Native(e));
-        ASSERT_EQ(Bits(Soft(e).ToDouble()), Bits(narrowed)) << "to double " << e << ", seed " << seed;
+        const volatile double narrowed = static_cast<double>(native(e));
+        ASSERT_EQ(bits(soft(e).toDouble()), bits(narrowed)) << "to double " << e << ", seed " << seed;
     }
 }
 
 TEST(SoftExtended, RoundsToWholeNumbersHalfToEven) {
-    const std::uint64_t seed = Seed();
+    const std::uint64_t seed = runSeed();
     Operands operands(seed);
     for (int i = 0; i < kRounds; ++i) {
         Image e = operands.near(16383 + 20);
@@ -192,24 +192,24 @@ TEST(SoftExtended, RoundsToWholeNumbersHalfToEven) {
             e.significand &= ~std::uint64_t{0} << (fractionBits - 1);  // whole or halfway: the ties
         }
         if ((e.signExponent & 0x7fff) > 16383 + 61) continue;  // the native reference holds below 2^62
-        const long double value = Native(e);
+        const long double value = native(e);
         const long double below = __builtin_floorl(value);
         const long double fraction = value - below;
         long double whole = below;
         if (fraction > 0.5L || (fraction == 0.5L && __builtin_fmodl(below, 2.0L) != 0)) whole = below + 1;
-        ASSERT_EQ(Soft(e).RoundToInt64(), static_cast<std::int64_t>(whole)) << e << ", seed " << seed;
+        ASSERT_EQ(soft(e).roundToInt64(), static_cast<std::int64_t>(whole)) << e << ", seed " << seed;
     }
-    EXPECT_EQ(SoftExtended(2.5).RoundToInt64(), 2);
-    EXPECT_EQ(SoftExtended(3.5).RoundToInt64(), 4);
-    EXPECT_EQ(SoftExtended(-2.5).RoundToInt64(), -2);
-    EXPECT_EQ(SoftExtended(std::numeric_limits<double>::quiet_NaN()).RoundToInt64(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(SoftExtended(2.5).roundToInt64(), 2);
+    EXPECT_EQ(SoftExtended(3.5).roundToInt64(), 4);
+    EXPECT_EQ(SoftExtended(-2.5).roundToInt64(), -2);
+    EXPECT_EQ(SoftExtended(std::numeric_limits<double>::quiet_NaN()).roundToInt64(), std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(SoftExtended, NominalRatesAreTheLiteralsOfTheX87Build) {
-    EXPECT_EQ(ImageOf(Soft({stats::LineSpecs()[0].NominalRate.SignExponent(), stats::LineSpecs()[0].NominalRate.Significand()})),
-              ImageOf(25.277777777778L));
-    EXPECT_EQ((Image{stats::LineSpecs()[1].NominalRate.SignExponent(), stats::LineSpecs()[1].NominalRate.Significand()}),
-              ImageOf(9.633333333333L));
+    EXPECT_EQ(imageOf(soft({stats::lineSpecs()[0].NominalRate.signExponent(), stats::lineSpecs()[0].NominalRate.significand()})),
+              imageOf(25.277777777778L));
+    EXPECT_EQ((Image{stats::lineSpecs()[1].NominalRate.signExponent(), stats::lineSpecs()[1].NominalRate.significand()}),
+              imageOf(9.633333333333L));
 }
 #else
 TEST(SoftExtended, ArithmeticMatchesTheX87) { GTEST_SKIP() << "this processor has no x87 to compare with"; }
@@ -218,10 +218,10 @@ TEST(SoftExtended, ArithmeticMatchesTheX87) { GTEST_SKIP() << "this processor ha
 // Independent of the processor: the decimal rates are 25277777777778 / 10^12 and
 // 9633333333333 / 10^12, each quotient of two exact values rounded once.
 TEST(SoftExtended, NominalRatesAreTheDecimalsRoundedToExtended) {
-    const auto rate = [](double numerator) { return ImageOf(SoftExtended(numerator) / SoftExtended(1e12)); };
-    const auto& lines = stats::LineSpecs();
-    EXPECT_EQ((Image{lines[0].NominalRate.SignExponent(), lines[0].NominalRate.Significand()}), rate(25277777777778.0));
-    EXPECT_EQ((Image{lines[1].NominalRate.SignExponent(), lines[1].NominalRate.Significand()}), rate(9633333333333.0));
+    const auto rate = [](double numerator) { return imageOf(SoftExtended(numerator) / SoftExtended(1e12)); };
+    const auto& lines = stats::lineSpecs();
+    EXPECT_EQ((Image{lines[0].NominalRate.signExponent(), lines[0].NominalRate.significand()}), rate(25277777777778.0));
+    EXPECT_EQ((Image{lines[1].NominalRate.signExponent(), lines[1].NominalRate.significand()}), rate(9633333333333.0));
 }
 
 // The double ends of the format, which a tariff of 1e300 times a large count reaches.
@@ -244,11 +244,11 @@ TEST(SoftExtended, ConvertsToDoubleThroughOverflowAndUnderflow) {
         {SoftExtended(inf) + SoftExtended(1.0), inf},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.value.ToDouble(), c.expected) << ImageOf(c.value);
+        EXPECT_EQ(c.value.toDouble(), c.expected) << imageOf(c.value);
     }
-    EXPECT_TRUE(std::isnan((SoftExtended(inf) + SoftExtended(-inf)).ToDouble()));
-    EXPECT_TRUE(std::isnan((SoftExtended(0.0) * SoftExtended(inf)).ToDouble()));
-    EXPECT_TRUE(std::signbit((SoftExtended(-1e-300) * SoftExtended(1e-300)).ToDouble()));
+    EXPECT_TRUE(std::isnan((SoftExtended(inf) + SoftExtended(-inf)).toDouble()));
+    EXPECT_TRUE(std::isnan((SoftExtended(0.0) * SoftExtended(inf)).toDouble()));
+    EXPECT_TRUE(std::signbit((SoftExtended(-1e-300) * SoftExtended(1e-300)).toDouble()));
 }
 
 }  // namespace

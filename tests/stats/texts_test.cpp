@@ -64,12 +64,12 @@ TEST(FigureTexts, GeneralNumberText) {
         {72.249999999997499, "72,2499999999975"},
     };
     for (const auto& [value, text] : cases) {
-        EXPECT_EQ(GeneralNumberText(value), text) << value;
+        EXPECT_EQ(generalNumberText(value), text) << value;
     }
     uchet::Formats dot;
     dot.decimalSeparator = '.';
-    EXPECT_EQ(GeneralNumberText(1234.5, dot), "1234.5");
-    EXPECT_EQ(GeneralNumberText(1.5e-5, dot), "1.5E-5");
+    EXPECT_EQ(generalNumberText(1234.5, dot), "1234.5");
+    EXPECT_EQ(generalNumberText(1.5e-5, dot), "1.5E-5");
 }
 
 // The text is made from the double's own shortest-to-15-digits conversion; the figures were once

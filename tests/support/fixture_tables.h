@@ -15,10 +15,10 @@ namespace fixture {
 
 // The fields of a line table: DATE, TIME, KOD and COUNT as the logger writes them (TIME of 5
 // characters), or with a wider TIME for longer time texts, or without COUNT.
-std::vector<dbfwrite::FieldSpec> LineFields(std::uint8_t timeLength = 5, bool withCount = true);
+std::vector<dbfwrite::FieldSpec> lineFields(std::uint8_t timeLength = 5, bool withCount = true);
 
 // One record of LineFields() with the date as stored ("20260315", "" or an impossible date).
-dbfwrite::Record LineRecord(const std::string& storedDate, const std::string& time, const std::string& kod = "3",
+dbfwrite::Record lineRecord(const std::string& storedDate, const std::string& time, const std::string& kod = "3",
                             const std::string& count = "10", bool deleted = false);
 
 // One minute record; "" leaves a field blank.
@@ -31,20 +31,20 @@ struct Minute {
 };
 
 // A line table with a TIME of 8 characters, so that a minute may carry a longer time text.
-void WriteLineTable(const std::filesystem::path& file, const std::vector<Minute>& minutes, bool withCount = true);
+void writeLineTable(const std::filesystem::path& file, const std::vector<Minute>& minutes, bool withCount = true);
 
 struct Volume {
     std::string kod, volum;
     bool deleted = false;
 };
-void WriteVolums(const std::filesystem::path& file, const std::vector<Volume>& rows);
+void writeVolums(const std::filesystem::path& file, const std::vector<Volume>& rows);
 
 struct Tariff {
     std::string begDat;  // YYYYMMDD or ""
     std::string kod, tarif;
     bool deleted = false;
 };
-void WriteTarifs(const std::filesystem::path& file, const std::vector<Tariff>& rows, bool withTarif = true);
+void writeTarifs(const std::filesystem::path& file, const std::vector<Tariff>& rows, bool withTarif = true);
 
 // A fresh directory under the system's temporary directory, removed with the object.
 class TempDir {

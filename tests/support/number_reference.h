@@ -268,15 +268,15 @@ inline std::string judgeFloat(std::string_view bytes, bool ok, double value, std
     const Decimal& d = r.value;
     const bool zero = r.kind == Kind::Blank || d.digits.empty();
     if (!zero) {
-        constexpr std::string_view range = "which is outside the range of a floating-point number";
+        constexpr std::string_view kRange = "which is outside the range of a floating-point number";
         // 10^(magnitude - 1) <= |value| < 10^magnitude: far outside, no arithmetic is needed.
         const std::int64_t magnitude = static_cast<std::int64_t>(d.digits.size()) + d.exponent;
-        if (magnitude > 310 || magnitude < -324) return expectRefusal(range);
-        constexpr double tiny = std::numeric_limits<double>::denorm_min();
-        constexpr double largest = std::numeric_limits<double>::max();
-        constexpr double infinity = std::numeric_limits<double>::infinity();
-        if (compareWithMidpoint(d, 0, tiny) <= 0 || compareWithMidpoint(d, largest, infinity) >= 0)
-            return expectRefusal(range);
+        if (magnitude > 310 || magnitude < -324) return expectRefusal(kRange);
+        constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+        constexpr double kLargest = std::numeric_limits<double>::max();
+        constexpr double kInfinity = std::numeric_limits<double>::infinity();
+        if (compareWithMidpoint(d, 0, kTiny) <= 0 || compareWithMidpoint(d, kLargest, kInfinity) >= 0)
+            return expectRefusal(kRange);
     }
     if (!ok) return "refused '" + std::string(problem) + "', should be read";
     if (zero) {

@@ -22,10 +22,10 @@ inline std::string visible(std::string_view bytes) {
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u >= 0x7f) {
-            constexpr char hex[] = "0123456789abcdef";
+            constexpr char kHex[] = "0123456789abcdef";
             out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 15];
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
         } else {
             out += c;
         }

@@ -41,7 +41,7 @@ private:
     std::size_t next_ = 0;
 };
 
-inline uchet::LocalDateTime At(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
+inline uchet::LocalDateTime at(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
     return uchet::LocalDateTime{{y, mo, d}, {h, mi, s, ms}};
 }
 

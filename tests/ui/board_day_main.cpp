@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     }
     try {
         std::filesystem::create_directories(argv[1]);
-        demoday::WriteDemoDay(argv[1], until->date, until->time.hour, until->time.minute);
+        demoday::writeDemoDay(argv[1], until->date, until->time.hour, until->time.minute);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "uchet-board-day: %s\n", error.what());
         return 1;

@@ -27,8 +27,8 @@ protected:
     engine::DataSettings settings() const { return {dir(), std::vector<std::filesystem::path>{}}; }
 
     void writeReferenceTables() {
-        fixture::WriteVolums(dir() / "Volum.dbf", {{"5", "1.500"}});
-        fixture::WriteTarifs(dir() / "Tarif.DBF", {{"", "5", "2.00"}});
+        fixture::writeVolums(dir() / "Volum.dbf", {{"5", "1.500"}});
+        fixture::writeTarifs(dir() / "Tarif.DBF", {{"", "5", "2.00"}});
     }
 
     void start() {
@@ -48,5 +48,5 @@ protected:
 
 // Readable QStrings in test failures.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void printTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 QT_END_NAMESPACE

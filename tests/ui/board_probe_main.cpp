@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
 
     printLabel(*board.formUchet, stats::kLabelDate);
     printLabel(*board.formUchet, stats::kLabelTime);
-    for (const stats::LineSpec& line : stats::LineSpecs())
+    for (const stats::LineSpec& line : stats::lineSpecs())
         for (const std::string_view label : line.FigureLabels) printLabel(*board.formUchet, label);
 
     const ui::BoardLabel* title = board.formUchet->label(ui::kTitleLabel);

@@ -9,16 +9,16 @@
 namespace demoday {
 namespace {
 
-std::string Hhmm(int minuteOfDay) {
+std::string hhmm(int minuteOfDay) {
     const auto two = [](int value) { return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10); };
     return two(minuteOfDay / 60) + ":" + two(minuteOfDay % 60);
 }
 
 }  // namespace
 
-void WriteDemoDay(const std::filesystem::path& dir, uchet::CalendarDate day, int untilHour, int untilMinute) {
-    fixture::WriteVolums(dir / "Volum.dbf", {{"101", "1.500"}, {"102", "0.500"}, {"201", "1.000"}, {"1", "0.000"}});
-    fixture::WriteTarifs(dir / "Tarif.DBF", {{"", "101", "0.42"}, {"", "102", "0.35"}, {"", "201", "0.55"}});
+void writeDemoDay(const std::filesystem::path& dir, uchet::CalendarDate day, int untilHour, int untilMinute) {
+    fixture::writeVolums(dir / "Volum.dbf", {{"101", "1.500"}, {"102", "0.500"}, {"201", "1.000"}, {"1", "0.000"}});
+    fixture::writeTarifs(dir / "Tarif.DBF", {{"", "101", "0.42"}, {"", "102", "0.35"}, {"", "201", "0.55"}});
     const int first = 8 * 60;
     const int end = untilHour * 60 + untilMinute;
     std::vector<fixture::Minute> pet12;
@@ -34,15 +34,15 @@ void WriteDemoDay(const std::filesystem::path& dir, uchet::CalendarDate day, int
         const bool pet12Stopped = (minute >= 10 * 60 + 15 && minute < 10 * 60 + 27) ||
                                   (minute >= 14 * 60 + 40 && minute < 14 * 60 + 45);
         const int pet12Kod = minute < 12 * 60 ? 101 : 102;
-        pet12.push_back({day, Hhmm(minute), std::to_string(pet12Kod), std::to_string(pet12Stopped ? 0 : 21 + jitter(6))});
+        pet12.push_back({day, hhmm(minute), std::to_string(pet12Kod), std::to_string(pet12Stopped ? 0 : 21 + jitter(6))});
         // Line 1: slower, a lunch stop at 12:30 (30 min) and a washing run (code 1) at 08:00.
         const bool line1Stopped = minute >= 12 * 60 + 30 && minute < 13 * 60;
         const int line1Kod = sinceStart < 10 ? 1 : 201;
-        line1.push_back({day, Hhmm(minute), std::to_string(line1Kod), std::to_string(line1Stopped ? 0 : 7 + jitter(4))});
+        line1.push_back({day, hhmm(minute), std::to_string(line1Kod), std::to_string(line1Stopped ? 0 : 7 + jitter(4))});
     }
     const std::string year = std::to_string(day.year) + ".dbf";
-    fixture::WriteLineTable(dir / (std::string(stats::LineSpecs()[0].TablePrefix) + year), pet12);
-    fixture::WriteLineTable(dir / (std::string(stats::LineSpecs()[1].TablePrefix) + year), line1);
+    fixture::writeLineTable(dir / (std::string(stats::lineSpecs()[0].TablePrefix) + year), pet12);
+    fixture::writeLineTable(dir / (std::string(stats::lineSpecs()[1].TablePrefix) + year), line1);
 }
 
 }  // namespace demoday

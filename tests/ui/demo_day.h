@@ -11,6 +11,6 @@ namespace demoday {
 // A plausible day on both lines from 08:00 up to (not including) the minute `until`, with the
 // two reference tables: steady output with a few stops and a product change; the same day
 // every time.
-void WriteDemoDay(const std::filesystem::path& dir, uchet::CalendarDate day, int untilHour, int untilMinute);
+void writeDemoDay(const std::filesystem::path& dir, uchet::CalendarDate day, int untilHour, int untilMinute);
 
 }  // namespace demoday

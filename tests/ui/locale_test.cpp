@@ -24,13 +24,13 @@ struct LocaleCase {
 };
 
 const std::vector<LocaleCase>& localeCases() {
-    static const std::vector<LocaleCase> cases = {
+    static const std::vector<LocaleCase> kCases = {
         {"C", {{"LANG", "C"}}, "."},
         {"ru_RU.UTF-8", {{"LANG", "ru_RU.UTF-8"}}, ","},
         {"de_DE.UTF-8", {{"LANG", "de_DE.UTF-8"}}, ","},
         {"LC_NUMERIC=ru_RU.UTF-8", {{"LANG", "C"}, {"LC_NUMERIC", "ru_RU.UTF-8"}}, ","},
     };
-    return cases;
+    return kCases;
 }
 
 using test_support::ChildRun;
@@ -75,7 +75,7 @@ protected:
         std::filesystem::create_directory(data());
         // A demo day: volumes of 1.5, 0.5 and 1 l and tariffs of 0.42, 0.35 and 0.55 roubles,
         // so that every money and volume figure has a fraction and several pass 1000.
-        demoday::WriteDemoDay(data(), {2026, 12, 22}, 15, 42);
+        demoday::writeDemoDay(data(), {2026, 12, 22}, 15, 42);
     }
     std::string data() const { return tmp_.filePath("data").toStdString(); }
     QString file(const QString& name) const { return tmp_.filePath(name); }

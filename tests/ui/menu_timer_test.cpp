@@ -151,13 +151,13 @@ TEST_F(TimerTest, NoPassRunsBeforeStartUpHasEnded) {
 class SlowClock final : public uchet::Clock {
 public:
     uchet::LocalDateTime now() override {
-        if (slowReadings_ > 0) {
-            --slowReadings_;
+        if (slowReadings > 0) {
+            --slowReadings;
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
         }
         return {{2026, 12, 22}, {10, 0, 0, 0}};
     }
-    int slowReadings_ = 0;
+    int slowReadings = 0;
 };
 
 // Ticks that fall due while a pass keeps the thread busy lead to one more pass, not a burst.
@@ -171,7 +171,7 @@ TEST_F(TimerTest, TicksMissedDuringALongPassLeadToAtMostOneMorePass) {
     timer->setInterval(150);
     int ticks = 0;
     QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    slow.slowReadings_ = 1;
+    slow.slowReadings = 1;
     board.formUchet->TimerTimer();  // about 600 ms: four ticks fall due meanwhile
     QElapsedTimer elapsed;
     elapsed.start();

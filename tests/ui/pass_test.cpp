@@ -9,10 +9,10 @@ protected:
     void SetUp() override {
         writeReferenceTables();
         const uchet::CalendarDate today{2026, 12, 22};
-        fixture::WriteLineTable(dir() / "41272026.dbf",
+        fixture::writeLineTable(dir() / "41272026.dbf",
                                 {{today, "09:00", "5", "20"}, {today, "09:01", "5", "10"}, {today, "09:02", "5", "0"},
                                  {today, "07:59", "5", "99"}});  // before the window
-        fixture::WriteLineTable(dir() / "47052026.dbf", {{today, "09:30", "5", "12"}});
+        fixture::writeLineTable(dir() / "47052026.dbf", {{today, "09:30", "5", "12"}});
         start();
         ASSERT_TRUE(startUpErrors_.isEmpty()) << startUpErrors_.join("\n").toStdString();
     }

@@ -15,8 +15,8 @@ class SelfHealingTest : public BoardTest {
 protected:
     void SetUp() override {
         // Both loggers write, so that no line counts as quiet.
-        fixture::WriteLineTable(dir() / "41272026.dbf", {{{2026, 12, 22}, "09:58", "5", "10"}, {{2026, 12, 22}, "09:59", "5", "10"}});
-        fixture::WriteLineTable(dir() / "47052026.dbf", {{{2026, 12, 22}, "09:59", "5", "0"}});
+        fixture::writeLineTable(dir() / "41272026.dbf", {{{2026, 12, 22}, "09:58", "5", "10"}, {{2026, 12, 22}, "09:59", "5", "10"}});
+        fixture::writeLineTable(dir() / "47052026.dbf", {{{2026, 12, 22}, "09:59", "5", "0"}});
     }
     void startRecordingErrors() {
         board_ = ui::startUp(clock_, settings(), [this](const QString& message) { startUpErrors_ << message; },

@@ -25,7 +25,7 @@ TEST_F(StartUpTest, LoadsTheListsCreatesTheDialogHiddenAndLetsPassesRun) {
 
 // The real modal box: one error before any window is shown, then the board comes up and runs.
 TEST_F(StartUpTest, AMissingReferenceTableShowsOneErrorThenTheBoardRuns) {
-    fixture::WriteVolums(dir() / "Volum.dbf", {{"5", "1.500"}});  // Tarif.DBF is missing
+    fixture::writeVolums(dir() / "Volum.dbf", {{"5", "1.500"}});  // Tarif.DBF is missing
     QStringList shown;
     bool windowVisibleMeanwhile = false;
     QTimer closer;
@@ -71,8 +71,8 @@ TEST_F(StartUpTest, TwoBoardsShareNothing) {
     start();
     QTemporaryDir otherDir;
     const std::filesystem::path other(otherDir.path().toStdString());
-    fixture::WriteVolums(other / "Volum.dbf", {{"5", "1.500"}, {"6", "2.000"}});
-    fixture::WriteTarifs(other / "Tarif.DBF", {{"", "5", "2.00"}});
+    fixture::writeVolums(other / "Volum.dbf", {{"5", "1.500"}, {"6", "2.000"}});
+    fixture::writeTarifs(other / "Tarif.DBF", {{"", "5", "2.00"}});
     {
         ui::Board second = ui::startUp(clock_, engine::DataSettings{other, std::vector<std::filesystem::path>{}},
                                        [](const QString&) {});

@@ -49,7 +49,7 @@ protected:
     }
     std::map<std::string, QString> figures() {
         std::map<std::string, QString> texts;
-        for (const stats::LineSpec& line : stats::LineSpecs())
+        for (const stats::LineSpec& line : stats::lineSpecs())
             for (const std::string_view name : line.FigureLabels)
                 texts[std::string(name)] = text(std::string(name).c_str());
         return texts;

@@ -30,7 +30,7 @@
 
 namespace {
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
     using web::LineQuietness;
@@ -76,19 +76,19 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        web::PassSnapshot pass = web_test::SamplePass(c.status);
+        web::PassSnapshot pass = web_test::samplePass(c.status);
         if (c.status == engine::PassStatus::Failed && c.failedLine != 1) pass.lines[0].figures.reset();
         if (!c.lineOneShown) pass.lines[1].figures.reset();
         pass.windowOpen = c.windowOpen;
         pass.quietness = c.quietness;
         pass.failedLine = c.failedLine;
-        const auto state = web::NextState(nullptr, pass, 60000);
-        const std::string text = web::MetricsText(state.get(), "1.2.3");
-        for (const std::string& part : c.present) EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
-        for (const std::string& part : c.absent) EXPECT_FALSE(Has(text, part)) << part << "\n" << text;
+        const auto state = web::nextState(nullptr, pass, 60000);
+        const std::string text = web::metricsText(state.get(), "1.2.3");
+        for (const std::string& part : c.present) EXPECT_TRUE(has(text, part)) << part << "\n" << text;
+        for (const std::string& part : c.absent) EXPECT_FALSE(has(text, part)) << part << "\n" << text;
         // The page's banner names the same lines.
         const bool quiet = !c.quietness.empty() && c.quietness[0] && c.quietness[0]->quiet;
-        EXPECT_EQ(Has(state->boardJson, "{\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":\"11:59\"},"
+        EXPECT_EQ(has(state->boardJson, "{\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":\"11:59\"},"
                                         "\"stale\":true,"),
                   quiet);
     }
@@ -96,9 +96,9 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
 
 // A pass over the window 08:00-20:30 at the instant, judging ПЭТ-12 as given (nullopt: no
 // judgement, outside the window or in the pause) with its latest record in the window.
-web::PassSnapshot QuietPass(uchet::LocalDateTime instant, engine::PassStatus status, std::optional<web::LineQuietness> judged,
+web::PassSnapshot quietPass(uchet::LocalDateTime instant, engine::PassStatus status, std::optional<web::LineQuietness> judged,
                           std::optional<uchet::LocalDateTime> lastRecord) {
-    web::PassSnapshot pass = web_test::SamplePass(status);
+    web::PassSnapshot pass = web_test::samplePass(status);
     pass.instant = instant;
     pass.windowOpen = judged.has_value();
     pass.quietness = {judged, web::LineQuietness{false, 0}};
@@ -119,31 +119,31 @@ TEST(MetricsTest, AQuietLineStaysQuietUntilItsRecordsComeAgain) {
         int quiet;          // ПЭТ-12's uchet_line_quiet
         int ageMinutes;     // its age series, -1 for none
     } passes[] = {
-        {"quiet at 20:00", QuietPass({day, {20, 0, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 6}, lastRecord), 1, 6},
-        {"after the window's end", QuietPass({day, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt, lastRecord), 1, 41},
-        {"in the daily pause", QuietPass({next, {7, 10, 0, 0}}, engine::PassStatus::DailyPause, std::nullopt, std::nullopt), 1, 676},
-        {"the next window without a record yet", QuietPass({next, {8, 2, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 3},
+        {"quiet at 20:00", quietPass({day, {20, 0, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 6}, lastRecord), 1, 6},
+        {"after the window's end", quietPass({day, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt, lastRecord), 1, 41},
+        {"in the daily pause", quietPass({next, {7, 10, 0, 0}}, engine::PassStatus::DailyPause, std::nullopt, std::nullopt), 1, 676},
+        {"the next window without a record yet", quietPass({next, {8, 2, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 3},
                                                            std::nullopt), 1, 728},
-        {"quiet again by the new window's count", QuietPass({next, {8, 6, 5, 0}}, engine::PassStatus::Ok,
+        {"quiet again by the new window's count", quietPass({next, {8, 6, 5, 0}}, engine::PassStatus::Ok,
                                                             web::LineQuietness{true, 7}, std::nullopt), 1, 732},
-        {"its records again", QuietPass({next, {8, 10, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 1},
+        {"its records again", quietPass({next, {8, 10, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 1},
                                         uchet::LocalDateTime{next, {8, 9, 0, 0}}), 0, 1},
-        {"after the window's end, not quiet", QuietPass({next, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt,
+        {"after the window's end, not quiet", quietPass({next, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt,
                                                         uchet::LocalDateTime{next, {20, 30, 0, 0}}), 0, -1},
     };
     std::shared_ptr<const web::BoardState> state;
     for (const auto& p : passes) {
         SCOPED_TRACE(p.what);
-        state = web::NextState(state.get(), p.pass, 60000);
-        const std::string text = web::MetricsText(state.get(), "1.2.3");
-        EXPECT_TRUE(Has(text, "uchet_line_quiet{line=\"ПЭТ-12\"} " + std::to_string(p.quiet) + "\n")) << text;
+        state = web::nextState(state.get(), p.pass, 60000);
+        const std::string text = web::metricsText(state.get(), "1.2.3");
+        EXPECT_TRUE(has(text, "uchet_line_quiet{line=\"ПЭТ-12\"} " + std::to_string(p.quiet) + "\n")) << text;
         const std::string age = "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} ";
         if (p.ageMinutes < 0) {
-            EXPECT_FALSE(Has(text, age)) << text;
+            EXPECT_FALSE(has(text, age)) << text;
         } else {
-            EXPECT_TRUE(Has(text, age + std::to_string(p.ageMinutes * 60) + "\n")) << text;
+            EXPECT_TRUE(has(text, age + std::to_string(p.ageMinutes * 60) + "\n")) << text;
         }
-        EXPECT_TRUE(Has(text, "uchet_line_quiet{line=\"Линия 1\"} 0\n")) << "the other line, never quiet";
+        EXPECT_TRUE(has(text, "uchet_line_quiet{line=\"Линия 1\"} 0\n")) << "the other line, never quiet";
     }
 }
 
@@ -164,17 +164,17 @@ TEST(MetricsTest, AFailedPassesMessageInOneBoundedEscapedLabel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        web::PassSnapshot pass = web_test::SamplePass(c.status);
+        web::PassSnapshot pass = web_test::samplePass(c.status);
         pass.message = c.message;
-        const auto state = web::NextState(nullptr, pass, 60000);
-        const std::string text = web::MetricsText(state.get(), "1.2.3");
+        const auto state = web::nextState(nullptr, pass, 60000);
+        const std::string text = web::metricsText(state.get(), "1.2.3");
         if (c.status != engine::PassStatus::Failed) {
-            EXPECT_FALSE(Has(text, "uchet_pass_error_info")) << text;
+            EXPECT_FALSE(has(text, "uchet_pass_error_info")) << text;
         } else if (c.series) {
-            EXPECT_TRUE(Has(text, c.series)) << text;
-            EXPECT_TRUE(Has(text, "# TYPE uchet_pass_error_info gauge\n")) << text;
+            EXPECT_TRUE(has(text, c.series)) << text;
+            EXPECT_TRUE(has(text, "# TYPE uchet_pass_error_info gauge\n")) << text;
         } else {
-            EXPECT_TRUE(Has(text, "uchet_pass_error_info{message=\"Файл: " + longName.substr(0, 294) + "…\"} 1\n")) << text;
+            EXPECT_TRUE(has(text, "uchet_pass_error_info{message=\"Файл: " + longName.substr(0, 294) + "…\"} 1\n")) << text;
         }
     }
 }
@@ -187,18 +187,18 @@ TEST(MetricsTest, ProcessSeriesUnderTheClientLibrariesNames) {
     process.virtualBytes = 123456789;
     process.residentBytes = 5505024;
     process.startTimeSeconds = 1781510000.25;
-    const std::string text = web::MetricsText(nullptr, "1.2.3", process);
+    const std::string text = web::metricsText(nullptr, "1.2.3", process);
     for (const char* part : {"# TYPE process_cpu_seconds_total counter\nprocess_cpu_seconds_total 1.5\n",
                              "# TYPE process_open_fds gauge\nprocess_open_fds 9\n", "process_max_fds 1024\n",
                              "process_virtual_memory_bytes 123456789\n", "process_resident_memory_bytes 5505024\n",
                              "process_start_time_seconds 1781510000.25\n"}) {
-        EXPECT_TRUE(Has(text, part)) << part;
+        EXPECT_TRUE(has(text, part)) << part;
     }
     web::ProcessFigures unreadable;
     unreadable.openFds = 3;
-    const std::string partial = web::MetricsText(nullptr, "1.2.3", unreadable);
-    EXPECT_TRUE(Has(partial, "process_open_fds 3\n"));
-    EXPECT_FALSE(Has(partial, "process_cpu_seconds_total")) << "no series for a figure not read";
+    const std::string partial = web::metricsText(nullptr, "1.2.3", unreadable);
+    EXPECT_TRUE(has(partial, "process_open_fds 3\n"));
+    EXPECT_FALSE(has(partial, "process_cpu_seconds_total")) << "no series for a figure not read";
 }
 
 // The reference: the fields written the way the kernel writes them, then read back.
@@ -220,7 +220,7 @@ TEST(ProcStat, ReadsTheFieldsAfterTheCommandNameWhateverItHolds) {
         std::string line;
         for (const std::string& field : fields) line += (line.empty() ? "" : " ") + field;
         line += "\n";
-        const std::optional<web::ProcStat> stat = web::ParseProcStat(line);
+        const std::optional<web::ProcStat> stat = web::parseProcStat(line);
         ASSERT_TRUE(stat) << line;
         EXPECT_EQ(stat->userTicks, utime) << line;
         EXPECT_EQ(stat->systemTicks, stime) << line;
@@ -232,13 +232,13 @@ TEST(ProcStat, ReadsTheFieldsAfterTheCommandNameWhateverItHolds) {
                             "1 (x) S 1 2 3 4 5 6 7 8 9 10  11 12 13 14 15 16 17 18 19 20 21 22",
                             "1 (x) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 -19 20 21",
                             "1 (x) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 2x"}) {
-        EXPECT_FALSE(web::ParseProcStat(bad)) << bad;
+        EXPECT_FALSE(web::parseProcStat(bad)) << bad;
     }
-    EXPECT_EQ(web::ParseBootTime("cpu  1 2 3\nintr 5\nbtime 1781500000\nprocesses 9\n"), 1781500000u);
-    EXPECT_FALSE(web::ParseBootTime("cpu  1 2 3\nbtime x\n"));
-    EXPECT_FALSE(web::ParseBootTime("cpu  1 2 3\n"));
+    EXPECT_EQ(web::parseBootTime("cpu  1 2 3\nintr 5\nbtime 1781500000\nprocesses 9\n"), 1781500000u);
+    EXPECT_FALSE(web::parseBootTime("cpu  1 2 3\nbtime x\n"));
+    EXPECT_FALSE(web::parseBootTime("cpu  1 2 3\n"));
     // And this process's own, as /metrics reads it.
-    const web::ProcessFigures own = web::ReadProcessFigures();
+    const web::ProcessFigures own = web::readProcessFigures();
     ASSERT_TRUE(own.residentBytes && own.startTimeSeconds && own.openFds && own.maxFds);
     EXPECT_LE(*own.startTimeSeconds, static_cast<double>(std::time(nullptr)) + 1);
     EXPECT_GT(*own.startTimeSeconds, static_cast<double>(std::time(nullptr)) - 3600);
@@ -250,24 +250,24 @@ TEST(ProcStat, ReadsTheFieldsAfterTheCommandNameWhateverItHolds) {
     EXPECT_GT(*own.residentBytes, 0);
 }
 
-std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
+std::uint32_t little(const std::string& bytes, std::size_t at, int size) {
     std::uint32_t value = 0;
     for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 
 TEST(Favicon, TheBoardsIconPixelForPixel) {
-    const std::string& ico = web::FaviconIco();
+    const std::string& ico = web::faviconIco();
     ASSERT_EQ(ico.size(), 6u + 16 + 40 + 32 * 32 * 4 + 32 * 4);
-    EXPECT_EQ(Little(ico, 0, 2), 0u);
-    EXPECT_EQ(Little(ico, 2, 2), 1u);
-    EXPECT_EQ(Little(ico, 4, 2), 1u);
-    EXPECT_EQ(Little(ico, 6, 1), 32u);
-    EXPECT_EQ(Little(ico, 14, 4), ico.size() - 22);
-    EXPECT_EQ(Little(ico, 18, 4), 22u);
-    EXPECT_EQ(Little(ico, 26, 4), 32u);
-    EXPECT_EQ(Little(ico, 30, 4), 64u);
-    EXPECT_EQ(Little(ico, 36, 2), 32u);
+    EXPECT_EQ(little(ico, 0, 2), 0u);
+    EXPECT_EQ(little(ico, 2, 2), 1u);
+    EXPECT_EQ(little(ico, 4, 2), 1u);
+    EXPECT_EQ(little(ico, 6, 1), 32u);
+    EXPECT_EQ(little(ico, 14, 4), ico.size() - 22);
+    EXPECT_EQ(little(ico, 18, 4), 22u);
+    EXPECT_EQ(little(ico, 26, 4), 32u);
+    EXPECT_EQ(little(ico, 30, 4), 64u);
+    EXPECT_EQ(little(ico, 36, 2), 32u);
     // The colours of the XPM's key characters, written out here.
     const struct { char key; std::uint32_t bgra; } colours[] = {
         {'.', 0x00000000}, {'B', 0xFF008080}, {'G', 0xFF008000}, {'b', 0xFF0000FF}, {'c', 0xFF00C0C0},
@@ -283,7 +283,7 @@ TEST(Favicon, TheBoardsIconPixelForPixel) {
             }
             ASSERT_NE(argb, 1u);
             const std::size_t at = 62 + static_cast<std::size_t>((31 - y) * 32 + x) * 4;
-            EXPECT_EQ(Little(ico, at, 4), argb);
+            EXPECT_EQ(little(ico, at, 4), argb);
             const auto mask = static_cast<unsigned char>(ico[62 + 4096 + static_cast<std::size_t>((31 - y) * 4 + x / 8)]);
             EXPECT_EQ((mask >> (7 - x % 8)) & 1, argb == 0 ? 1 : 0);
         }
@@ -323,12 +323,12 @@ TEST(AccessLog, TheTargetWithoutTheTokenEscapedAndBounded) {
         {"/" + std::string(600, 'a') + "?token=" + token, "/" + std::string(web::kMaxLoggedTargetBytes - 1, 'a') + "..."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(web::LoggedTarget(c.target, token), c.logged) << c.target;
-        EXPECT_EQ(web::LoggedTarget(c.target, token).find(token), std::string::npos) << c.target;
+        EXPECT_EQ(web::loggedTarget(c.target, token), c.logged) << c.target;
+        EXPECT_EQ(web::loggedTarget(c.target, token).find(token), std::string::npos) << c.target;
     }
     // A token holding the separators: whatever is left that still reads it, the whole target goes.
-    EXPECT_EQ(web::LoggedTarget("/a/b&c;d-0123456789?x=1", "a/b&c;d-0123456789"), hidden);
-    EXPECT_EQ(web::LoggedTarget("/?x=a%2Fb%26c;d-0123456789", "a/b&c;d-0123456789"), hidden);
+    EXPECT_EQ(web::loggedTarget("/a/b&c;d-0123456789?x=1", "a/b&c;d-0123456789"), hidden);
+    EXPECT_EQ(web::loggedTarget("/?x=a%2Fb%26c;d-0123456789", "a/b&c;d-0123456789"), hidden);
 }
 
 TEST(AccessLog, AnAddressRateLetsABurstThroughThenItsRate) {
@@ -362,12 +362,12 @@ TEST(AccessLog, OneLineWithLocalTimeAndOffset) {
         setenv("TZ", zone.zone, 1);
         tzset();
         const web::AccessRecord record{"127.0.0.1", "GET", "/metrics?token=x", 200, 5120, std::chrono::microseconds(412)};
-        EXPECT_EQ(web::AccessLogLine(record, at), std::string(zone.time) + " 127.0.0.1 GET \"/metrics?\xE2\x80\xA6\" 200 5120 0.412\n");
+        EXPECT_EQ(web::accessLogLine(record, at), std::string(zone.time) + " 127.0.0.1 GET \"/metrics?\xE2\x80\xA6\" 200 5120 0.412\n");
     }
     if (hadZone) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
     tzset();
     const web::AccessRecord unread{"::1", "-", "-", 400, 31, std::chrono::microseconds(12345678)};
-    EXPECT_TRUE(web::AccessLogLine(unread, at).ends_with(" ::1 - \"-\" 400 31 12345.678\n"));
+    EXPECT_TRUE(web::accessLogLine(unread, at).ends_with(" ::1 - \"-\" 400 31 12345.678\n"));
 }
 
 TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
@@ -411,14 +411,14 @@ struct LogDirectory {
     std::filesystem::path path;
 };
 
-std::vector<std::string> FileLines(const std::filesystem::path& file) {
+std::vector<std::string> fileLines(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
-std::string FileText(const std::filesystem::path& file) {
+std::string fileText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -445,19 +445,19 @@ TEST(AccessLog, AFailedWriteIsCountedSaidOnceAndLeavesNoHalfLine) {
     EXPECT_EQ(log.counts().writeErrors, 3u);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
     std::signal(SIGXFSZ, previous);
-    EXPECT_EQ(FileText(file).size(), oneLine) << "the cut line is taken back";
+    EXPECT_EQ(fileText(file).size(), oneLine) << "the cut line is taken back";
 
     log.write(record);  // room again
-    const std::vector<std::string> lines = FileLines(file);
+    const std::vector<std::string> lines = fileLines(file);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(29), lines[1].substr(29)) << "two whole lines";
     EXPECT_EQ(log.counts().writeErrors, 3u);
     ASSERT_EQ(journal.size(), 2u);
     EXPECT_TRUE(journal[0].starts_with("<4>uchet-web: ")) << journal[0];
-    EXPECT_TRUE(Has(journal[0], "cannot write to '" + file.string() + "': File too large")) << journal[0];
-    EXPECT_TRUE(Has(journal[0], "uchet_access_log_write_errors_total")) << journal[0];
+    EXPECT_TRUE(has(journal[0], "cannot write to '" + file.string() + "': File too large")) << journal[0];
+    EXPECT_TRUE(has(journal[0], "uchet_access_log_write_errors_total")) << journal[0];
     EXPECT_TRUE(journal[1].starts_with("<6>uchet-web: ")) << journal[1];
-    EXPECT_TRUE(Has(journal[1], "is written again, after 3 lost lines")) << journal[1];
+    EXPECT_TRUE(has(journal[1], "is written again, after 3 lost lines")) << journal[1];
 }
 
 TEST(AccessLog, UnauthorizedLinesOfOneAddressAreBoundedCountedAndSaid) {
@@ -468,16 +468,16 @@ TEST(AccessLog, UnauthorizedLinesOfOneAddressAreBoundedCountedAndSaid) {
     for (int i = 0; i < 500; ++i) log.write({"192.0.2.7", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)});
     log.write({"192.0.2.8", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)});
     log.write({"192.0.2.7", "GET", "/metrics", 200, 40, std::chrono::microseconds(5)});
-    const std::vector<std::string> lines = FileLines(file);
+    const std::vector<std::string> lines = fileLines(file);
     // The burst and what the rate let through while the loop ran (well under a second).
     EXPECT_GE(lines.size(), 22u);
     EXPECT_LE(lines.size(), 30u);
-    EXPECT_TRUE(Has(lines.back(), " 192.0.2.7 GET \"/metrics\" 200 ")) << "its other answers are all written";
-    EXPECT_TRUE(Has(lines[lines.size() - 2], " 192.0.2.8 GET \"/metrics\" 401 ")) << "another address has its own";
+    EXPECT_TRUE(has(lines.back(), " 192.0.2.7 GET \"/metrics\" 200 ")) << "its other answers are all written";
+    EXPECT_TRUE(has(lines[lines.size() - 2], " 192.0.2.8 GET \"/metrics\" 401 ")) << "another address has its own";
     EXPECT_EQ(log.counts().unauthorizedLeftOut, 500 + 2 - lines.size());
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_TRUE(journal[0].starts_with("<4>uchet-web: ")) << journal[0];
-    EXPECT_TRUE(Has(journal[0], "401 answers to 192.0.2.7 come faster than 5 a second")) << journal[0];
+    EXPECT_TRUE(has(journal[0], "401 answers to 192.0.2.7 come faster than 5 a second")) << journal[0];
 }
 
 TEST(AccessLog, AReopenFollowsTheNameAndTheTokenNeverReachesTheFile) {
@@ -490,13 +490,13 @@ TEST(AccessLog, AReopenFollowsTheNameAndTheTokenNeverReachesTheFile) {
     log.write({"127.0.0.1", "GET", "/one", 200, 10, std::chrono::microseconds(5)});
     log.reopen();
     log.write({"127.0.0.1", "GET", "/two", 200, 10, std::chrono::microseconds(5)});
-    const std::vector<std::string> rotated = FileLines(dir.path / "access.log.1");
+    const std::vector<std::string> rotated = fileLines(dir.path / "access.log.1");
     ASSERT_EQ(rotated.size(), 2u);
-    EXPECT_TRUE(Has(rotated[0], "\"/?\xE2\x80\xA6\"")) << rotated[0];
-    EXPECT_TRUE(Has(rotated[1], "\"/one\""));
-    const std::vector<std::string> current = FileLines(file);
+    EXPECT_TRUE(has(rotated[0], "\"/?\xE2\x80\xA6\"")) << rotated[0];
+    EXPECT_TRUE(has(rotated[1], "\"/one\""));
+    const std::vector<std::string> current = fileLines(file);
     ASSERT_EQ(current.size(), 1u);
-    EXPECT_TRUE(Has(current[0], "\"/two\""));
+    EXPECT_TRUE(has(current[0], "\"/two\""));
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::others_all,
               std::filesystem::perms::none);
 }

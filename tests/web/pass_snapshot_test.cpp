@@ -11,13 +11,13 @@ namespace {
 
 stats::LineFigures lineFigures(std::int32_t packs, double decalitres, std::int32_t workMinutes, std::int32_t idleMinutes) {
     stats::LineFigures figures;
-    figures.Totals.Packs = packs;
-    figures.Totals.Decalitres = decalitres;
-    figures.Totals.WorkMinutes = workMinutes;
-    figures.Totals.IdleMinutes = idleMinutes;
-    figures.Totals.PayableSum = 1234.5678;
-    figures.Totals.LostProfit = 12.25;
-    figures.Derived.CurrentPerHour = 1500;
+    figures.totals.Packs = packs;
+    figures.totals.Decalitres = decalitres;
+    figures.totals.WorkMinutes = workMinutes;
+    figures.totals.IdleMinutes = idleMinutes;
+    figures.totals.PayableSum = 1234.5678;
+    figures.totals.LostProfit = 12.25;
+    figures.derived.currentPerHour = 1500;
     return figures;
 }
 
@@ -36,7 +36,7 @@ TEST(PassSnapshotTest, FiguresBecomeLitresRoublesSecondsAndPacksPerHour) {
     };
     for (const auto& c : cases) {
         const web::BaseUnitFigures converted = web::inBaseUnits(c.figures);
-        EXPECT_EQ(converted.packs, c.figures.Totals.Packs) << c.what;
+        EXPECT_EQ(converted.packs, c.figures.totals.Packs) << c.what;
         EXPECT_EQ(converted.litres, c.litres) << c.what;
         EXPECT_EQ(converted.workingSeconds, c.workingSeconds) << c.what;
         EXPECT_EQ(converted.idleSeconds, c.idleSeconds) << c.what;
@@ -51,9 +51,9 @@ TEST(PassSnapshotTest, PerHourFiguresWithoutARecordAreZero) {
     EXPECT_EQ(web::inBaseUnits(figures).minimumPerHour, 0);
     EXPECT_EQ(web::inBaseUnits(figures).maximumPerHour, 0);
     EXPECT_EQ(web::inBaseUnits(figures).averagePerHour, 0);
-    figures.Derived.MinPerHour = 60;
-    figures.Derived.MaxPerHour = 1620;
-    figures.Derived.AveragePerHour = 1351;
+    figures.derived.minPerHour = 60;
+    figures.derived.maxPerHour = 1620;
+    figures.derived.averagePerHour = 1351;
     const web::BaseUnitFigures converted = web::inBaseUnits(figures);
     EXPECT_EQ(converted.minimumPerHour, 60);
     EXPECT_EQ(converted.maximumPerHour, 1620);
@@ -79,7 +79,7 @@ TEST(PassSnapshotTest, StatusMessageAndLinesAreTheEnginesPass) {
         if (c.status == engine::PassStatus::Failed) pass.message = "Table does not exist.\nFile: /data/\xFF.dbf";
         if (c.firstLineShown) {
             pass.lines[0] = lineFigures(10, 1.5, 2, 0);
-            pass.lines[0]->Last = stats::LastRecord{{2026, 6, 15}, "11:58"};
+            pass.lines[0]->last = stats::LastRecord{{2026, 6, 15}, "11:58"};
         }
         if (c.secondLineShown) pass.lines[1] = lineFigures(20, 3, 4, 1);
         pass.failedLine = c.failedLine;
@@ -126,7 +126,7 @@ TEST(PassSnapshotTest, TheLatestRecordIsTheMinuteItsTimeReadsAs) {
     pass.instant = {{2026, 6, 15}, {12, 0, 0, 0}};
     for (const auto& c : cases) {
         pass.lines[0] = lineFigures(10, 1.5, 2, 0);
-        pass.lines[0]->Last = stats::LastRecord{{2026, 6, 15}, c.time};
+        pass.lines[0]->last = stats::LastRecord{{2026, 6, 15}, c.time};
         const web::PassSnapshot snapshot = web::snapshotOf(pass, "08:00", "20:30", {});
         const std::optional<uchet::LocalDateTime> expected =
             c.read ? std::optional(uchet::LocalDateTime{{2026, 6, 15}, *c.read}) : std::nullopt;

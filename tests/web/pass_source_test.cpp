@@ -22,9 +22,9 @@ protected:
         today_ = now.date;
         const std::string year = std::to_string(today_.year);
         // TIME texts the pass takes by comparing texts, though not as the logger writes them.
-        fixture::WriteLineTable(dir_ / ("4127" + year + ".dbf"), {{today_, "00:30", "3", "10"}, {today_, "0:31:00", "3", "10"}});
-        fixture::WriteLineTable(dir_ / ("4705" + year + ".dbf"), {{today_, "00:30", "3", "10"}, {today_, "00:4", "3", "10"}});
-        fixture::WriteTarifs(dir_ / "Tarif.DBF", {{"20000101", "3", "2.00"}});
+        fixture::writeLineTable(dir_ / ("4127" + year + ".dbf"), {{today_, "00:30", "3", "10"}, {today_, "0:31:00", "3", "10"}});
+        fixture::writeLineTable(dir_ / ("4705" + year + ".dbf"), {{today_, "00:30", "3", "10"}, {today_, "00:4", "3", "10"}});
+        fixture::writeTarifs(dir_ / "Tarif.DBF", {{"20000101", "3", "2.00"}});
     }
 
     fixture::TempDir dir_{"uchet-pass-source"};
@@ -48,7 +48,7 @@ TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoade
     ASSERT_TRUE(first.quietness[0]);  // judged, as every record the pass counts
     EXPECT_EQ(first.quietness[0]->minutes, first.instant.time.hour * 60 + first.instant.time.minute - 31);
 
-    fixture::WriteVolums(dir_ / "Volum.dbf", {{"3", "1.5"}});  // the share is mounted
+    fixture::writeVolums(dir_ / "Volum.dbf", {{"3", "1.5"}});  // the share is mounted
     const web::PassSnapshot second = source.run(window_);
     EXPECT_FALSE(second.referenceTablesError);
     EXPECT_FALSE(source.run(window_).referenceTablesError);

@@ -9,7 +9,7 @@
 
 namespace web_test {
 
-inline web::PassSnapshot SamplePass(engine::PassStatus status = engine::PassStatus::Ok) {
+inline web::PassSnapshot samplePass(engine::PassStatus status = engine::PassStatus::Ok) {
     web::PassSnapshot pass;
     pass.instant = {{2026, 6, 15}, {12, 0, 5, 250}};
     pass.fromText = "08:00";
@@ -35,8 +35,8 @@ inline web::PassSnapshot SamplePass(engine::PassStatus status = engine::PassStat
     return pass;
 }
 
-inline void PublishSample(web::BoardStore& store, engine::PassStatus status = engine::PassStatus::Ok) {
-    store.publish(store.defaultWindow(), web::NextState(nullptr, SamplePass(status), 60000));
+inline void publishSample(web::BoardStore& store, engine::PassStatus status = engine::PassStatus::Ok) {
+    store.publish(store.defaultWindow(), web::nextState(nullptr, samplePass(status), 60000));
 }
 
 }  // namespace web_test

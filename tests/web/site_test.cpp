@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kToken = "0123456789abcdef-secret";
 
-std::string Header(const web::HttpResponse& response, const std::string& name) {
+std::string header(const web::HttpResponse& response, const std::string& name) {
     for (const auto& [key, value] : response.headers) {
         if (key == name) return value;
     }
@@ -26,11 +26,11 @@ std::string Header(const web::HttpResponse& response, const std::string& name) {
 
 class SiteTest : public ::testing::Test {
 protected:
-    SiteTest() { web_test::PublishSample(store_); }
+    SiteTest() { web_test::publishSample(store_); }
 
     web::HttpResponse get(const std::string& target, const web::Site& site, const char* method = "GET",
                           const char* authorization = "") {
-        return web::Respond(site, {method, target, authorization});
+        return web::respond(site, {method, target, authorization});
     }
 
     web::BoardStore store_{{"08:00", "20:30"}};
@@ -94,13 +94,13 @@ TEST_F(SiteTest, RequestTable) {
         EXPECT_EQ(response.contentType, c.contentType);
         EXPECT_NE(response.body.find(c.bodyHas), std::string::npos) << response.body;
         EXPECT_EQ(response.headOnly, std::string(c.method) == "HEAD");
-        EXPECT_EQ(Header(response, "X-Content-Type-Options"), "nosniff");
-        EXPECT_NE(Header(response, "Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+        EXPECT_EQ(header(response, "X-Content-Type-Options"), "nosniff");
+        EXPECT_NE(header(response, "Content-Security-Policy").find("script-src 'self'"), std::string::npos);
         if (c.status == 405) {
-            EXPECT_EQ(Header(response, "Allow"), "GET, HEAD");
+            EXPECT_EQ(header(response, "Allow"), "GET, HEAD");
         }
         if (c.status == 401) {
-            EXPECT_EQ(Header(response, "WWW-Authenticate"), "Bearer realm=\"uchet\"");
+            EXPECT_EQ(header(response, "WWW-Authenticate"), "Bearer realm=\"uchet\"");
         }
     }
 }
@@ -126,7 +126,7 @@ TEST_F(SiteTest, TheFiguresRoomEndsAtTheCaptionBesideItOrThePanelsBevel) {
 
 TEST_F(SiteTest, ApiAnswersAreNotCached) {
     for (const char* target : {"/api/v1/board", "/metrics", "/healthz"}) {
-        EXPECT_EQ(Header(get(target, open_), "Cache-Control"), "no-store") << target;
+        EXPECT_EQ(header(get(target, open_), "Cache-Control"), "no-store") << target;
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(SiteTest, TokenInTheAddressReachesThePagesOwnLinks) {
 TEST_F(SiteTest, AnotherWindowIsPendingUntilItsFirstPass) {
     const web::HttpResponse first = get("/api/v1/board?from=20:00&to=08:00", open_);
     EXPECT_EQ(first.status, 503u);
-    EXPECT_EQ(Header(first, "Retry-After"), "1");
+    EXPECT_EQ(header(first, "Retry-After"), "1");
     EXPECT_NE(first.body.find("\"status\":\"pending\""), std::string::npos);
     EXPECT_NE(first.body.find("\"window\":{\"from\":\"20:00\",\"to\":\"08:00\"}"), std::string::npos);
     EXPECT_EQ(store_.nextPending(), (web::WindowTexts{"20:00", "08:00"}));
@@ -154,14 +154,14 @@ TEST_F(SiteTest, AnotherWindowIsPendingUntilItsFirstPass) {
 }
 
 // "HH:00"-"23:MM" windows, all different, as a client asking random ones makes them.
-web::WindowTexts NthWindow(int n) {
+web::WindowTexts nthWindow(int n) {
     const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
     return {two(n / 60 % 23) + ":00", "23:" + two(n % 60)};
 }
 
 class WindowRoomTest : public ::testing::Test {
 protected:
-    WindowRoomTest() { web_test::PublishSample(store_); }
+    WindowRoomTest() { web_test::publishSample(store_); }
 
     // Asks the window from the address; true when it had its state.
     bool ask(const web::WindowTexts& window, const std::string& client) {
@@ -178,26 +178,26 @@ protected:
     }
 
     web::BoardStore store_{{"08:00", "20:30"}};
-    std::shared_ptr<const web::BoardState> state_ = web::NextState(nullptr, web_test::SamplePass(), 60000);
+    std::shared_ptr<const web::BoardState> state_ = web::nextState(nullptr, web_test::samplePass(), 60000);
 };
 
 TEST_F(WindowRoomTest, OneAddressFloodingWindowsMakesRoomAmongItsOwnOnly) {
     const web::WindowTexts manager{"07:35", "20:05"};
     EXPECT_FALSE(ask(manager, "10.0.0.2"));
     runPending();
-    for (int n = 0; n < 500; ++n) ask(NthWindow(n), "10.0.0.9");
+    for (int n = 0; n < 500; ++n) ask(nthWindow(n), "10.0.0.9");
     EXPECT_TRUE(ask(manager, "10.0.0.2")) << "the manager's window kept its state";
     const auto all = store_.windowsToRun();
     EXPECT_EQ(all.size(), 2 + web::BoardStore::kWindowsPerAddress) << "the default, the manager's, the flood's own";
-    EXPECT_TRUE(kept(NthWindow(499)));
+    EXPECT_TRUE(kept(nthWindow(499)));
     EXPECT_TRUE(kept(store_.defaultWindow()));
 }
 
 TEST_F(WindowRoomTest, ANewWindowsFirstPassComesInTurnByAddress) {
-    for (int n = 0; n < 4; ++n) ask(NthWindow(n), "10.0.0.9");
+    for (int n = 0; n < 4; ++n) ask(nthWindow(n), "10.0.0.9");
     const web::WindowTexts manager{"07:35", "20:05"};
     ask(manager, "10.0.0.2");
-    EXPECT_EQ(store_.nextPending(), NthWindow(0));
+    EXPECT_EQ(store_.nextPending(), nthWindow(0));
     EXPECT_EQ(store_.nextPending(), manager) << "before the flood's other three";
     store_.publish(manager, state_);
     EXPECT_TRUE(ask(manager, "10.0.0.2"));
@@ -209,32 +209,32 @@ TEST_F(WindowRoomTest, BehindOneAddressAWindowAskedAgainIsKeptBeforeThoseAskedOn
     ask(page, "127.0.0.1");
     runPending();
     EXPECT_TRUE(ask(page, "127.0.0.1"));
-    for (int n = 0; n < 100; ++n) ask(NthWindow(n), "127.0.0.1");
+    for (int n = 0; n < 100; ++n) ask(nthWindow(n), "127.0.0.1");
     EXPECT_TRUE(ask(page, "127.0.0.1"));
-    EXPECT_TRUE(kept(NthWindow(99)));
-    EXPECT_FALSE(kept(NthWindow(0)));
+    EXPECT_TRUE(kept(nthWindow(99)));
+    EXPECT_FALSE(kept(nthWindow(0)));
 }
 
 TEST_F(WindowRoomTest, AFullStoreTakesRoomFromTheAddressHoldingMost) {
     // Fifteen windows fill the room beside the default: four from one address, one from each of
     // eleven others.
-    for (int n = 0; n < 15; ++n) ask(NthWindow(n), "10.0.1." + std::to_string(n < 4 ? 0 : n));
+    for (int n = 0; n < 15; ++n) ask(nthWindow(n), "10.0.1." + std::to_string(n < 4 ? 0 : n));
     ASSERT_EQ(store_.windowsToRun().size(), web::BoardStore::kMaxWindows);
-    ask(NthWindow(3), "10.0.1.0");  // asked again: its address's last to go
+    ask(nthWindow(3), "10.0.1.0");  // asked again: its address's last to go
     ask({"20:00", "08:00"}, "10.0.2.1");
     EXPECT_TRUE(kept({"20:00", "08:00"})) << "taken in, not refused";
     EXPECT_EQ(store_.windowsToRun().size(), web::BoardStore::kMaxWindows);
-    EXPECT_FALSE(kept(NthWindow(0))) << "the least recently asked once of the address holding most";
-    for (int n = 1; n < 15; ++n) EXPECT_TRUE(kept(NthWindow(n))) << n;
+    EXPECT_FALSE(kept(nthWindow(0))) << "the least recently asked once of the address holding most";
+    for (int n = 1; n < 15; ++n) EXPECT_TRUE(kept(nthWindow(n))) << n;
     EXPECT_TRUE(kept(store_.defaultWindow()));
 }
 
 TEST_F(SiteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {
     const auto fromMemory = [](const web::Site& site, const std::string& target, const char* method = "GET",
                                const char* authorization = "") {
-        return web::AnsweredFromMemory(site, {method, target, authorization});
+        return web::answeredFromMemory(site, {method, target, authorization});
     };
-    for (const web::Route& route : web::Routes()) {
+    for (const web::Route& route : web::routes()) {
         const bool readsTables = route.path == "/history" || route.path == "/history.csv" || route.path == "/history.xlsx" ||
                                  route.path == "/api/v1/history" || route.path == "/shift";
         EXPECT_EQ(fromMemory(open_, std::string(route.path)), !readsTables) << route.path;
@@ -251,12 +251,12 @@ TEST_F(SiteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {
     EXPECT_FALSE(fromMemory(guarded_, std::string("/history.csv?token=") + kToken));
     EXPECT_FALSE(fromMemory(guarded_, "/history.csv", "GET", bearer.c_str()));
     EXPECT_EQ(get("/history.csv?token=wrong", guarded_).status, 401u);
-    const web::HttpResponse busy = web::BusyResponse({"HEAD", "/api/v1/history?from=2026-01-01", ""});
+    const web::HttpResponse busy = web::busyResponse({"HEAD", "/api/v1/history?from=2026-01-01", ""});
     EXPECT_EQ(busy.status, 503u);
-    EXPECT_EQ(Header(busy, "Retry-After"), "5");
+    EXPECT_EQ(header(busy, "Retry-After"), "5");
     EXPECT_EQ(busy.contentType, "application/json");
     EXPECT_TRUE(busy.headOnly);
-    EXPECT_EQ(Header(busy, "X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(header(busy, "X-Content-Type-Options"), "nosniff");
 }
 
 TEST(HostNamesTest, OnlyTheNamesTheServiceIsReachedBy) {
@@ -277,17 +277,17 @@ TEST(HostNamesTest, OnlyTheNamesTheServiceIsReachedBy) {
     // No address is read only up to a NUL.
     EXPECT_FALSE(hosts.allows(std::string("[::ffff:127.0.0.2\0\x7f]:8080", 25)));
     EXPECT_FALSE(hosts.allows(std::string("127.0.0.1\0.attacker.example", 27)));
-    EXPECT_TRUE(web::HostNames::ForListening("127.0.0.1", {}).allows("127.0.0.1:1"));
-    EXPECT_FALSE(web::HostNames::ForListening("127.0.0.1", {}).allows("10.1.2.3"));
-    EXPECT_TRUE(web::HostNames::ForListening("127.0.0.1", {"wallboard"}).allows("WallBoard:8080"));
+    EXPECT_TRUE(web::HostNames::forListening("127.0.0.1", {}).allows("127.0.0.1:1"));
+    EXPECT_FALSE(web::HostNames::forListening("127.0.0.1", {}).allows("10.1.2.3"));
+    EXPECT_TRUE(web::HostNames::forListening("127.0.0.1", {"wallboard"}).allows("WallBoard:8080"));
 }
 
 // On a wildcard listen an address is allowed when the connection was made to it, which needs
 // no list of the machine's interfaces (one a sandbox may forbid asking for, or that changes).
 TEST(HostNamesTest, OnAWildcardListenTheAddressTheConnectionReachedIsAllowed) {
     const auto at = [](const char* text) { return std::optional(boost::asio::ip::make_address(text)); };
-    const web::HostNames v4 = web::HostNames::ForListening("0.0.0.0", {});
-    const web::HostNames v6 = web::HostNames::ForListening("::", {"wallboard"});
+    const web::HostNames v4 = web::HostNames::forListening("0.0.0.0", {});
+    const web::HostNames v6 = web::HostNames::forListening("::", {"wallboard"});
     const struct {
         const web::HostNames& hosts;
         const char* host;
@@ -315,28 +315,28 @@ TEST(HostNamesTest, OnAWildcardListenTheAddressTheConnectionReachedIsAllowed) {
 }
 
 TEST(MetricsTest, AFailedPassShowsOnlyTheLinesItReached) {
-    const auto good = web::NextState(nullptr, web_test::SamplePass(), 60000);
-    web::PassSnapshot failed = web_test::SamplePass(engine::PassStatus::Failed);
+    const auto good = web::nextState(nullptr, web_test::samplePass(), 60000);
+    web::PassSnapshot failed = web_test::samplePass(engine::PassStatus::Failed);
     failed.lines[1].figures.reset();  // it stopped at Линия 1's table
-    const std::string text = web::MetricsText(web::NextState(good.get(), failed, 60000).get(), "1.2.3");
+    const std::string text = web::metricsText(web::nextState(good.get(), failed, 60000).get(), "1.2.3");
     EXPECT_NE(text.find("uchet_line_packs{line=\"ПЭТ-12\"} 6000\n"), std::string::npos);
     EXPECT_EQ(text.find("{line=\"Линия 1\"}"), std::string::npos);
     EXPECT_NE(text.find("uchet_pass_success 0\n"), std::string::npos);
     EXPECT_NE(text.find("uchet_pass_failures_total 1\n"), std::string::npos);
 
-    web::PassSnapshot pause = web_test::SamplePass(engine::PassStatus::DailyPause);
+    web::PassSnapshot pause = web_test::samplePass(engine::PassStatus::DailyPause);
     for (auto& line : pause.lines) line.figures.reset();
-    const std::string paused = web::MetricsText(web::NextState(good.get(), pause, 60000).get(), "1.2.3");
+    const std::string paused = web::metricsText(web::nextState(good.get(), pause, 60000).get(), "1.2.3");
     EXPECT_NE(paused.find("uchet_line_packs{line=\"Линия 1\"} 6000\n"), std::string::npos);
     EXPECT_NE(paused.find("uchet_pass_success 1\n"), std::string::npos);
 }
 
 TEST_F(SiteTest, HealthFollowsTheLastPass) {
-    web_test::PublishSample(store_, engine::PassStatus::Failed);
+    web_test::publishSample(store_, engine::PassStatus::Failed);
     const web::HttpResponse failed = get("/healthz", open_);
     EXPECT_EQ(failed.status, 503u);
     EXPECT_NE(failed.body.find("Table does not exist."), std::string::npos);
-    web_test::PublishSample(store_, engine::PassStatus::DailyPause);
+    web_test::publishSample(store_, engine::PassStatus::DailyPause);
     EXPECT_EQ(get("/healthz", open_).status, 200u);
 }
 
@@ -346,18 +346,18 @@ TEST(TokenTest, AcceptsOnlyTheWholeToken) {
     for (const char* other : {"", "0123456789abcdef-secreT", "0123456789abcdef-secret2", "0123456789abcdef-secre", "x"}) {
         EXPECT_FALSE(token.accepts(other)) << other;
     }
-    EXPECT_EQ(web::BearerToken("Bearer abc"), "abc");
-    EXPECT_EQ(web::BearerToken("bearer abc"), "abc");
-    EXPECT_EQ(web::BearerToken("Basic abc"), "");
-    EXPECT_EQ(web::BearerToken("Bearer "), "");
+    EXPECT_EQ(web::bearerToken("Bearer abc"), "abc");
+    EXPECT_EQ(web::bearerToken("bearer abc"), "abc");
+    EXPECT_EQ(web::bearerToken("Basic abc"), "");
+    EXPECT_EQ(web::bearerToken("Bearer "), "");
 }
 
 TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
-    const auto good = web::NextState(nullptr, web_test::SamplePass(), 60000);
-    web::PassSnapshot failed = web_test::SamplePass(engine::PassStatus::Failed);
+    const auto good = web::nextState(nullptr, web_test::samplePass(), 60000);
+    web::PassSnapshot failed = web_test::samplePass(engine::PassStatus::Failed);
     failed.instant.time.minute = 1;
     for (auto& line : failed.lines) line.figures.reset();
-    const auto next = web::NextState(good.get(), failed, 60000);
+    const auto next = web::nextState(good.get(), failed, 60000);
     ASSERT_TRUE(next->lines[0].figures);
     EXPECT_EQ(next->lines[0].figures->packs, 6000);
     EXPECT_EQ(next->lastGoodInstant, good->latest->instant);
@@ -372,15 +372,15 @@ TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
 TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFault) {
     web::BoardStore store({"8", "0:00"});
     web::Site site{store, web::AccessToken(), "1.2.3", 60000, "", ""};
-    web::PassSnapshot pass = web_test::SamplePass(engine::PassStatus::Failed);
+    web::PassSnapshot pass = web_test::samplePass(engine::PassStatus::Failed);
     pass.fromText = "8";
     pass.toText = "0:00";
     pass.message = "'8' is not a valid time";
     pass.labels = {{"LabelDate", "15.06.2026"}, {"LabelTime", "12:00"}};
     for (auto& line : pass.lines) line.figures.reset();
-    store.publish(store.defaultWindow(), web::NextState(nullptr, pass, 60000));
+    store.publish(store.defaultWindow(), web::nextState(nullptr, pass, 60000));
 
-    const web::HttpResponse board = web::Respond(site, {"GET", "/api/v1/board", ""});
+    const web::HttpResponse board = web::respond(site, {"GET", "/api/v1/board", ""});
     EXPECT_EQ(board.status, 200u);
     for (const char* part : {"\"window\":{\"from\":\"8\",\"to\":\"0:00\"},\"status\":\"failed\","
                              "\"message\":\"'8' is not a valid time\"",
@@ -388,19 +388,19 @@ TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFaul
                              "{\"name\":\"LabelTime\",\"text\":\"12:00\"}]"}) {
         EXPECT_NE(board.body.find(part), std::string::npos) << part << "\n" << board.body;
     }
-    EXPECT_EQ(web::Respond(site, {"GET", "/", ""}).status, 200u);
-    EXPECT_EQ(web::Respond(site, {"GET", "/healthz", ""}).status, 503u);
+    EXPECT_EQ(web::respond(site, {"GET", "/", ""}).status, 200u);
+    EXPECT_EQ(web::respond(site, {"GET", "/healthz", ""}).status, 503u);
     // A client's window of HH:MM texts beside the service's own To is its own window, run as any.
-    EXPECT_EQ(web::Respond(site, {"GET", "/api/v1/board?from=20:00", ""}).status, 503u);
-    EXPECT_NE(web::Respond(site, {"GET", "/api/v1/board?from=20:00", ""}).body.find("pending"), std::string::npos);
-    const web::HttpResponse own = web::Respond(site, {"GET", "/api/v1/board?from=8", ""});
+    EXPECT_EQ(web::respond(site, {"GET", "/api/v1/board?from=20:00", ""}).status, 503u);
+    EXPECT_NE(web::respond(site, {"GET", "/api/v1/board?from=20:00", ""}).body.find("pending"), std::string::npos);
+    const web::HttpResponse own = web::respond(site, {"GET", "/api/v1/board?from=8", ""});
     EXPECT_EQ(own.status, 400u);
     EXPECT_NE(own.body.find("from: '8' is not a time HH:MM"), std::string::npos);
 
     pass.status = engine::PassStatus::DailyPause;
     pass.message.clear();
-    store.publish(store.defaultWindow(), web::NextState(nullptr, pass, 60000));
-    const web::HttpResponse paused = web::Respond(site, {"GET", "/api/v1/board", ""});
+    store.publish(store.defaultWindow(), web::nextState(nullptr, pass, 60000));
+    const web::HttpResponse paused = web::respond(site, {"GET", "/api/v1/board", ""});
     EXPECT_EQ(paused.status, 200u);
     EXPECT_NE(paused.body.find("\"status\":\"daily_pause\""), std::string::npos);
 }
@@ -408,9 +408,9 @@ TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFaul
 // Reference tables that did not load are a failure everywhere the service is asked, until a
 // pass loads them.
 TEST_F(SiteTest, ReferenceTablesNotLoadedAreAFailureUntilTheyLoad) {
-    web::PassSnapshot missing = web_test::SamplePass();
+    web::PassSnapshot missing = web_test::samplePass();
     missing.referenceTablesError = "TableTarif: Field 'TARIF' not found";
-    store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
+    store_.publish(store_.defaultWindow(), web::nextState(nullptr, missing, 60000));
     const web::HttpResponse health = get("/healthz", open_);
     EXPECT_EQ(health.status, 503u);
     EXPECT_EQ(health.body, "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: "
@@ -427,17 +427,17 @@ TEST_F(SiteTest, ReferenceTablesNotLoadedAreAFailureUntilTheyLoad) {
 
     // In the daily pause too; a failed pass says both.
     missing.status = engine::PassStatus::DailyPause;
-    store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
+    store_.publish(store_.defaultWindow(), web::nextState(nullptr, missing, 60000));
     EXPECT_EQ(get("/healthz", open_).status, 503u);
-    missing = web_test::SamplePass(engine::PassStatus::Failed);
+    missing = web_test::samplePass(engine::PassStatus::Failed);
     missing.referenceTablesError = "Table does not exist.\nFile: /data/Volum.dbf";
-    store_.publish(store_.defaultWindow(), web::NextState(nullptr, missing, 60000));
+    store_.publish(store_.defaultWindow(), web::nextState(nullptr, missing, 60000));
     EXPECT_EQ(get("/healthz", open_).body,
               "failed: Table does not exist.\nFile: /data/41272026.dbf\n"
               "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: Table does not exist.\n"
               "File: /data/Volum.dbf\n");
 
-    web_test::PublishSample(store_);
+    web_test::publishSample(store_);
     EXPECT_EQ(get("/healthz", open_).body, "ok\n");
     EXPECT_NE(get("/api/v1/board", open_).body.find("\"reference_tables\":{\"ok\":true}"), std::string::npos);
     EXPECT_NE(get("/metrics", open_).body.find("\nuchet_reference_tables_loaded 1\n"), std::string::npos);
@@ -447,11 +447,11 @@ TEST_F(SiteTest, ReferenceTablesNotLoadedAreAFailureUntilTheyLoad) {
 // time) and, once more than two, in the board's answer for the page's banner; the daily pause
 // keeps them as it keeps the figures.
 TEST(MetricsTest, ALoggerClockAheadIsShownByLine) {
-    web::PassSnapshot pass = web_test::SamplePass();
+    web::PassSnapshot pass = web_test::samplePass();
     pass.lines[0].minutesAhead = 27;
     pass.lines[1].minutesAhead = 2;
-    const auto state = web::NextState(nullptr, pass, 60000);
-    const std::string text = web::MetricsText(state.get(), "1.2.3");
+    const auto state = web::nextState(nullptr, pass, 60000);
+    const std::string text = web::metricsText(state.get(), "1.2.3");
     for (const char* part : {"uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1620\n",
                              "uchet_line_clock_ahead_seconds{line=\"Линия 1\"} 120\n"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
@@ -462,17 +462,17 @@ TEST(MetricsTest, ALoggerClockAheadIsShownByLine) {
         << state->boardJson;
     EXPECT_NE(state->boardJson.find("\"stale\":false,\"clock_ahead_minutes\":null}]"), std::string::npos);
 
-    web::PassSnapshot pause = web_test::SamplePass(engine::PassStatus::DailyPause);
+    web::PassSnapshot pause = web_test::samplePass(engine::PassStatus::DailyPause);
     for (auto& line : pause.lines) {
         line.figures.reset();
         line.minutesAhead.reset();
     }
-    const std::string paused = web::MetricsText(web::NextState(state.get(), pause, 60000).get(), "1.2.3");
+    const std::string paused = web::metricsText(web::nextState(state.get(), pause, 60000).get(), "1.2.3");
     EXPECT_NE(paused.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1620\n"), std::string::npos);
 
     pass.lines[0].minutesAhead = -3;  // in time: records from before the pass
     pass.lines[1].minutesAhead.reset();  // no record in the window
-    const std::string inTime = web::MetricsText(web::NextState(nullptr, pass, 60000).get(), "1.2.3");
+    const std::string inTime = web::metricsText(web::nextState(nullptr, pass, 60000).get(), "1.2.3");
     EXPECT_NE(inTime.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 0\n"), std::string::npos);
     EXPECT_EQ(inTime.find("uchet_line_clock_ahead_seconds{line=\"Линия 1\"}"), std::string::npos);
 }

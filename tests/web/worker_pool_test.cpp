@@ -19,7 +19,7 @@
 namespace {
 
 // Waits, at most 10 s, until `done` holds.
-bool Eventually(const std::function<bool()>& done) {
+bool eventually(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -59,13 +59,13 @@ TEST(WorkerPoolTest, AFullQueueRefusesAtOnceAndTakesJobsAgainOnceItDrains) {
     web::WorkerPool pool(2, 3);
     EXPECT_TRUE(pool.submit(gate.job()));
     EXPECT_TRUE(pool.submit(gate.job()));
-    ASSERT_TRUE(Eventually([&] { return gate.started == 2; }));
+    ASSERT_TRUE(eventually([&] { return gate.started == 2; }));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(pool.submit(gate.job())) << "queued " << i;
     EXPECT_FALSE(pool.submit(gate.job())) << "two running and three waiting: full";
     gate.release();
-    ASSERT_TRUE(Eventually([&] { return gate.finished == 5; }));
+    ASSERT_TRUE(eventually([&] { return gate.finished == 5; }));
     EXPECT_TRUE(pool.submit(gate.job()));
-    ASSERT_TRUE(Eventually([&] { return gate.finished == 6; }));
+    ASSERT_TRUE(eventually([&] { return gate.finished == 6; }));
 }
 
 TEST(WorkerPoolTest, AStopDropsTheWaitingJobsAndLetsTheRunningOneEnd) {
@@ -73,12 +73,12 @@ TEST(WorkerPoolTest, AStopDropsTheWaitingJobsAndLetsTheRunningOneEnd) {
     std::atomic<int> waitingRan{0};
     web::WorkerPool pool(1, 2);
     EXPECT_TRUE(pool.submit(gate.job()));
-    ASSERT_TRUE(Eventually([&] { return gate.started == 1; }));
+    ASSERT_TRUE(eventually([&] { return gate.started == 1; }));
     const auto held = std::make_shared<int>(0);  // by each waiting job, until it is dropped
     EXPECT_TRUE(pool.submit([&waitingRan, held] { ++waitingRan; }));
     EXPECT_TRUE(pool.submit([&waitingRan, held] { ++waitingRan; }));
     std::thread stopper([&] { pool.stop(); });
-    EXPECT_TRUE(Eventually([&] { return held.use_count() == 1; })) << "the waiting jobs are dropped";
+    EXPECT_TRUE(eventually([&] { return held.use_count() == 1; })) << "the waiting jobs are dropped";
     EXPECT_FALSE(pool.submit([] {})) << "stopped: nothing more is taken";
     gate.release();
     stopper.join();
@@ -92,7 +92,7 @@ TEST(WorkerPoolTest, ACloseDoesNotWaitForAStuckJobAndTheJoinIsBounded) {
     Gate gate;
     web::WorkerPool pool(1, 1);
     EXPECT_TRUE(pool.submit(gate.job()));
-    ASSERT_TRUE(Eventually([&] { return gate.started == 1; }));
+    ASSERT_TRUE(eventually([&] { return gate.started == 1; }));
     const auto held = std::make_shared<int>(0);
     EXPECT_TRUE(pool.submit([held] {}));
     pool.close();
@@ -112,7 +112,7 @@ TEST(WorkerPoolTest, AJobThatThrowsIsJournalledAndTheWorkerTakesTheNextJob) {
         EXPECT_TRUE(pool.submit([] { throw std::runtime_error("the share went away"); }));
         EXPECT_TRUE(pool.submit([] { throw 42; }));
         EXPECT_TRUE(pool.submit([&ran] { ++ran; }));
-        EXPECT_TRUE(Eventually([&] { return ran == 1; }));
+        EXPECT_TRUE(eventually([&] { return ran == 1; }));
     }
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(written.find("<3>uchet-web: "), 0u) << written;
@@ -129,7 +129,7 @@ TEST(WorkerPoolTest, AJobWaitingPastItsDeadlineIsExpiredWhileEveryWorkerIsStuck)
     web::WorkerPool pool(2, 3);
     ASSERT_TRUE(pool.submit(gate.job()));
     ASSERT_TRUE(pool.submit(gate.job()));
-    ASSERT_TRUE(Eventually([&] { return gate.started == 2; }));
+    ASSERT_TRUE(eventually([&] { return gate.started == 2; }));
     std::atomic<int> ran{0}, expired{0};
     std::atomic<std::thread::id> expiredOn{};
     const auto queuedAt = std::chrono::steady_clock::now();
@@ -142,14 +142,14 @@ TEST(WorkerPoolTest, AJobWaitingPastItsDeadlineIsExpiredWhileEveryWorkerIsStuck)
         }));
     }
     EXPECT_FALSE(pool.submit([] {})) << "the queue is full";
-    ASSERT_TRUE(Eventually([&] { return expired == 3; }));
+    ASSERT_TRUE(eventually([&] { return expired == 3; }));
     EXPECT_GE(expiredAfterMs.load(), 200);
     EXPECT_NE(expiredOn.load(), std::this_thread::get_id());
     EXPECT_EQ(gate.finished, 0) << "the workers are still stuck";
     EXPECT_TRUE(pool.submit([&] { ++ran; }, std::chrono::steady_clock::now() + 1h, [&] { ++expired; }))
         << "their places in the queue are free";
     gate.release();
-    ASSERT_TRUE(Eventually([&] { return ran == 1; }));
+    ASSERT_TRUE(eventually([&] { return ran == 1; }));
     EXPECT_EQ(expired, 3);
     pool.close();
     EXPECT_TRUE(pool.join(std::chrono::seconds(5)));
@@ -164,7 +164,7 @@ TEST(WorkerPoolTest, AJobTakenInTimeRunsAndIsNeverExpired) {
         std::this_thread::sleep_for(300ms);  // longer than its own deadline, once started
         ++ran;
     }, std::chrono::steady_clock::now() + 100ms, [&] { ++expired; }));
-    ASSERT_TRUE(Eventually([&] { return ran == 1; }));
+    ASSERT_TRUE(eventually([&] { return ran == 1; }));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(expired, 0);
     pool.stop();

@@ -10,11 +10,11 @@
 namespace logger {
 
 const std::vector<dbfwrite::FieldSpec>& lineTableFields() {
-    static const std::vector<dbfwrite::FieldSpec> fields = {
+    static const std::vector<dbfwrite::FieldSpec> kFields = {
         {"DATE", 'D', 8, 0},  {"TIME", 'C', 5, 0},  {"KOD", 'N', 4, 0},
         {"COUNT", 'N', 5, 0}, {"SMENA", 'N', 1, 0}, {"STATUS", 'C', 1, 0},
     };
-    return fields;
+    return kFields;
 }
 
 namespace {
@@ -41,8 +41,8 @@ LineTableWriter::LineTableWriter(std::filesystem::path dataDir, const LineProfil
     : dataDir_(std::move(dataDir)), line_(line) {}
 
 const std::filesystem::path& LineTableWriter::currentFile() const {
-    static const std::filesystem::path none;
-    return appender_ ? appender_->path() : none;
+    static const std::filesystem::path kNone;
+    return appender_ ? appender_->path() : kNone;
 }
 
 std::optional<MinuteIndex> LineTableWriter::lastMinuteOf(const std::filesystem::path& table) {

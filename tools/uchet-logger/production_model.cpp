@@ -9,20 +9,20 @@ namespace logger {
 
 const std::vector<LineProfile>& plantLines() {
     // The lines' identities are the board's; only the products are the simulation's own.
-    static const std::vector<LineProfile> lines = [] {
+    static const std::vector<LineProfile> kLines = [] {
         const std::vector<std::vector<Product>> products = {
             {{11, 1.0}, {12, 0.96}, {13, 0.9}},
             {{21, 1.0}, {22, 1.04}, {23, 0.92}},
         };
         std::vector<LineProfile> out;
-        for (std::size_t i = 0; i < stats::LineSpecs().size(); ++i) {
-            const stats::LineSpec& lineSpec = stats::LineSpecs()[i];
+        for (std::size_t i = 0; i < stats::lineSpecs().size(); ++i) {
+            const stats::LineSpec& lineSpec = stats::lineSpecs()[i];
             out.push_back({std::string(lineSpec.LineCaption), std::string(lineSpec.TablePrefix),
-                           lineSpec.NominalRate.ToDouble(), products[i]});
+                           lineSpec.NominalRate.toDouble(), products[i]});
         }
         return out;
     }();
-    return lines;
+    return kLines;
 }
 
 namespace {

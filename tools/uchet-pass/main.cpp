@@ -24,7 +24,7 @@ public:
     }
 };
 
-void PrintError(const std::string& message) {
+void printError(const std::string& message) {
     std::fflush(stdout);  // labels written before the error come first when both streams meet
     std::fprintf(stderr, "%s\n", uchet::shownText(message, uchet::LineBreaks::Kept).c_str());
 }
@@ -33,7 +33,7 @@ void PrintError(const std::string& message) {
 
 int main(int argc, char** argv) {
     uchet_pass::PassArguments arguments;
-    if (const auto status = uchet_pass::PassCommandLine(arguments).settle(argc, argv)) return *status;
+    if (const auto status = uchet_pass::passCommandLine(arguments).settle(argc, argv)) return *status;
 
     std::unique_ptr<uchet::Clock> clock;
     if (arguments.now) {
@@ -48,12 +48,12 @@ int main(int argc, char** argv) {
 
     // As at the board's start-up: a loading error is shown and the pass uses what was loaded.
     const engine::LoadResult loaded = passEngine.loadReferenceLists();
-    if (!loaded.ok) PrintError(loaded.message);
+    if (!loaded.ok) printError(loaded.message);
 
     StdoutLabels labels;
     if (const engine::PassResult result = passEngine.runPass(labels); !result.ok()) {
         // The same fault met again (a data directory that is not there stops both) is told once.
-        if (loaded.ok || result.message != loaded.message) PrintError(result.message);
+        if (loaded.ok || result.message != loaded.message) printError(result.message);
         return kExitPassFailed;
     }
     return std::fflush(stdout) == 0 ? 0 : kExitPassFailed;

@@ -28,7 +28,7 @@ constexpr const char* kEpilogue =
 
 }  // namespace
 
-cli::CommandLine PassCommandLine(PassArguments& arguments) {
+cli::CommandLine passCommandLine(PassArguments& arguments) {
     cli::CommandLine commandLine("uchet-pass", kSynopsis, kDescription, kEpilogue);
     cli::addDataOption(commandLine, arguments.dataDirectory);
     cli::addNowOption(commandLine, arguments.now);

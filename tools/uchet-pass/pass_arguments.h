@@ -18,6 +18,6 @@ struct PassArguments {
 };
 
 // uchet-pass's command line, reading into `arguments` (which must outlive it).
-cli::CommandLine PassCommandLine(PassArguments& arguments);
+cli::CommandLine passCommandLine(PassArguments& arguments);
 
 }  // namespace uchet_pass

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kExitFailed = 1;
 
-int Fail(const std::string& message) {
+int fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", uchet::shownText(message, uchet::LineBreaks::Kept).c_str());
     return kExitFailed;
 }
@@ -25,8 +25,8 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     uchet_report::ReportArguments arguments;
-    if (const auto status = uchet_report::ReportCommandLine(arguments).settle(
-            argc, argv, [&arguments] { uchet_report::CheckReportArguments(arguments); }))
+    if (const auto status = uchet_report::reportCommandLine(arguments).settle(
+            argc, argv, [&arguments] { uchet_report::checkReportArguments(arguments); }))
         return *status;
 
     uchet::SystemClock systemClock;
@@ -37,30 +37,30 @@ int main(int argc, char** argv) {
     // Unlike the board, which carries on without them, a statement without its tariffs
     // would be wrong: a loading error ends the report.
     const engine::OpenedData data = engine::openData(settings);
-    if (!data.load.ok) return Fail(data.load.message);
+    if (!data.load.ok) return fail(data.load.message);
 
     std::optional<history::Report> report;
     try {
-        report = history::ReadReport(data.directory, data.lists, arguments.request(), clock.now());
+        report = history::readReport(data.directory, data.lists, arguments.request(), clock.now());
     } catch (const std::exception& e) {
-        return Fail(e.what());  // the tables' message, as the pass words it
+        return fail(e.what());  // the tables' message, as the pass words it
     }
     std::string out;
     try {
         switch (arguments.format) {
-            case uchet_report::Format::Text: out = history::TextReport(*report); break;
-            case uchet_report::Format::Csv: out = history::CsvReport(*report); break;
-            case uchet_report::Format::Json: out = history::JsonReport(*report); break;
-            case uchet_report::Format::Xlsx: out = history::XlsxReport(*report); break;
+            case uchet_report::Format::Text: out = history::textReport(*report); break;
+            case uchet_report::Format::Csv: out = history::csvReport(*report); break;
+            case uchet_report::Format::Json: out = history::jsonReport(*report); break;
+            case uchet_report::Format::Xlsx: out = history::xlsxReport(*report); break;
         }
         if (arguments.output) {
-            uchet_report::WriteWholeFile(*arguments.output, out);
+            uchet_report::writeWholeFile(*arguments.output, out);
             return 0;
         }
     } catch (const std::exception& e) {
-        return Fail("uchet-report: " + std::string(e.what()));
+        return fail("uchet-report: " + std::string(e.what()));
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        return Fail("uchet-report: cannot write the report");
+        return fail("uchet-report: cannot write the report");
     return 0;
 }

@@ -12,23 +12,23 @@ namespace uchet_report {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path) {
+[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path) {
     throw std::runtime_error("cannot " + what + " " + path.string() + ": " + std::strerror(errno));
 }
 
-void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& path) {
+void writeAll(int fd, const std::string& bytes, const std::filesystem::path& path) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) Fail("write", path);
+        if (n <= 0) fail("write", path);
         done += static_cast<std::size_t>(n);
     }
 }
 
 // The mode a plain open(…, 0666) would give: mkstemp's 0600 would hide the report from the
 // colleagues the user's umask lets read it.
-mode_t CreationMode() {
+mode_t creationMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -36,7 +36,7 @@ mode_t CreationMode() {
 
 }  // namespace
 
-void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
+void writeWholeFile(const std::filesystem::path& path, const std::string& bytes) {
     // Through symbolic links to the file they name, so that the links stay (as a shell's ">").
     std::filesystem::path target = path;
     std::error_code error;
@@ -47,27 +47,27 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes)
     const auto status = std::filesystem::status(target, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) Fail("open", path);
-        WriteAll(fd, bytes, path);
-        if (::close(fd) != 0) Fail("write", path);
+        if (fd < 0) fail("open", path);
+        writeAll(fd, bytes, path);
+        if (::close(fd) != 0) fail("write", path);
         return;
     }
     std::string partial = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(partial.data());
-    if (fd < 0) Fail("create a file beside", target);
+    if (fd < 0) fail("create a file beside", target);
     try {
         struct stat replaced {};
         if (std::filesystem::exists(status) && ::stat(target.c_str(), &replaced) == 0) {
             // The statement it replaces keeps who may read it: a 0600 statement of the
             // accountant's stays hers and 0600. Only root can give a file away; another user
             // keeps the mode, and the file is his.
-            if (::geteuid() == 0 && ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) Fail("set the owner of", partial);
-            if (::fchmod(fd, replaced.st_mode & 07777) != 0) Fail("set the mode of", partial);
-        } else if (::fchmod(fd, CreationMode()) != 0) {
-            Fail("set the mode of", partial);
+            if (::geteuid() == 0 && ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) fail("set the owner of", partial);
+            if (::fchmod(fd, replaced.st_mode & 07777) != 0) fail("set the mode of", partial);
+        } else if (::fchmod(fd, creationMode()) != 0) {
+            fail("set the mode of", partial);
         }
-        WriteAll(fd, bytes, partial);
-        if (::fsync(fd) != 0) Fail("write", partial);
+        writeAll(fd, bytes, partial);
+        if (::fsync(fd) != 0) fail("write", partial);
     } catch (...) {
         ::close(fd);
         ::unlink(partial.c_str());
@@ -77,7 +77,7 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes)
         const int saved = errno;
         ::unlink(partial.c_str());
         errno = saved;
-        Fail("write", target);
+        fail("write", target);
     }
 }
 

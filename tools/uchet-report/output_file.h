@@ -11,6 +11,6 @@ namespace uchet_report {
 // keeps its mode, and, when root writes it, its owner and group; a new one gets the mode the
 // umask gives. Throws
 // std::runtime_error with the reason.
-void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
+void writeWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace uchet_report

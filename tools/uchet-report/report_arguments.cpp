@@ -43,7 +43,7 @@ constexpr const char* kEpilogue =
     "  0 when the report was written, 1 when the tables could not be read or the file not\n"
     "  written (the message on stderr), 2 for a bad command line.\n";
 
-uchet::CalendarDate DateValue(const std::string& option, const std::string& value) {
+uchet::CalendarDate dateValue(const std::string& option, const std::string& value) {
     const auto date = uchet::readIsoDate(value);
     if (!date) throw cli::UsageError(option + ": '" + value + "' is not a date YYYY-MM-DD");
     return *date;
@@ -51,15 +51,15 @@ uchet::CalendarDate DateValue(const std::string& option, const std::string& valu
 
 }  // namespace
 
-cli::CommandLine ReportCommandLine(ReportArguments& arguments) {
+cli::CommandLine reportCommandLine(ReportArguments& arguments) {
     cli::CommandLine commandLine("uchet-report", kSynopsis, kDescription, kEpilogue);
     commandLine.option("--from-date", "YYYY-MM-DD", "the first day whose shift is shown",
-                       [&arguments](const std::string& v) { arguments.fromDate = DateValue("--from-date", v); });
+                       [&arguments](const std::string& v) { arguments.fromDate = dateValue("--from-date", v); });
     commandLine.option("--to-date", "YYYY-MM-DD", "the last day whose shift is shown (at most 400 days in all)",
-                       [&arguments](const std::string& v) { arguments.toDate = DateValue("--to-date", v); });
+                       [&arguments](const std::string& v) { arguments.toDate = dateValue("--to-date", v); });
     commandLine.option("--shift", "HH:MM-HH:MM", "the shift window, From-To (default 08:00-20:30)",
                        [&arguments](const std::string& v) {
-                           const auto shift = history::ReadShift(v);
+                           const auto shift = history::readShift(v);
                            if (!shift) throw cli::UsageError("--shift: '" + v + "' is not a window HH:MM-HH:MM");
                            arguments.shift = *shift;
                        });
@@ -82,7 +82,7 @@ cli::CommandLine ReportCommandLine(ReportArguments& arguments) {
     return commandLine;
 }
 
-void CheckReportArguments(const ReportArguments& arguments) {
+void checkReportArguments(const ReportArguments& arguments) {
     if (!arguments.fromDate) throw cli::UsageError("--from-date is required");
     if (!arguments.toDate) throw cli::UsageError("--to-date is required");
     if (*arguments.toDate < *arguments.fromDate) throw cli::UsageError("--to-date is before --from-date");

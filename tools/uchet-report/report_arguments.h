@@ -22,9 +22,9 @@ struct ReportArguments {
 };
 
 // uchet-report's command line, reading into `arguments` (which must outlive it).
-cli::CommandLine ReportCommandLine(ReportArguments& arguments);
+cli::CommandLine reportCommandLine(ReportArguments& arguments);
 // The rules between options, for CommandLine::settle: both dates, in order, at most 400 days;
 // an xlsx only into a file.
-void CheckReportArguments(const ReportArguments& arguments);
+void checkReportArguments(const ReportArguments& arguments);
 
 }  // namespace uchet_report

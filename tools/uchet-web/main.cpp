@@ -38,32 +38,32 @@ constexpr std::chrono::seconds kStopBound{10};
 constexpr const char* kTahomaRegularFile = "/usr/share/wine/fonts/tahoma.ttf";
 constexpr const char* kTahomaBoldFile = "/usr/share/wine/fonts/tahomabd.ttf";
 
-std::string ReadWholeFile(const char* path) {
+std::string readWholeFile(const char* path) {
     std::ifstream file(path, std::ios::binary);
     return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
 }
 
-bool IsLoopback(const boost::asio::ip::address& address) { return address.is_loopback(); }
+bool isLoopback(const boost::asio::ip::address& address) { return address.is_loopback(); }
 
-void WriteJournalLine(const std::string& line) {
+void writeJournalLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
 // A start-up warning, with its priority for the journal.
-void Warn(const std::string& message) {
-    WriteJournalLine(uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
+void warn(const std::string& message) {
+    writeJournalLine(uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
                                         {uchet::Priority::Warning, "warning: " + message}));
 }
 
-void RunPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
+void runPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
     using clock = std::chrono::steady_clock;
     auto next = clock::now() + std::chrono::milliseconds(refreshMs);
     while (true) {
         if (!store.waitUntil(next)) return;
         const auto runOne = [&](const web::WindowTexts& window) {
             const auto previous = store.current(window);
-            store.publish(window, web::NextState(previous.get(), source.run(window), refreshMs));
+            store.publish(window, web::nextState(previous.get(), source.run(window), refreshMs));
         };
         if (clock::now() >= next) {
             for (const web::WindowTexts& window : store.windowsToRun()) runOne(window);
@@ -85,15 +85,15 @@ void RunPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
 
 int main(int argc, char** argv) {
     web::WebOptions options;
-    auto commandLine = web::WebCommandLine(options);
-    if (const auto status = commandLine.settle(argc, argv, [&] { web::TakeRefreshFromEnvironment(options); })) {
+    auto commandLine = web::webCommandLine(options);
+    if (const auto status = commandLine.settle(argc, argv, [&] { web::takeRefreshFromEnvironment(options); })) {
         return *status;
     }
 
     web::AccessToken token;
     if (options.tokenFile) {
         try {
-            token = web::AccessToken(web::ReadTokenFile(*options.tokenFile));
+            token = web::AccessToken(web::readTokenFile(*options.tokenFile));
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", commandLine.refusal(error.what()).c_str());
             return cli::kExitUsage;
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     std::optional<web::AccessLog> accessLog;
     if (options.accessLog) {
         try {
-            accessLog.emplace(*options.accessLog, token.required() ? token.value() : std::string(), WriteJournalLine);
+            accessLog.emplace(*options.accessLog, token.required() ? token.value() : std::string(), writeJournalLine);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", commandLine.refusal(error.what()).c_str());
             return cli::kExitUsage;
@@ -111,14 +111,14 @@ int main(int argc, char** argv) {
     }
 
     web::BoardStore store({options.fromText, options.toText});
-    web::Site site{store, token, cli::kVersion, options.refreshMs, ReadWholeFile(kTahomaRegularFile),
-                   ReadWholeFile(kTahomaBoldFile)};
+    web::Site site{store, token, cli::kVersion, options.refreshMs, readWholeFile(kTahomaRegularFile),
+                   readWholeFile(kTahomaBoldFile)};
     site.dataDirectory = options.dataDirectory;
     web::RefusedConnections refusedConnections;
     site.refusedConnections = &refusedConnections;
     site.accessLog = accessLog ? &*accessLog : nullptr;
     if (!site.servesFonts()) {
-        Warn(std::string("the Tahoma-metric fonts ") + kTahomaRegularFile + " and " + kTahomaBoldFile +
+        warn(std::string("the Tahoma-metric fonts ") + kTahomaRegularFile + " and " + kTahomaBoldFile +
              " are missing (package fonts-wine); pages fall back to the browser's sans");
     }
 
@@ -129,17 +129,17 @@ int main(int argc, char** argv) {
         web::ServerLimits limits;
         limits.maxConnectionsPerAddress = options.connectionsPerAddress;
         server.emplace(io, boost::asio::ip::tcp::endpoint(address, options.listenPort), site,
-                       web::HostNames::ForListening(options.listenAddress, options.allowedHosts), limits,
+                       web::HostNames::forListening(options.listenAddress, options.allowedHosts), limits,
                        accessLog ? &*accessLog : nullptr);
     } catch (const std::exception& error) {
-        WriteJournalLine(uchet::journalLine(
+        writeJournalLine(uchet::journalLine(
             web::kProgramName, uchet::SystemClock().now(),
             {uchet::Priority::Error, "cannot listen on " + options.listenAddress + ":" +
                                          std::to_string(options.listenPort) + ": " + error.what()}));
         return kExitCannotServe;
     }
-    if (!IsLoopback(address) && !token.required()) {
-        Warn("listening on " + options.listenAddress +
+    if (!isLoopback(address) && !token.required()) {
+        warn("listening on " + options.listenAddress +
              " without --token-file: anyone who can reach this address sees the board");
     }
 
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         std::fwrite(line.data(), 1, line.size(), stderr);
     });
     source.loadReferenceLists();
-    store.publish(store.defaultWindow(), web::NextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
+    store.publish(store.defaultWindow(), web::nextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
 
     server->start();
     const auto endpoint = server->localEndpoint();
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     std::promise<void> passesEnded;
     std::future<void> passesDone = passesEnded.get_future();
     std::thread passes([&] {
-        RunPasses(source, store, options.refreshMs);
+        runPasses(source, store, options.refreshMs);
         passesEnded.set_value();
     });
     io.run();

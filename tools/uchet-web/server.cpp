@@ -62,9 +62,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 namespace {
 
 // The client's address, an IPv4 one also when it came mapped into IPv6.
-asio::ip::address ClientAddress(const tcp::socket& socket) {
+asio::ip::address clientAddress(const tcp::socket& socket) {
     beast::error_code error;
-    return UnmappedAddress(socket.remote_endpoint(error).address());
+    return unmappedAddress(socket.remote_endpoint(error).address());
 }
 
 // The fields of a request that may stand once only, and only in one form, or it is refused:
@@ -72,7 +72,7 @@ asio::ip::address ClientAddress(const tcp::socket& socket) {
 // different requests in the same bytes, and of two Authorizations a proxy may check one and
 // this service the other. The reason, or empty when the request may be answered.
 template <typename Request>
-std::string FramingProblem(const Request& request, const HostNames& hosts, const asio::ip::address& reachedAt) {
+std::string framingProblem(const Request& request, const HostNames& hosts, const asio::ip::address& reachedAt) {
     std::size_t hostFields = 0;
     std::size_t transferEncodings = 0;
     std::size_t authorizations = 0;
@@ -170,9 +170,9 @@ private:
             const bool tooLarge = error == http::error::header_limit || error == http::error::buffer_overflow;
             const bool body = error == http::error::body_limit || error == http::error::unexpected_body;
             HttpResponse response =
-                tooLarge ? ErrorResponse(431, "", "The request line or its header fields are too large")
-                : body   ? ErrorResponse(413, "", "A request body is not accepted")
-                         : ErrorResponse(400, "", "Malformed HTTP request: " + error.message());
+                tooLarge ? errorResponse(431, "", "The request line or its header fields are too large")
+                : body   ? errorResponse(413, "", "A request body is not accepted")
+                         : errorResponse(400, "", "Malformed HTTP request: " + error.message());
             send(std::move(response), false, false);
             return;
         }
@@ -180,23 +180,23 @@ private:
         std::size_t fields = 0;
         for (auto it = request.begin(); it != request.end(); ++it) ++fields;
         if (fields > server_->limits.maxHeaderFields) {
-            send(ErrorResponse(431, "", "Too many header fields"), false, false);
+            send(errorResponse(431, "", "Too many header fields"), false, false);
             return;
         }
         const auto method = request.method_string();
         const auto target = request.target();
         answering_.method.assign(method.data(), method.size());
         answering_.target.assign(target.data(), target.size());
-        if (const std::string problem = FramingProblem(request, server_->hosts, reachedAt_); !problem.empty()) {
-            send(ErrorResponse(400, "", problem), false, true);  // and closed: what follows is not trusted
+        if (const std::string problem = framingProblem(request, server_->hosts, reachedAt_); !problem.empty()) {
+            send(errorResponse(400, "", problem), false, true);  // and closed: what follows is not trusted
             return;
         }
         const auto authorization = request[http::field::authorization];
         OwnedRequest owned{std::string(method.data(), method.size()), std::string(target.data(), target.size()),
                            std::string(authorization.data(), authorization.size()), address_};
         const bool keepAlive = request.keep_alive();
-        if (AnsweredFromMemory(server_->site, owned.view())) {
-            send(Respond(server_->site, owned.view()), keepAlive, true);
+        if (answeredFromMemory(server_->site, owned.view())) {
+            send(respond(server_->site, owned.view()), keepAlive, true);
             return;
         }
         toWorker(std::move(owned), keepAlive);
@@ -217,7 +217,7 @@ private:
         auto job = [self = shared_from_this(), request, keepAlive]() mutable {
             HttpResponse response;
             try {
-                response = Respond(self->server_->site, request.view());
+                response = respond(self->server_->site, request.view());
             } catch (const std::exception&) {  // out of memory making it: the client still gets an answer
                 response = {500, "text/plain; charset=utf-8", "Internal error\n", {}, request.method == "HEAD"};
             }
@@ -232,7 +232,7 @@ private:
         auto expired = [self = shared_from_this(), request, keepAlive]() mutable {
             HttpResponse response;
             try {
-                response = BusyResponse(request.view());
+                response = busyResponse(request.view());
             } catch (const std::exception&) {
                 response = {503, "text/plain; charset=utf-8", "Busy\n", {{"Retry-After", "5"}}, request.method == "HEAD"};
             }
@@ -242,7 +242,7 @@ private:
             });
         };
         if (!server_->workers.submit(std::move(job), deadline, std::move(expired))) {
-            send(BusyResponse(request.view()), keepAlive, true);
+            send(busyResponse(request.view()), keepAlive, true);
         }
     }
 
@@ -317,7 +317,7 @@ void Server::Impl::accept() {
     acceptor.async_accept(io, [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !self->acceptor.is_open()) return;
         if (!error) {
-            const asio::ip::address client = ClientAddress(socket);
+            const asio::ip::address client = clientAddress(socket);
             const auto from = self->connectionsFrom.find(client);
             const std::size_t fromClient = from == self->connectionsFrom.end() ? 0 : from->second;
             const bool overPerAddress = fromClient >= self->limits.maxConnectionsPerAddress;

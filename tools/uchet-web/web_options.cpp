@@ -50,7 +50,7 @@ constexpr const char* kEpilogue =
     "  3 after SIGTERM or SIGINT when a history request's or a pass's table\n"
     "  reading had not ended 10 s later (a hung network share).\n";
 
-void TakeListen(const std::string& value, WebOptions& options) {
+void takeListen(const std::string& value, WebOptions& options) {
     const std::size_t colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0) throw cli::UsageError("--listen: '" + value + "' is not ADDR:PORT");
     std::string host = value.substr(0, colon);
@@ -67,13 +67,13 @@ void TakeListen(const std::string& value, WebOptions& options) {
 
 }  // namespace
 
-cli::CommandLine WebCommandLine(WebOptions& options) {
+cli::CommandLine webCommandLine(WebOptions& options) {
     cli::CommandLine commandLine("uchet-web", kSynopsis, kDescription, kEpilogue);
     cli::addDataOption(commandLine, options.dataDirectory);
     commandLine.option("--listen", "ADDR:PORT",
                        "listen there (default 127.0.0.1:8080; [::1]:8080 for IPv6; port 0 takes a free "
                        "one); another address than loopback without --token-file warns",
-                       [&options](const std::string& value) { TakeListen(value, options); });
+                       [&options](const std::string& value) { takeListen(value, options); });
     cli::addWindowOptions(commandLine, options.fromText, options.toText);
     commandLine.option("--token-file", "FILE",
                        "require the token in FILE (one line of 16 to 256 printable characters) on every "
@@ -109,7 +109,7 @@ cli::CommandLine WebCommandLine(WebOptions& options) {
     return commandLine;
 }
 
-void TakeRefreshFromEnvironment(WebOptions& options) {
+void takeRefreshFromEnvironment(WebOptions& options) {
     const char* text = std::getenv("UCHET_WEB_REFRESH_MS");
     if (!text || !*text) return;
     const std::string value(text);

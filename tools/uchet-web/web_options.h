@@ -23,10 +23,10 @@ struct WebOptions {
 };
 
 // uchet-web's command line on the shared parser; the values land in `options`.
-cli::CommandLine WebCommandLine(WebOptions& options);
+cli::CommandLine webCommandLine(WebOptions& options);
 
 // Tests shorten the pass interval with UCHET_WEB_REFRESH_MS (100 to 3600000); it is no
 // option of the program's. Throws cli::UsageError for a value out of range.
-void TakeRefreshFromEnvironment(WebOptions& options);
+void takeRefreshFromEnvironment(WebOptions& options);
 
 }  // namespace web
