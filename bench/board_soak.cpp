@@ -30,7 +30,6 @@ std::string mib(long kib) {
     return (kib < 0 ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
-
 // Resident and peak resident size in KiB, from the kernel's account of this process.
 struct Memory {
     long rssKiB = -1;
@@ -51,8 +50,10 @@ Memory memoryNow() {
 QtMessageHandler previousHandler = nullptr;
 void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.contains("propagateSizeHints")) return;
-    if (previousHandler) previousHandler(type, context, message);
-    else std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 class SteppedClock final : public uchet::Clock {
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("uchet-board-soak-" + std::to_string(QCoreApplication::applicationPid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("uchet-board-soak-" + std::to_string(QCoreApplication::applicationPid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
 
@@ -129,11 +130,11 @@ int main(int argc, char** argv) {
     app.exec();
     const Memory after = memoryNow();
 
-    std::printf("board_soak: %ld passes over %s .. %s; RSS before %s MiB, after %ld passes %s MiB, "
-                "after %ld passes %s MiB, peak %s MiB; %ld error boxes\n",
-                done, logger::instantText(start).c_str(), logger::instantText(minute).c_str(),
-                mib(before.rssKiB).c_str(), passes / 10, mib(atTenth.rssKiB).c_str(), done, mib(after.rssKiB).c_str(),
-                mib(after.peakKiB).c_str(), errors);
+    std::printf(
+        "board_soak: %ld passes over %s .. %s; RSS before %s MiB, after %ld passes %s MiB, "
+        "after %ld passes %s MiB, peak %s MiB; %ld error boxes\n",
+        done, logger::instantText(start).c_str(), logger::instantText(minute).c_str(), mib(before.rssKiB).c_str(),
+        passes / 10, mib(atTenth.rssKiB).c_str(), done, mib(after.rssKiB).c_str(), mib(after.peakKiB).c_str(), errors);
     if (errors) std::printf("board_soak: first error: %s\n", qPrintable(firstError));
     board = ui::Board();
     std::filesystem::remove_all(dir);

@@ -34,8 +34,7 @@ void* allocate(std::size_t size) {
     *static_cast<std::size_t*>(block) = size;
     const std::size_t now = liveBytes += size;
     std::size_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {}
     return static_cast<char*>(block) + kSizePrefix;
 }
 
@@ -83,9 +82,10 @@ struct YearFile {
         dir = std::filesystem::temp_directory_path() / ("uchet-dbf-bench-" + std::to_string(random()));
         std::filesystem::create_directories(dir);
         file = dir / "41272026.dbf";
-        const std::vector<dbfwrite::FieldSpec> fields = {
-            {"DATE", 'D', 8, 0},  {"TIME", 'C', 5, 0},    {"KOD", 'N', 5, 0},   {"COUNT", 'N', 6, 0},
-            {"SMENA", 'N', 2, 0}, {"OPER", 'C', 12, 0},   {"SPEED", 'N', 8, 2}, {"STOP", 'L', 1, 0}};
+        const std::vector<dbfwrite::FieldSpec> fields = {{"DATE", 'D', 8, 0},  {"TIME", 'C', 5, 0},
+                                                         {"KOD", 'N', 5, 0},   {"COUNT", 'N', 6, 0},
+                                                         {"SMENA", 'N', 2, 0}, {"OPER", 'C', 12, 0},
+                                                         {"SPEED", 'N', 8, 2}, {"STOP", 'L', 1, 0}};
         // The header of an empty table with the count patched in, then the records in one go.
         std::string bytesOut = dbfwrite::encodeTable(fields, {});
         bytesOut.pop_back();  // end-of-file mark
@@ -97,10 +97,10 @@ struct YearFile {
             for (int m = 0; m < kMinutesPerDay; ++m) {
                 std::snprintf(time, sizeof time, "%02d:%02d", m / 60, m % 60);
                 const auto count = static_cast<unsigned>(rng() % 60);
-                bytesOut += dbfwrite::encodeRecord(
-                    fields, {{date, time, std::to_string(3 + rng() % 4), count ? std::to_string(count) : "",
-                              std::to_string(1 + m / 720), "operator", std::to_string(count * 60) + ".00",
-                              count ? "F" : "T"}});
+                bytesOut += dbfwrite::encodeRecord(fields, {{date, time, std::to_string(3 + rng() % 4),
+                                                             count ? std::to_string(count) : "",
+                                                             std::to_string(1 + m / 720), "operator",
+                                                             std::to_string(count * 60) + ".00", count ? "F" : "T"}});
             }
         }
         bytesOut.push_back(0x1A);

@@ -11,8 +11,10 @@ namespace bench {
 void writeYearTable(const std::filesystem::path& file, int year, int seed, std::int32_t firstCode,
                     const std::function<std::uint32_t(std::uint32_t record)>& packs) {
     constexpr int kMinutesPerDay = 24 * 60;
-    const std::vector<dbfwrite::FieldSpec> fields = {
-        {"DATE", 'D', 8, 0}, {"TIME", 'C', 5, 0}, {"KOD", 'N', 6, 0}, {"COUNT", 'N', 6, 0}};
+    const std::vector<dbfwrite::FieldSpec> fields = {{"DATE", 'D', 8, 0},
+                                                     {"TIME", 'C', 5, 0},
+                                                     {"KOD", 'N', 6, 0},
+                                                     {"COUNT", 'N', 6, 0}};
     std::string bytes = dbfwrite::encodeTable(fields, {});
     bytes.pop_back();  // the end-of-file mark goes after the records
     std::uint32_t count = 0;

@@ -39,8 +39,10 @@ void checkReadings(const dbf::FieldInfo& field, std::string_view bytes) {
     }
     const numref::IntegerExpectation expected = numref::expectInteger(bytes);
     check(integerResult.ok == expected.value.has_value());
-    if (integerResult.ok) check(integer == *expected.value);
-    else check(problemOf(integerResult) == expected.problem && integerResult.showsText);
+    if (integerResult.ok)
+        check(integer == *expected.value);
+    else
+        check(problemOf(integerResult) == expected.problem && integerResult.showsText);
     check(numref::judgeFloat(bytes, floatResult.ok, number, problemOf(floatResult)).empty());
 
     if (integerResult.ok) check(floatResult.ok && number == static_cast<double>(integer));

@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string year = std::to_string(now.date.year);
     const std::filesystem::path files[] = {aliasFile, dataDir / "Volum.dbf", dataDir / "Tarif.DBF",
                                            dataDir / ("4127" + year + ".dbf"), dataDir / ("4705" + year + ".dbf")};
-    for (std::size_t i = 0; i < std::size(files) && i + 1 < parts.size(); ++i) fuzzwork::writeScratchFile(files[i], parts[i + 1]);
+    for (std::size_t i = 0; i < std::size(files) && i + 1 < parts.size(); ++i)
+        fuzzwork::writeScratchFile(files[i], parts[i + 1]);
 
     // The engine owns the pass's state as every front end has it; its loading never throws.
     uchet::FixedClock clock(now);
@@ -114,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the table layer's and the conversions' errors may end it.
     CountingLabels labels;
     stats::PassRecord record;
-    const stats::PassInputs inputs{clock, texts, pass.referenceLists(),
-                                   {&pass.TableUchet(), &pass.TableUchet1()}, labels};
+    const stats::PassInputs inputs{
+        clock, texts, pass.referenceLists(), {&pass.TableUchet(), &pass.TableUchet1()}, labels};
     try {
         stats::TimerTimer(inputs, &record);
         check(labels.written == (record.paused ? kHeaderLabels : kHeaderLabels + 2 * kFigureLabels));

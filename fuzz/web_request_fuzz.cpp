@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::size_t newline = rest.find('\n');
     const std::string_view target = rest.substr(0, newline);
-    const std::string_view authorization = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
+    const std::string_view authorization =
+        newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
     const web::HttpResponse response = web::respond(fuzzSite(), {method, target, authorization});
     if (response.status < 200 || response.status > 599) __builtin_trap();
     // A Host that is let in is made of a name's or an address's characters only.

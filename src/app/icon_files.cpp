@@ -26,10 +26,11 @@ QImage scaled(const QImage& image, int size) {
 
 // The drawing as squares: one rectangle per run of equal pixels in a row, crisp at any size.
 std::string svgOf(const QImage& image) {
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                      "width=\"" + std::to_string(image.width()) + "\" height=\"" + std::to_string(image.height()) +
-                      "\" viewBox=\"0 0 " + std::to_string(image.width()) + " " + std::to_string(image.height()) +
-                      "\" shape-rendering=\"crispEdges\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "width=\"" +
+        std::to_string(image.width()) + "\" height=\"" + std::to_string(image.height()) + "\" viewBox=\"0 0 " +
+        std::to_string(image.width()) + " " + std::to_string(image.height()) + "\" shape-rendering=\"crispEdges\">\n";
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width();) {
             const QRgb colour = image.pixel(x, y);
@@ -37,8 +38,8 @@ std::string svgOf(const QImage& image) {
             while (end < image.width() && image.pixel(end, y) == colour) ++end;
             if (qAlpha(colour) != 0) {
                 svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-                       std::to_string(end - x) + "\" height=\"1\" fill=\"" +
-                       QColor(colour).name().toStdString() + "\"/>\n";
+                       std::to_string(end - x) + "\" height=\"1\" fill=\"" + QColor(colour).name().toStdString() +
+                       "\"/>\n";
             }
             x = end;
         }

@@ -77,7 +77,8 @@ cli::CommandLine boardCommandLine(BoardOptions& options) {
 }
 
 void checkOptions(const BoardOptions& options) {
-    if (options.check && options.dataDirectory) throw cli::UsageError("--check and --data-directory exclude each other");
+    if (options.check && options.dataDirectory)
+        throw cli::UsageError("--check and --data-directory exclude each other");
 }
 
 // --check and --data-directory: the board's reading without the board.
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
     try {
         settings = app::readBoardSettings(app::userSettingsFile());
     } catch (const app::SettingsError& error) {
-        writeToStderr(uchet::journalLine(ui::kProgramName, uchet::SystemClock().now(),
-                                         {uchet::Priority::Error, error.what()}));
+        writeToStderr(
+            uchet::journalLine(ui::kProgramName, uchet::SystemClock().now(), {uchet::Priority::Error, error.what()}));
         return cli::kExitUsage;
     }
     if (options.quietWarning) settings.quietWarning = *options.quietWarning;
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
     // as it takes, and its own event loop sends the keep-alive meanwhile.
     app::ServiceNotifier service;
     for (const std::string& warning : service.warnings()) {
-        writeToStderr(uchet::journalLine(ui::kProgramName, uchet::SystemClock().now(), {uchet::Priority::Warning, warning}));
+        writeToStderr(
+            uchet::journalLine(ui::kProgramName, uchet::SystemClock().now(), {uchet::Priority::Warning, warning}));
     }
     service.ready();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&service] { service.stopping(); });

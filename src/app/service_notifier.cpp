@@ -44,8 +44,8 @@ WatchdogSetting readWatchdogSetting(const std::string& usec, const std::string& 
 ServiceNotifier::ServiceNotifier(QObject* parent) : QObject(parent) {
     socketPath_ = environment("NOTIFY_SOCKET");
     if (socketPath_.size() < 2 || (socketPath_[0] != '/' && socketPath_[0] != '@')) socketPath_.clear();
-    WatchdogSetting watchdog =
-        readWatchdogSetting(environment("WATCHDOG_USEC"), environment("WATCHDOG_PID"), static_cast<long long>(::getpid()));
+    WatchdogSetting watchdog = readWatchdogSetting(environment("WATCHDOG_USEC"), environment("WATCHDOG_PID"),
+                                                   static_cast<long long>(::getpid()));
     watchdogUsec_ = watchdog.usec;
     warnings_ = std::move(watchdog.warnings);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -76,8 +76,8 @@ bool ServiceNotifier::send(std::string_view state) const {
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketPath_.size());
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    const ssize_t sent = ::sendto(fd, state.data(), state.size(), MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr*>(&address), length);
+    const ssize_t sent =
+        ::sendto(fd, state.data(), state.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address), length);
     ::close(fd);
     return sent == static_cast<ssize_t>(state.size());
 }

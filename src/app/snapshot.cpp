@@ -87,8 +87,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     QString lastMessage;  // the same fault met by the loading and the pass is told once
     auto report = [&failed, &lastMessage](const QString& message) {
-        if (message != lastMessage)
-            std::fprintf(stderr, "uchet-snapshot: %s\n", message.toLocal8Bit().constData());
+        if (message != lastMessage) std::fprintf(stderr, "uchet-snapshot: %s\n", message.toLocal8Bit().constData());
         lastMessage = message;
         failed = true;
     };

@@ -53,9 +53,11 @@ const BlockRow kBlockRows[] = {
     {"LabelSummaTxt", "LabelL1SummaTxt", "PanelAll", "PanelL1All", 41, 54, 345, 33, "СУММА ЗА ОПЛАТУ УСЛУГИ", 27},
     {"LabelPrice", "LabelL1Price", "PanelAll", "PanelL1All", 72, 81, 26, 58, "0", 48, false, false, false, Ink::Red},
     {"LabelPriceTxt", "LabelL1PriceTxt", "PanelAll", "PanelL1All", 294, 93, 43, 33, "руб", 27},
-    {"LabelIdle", "LabelL1Idle", "PanelIdle", "PanelL1Idle", 56, 6, 88, 42, "00:00", 35, false, false, false, Ink::Blue},
+    {"LabelIdle", "LabelL1Idle", "PanelIdle", "PanelL1Idle", 56, 6, 88, 42, "00:00", 35, false, false, false,
+     Ink::Blue},
     {"Label12IdleTxt", "LabelL1IdleTxt", "PanelIdle", "PanelL1Idle", 5, 53, 188, 23, "упущенная выгода", 19, true},
-    {"LabelIdlePrice", "LabelL1IdlePrice", "PanelIdle", "PanelL1Idle", 11, 82, 20, 45, "0", 37, false, false, false, Ink::Red},
+    {"LabelIdlePrice", "LabelL1IdlePrice", "PanelIdle", "PanelL1Idle", 11, 82, 20, 45, "0", 37, false, false, false,
+     Ink::Red},
     {"LabelIdlePriceTxt", "LabelL1IdlePriceTxt", "PanelIdle", "PanelL1Idle", 145, 93, 43, 33, "руб", 27},
     {"LabelPerfomanceTxt", "LabelL1PerfomanceTxt", "Panel6Perfomance", "PanelL1Perfomance", 4, 10, 185, 46,
      "Производительность упак/час", 19, false, true, true},
@@ -74,8 +76,8 @@ const LabelSpec kSingleLabels[] = {
     {"LabelDate", "PanelDateTime", 28, 3, 174, 42, "00.00.0000", 35},
     {"LabelTime", "PanelDateTime", 248, 3, 88, 42, "00:00", 35},
     // The caption ends with a blank after the closing quotation mark; it wraps onto two lines.
-    {"LabelMainText", "PanelDateTime", 384, 3, 372, 42,
-     "Система учета выработки линий розлива \"ТОРВЕЛ\" ", 17, true, true, true},
+    {"LabelMainText", "PanelDateTime", 384, 3, 372, 42, "Система учета выработки линий розлива \"ТОРВЕЛ\" ", 17, true,
+     true, true},
     {"LabelLineHead", "PanelLineHead", 26, 5, 92, 29, "ЛИНИЯ", 24, true},
     {"LabelProdHead", "PanelProdHead", 59, 5, 317, 29, "ВЫПУЩЕНО ПРОДУКЦИИ", 24, true},
     {"LabelIdleHead", "PanelIdleHead", 40, 5, 120, 29, "ПРОСТОИ", 24, true},
@@ -92,9 +94,9 @@ std::vector<LabelSpec> buildLabels() {
     std::vector<LabelSpec> labels(std::begin(kSingleLabels), std::end(kSingleLabels));
     auto addBlock = [&](bool line1) {
         for (const BlockRow& row : kBlockRows) {
-            labels.push_back({line1 ? row.line1Name : row.pet12Name, line1 ? row.line1Panel : row.pet12Panel,
-                              row.left, row.top, row.width, row.height, row.caption, row.fontPx, row.bold,
-                              row.centred, row.wordWrap, row.ink});
+            labels.push_back({line1 ? row.line1Name : row.pet12Name, line1 ? row.line1Panel : row.pet12Panel, row.left,
+                              row.top, row.width, row.height, row.caption, row.fontPx, row.bold, row.centred,
+                              row.wordWrap, row.ink});
         }
     };
     addBlock(false);
@@ -103,11 +105,10 @@ std::vector<LabelSpec> buildLabels() {
 }
 
 constexpr std::array<const char*, 22> kReceiving{
-    "LabelDate", "LabelTime",
-    "LabelAll", "LabelAllDal", "LabelWorkTime", "LabelIdle", "LabelPrice", "LabelIdlePrice",
-    "LabelCurrent", "LabelMin", "LabelMax", "LabelAverage",
-    "LabelL1All", "LabelL1AllDal", "LabelL1WorkTime", "LabelL1Idle", "LabelL1Price", "LabelL1IdlePrice",
-    "LabelL1Current", "LabelL1Min", "LabelL1Max", "LabelL1Average",
+    "LabelDate",      "LabelTime",      "LabelAll",        "LabelAllDal",    "LabelWorkTime", "LabelIdle",
+    "LabelPrice",     "LabelIdlePrice", "LabelCurrent",    "LabelMin",       "LabelMax",      "LabelAverage",
+    "LabelL1All",     "LabelL1AllDal",  "LabelL1WorkTime", "LabelL1Idle",    "LabelL1Price",  "LabelL1IdlePrice",
+    "LabelL1Current", "LabelL1Min",     "LabelL1Max",      "LabelL1Average",
 };
 
 constexpr std::array<LabelSpec, 2> kTimesLabels{{

@@ -91,8 +91,8 @@ CheckReport checkData(engine::PassEngine& engine, const std::optional<SettingsFi
 
     const engine::LoadResult load = engine.loadReferenceLists();
     const auto& lists = engine.referenceLists();
-    const std::string counts = "product volumes " + std::to_string(lists.volums.count()) + ", tariffs " +
-                               std::to_string(lists.tarifs.count());
+    const std::string counts =
+        "product volumes " + std::to_string(lists.volums.count()) + ", tariffs " + std::to_string(lists.tarifs.count());
     if (load.ok) {
         report.text += "Volum.dbf and Tarif.DBF: " + counts + "\n";
     } else {

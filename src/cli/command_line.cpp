@@ -49,7 +49,8 @@ std::string reasonOf(const CLI::ParseError& error) {
     std::string reason = error.what();
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
         const std::size_t colon = reason.find(':');
-        if (colon != std::string::npos && reason.ends_with(" missing")) return reason.substr(0, colon) + " needs a value";
+        if (colon != std::string::npos && reason.ends_with(" missing"))
+            return reason.substr(0, colon) + " needs a value";
     }
     std::replace(reason.begin(), reason.end(), '\n', ' ');
     return reason;
@@ -173,14 +174,9 @@ std::string CommandLine::refusal(const std::string& reason) const {
 std::optional<int> CommandLine::settle(int argc, const char* const* argv, const std::function<void()>& check) {
     try {
         switch (parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
-            case Request::Help:
-                std::fputs(helpText().c_str(), stdout);
-                return std::fflush(stdout) == 0 ? 0 : 1;
-            case Request::Version:
-                std::fputs(versionText().c_str(), stdout);
-                return std::fflush(stdout) == 0 ? 0 : 1;
-            case Request::Run:
-                break;
+            case Request::Help: std::fputs(helpText().c_str(), stdout); return std::fflush(stdout) == 0 ? 0 : 1;
+            case Request::Version: std::fputs(versionText().c_str(), stdout); return std::fflush(stdout) == 0 ? 0 : 1;
+            case Request::Run: break;
         }
         if (check) check();
     } catch (const UsageError& error) {

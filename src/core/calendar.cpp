@@ -13,8 +13,7 @@ int CalendarDate::daysInMonth(int year, int month) {
 }
 
 bool CalendarDate::isValid(int year, int month, int day) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= daysInMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
 }
 
 // Civil-from-days and days-from-civil after H. Hinnant's public-domain algorithms,
@@ -49,8 +48,8 @@ CalendarDate CalendarDate::fromDayNumber(std::int64_t n) {
 }
 
 bool TimeOfDay::isValid(int hour, int minute, int second, int millisecond) {
-    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59 &&
-           millisecond >= 0 && millisecond <= 999;
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59 && millisecond >= 0 &&
+           millisecond <= 999;
 }
 
 }  // namespace uchet

@@ -36,9 +36,8 @@ bool takeChar(std::string_view text, std::size_t& at, char c) {
 std::optional<CalendarDate> readIsoDate(std::string_view text) {
     std::size_t at = 0;
     int year = 0, month = 0, day = 0;
-    const bool shaped = takeDigits(text, at, 4, year) && takeChar(text, at, '-') &&
-                        takeDigits(text, at, 2, month) && takeChar(text, at, '-') &&
-                        takeDigits(text, at, 2, day) && at == text.size();
+    const bool shaped = takeDigits(text, at, 4, year) && takeChar(text, at, '-') && takeDigits(text, at, 2, month) &&
+                        takeChar(text, at, '-') && takeDigits(text, at, 2, day) && at == text.size();
     if (!shaped || !CalendarDate::isValid(year, month, day)) return std::nullopt;
     return CalendarDate{year, month, day};
 }
@@ -51,8 +50,7 @@ std::optional<LocalDateTime> readInstant(std::string_view text) {
     std::size_t at = kDateLength;
     int hour = 0, minute = 0, second = 0, millisecond = 0;
     const bool shaped = takeChar(text, at, ' ') && takeDigits(text, at, 2, hour) && takeChar(text, at, ':') &&
-                        takeDigits(text, at, 2, minute) && takeChar(text, at, ':') &&
-                        takeDigits(text, at, 2, second) &&
+                        takeDigits(text, at, 2, minute) && takeChar(text, at, ':') && takeDigits(text, at, 2, second) &&
                         (at == text.size() || (takeChar(text, at, '.') && takeDigits(text, at, 3, millisecond)));
     if (!shaped || at != text.size() || !TimeOfDay::isValid(hour, minute, second, millisecond)) return std::nullopt;
     return LocalDateTime{*date, {hour, minute, second, millisecond}};

@@ -18,10 +18,9 @@ LocalDateTime localDateTimeAt(std::chrono::system_clock::time_point instant) {
 #else
     localtime_r(&seconds, &local);
 #endif
-    return LocalDateTime{
-        CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-        TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-                  static_cast<int>(millis)}};
+    return LocalDateTime{CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+                         TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
+                                   static_cast<int>(millis)}};
 }
 
 LocalDateTime SystemClock::now() { return localDateTimeAt(std::chrono::system_clock::now()); }

@@ -45,7 +45,8 @@ std::optional<ExactDecimal> readDecimal(std::string_view text) {
             }
         }
         pendingZeros = 0;
-        if (result.digitCount < ExactDecimal::kExactDigits) result.digits = result.digits * 10 + static_cast<unsigned>(c - '0');
+        if (result.digitCount < ExactDecimal::kExactDigits)
+            result.digits = result.digits * 10 + static_cast<unsigned>(c - '0');
         ++result.digitCount;
     }
     if (mantissaDigits == 0) return std::nullopt;

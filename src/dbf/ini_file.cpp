@@ -47,9 +47,8 @@ std::optional<std::string> readBounded(const std::filesystem::path& path, std::s
     const std::string kindText(kind);
     if (!file.isOpen()) throw Error("Cannot open " + kindText + ".\nFile: " + path.string() + "\n" + file.reason());
     const auto tooBig = [&](const std::string& holds) {
-        return Error(capitalised(kind) + " is too big.\nFile: " + path.string() + "\nIt holds " + holds +
-                     " bytes; " + articled(kind) + " may hold " +
-                     std::to_string(kMaxIniFileBytes) + " bytes at most.");
+        return Error(capitalised(kind) + " is too big.\nFile: " + path.string() + "\nIt holds " + holds + " bytes; " +
+                     articled(kind) + " may hold " + std::to_string(kMaxIniFileBytes) + " bytes at most.");
     };
     if (file.size() > kMaxIniFileBytes) throw tooBig(std::to_string(file.size()));
     // Read to the end, never past the bound: a byte more than fstat gave tells a file that grew

@@ -59,7 +59,7 @@ private:
     bool ranged_ = false;
 
     std::vector<std::uint32_t> order_;
-    std::size_t position_ = 0;  // in order_ (a range) ...
+    std::size_t position_ = 0;   // in order_ (a range) ...
     std::uint32_t current_ = 0;  // ... and the record it names; in record order the walk itself
     bool atEnd_ = false;
 

@@ -37,23 +37,18 @@ OpenProblem problemOf(const std::filesystem::path& path, int error, std::string&
             reason.clear();
             return OpenProblem::Missing;
         }
-        case ELOOP:
-            reason = "It is a symbolic link that leads round in a loop.";
-            return OpenProblem::LinkLoop;
-        case ENOTDIR:
-            reason = "A part of its path is not a directory.";
-            return OpenProblem::PathNotDirectory;
+        case ELOOP: reason = "It is a symbolic link that leads round in a loop."; return OpenProblem::LinkLoop;
+        case ENOTDIR: reason = "A part of its path is not a directory."; return OpenProblem::PathNotDirectory;
         case EACCES:
-        case EPERM:
-            reason = "Permission denied.";
-            return OpenProblem::PermissionDenied;
+        case EPERM: reason = "Permission denied."; return OpenProblem::PermissionDenied;
         case ENXIO:  // a socket, or a device without its driver
             reason = "It is not a regular file.";
             return OpenProblem::NotRegular;
         default: {
             // The error's name, not its text: strerror's words follow the locale.
             const char* name = ::strerrorname_np(error);
-            reason = std::string("The system refused to open it (") + (name ? name : std::to_string(error).c_str()) + ").";
+            reason =
+                std::string("The system refused to open it (") + (name ? name : std::to_string(error).c_str()) + ").";
             return OpenProblem::Other;
         }
     }

@@ -17,7 +17,7 @@ enum class OpenProblem {
     LinkLoop,          // the name's symbolic links go round in a loop
     PathNotDirectory,  // a part of the path before the name is not a directory
     PermissionDenied,
-    NotRegular,        // a FIFO, a device, a directory, a socket
+    NotRegular,  // a FIFO, a device, a directory, a socket
     Other,
 };
 

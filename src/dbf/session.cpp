@@ -79,7 +79,8 @@ std::filesystem::path Session::resolveAlias(const std::string& alias) const {
         // A relative path is taken from the alias file's own directory.
         if (directory.is_relative()) directory = file.parent_path() / directory;
         if (value->empty()) throw Error("Alias path is empty.\nAlias: " + alias + "\nDefined in: " + file.string());
-        requireDirectory(directory, "Alias: " + alias + "\nPath: " + directory.string() + "\nDefined in: " + file.string());
+        requireDirectory(directory,
+                         "Alias: " + alias + "\nPath: " + directory.string() + "\nDefined in: " + file.string());
         return directory;
     }
     throw Error("Alias is not defined.\nAlias: " + alias + lookedIn);

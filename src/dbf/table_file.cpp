@@ -62,8 +62,7 @@ std::int64_t TableFile::readAt(std::uint64_t offset, char* out, std::size_t n) c
 }
 
 void TableFile::corrupt(std::uint64_t offset, const std::string& what) const {
-    throw Error("Corrupt table header.\nFile: " + path_.string() + "\nByte " + std::to_string(offset) +
-                ": " + what);
+    throw Error("Corrupt table header.\nFile: " + path_.string() + "\nByte " + std::to_string(offset) + ": " + what);
 }
 
 void TableFile::readHeader() {
@@ -83,8 +82,8 @@ void TableFile::readHeader() {
     recordLength_ = le16(prefix + kRecordLengthAt);
 
     if (headerLength_ < preamble + 1)
-        corrupt(kHeaderLengthAt, "header length " + std::to_string(headerLength_) +
-                                     " leaves no room for field descriptors");
+        corrupt(kHeaderLengthAt,
+                "header length " + std::to_string(headerLength_) + " leaves no room for field descriptors");
     if (headerLength_ > fileSize_)
         corrupt(kHeaderLengthAt, "header length " + std::to_string(headerLength_) + " runs past the end of the " +
                                      std::to_string(fileSize_) + "-byte file");
@@ -128,8 +127,9 @@ void TableFile::readHeader() {
         field.offset = offset;
         offset += field.length;
         if (offset > recordLength_)
-            corrupt(at, label + " '" + uchet::shownText(field.name) + "' runs past the " + std::to_string(recordLength_) +
-                            "-byte record (record length at byte " + std::to_string(kRecordLengthAt) + ")");
+            corrupt(at, label + " '" + uchet::shownText(field.name) + "' runs past the " +
+                            std::to_string(recordLength_) + "-byte record (record length at byte " +
+                            std::to_string(kRecordLengthAt) + ")");
         fields_.push_back(std::move(field));
         at += descriptorSize;
     }

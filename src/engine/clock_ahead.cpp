@@ -24,7 +24,8 @@ std::optional<std::int64_t> minutesAhead(const PassResult& result, std::size_t l
     const int recordMinute = uchet::recordMinuteOfDay(figures->last->timeText);
     if (recordMinute < 0) return std::nullopt;
     const std::int64_t record = figures->last->date.dayNumber() * kMinutesPerDay + recordMinute;
-    const std::int64_t pass = result.instant.date.dayNumber() * kMinutesPerDay + uchet::minuteOfDay(result.instant.time);
+    const std::int64_t pass =
+        result.instant.date.dayNumber() * kMinutesPerDay + uchet::minuteOfDay(result.instant.time);
     return record - pass;
 }
 
@@ -35,13 +36,13 @@ std::vector<uchet::JournalEntry> ClockAheadLines::afterPass(const PassResult& re
         if (!minutes) continue;
         const bool ahead = *minutes > kClockAheadMinutes;
         const stats::LastRecord& last = *result.lines[i]->last;
-        const std::string record = uchet::boardFormats().dateText(last.date) + " " +
-                                   minuteText(uchet::recordMinuteOfDay(last.timeText));
+        const std::string record =
+            uchet::boardFormats().dateText(last.date) + " " + minuteText(uchet::recordMinuteOfDay(last.timeText));
         if (ahead && !ahead_[i]) {
-            entries.push_back({uchet::Priority::Warning,
-                               lineName(i) + ": the latest record (" + record + ") is dated after the board's clock (" +
-                                   minuteText(uchet::minuteOfDay(result.instant.time)) +
-                                   "); is the logger PC's clock right?"});
+            entries.push_back({uchet::Priority::Warning, lineName(i) + ": the latest record (" + record +
+                                                             ") is dated after the board's clock (" +
+                                                             minuteText(uchet::minuteOfDay(result.instant.time)) +
+                                                             "); is the logger PC's clock right?"});
         } else if (!ahead && ahead_[i]) {
             entries.push_back({uchet::Priority::Info, lineName(i) + ": the latest record (" + record +
                                                           ") is no longer dated after the board's clock"});

@@ -40,8 +40,8 @@ private:
     void addError(std::vector<uchet::JournalEntry>& entries, const std::string& message);
 
     Errors errors_;
-    int failures_ = 0;  // errors since the last good pass
-    int passFailures_ = 0;  // of them, passes that failed (the others: loadings that failed)
+    int failures_ = 0;               // errors since the last good pass
+    int passFailures_ = 0;           // of them, passes that failed (the others: loadings that failed)
     std::set<std::string> written_;  // OnChange: the errors written since then
     QuietLines quietLines_;
     ClockAheadLines clockAheadLines_;

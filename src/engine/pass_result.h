@@ -38,5 +38,4 @@ struct PassResult {
     bool ok() const { return status != PassStatus::Failed; }
 };
 
-
 }  // namespace engine

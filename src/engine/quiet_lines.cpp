@@ -14,8 +14,7 @@ std::int64_t absoluteMinute(const uchet::CalendarDate& date, int minuteOfDay) {
 
 }  // namespace
 
-std::optional<QuietJudgement> judgeQuiet(const PassResult& result, std::string_view fromText,
-                                         std::string_view toText) {
+std::optional<QuietJudgement> judgeQuiet(const PassResult& result, std::string_view fromText, std::string_view toText) {
     const int from = uchet::minuteOfDay(fromText), to = uchet::minuteOfDay(toText);
     if (from < 0 || to < 0) return std::nullopt;
 
@@ -26,7 +25,8 @@ std::optional<QuietJudgement> judgeQuiet(const PassResult& result, std::string_v
     judgement.windowOpen = overnight ? (now >= from || now <= to) : (now >= from && now <= to);
     if (!judgement.windowOpen || result.status != PassStatus::Ok) return judgement;
 
-    const uchet::CalendarDate startDay = overnight && now < from ? result.instant.date.addDays(-1) : result.instant.date;
+    const uchet::CalendarDate startDay =
+        overnight && now < from ? result.instant.date.addDays(-1) : result.instant.date;
     const std::int64_t windowStart = absoluteMinute(startDay, from);
     const std::int64_t nowMinute = absoluteMinute(result.instant.date, now);
     for (std::size_t i = 0; i < judgement.lines.size(); ++i) {

@@ -41,8 +41,7 @@ struct QuietJudgement {
 
 // The judgement after one pass; nullopt when none can be made, From or To not being a time of
 // the form HH:MM (the pass compares such texts as text only).
-std::optional<QuietJudgement> judgeQuiet(const PassResult& result, std::string_view fromText,
-                                         std::string_view toText);
+std::optional<QuietJudgement> judgeQuiet(const PassResult& result, std::string_view fromText, std::string_view toText);
 
 // The journal's side of the judgement: what changed since the last judged pass.
 class QuietLines {

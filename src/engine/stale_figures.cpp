@@ -33,8 +33,10 @@ std::vector<std::string> StaleFigures::afterPass(const PassResult& result, const
     if (failing_) {
         std::string text = "Нет связи с данными";
         // Without any good pass since the start, the start is the last moment known.
-        if (lastGood_) text += " с " + whenText(*lastGood_, result.instant.date);
-        else if (started_) text += " с запуска в " + whenText(*started_, result.instant.date);
+        if (lastGood_)
+            text += " с " + whenText(*lastGood_, result.instant.date);
+        else if (started_)
+            text += " с запуска в " + whenText(*started_, result.instant.date);
         return {text};
     }
     std::vector<std::string> texts;

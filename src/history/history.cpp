@@ -14,7 +14,8 @@ namespace {
 
 // Whether the night shift ending on `day` is in its evening part at `moment`: begun on the day
 // before, at From, and the board's pass of that moment reads that day only.
-bool inEveningPart(uchet::CalendarDate day, const ShiftHours& shift, const std::optional<uchet::LocalDateTime>& moment) {
+bool inEveningPart(uchet::CalendarDate day, const ShiftHours& shift,
+                   const std::optional<uchet::LocalDateTime>& moment) {
     return moment && shift.overnight() && moment->date.addDays(1) == day &&
            uchet::minuteOfDay(moment->time) >= uchet::minuteOfDay(shift.fromText);
 }

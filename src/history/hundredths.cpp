@@ -29,7 +29,8 @@ std::string addMagnitudes(const std::string& a, const std::string& b) {
     std::string sum;
     int carry = 0;
     for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
-        const int digit = carry + (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        const int digit =
+            carry + (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
         sum.push_back(static_cast<char>('0' + digit % 10));
         carry = digit / 10;
     }
@@ -72,7 +73,7 @@ std::string exactHundredths(double value) {
     int exponent = 0;
     const double fraction = std::frexp(std::fabs(value), &exponent);  // |value| = fraction * 2^exponent
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int power = exponent - 53;  // |value| = mantissa * 2^power, exactly
+    const int power = exponent - 53;              // |value| = mantissa * 2^power, exactly
     const std::uint64_t scaled = mantissa * 100;  // below 2^60
     if (power >= 0) return timesPowerOfTwo(scaled, power);
     return power <= -64 ? "0" : std::to_string(scaled >> -power);

@@ -55,9 +55,17 @@ class YearScan {
 public:
     YearScan(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year)
-        : file_(file), line_(line), shift_(shift), firstDay_(firstDay.dayNumber()), shifts_(shifts), year_(year),
-          fromMinute_(uchet::minuteOfDay(shift.fromText)), toMinute_(uchet::minuteOfDay(shift.toText)),
-          time_(field("TIME")), count_(field("COUNT")), kod_(field("KOD")) {
+        : file_(file),
+          line_(line),
+          shift_(shift),
+          firstDay_(firstDay.dayNumber()),
+          shifts_(shifts),
+          year_(year),
+          fromMinute_(uchet::minuteOfDay(shift.fromText)),
+          toMinute_(uchet::minuteOfDay(shift.toText)),
+          time_(field("TIME")),
+          count_(field("COUNT")),
+          kod_(field("KOD")) {
         if (count_) countReader_.emplace(*count_);
         if (kod_) kodReader_.emplace(*kod_);
     }
@@ -65,8 +73,7 @@ public:
     void run(std::uint32_t begin, std::uint32_t end) {
         const dbf::FieldInfo* date = field("DATE");
         if (!date) fail("Field 'DATE' not found");
-        if (date->type != 'D')
-            fail("Index 'DATE' needs a date key field; 'DATE' is not one");  // the pass's words
+        if (date->type != 'D') fail("Index 'DATE' needs a date key field; 'DATE' is not one");  // the pass's words
 
         const std::uint32_t recordLength = file_.recordLength();
         const std::uint32_t perScan = recordsPerScan(file_);
@@ -208,8 +215,9 @@ private:
 struct YearParts {
     YearParts(const dbf::TableFile& file, const ScanSharing& sharing)
         : count(file.recordCount()),
-          parts(static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
-              count / std::max<std::uint32_t>(1, sharing.recordsPerPart), 1, std::max<std::size_t>(1, sharing.threads)))) {}
+          parts(static_cast<std::uint32_t>(
+              std::clamp<std::uint64_t>(count / std::max<std::uint32_t>(1, sharing.recordsPerPart), 1,
+                                        std::max<std::size_t>(1, sharing.threads)))) {}
     std::uint32_t begin(std::uint32_t part) const {
         return static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
     }
@@ -233,7 +241,8 @@ void scanYear(const dbf::TableFile& file, const stats::LineSpec& line, const Shi
         const auto p = static_cast<std::uint32_t>(part);
         YearScan(file, line, shift, firstDay, partShifts[part], year).run(split.begin(p), split.begin(p + 1));
     });
-    const auto join = [&](std::vector<TakenMinute>& into, std::vector<TakenMinute> ShiftRecords::*list, std::size_t day) {
+    const auto join = [&](std::vector<TakenMinute>& into, std::vector<TakenMinute> ShiftRecords::*list,
+                          std::size_t day) {
         std::size_t size = into.size(), filled = 0;
         for (const auto& part : partShifts) {
             size += (part[day].*list).size();

@@ -25,7 +25,7 @@ enum class TarifSource : std::uint8_t {
 // for the row as a whole. A tariff change inside the period gives the product two rows.
 struct ProductRow {
     std::int32_t kod = 0;
-    std::string name;  // «смена продукта» for code 1, else Volum.dbf's NAME or ""
+    std::string name;             // «смена продукта» for code 1, else Volum.dbf's NAME or ""
     std::optional<double> volum;  // litres per pack; none when Volum.dbf has no row for the code
     double tarif = 0;
     TarifSource source = TarifSource::None;

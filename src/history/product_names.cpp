@@ -54,7 +54,8 @@ Utf8Reading readUtf8(std::string_view text) {
         }
         const std::size_t length = sequenceLength(static_cast<unsigned char>(rest[0]));
         bool formed = length > 0 && rest.size() >= length;
-        for (std::size_t k = 1; formed && k < length; ++k) formed = (static_cast<unsigned char>(rest[k]) & 0xC0) == 0x80;
+        for (std::size_t k = 1; formed && k < length; ++k)
+            formed = (static_cast<unsigned char>(rest[k]) & 0xC0) == 0x80;
         reading.text.append(kReplacement);
         if (formed) {
             ++reading.sequences;

@@ -47,7 +47,7 @@ struct LineReport {
 };
 
 struct Report {
-    HistoryRequest request;  // as asked; the rows stop at the last day whose shift has begun
+    HistoryRequest request;     // as asked; the rows stop at the last day whose shift has begun
     uchet::LocalDateTime made;  // the moment the report was made
     std::array<LineReport, 2> lines;
 

@@ -53,7 +53,8 @@ std::string csvReport(const Report& report) {
     for (const LineReport& line : report.lines)
         for (const ReportRow& row : line.days)
             appendRow(out, lines[line.line].LineCaption, uchet::boardFormats().dateText(row.date), shift, row);
-    for (const LineReport& line : report.lines) appendRow(out, lines[line.line].LineCaption, C::kTotals, shift, line.totals);
+    for (const LineReport& line : report.lines)
+        appendRow(out, lines[line.line].LineCaption, C::kTotals, shift, line.totals);
     return out;
 }
 

@@ -73,7 +73,8 @@ std::string jsonReport(const Report& report) {
         const LineReport& line = report.lines[l];
         const auto& lineSpec = lines[line.line];
         if (l > 0) out += ",";
-        out += "{\"line\":" + uchet::jsonString(lineSpec.LineCaption) + ",\"table_prefix\":" + uchet::jsonString(lineSpec.TablePrefix) + ",\"days\":[";
+        out += "{\"line\":" + uchet::jsonString(lineSpec.LineCaption) +
+               ",\"table_prefix\":" + uchet::jsonString(lineSpec.TablePrefix) + ",\"days\":[";
         for (std::size_t d = 0; d < line.days.size(); ++d) {
             const ReportRow& row = line.days[d];
             if (d > 0) out += ",";

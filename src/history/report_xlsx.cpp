@@ -80,7 +80,8 @@ private:
 };
 
 void check(lxw_error error) {
-    if (error != LXW_NO_ERROR) throw std::runtime_error(std::string("cannot write the workbook: ") + lxw_strerror(error));
+    if (error != LXW_NO_ERROR)
+        throw std::runtime_error(std::string("cannot write the workbook: ") + lxw_strerror(error));
 }
 
 // Characters, not bytes: the headings are Cyrillic.
@@ -117,7 +118,20 @@ std::size_t longestWord(std::string_view text) {
     return longest;
 }
 
-enum Column : lxw_col_t { kLine, kDate, kShift, kPacks, kDecalitres, kPayable, kWork, kIdle, kLostProfit, kAverage, kState, kColumns };
+enum Column : lxw_col_t {
+    kLine,
+    kDate,
+    kShift,
+    kPacks,
+    kDecalitres,
+    kPayable,
+    kWork,
+    kIdle,
+    kLostProfit,
+    kAverage,
+    kState,
+    kColumns
+};
 
 // A spreadsheet's number keeps 15 significant digits. A figure with more (only an absurd tariff
 // makes one) is written as the text of all its digits, which the sheet shows whole, instead of a
@@ -142,7 +156,7 @@ bool columnSums(const LineReport& line, Hundredths ReportRow::*figure) {
     return numbers;
 }
 
-const char* const kHeadings[kColumns] = {C::kLine, C::kDate,       C::kShift,   C::kPacks, C::kDecalitres, C::kPayable,
+const char* const kHeadings[kColumns] = {C::kLine, C::kDate, C::kShift,      C::kPacks,   C::kDecalitres, C::kPayable,
                                          C::kWork, C::kIdle, C::kLostProfit, C::kAverage, C::kState};
 
 // A line sheet's rows: the title, the headings, the days from kFirstDayRow on, then the totals.
@@ -170,8 +184,8 @@ RowFormats makeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
         if (look) look(format);
         return format;
     };
-    RowFormats formats{make(nullptr), make("dd.mm.yyyy"), make("0"), make(kGroupedHundredths), make(kDuration),
-                       make("General")};
+    RowFormats formats{make(nullptr),   make("dd.mm.yyyy"), make("0"), make(kGroupedHundredths),
+                       make(kDuration), make("General")};
     // Centred, a date keeps apart from the text column beside it.
     format_set_align(formats.date, LXW_ALIGN_CENTER);
     return formats;
@@ -204,7 +218,9 @@ lxw_row_t totalsRowOf(const LineReport& line) { return kFirstDayRow + static_cas
 
 std::string dateTimeText(const uchet::LocalDateTime& at) {
     const auto& t = at.time;
-    const auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
+    const auto two = [](int v) {
+        return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
+    };
     return uchet::boardFormats().dateText(at.date) + " " + two(t.hour) + ":" + two(t.minute);
 }
 
@@ -214,11 +230,11 @@ struct Book {
     RowFormats plain, running, totals;
     lxw_format* heading;
     lxw_format* title;
-    lxw_format* label;  // the names of «Итого»'s facts
-    std::string shift;      // "08:00-20:30", as in the CSV's column
-    std::string period;     // "с 01.12.2026 по 31.12.2026, смена 08:00–20:30"
-    std::string header;     // the page header: the lines and the period
-    std::string footer;     // the page number of pages and the moment the statement was made
+    lxw_format* label;   // the names of «Итого»'s facts
+    std::string shift;   // "08:00-20:30", as in the CSV's column
+    std::string period;  // "с 01.12.2026 по 31.12.2026, смена 08:00–20:30"
+    std::string header;  // the page header: the lines and the period
+    std::string footer;  // the page number of pages and the moment the statement was made
 };
 
 // A4 landscape, one page wide and as many tall as the rows need, the title and the headings on
@@ -297,7 +313,8 @@ public:
         for (lxw_col_t c = 0; c < kColumns; ++c)
             check(worksheet_write_string(worksheet_, kHeadingRow, c, kHeadings[c], book.heading));
         lxw_row_t row = kFirstDayRow;
-        for (const ReportRow& day : line.days) writeRow(row++, day, day.complete ? book.plain : book.running, Kind::Day);
+        for (const ReportRow& day : line.days)
+            writeRow(row++, day, day.complete ? book.plain : book.running, Kind::Day);
         writeRow(row, line.totals, book.totals, line.days.empty() ? Kind::TotalsOfNone : Kind::Totals);
         setUpPages(book, worksheet_, kHeadingRow);
         std::vector<std::vector<std::string>> shown;
@@ -330,7 +347,8 @@ private:
         const auto put = [&](lxw_col_t column, double value, lxw_format* format) {
             if (!sums) return check(worksheet_write_number(worksheet_, row, column, value, format));
             // The totals as the column's SUM, with our exact sum stored as its value.
-            const std::string formula = "=SUM(" + cellName(column, kFirstDayRow) + ":" + cellName(column, row - 1) + ")";
+            const std::string formula =
+                "=SUM(" + cellName(column, kFirstDayRow) + ":" + cellName(column, row - 1) + ")";
             check(worksheet_write_formula_num(worksheet_, row, column, formula.c_str(), format, value));
         };
         put(kPacks, static_cast<double>(figures.Packs), f.integer);
@@ -341,12 +359,14 @@ private:
             if (fitsANumber(figure) && (!sums || summed_[column])) {
                 put(column, figure.units(), f.hundredths);
             } else {
-                check(worksheet_write_string(worksheet_, row, column, hundredthsText(figure, ',').c_str(), f.hundredths));
+                check(
+                    worksheet_write_string(worksheet_, row, column, hundredthsText(figure, ',').c_str(), f.hundredths));
             }
         }
         // The period's average is over its minutes, not a sum of the rows': a plain value.
         if (figures.averagePerHour)
-            check(worksheet_write_number(worksheet_, row, kAverage, static_cast<double>(*figures.averagePerHour), f.integer));
+            check(worksheet_write_number(worksheet_, row, kAverage, static_cast<double>(*figures.averagePerHour),
+                                         f.integer));
         else
             check(worksheet_write_blank(worksheet_, row, kAverage, f.integer));
         check(worksheet_write_string(worksheet_, row, kState, stateText(figures), f.text));
@@ -367,14 +387,16 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     const bool anyDay = std::any_of(report.lines.begin(), report.lines.end(),
                                     [](const LineReport& line) { return !line.days.empty(); });
     const std::string running = report.holdsRunningShift() ? "включена: её цифры — на момент составления"
-                                : anyDay                   ? "не включена: все смены периода завершены"
-                                                           : "не включена: ни одна смена периода ещё не началась";
+                                : anyDay ? "не включена: все смены периода завершены"
+                                         : "не включена: ни одна смена периода ещё не началась";
     const std::string made = dateTimeText(report.made);
     const std::string periodText =
         "с " + formats.dateText(report.request.firstDay) + " по " + formats.dateText(report.request.lastDay);
     const std::string window = report.request.shift.fromText + "–" + report.request.shift.toText;
-    const std::vector<std::pair<const char*, std::string>> about = {
-        {"Период", periodText}, {"Смена", window}, {"Смена, что ещё идёт", running}, {"Составлено", made}};
+    const std::vector<std::pair<const char*, std::string>> about = {{"Период", periodText},
+                                                                    {"Смена", window},
+                                                                    {"Смена, что ещё идёт", running},
+                                                                    {"Составлено", made}};
     lxw_row_t row = 1;
     for (const auto& [name, value] : about) {
         check(worksheet_write_string(sheet, row, 0, name, book.label));
@@ -408,10 +430,13 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     for (const auto& [column, format] : counted) {
         check(worksheet_write_string(sheet, row, 0, C::kPacks, book.plain.text));
         for (std::size_t l = 0; l < report.lines.size(); ++l)
-            check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l), lineCell(report.lines[l], column).c_str(),
-                                              format, static_cast<double>(report.lines[l].totals.Packs)));
-        check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), format, static_cast<double>(both.Packs)));
-        shown.push_back({C::kPacks, std::to_string(both.Packs), std::to_string(both.Packs), std::to_string(both.Packs)});
+            check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
+                                              lineCell(report.lines[l], column).c_str(), format,
+                                              static_cast<double>(report.lines[l].totals.Packs)));
+        check(
+            worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), format, static_cast<double>(both.Packs)));
+        shown.push_back(
+            {C::kPacks, std::to_string(both.Packs), std::to_string(both.Packs), std::to_string(both.Packs)});
         ++row;
     }
     const std::pair<const char*, std::size_t> money[] = {{C::kDecalitres, 0}, {C::kPayable, 1}, {C::kLostProfit, 2}};
@@ -440,17 +465,29 @@ void writeTotalsSheet(const Book& book, const Report& report) {
             check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
                                               lineCell(report.lines[l], column).c_str(), book.plain.duration,
                                               days(report.lines[l].totals.*minutes)));
-        check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), book.plain.duration, days(both.*minutes)));
+        check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), book.plain.duration,
+                                          days(both.*minutes)));
         ++row;
     }
     setUpPages(book, sheet, headingRow);
     fitColumns(sheet, shown, headings, headingRow, book.heading);
 }
 
-enum ProductColumn : lxw_col_t { kPLine, kPKod, kPName, kPVolum, kPTarif, kPStart, kPPacks, kPDecalitres, kPPayable, kPColumns };
+enum ProductColumn : lxw_col_t {
+    kPLine,
+    kPKod,
+    kPName,
+    kPVolum,
+    kPTarif,
+    kPStart,
+    kPPacks,
+    kPDecalitres,
+    kPPayable,
+    kPColumns
+};
 
 using B = BreakdownTexts;
-const char* const kProductHeadings[kPColumns] = {C::kLine,        B::kKod,   B::kName,         B::kVolum,  B::kTarif,
+const char* const kProductHeadings[kPColumns] = {C::kLine,       B::kKod,   B::kName,       B::kVolum,  B::kTarif,
                                                  B::kTarifStart, C::kPacks, C::kDecalitres, C::kPayable};
 
 // «Продукция и тарифы»: per line each product at each tariff in force during the period, the
@@ -501,16 +538,17 @@ void writeProductsSheet(const Book& book, const Report& report) {
         for (std::size_t k = 0; k < sums.size(); ++k, ++row) {
             const RowFormats& f = k == 0 ? book.totals : book.plain;
             check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
-            for (const lxw_col_t blank : {kPKod, kPVolum, kPTarif, kPStart}) check(worksheet_write_blank(sheet, row, blank, f.text));
+            for (const lxw_col_t blank : {kPKod, kPVolum, kPTarif, kPStart})
+                check(worksheet_write_blank(sheet, row, blank, f.text));
             check(worksheet_write_string(sheet, row, kPName, sums[k].first, f.text));
-            check(worksheet_write_formula_num(sheet, row, kPPacks,
-                                              (k == 0   ? (first < row ? "=SUM(" + cellName(kPPacks, first) + ":" +
-                                                                             cellName(kPPacks, row - 1) + ")"
-                                                                       : std::string("=0"))
-                                               : k == 1 ? "=" + sheetCell(caption, kPacks, totalsRowOf(line))
-                                                        : "=" + cellName(kPPacks, lineTotalsRow) + "-" + cellName(kPPacks, sumRow))
-                                                  .c_str(),
-                                              f.integer, static_cast<double>(sums[k].second.Packs)));
+            check(worksheet_write_formula_num(
+                sheet, row, kPPacks,
+                (k == 0   ? (first < row ? "=SUM(" + cellName(kPPacks, first) + ":" + cellName(kPPacks, row - 1) + ")"
+                                         : std::string("=0"))
+                 : k == 1 ? "=" + sheetCell(caption, kPacks, totalsRowOf(line))
+                          : "=" + cellName(kPPacks, lineTotalsRow) + "-" + cellName(kPPacks, sumRow))
+                    .c_str(),
+                f.integer, static_cast<double>(sums[k].second.Packs)));
             const std::array<std::tuple<ProductColumn, Column, Hundredths ProductSums::*>, 2> columns = {
                 std::tuple{kPDecalitres, kDecalitres, &ProductSums::decalitreHundredths},
                 std::tuple{kPPayable, kPayable, &ProductSums::payableHundredths}};
@@ -518,8 +556,8 @@ void writeProductsSheet(const Book& book, const Report& report) {
                 // Formulas only over numbers: the rows' figures, the line's totals cell.
                 bool rowsAreNumbers = true;
                 for (const ProductRow& p : line.products.rows) {
-                    const Hundredths& figure = member == &ProductSums::decalitreHundredths ? p.decalitreHundredths
-                                                                                            : p.payableHundredths;
+                    const Hundredths& figure =
+                        member == &ProductSums::decalitreHundredths ? p.decalitreHundredths : p.payableHundredths;
                     rowsAreNumbers = rowsAreNumbers && fitsANumber(figure);
                 }
                 rowsAreNumbers = rowsAreNumbers && fitsANumber(line.products.sum.*member);
@@ -528,7 +566,8 @@ void writeProductsSheet(const Book& book, const Report& report) {
                 const bool totalsIsNumber = columnSums(line, lineFigure);
                 std::string formula;
                 if (k == 0 && rowsAreNumbers)
-                    formula = first < row ? "=SUM(" + cellName(column, first) + ":" + cellName(column, row - 1) + ")" : "=0";
+                    formula =
+                        first < row ? "=SUM(" + cellName(column, first) + ":" + cellName(column, row - 1) + ")" : "=0";
                 else if (k == 1 && totalsIsNumber)
                     formula = "=" + sheetCell(caption, lineColumn, totalsRowOf(line));
                 else if (k == 2 && rowsAreNumbers && totalsIsNumber)
@@ -549,7 +588,8 @@ void writeProductsSheet(const Book& book, const Report& report) {
 
 std::string readBack(const std::filesystem::path& path) {
     const std::uintmax_t size = std::filesystem::file_size(path);
-    if (size > kMaxWorkbookBytes) throw std::runtime_error("the workbook came out at " + std::to_string(size) + " bytes");
+    if (size > kMaxWorkbookBytes)
+        throw std::runtime_error("the workbook came out at " + std::to_string(size) + " bytes");
     std::ifstream in(path, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
@@ -584,9 +624,17 @@ std::string xlsxReport(const Report& report) {
             lxw_doc_properties properties{};
             properties.title = title.data();
             check(workbook_set_properties(workbook, &properties));
-            Book book{workbook, makeRowFormats(workbook, nullptr), makeRowFormats(workbook, runningLook),
-                      makeRowFormats(workbook, totalsLook), workbook_add_format(workbook), workbook_add_format(workbook),
-                      workbook_add_format(workbook), shift.text(), period, "", ""};
+            Book book{workbook,
+                      makeRowFormats(workbook, nullptr),
+                      makeRowFormats(workbook, runningLook),
+                      makeRowFormats(workbook, totalsLook),
+                      workbook_add_format(workbook),
+                      workbook_add_format(workbook),
+                      workbook_add_format(workbook),
+                      shift.text(),
+                      period,
+                      "",
+                      ""};
             format_set_bold(book.label);
             format_set_bold(book.heading);
             format_set_text_wrap(book.heading);

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "core/calendar.h"
 #include "history/line_scan.h"
 #include "history/shift_adder.h"

@@ -101,7 +101,8 @@ LineShiftDetail detailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
         stats::LineTotals totals;
         for (; cell < cells && detail.cells[static_cast<std::size_t>(cell)] == MinuteClass::Idle; ++cell) {
             for (const TakenMinute& m : idle[static_cast<std::size_t>(cell)])
-                stats::AddRecord(totals, stats::MinuteRecord{m.count, m.Kod, frame.cellDate(cell)}, line, products.of(m.Kod));
+                stats::AddRecord(totals, stats::MinuteRecord{m.count, m.Kod, frame.cellDate(cell)}, line,
+                                 products.of(m.Kod));
         }
         stop.lastCell = cell - 1;
         stop.fromText = frame.cellTime(stop.firstCell);

@@ -38,13 +38,13 @@ struct Stop {
     int lastCell = 0;
     std::string fromText, toText;  // their minutes, "HH:MM"
     int minutes = 0;
-    double LostProfit = 0;      // as the board adds it, over the stop's idle records
+    double LostProfit = 0;       // as the board adds it, over the stop's idle records
     std::string lostProfitText;  // as the board would show it
 };
 
 struct LineShiftDetail {
     ShiftFigures figures;
-    std::vector<MinuteClass> cells;  // one per minute of the window, in time order
+    std::vector<MinuteClass> cells;       // one per minute of the window, in time order
     std::vector<ProductOutput> products;  // in the order they were first bottled
     std::vector<Stop> stops;
 };

@@ -11,9 +11,9 @@ namespace history {
 
 namespace {
 
-constexpr std::size_t kCountAt = 4;         // the record count, 4 bytes
-constexpr std::size_t kLayoutAt = 8;        // from here on a growing table's header stays as it was
-constexpr int kAttempts = 2;  // the first read and the one more
+constexpr std::size_t kCountAt = 4;   // the record count, 4 bytes
+constexpr std::size_t kLayoutAt = 8;  // from here on a growing table's header stays as it was
+constexpr int kAttempts = 2;          // the first read and the one more
 // A file written this recently may have been written again since within one tick of the file
 // system's clock (on a share, of the server's), which leaves its times as they were.
 constexpr std::chrono::nanoseconds kRecentWrite = std::chrono::seconds(1);
@@ -124,8 +124,7 @@ void readWholeTable(const std::filesystem::path& path, const std::function<void(
                 read(file);
                 const Look after = lookAt(file);
                 if (agree() && (unchangedSince(file, after) || appendedOnly(after))) return;
-            } catch (const dbf::Error&) {
-            }
+            } catch (const dbf::Error&) {}
         }
         if (!last) {
             failureBefore = failureText;

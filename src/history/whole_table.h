@@ -18,9 +18,9 @@ namespace history {
 // grew the way the live logger grows one (records appended, the count raised, the layout as it
 // was), or was written just before and shows no change since, the same records are read again
 // from the same open file: appended records are not among them, and the read is taken when both
-// results agree and the table still shows no other change. A read that saw anything else (the file rewritten in place by a restore or a share that syncs by
-// rewriting, or replaced under its name) is thrown away and the table read once more; if it
-// changes again, the table is refused: "Table changed while it was read."
+// results agree and the table still shows no other change. A read that saw anything else (the file rewritten in place
+// by a restore or a share that syncs by rewriting, or replaced under its name) is thrown away and the table read once
+// more; if it changes again, the table is refused: "Table changed while it was read."
 //
 // A table holding fewer whole records than its header counts is refused (a copy that stopped,
 // a full disk, a cut backup): a statement would show the missing days as days without output.

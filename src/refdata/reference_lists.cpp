@@ -68,15 +68,12 @@ const TTarif* Tarifs::rowInForce(std::int32_t kod, uchet::CalendarDate today) co
     const auto it = byCode_.find(kod);
     if (it == byCode_.end()) return nullptr;
     const CodeTarifs& code = it->second;
-    const auto started =
-        std::upper_bound(code.startDays.begin(), code.startDays.end(), today.dayNumber());
+    const auto started = std::upper_bound(code.startDays.begin(), code.startDays.end(), today.dayNumber());
     if (started == code.startDays.begin()) return nullptr;
     return &rows_[code.bestRow[static_cast<std::size_t>(started - code.startDays.begin() - 1)]];
 }
 
-std::optional<double> FindVolum(const ReferenceLists& lists, std::int32_t kod) {
-    return lists.volums.find(kod);
-}
+std::optional<double> FindVolum(const ReferenceLists& lists, std::int32_t kod) { return lists.volums.find(kod); }
 
 double FindTarif(const ReferenceLists& lists, std::int32_t kod, uchet::Clock& clock) {
     if (!lists.tarifs.hasCode(kod)) return 0;

@@ -9,7 +9,9 @@
 #include "core/clock.h"
 #include "core/formats.h"
 
-namespace dbf { class Table; }
+namespace dbf {
+class Table;
+}
 
 namespace refdata {
 

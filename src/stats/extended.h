@@ -19,8 +19,7 @@ namespace stats {
 #if UCHET_SOFT_EXTENDED
 using Extended = SoftExtended;
 #else
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
               "the native path needs long double to be the x87 extended format");
 
 class NativeExtended {

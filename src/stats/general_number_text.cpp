@@ -24,8 +24,8 @@ std::string generalNumberText(double value, const uchet::Formats& formats) {
     // exponent after rounding, as "-d.dddddddddddddde+XX" with a "." whatever the C library's
     // locale: printf's "%Le" would write the locale's decimal point (a comma under ru_RU).
     char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                                       kSignificantDigits - 1);
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kSignificantDigits - 1);
     const std::string_view scientific(buf, static_cast<std::size_t>(written.ptr - buf));
     const std::size_t e = scientific.find('e');
     std::string digits;

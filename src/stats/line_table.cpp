@@ -5,9 +5,7 @@
 
 namespace stats {
 
-void setUpLineTable(dbf::Table& table) {
-    table.setDatabaseName(uchet::kDataAlias);
-}
+void setUpLineTable(dbf::Table& table) { table.setDatabaseName(uchet::kDataAlias); }
 
 std::string LineTableName(std::string_view tablePrefix, std::string_view todayText) {
     constexpr std::size_t kYearAt = 6;  // characters 7 to 10 of dd.mm.yyyy

@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace dbf { class Table; }
+namespace dbf {
+class Table;
+}
 
 namespace stats {
 

@@ -12,8 +12,8 @@ namespace stats {
 // TIME texts; each is asked for only when the test needs it, in the test's order, so that a
 // field the table lacks fails exactly where the test first reads it.
 template <std::invocable DateText, std::invocable TimeText>
-bool RecordInWindow(const ShiftWindow& window, std::string_view todayText,
-                    std::string_view yesterdayText, DateText&& dateText, TimeText&& timeText) {
+bool RecordInWindow(const ShiftWindow& window, std::string_view todayText, std::string_view yesterdayText,
+                    DateText&& dateText, TimeText&& timeText) {
     if (!window.Overnight) {
         const auto& time = timeText();
         return atOrAfter(time, window.fromText) && atOrBefore(time, window.toText);
@@ -26,9 +26,8 @@ bool RecordInWindow(const ShiftWindow& window, std::string_view todayText,
     return false;
 }
 
-inline bool RecordInWindow(const ShiftWindow& window, std::string_view todayText,
-                           std::string_view yesterdayText, std::string_view dateText,
-                           std::string_view timeText) {
+inline bool RecordInWindow(const ShiftWindow& window, std::string_view todayText, std::string_view yesterdayText,
+                           std::string_view dateText, std::string_view timeText) {
     return RecordInWindow(
         window, todayText, yesterdayText, [&] { return dateText; }, [&] { return timeText; });
 }

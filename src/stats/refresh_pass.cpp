@@ -32,8 +32,8 @@ bool inDailyPause(uchet::Clock& clock, const uchet::Formats& formats) {
 // where the tests need them, so a missing field fails at its first read; the DATE text read
 // for the window test is the one the figures then take.
 void addWindowRecords(dbf::Table& table, const ShiftWindow& window, const std::string& todayText,
-                      const std::string& yesterdayText, const LineSpec& line,
-                      const PassInputs& inputs, LineTotals& totals, std::optional<LastRecord>& last) {
+                      const std::string& yesterdayText, const LineSpec& line, const PassInputs& inputs,
+                      LineTotals& totals, std::optional<LastRecord>& last) {
     const auto readText = [&table](const char* name) { return table.fieldByName(name).asString(); };
     while (!table.eof()) {
         std::optional<std::string> dateText;

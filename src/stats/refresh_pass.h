@@ -12,7 +12,9 @@
 #include "stats/line_figures.h"
 #include "stats/window_texts.h"
 
-namespace dbf { class Table; }
+namespace dbf {
+class Table;
+}
 
 namespace stats {
 
@@ -40,8 +42,8 @@ inline constexpr std::string_view kLabelTime = "LabelTime";
 
 // What one pass worked out, filled in as it goes: a failed pass keeps what it had.
 struct PassRecord {
-    uchet::LocalDateTime instant;  // the clock's first reading, the one LabelDate shows
-    bool paused = false;           // the daily pause: only the header was written
+    uchet::LocalDateTime instant;                     // the clock's first reading, the one LabelDate shows
+    bool paused = false;                              // the daily pause: only the header was written
     std::array<std::optional<LineFigures>, 2> lines;  // set once the line's figures are shown
     // The line whose block is running, from its table's opening until its figures are shown;
     // after a failure, the line whose block failed (none when the pass failed before them).

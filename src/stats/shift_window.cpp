@@ -22,8 +22,7 @@ ShiftWindow deriveShiftWindow(std::string fromText, std::string toText, uchet::C
     return window;
 }
 
-DateRange lineDateRange(const ShiftWindow& window, std::string_view todayText,
-                        std::string_view yesterdayText) {
+DateRange lineDateRange(const ShiftWindow& window, std::string_view todayText, std::string_view yesterdayText) {
     const bool spansTwoDays = window.Overnight && window.MorningPart;
     return DateRange{std::string(todayText), std::string(spansTwoDays ? yesterdayText : todayText)};
 }

@@ -27,7 +27,6 @@ struct DateRange {
     std::string start;
     std::string end;
 };
-DateRange lineDateRange(const ShiftWindow& window, std::string_view todayText,
-                        std::string_view yesterdayText);
+DateRange lineDateRange(const ShiftWindow& window, std::string_view todayText, std::string_view yesterdayText);
 
 }  // namespace stats

@@ -8,11 +8,8 @@
 
 namespace stats {
 
-void ShowLineFigures(const LineTotals& totals, const LineSpec& line, LabelSink& labels,
-                     const uchet::Formats& formats) {
-    const auto cutNumber = [&](double value) {
-        return TwoDecimalText(generalNumberText(value, formats));
-    };
+void ShowLineFigures(const LineTotals& totals, const LineSpec& line, LabelSink& labels, const uchet::Formats& formats) {
+    const auto cutNumber = [&](double value) { return TwoDecimalText(generalNumberText(value, formats)); };
     const DerivedFigures derived = deriveFigures(totals);
     const std::string texts[10] = {
         integerText(totals.Packs),

@@ -102,7 +102,9 @@ bool eitherIs(Kind kind, const Parts& a, const Parts& b) { return a.kind == kind
 // quiet one, of two alike the one with the larger significand.
 SoftExtended propagateNaN(SoftExtended a, SoftExtended b, const Parts& pa, const Parts& pb) {
     if (eitherIs(Kind::Unsupported, pa, pb)) return kIndefinite;
-    const auto quiet = [](SoftExtended v) { return SoftExtended::fromBits(v.signExponent(), v.significand() | kQuietBit); };
+    const auto quiet = [](SoftExtended v) {
+        return SoftExtended::fromBits(v.signExponent(), v.significand() | kQuietBit);
+    };
     if (pa.kind != Kind::NaN || pb.kind != Kind::NaN) return quiet(pa.kind == Kind::NaN ? a : b);
     const bool aQuiet = (a.significand() & kQuietBit) != 0;
     const bool bQuiet = (b.significand() & kQuietBit) != 0;
@@ -116,8 +118,8 @@ SoftExtended propagateNaN(SoftExtended a, SoftExtended b, const Parts& pa, const
 SoftExtended::SoftExtended(std::int32_t value) {
     if (value == 0) return;
     const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                             : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude =
+        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     const auto m = static_cast<std::uint32_t>(magnitude);
     const int shift = std::countl_zero(std::uint64_t{m});
     *this = pack(negative, 63 - shift + kBias, std::uint64_t{m} << shift);
@@ -130,7 +132,8 @@ SoftExtended::SoftExtended(double value) {
     const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
     if (field == 0x7ff) {
         // Loading a signalling NaN quietens it, as the x87's load does.
-        *this = mantissa == 0 ? infinity(negative) : pack(negative, kMaxField, kIntegerBit | kQuietBit | (mantissa << 11));
+        *this =
+            mantissa == 0 ? infinity(negative) : pack(negative, kMaxField, kIntegerBit | kQuietBit | (mantissa << 11));
     } else if (field == 0) {
         if (mantissa == 0) {
             *this = zero(negative);
@@ -180,7 +183,7 @@ std::int64_t SoftExtended::roundToInt64() const {
     const Parts p = unpack(*this);
     if (p.kind == Kind::Zero) return 0;
     if (p.kind != Kind::Finite || p.exponent >= 63) return kIndefinite;
-    if (p.exponent < -1) return 0;  // below one half
+    if (p.exponent < -1) return 0;    // below one half
     const int cut = 63 - p.exponent;  // 1 to 64 fraction bits
     const U128 m = p.significand;
     auto whole = static_cast<std::uint64_t>(m >> cut);
@@ -211,7 +214,8 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
     bool sticky = false;
     const U128 bigBits = U128{big.significand} << 63;
     const U128 smallBits = shiftRightSticky(U128{small.significand} << 63, big.exponent - small.exponent, sticky);
-    if (big.negative == small.negative) return roundAndPack(big.negative, big.exponent + 1, bigBits + smallBits, sticky);
+    if (big.negative == small.negative)
+        return roundAndPack(big.negative, big.exponent + 1, bigBits + smallBits, sticky);
     U128 difference = bigBits - smallBits;
     if (difference == 0 && !sticky) return zero(false);  // x − x is +0 when rounding to nearest
     // The shifted-out bits were subtracted too: the exact difference lies just below this one.

@@ -48,8 +48,8 @@ int emboldening(int pixelSize) { return std::max(1, pixelSize / 12); }
 void drawEmboldened(QPainter& painter, const QFont& boldFont, int x, int baseline, const QString& line) {
     QFont regular = boardFont(boldFont.pixelSize(), false);
     if (!line.isEmpty()) {
-        const qreal spread = QFontMetricsF(boldFont).horizontalAdvance(line) -
-                             QFontMetricsF(regular).horizontalAdvance(line);
+        const qreal spread =
+            QFontMetricsF(boldFont).horizontalAdvance(line) - QFontMetricsF(regular).horizontalAdvance(line);
         regular.setLetterSpacing(QFont::AbsoluteSpacing, spread / static_cast<qreal>(line.size()));
     }
     painter.setFont(regular);
@@ -85,9 +85,7 @@ void BoardLabel::setInk(const QColor& ink) {
     update();
 }
 
-int BoardLabel::lineWidth(const QString& line) const {
-    return QFontMetrics(font_).horizontalAdvance(line);
-}
+int BoardLabel::lineWidth(const QString& line) const { return QFontMetrics(font_).horizontalAdvance(line); }
 
 // A kept box breaks later texts within its own width, not the wider one its first text had.
 QStringList BoardLabel::brokenLines(const QString& text) const {
@@ -127,8 +125,10 @@ void BoardLabel::paintEvent(QPaintEvent*) {
     int baseline = metric_.ascent;
     for (const QString& line : lines_) {
         const int x = style_.centred ? (width() - lineWidth(line)) / 2 : 0;
-        if (style_.bold) drawEmboldened(painter, drawnFont_, x, baseline, line);
-        else painter.drawText(QPoint(x, baseline), line);
+        if (style_.bold)
+            drawEmboldened(painter, drawnFont_, x, baseline, line);
+        else
+            painter.drawText(QPoint(x, baseline), line);
         baseline += metric_.lineHeight();
     }
 }

@@ -30,8 +30,8 @@ public:
         bool bold = false;
         bool centred = false;
         bool wordWrap = false;
-        int wrapWidth = 0;  // for word-wrapped labels
-        int roomWidth = 0;  // one-line labels: the widest the text may be drawn; 0 for no bound
+        int wrapWidth = 0;      // for word-wrapped labels
+        int roomWidth = 0;      // one-line labels: the widest the text may be drawn; 0 for no bound
         bool keepsBox = false;  // word-wrapped labels: the box stays as the first text made it
         QColor ink;
         QColor fill;

@@ -190,8 +190,8 @@ engine::PassResult TFormUchet::runPass() {
     engine::PassResult result = engine_.runPass(writer);
     writeJournal(result.instant, passJournal_.afterPass(result, engine_.windowTexts()));
     notices_.clear();
-    for (const std::string& notice : staleFigures_.afterPass(result, passJournal_.quietLines(),
-                                                                    passJournal_.clockAheadLines()))
+    for (const std::string& notice :
+         staleFigures_.afterPass(result, passJournal_.quietLines(), passJournal_.clockAheadLines()))
         notices_ << QString::fromStdString(notice);
     showTitle();
     return result;
@@ -234,8 +234,10 @@ void TFormUchet::TimerTimer() {
         return;
     }
     const engine::PassResult result = runPass();
-    if (!result.ok()) showError(QString::fromStdString(result.message));
-    else if (result.reload && !result.reload->ok) showError(QString::fromStdString(result.reload->message));
+    if (!result.ok())
+        showError(QString::fromStdString(result.message));
+    else if (result.reload && !result.reload->ok)
+        showError(QString::fromStdString(result.reload->message));
 }
 
 // The start-up error box waits for an OK that nobody may give on an unattended PC. While it is

@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 
-
 #include "ui/monitor.h"
 #include "ui/times.h"
 
@@ -23,8 +22,8 @@ void showStartUpError(const QString& message) {
     box.exec();
 }
 
-Board startUp(uchet::Clock& clock, engine::DataSettings settings,
-              const std::function<void(const QString&)>& showError, std::function<void(const std::string&)> journal) {
+Board startUp(uchet::Clock& clock, engine::DataSettings settings, const std::function<void(const QString&)>& showError,
+              std::function<void(const std::string&)> journal) {
     Board board;
     board.formUchet = std::make_unique<TFormUchet>(clock, std::move(settings));
     board.formUchet->setJournal(std::move(journal));

@@ -68,8 +68,8 @@ void TFormTimes::centreFrame() {
 // show: the first exposure with a frame centres the dialog again by its outer size.
 bool TFormTimes::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (placed_ && !frameKnown_ && (event->type() == QEvent::Move || event->type() == QEvent::UpdateRequest ||
-                                    event->type() == QEvent::Paint)) {
+    if (placed_ && !frameKnown_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) {
         if (frameGeometry().size() != size()) {
             frameKnown_ = true;
             centreFrame();

@@ -37,8 +37,8 @@ void allowOnlyClosing(QWidget& window) {
     if (hints == xcb_atom_t{XCB_ATOM_NONE}) return;
     // No decorations and, of the functions, closing only: no move, resize, minimise or maximise.
     const std::array<std::uint32_t, 5> value{kHintFunctions | kHintDecorations, kFunctionClose, 0, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), hints, hints,
-                        32, static_cast<std::uint32_t>(value.size()), value.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), hints, hints, 32,
+                        static_cast<std::uint32_t>(value.size()), value.data());
     xcb_flush(connection);
 }
 

@@ -81,8 +81,8 @@ bool namesTheToken(std::string_view parameter) {
 }
 
 bool holds(std::string_view piece, std::string_view token) {
-    return !token.empty() && (piece.find(token) != std::string_view::npos ||
-                              fullyDecoded(piece).find(token) != std::string::npos);
+    return !token.empty() &&
+           (piece.find(token) != std::string_view::npos || fullyDecoded(piece).find(token) != std::string::npos);
 }
 
 struct Piece {
@@ -194,7 +194,8 @@ namespace {
 // not a regular file.
 int openForAppending(const std::string& path) {
     // O_NONBLOCK only so that a FIFO in its place cannot hang the start; refused below.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0640);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0640);
     if (fd < 0) return -1;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -297,8 +298,7 @@ void AccessLog::writeLine(const std::string& line) {
     if (written > 0) {
         // Half a line: taken back off the end, or the next line begins on a line of its own.
         struct stat status {};
-        const bool takenBack = owned_ && fstat(fd_, &status) == 0 &&
-                               status.st_size >= static_cast<off_t>(written) &&
+        const bool takenBack = owned_ && fstat(fd_, &status) == 0 && status.st_size >= static_cast<off_t>(written) &&
                                ::ftruncate(fd_, status.st_size - static_cast<off_t>(written)) == 0;
         lineOpen_ = !takenBack;
     }

@@ -20,7 +20,7 @@ struct AccessRecord {
     std::string_view method;   // "-" when the request could not be read
     std::string_view target;   // as sent; "-" when the request could not be read
     unsigned status = 0;
-    std::size_t bytes = 0;     // body bytes sent
+    std::size_t bytes = 0;               // body bytes sent
     std::chrono::microseconds taken{0};  // from the whole request read to the answer written
 };
 
@@ -41,7 +41,7 @@ std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock:
                           std::string_view token = {});
 
 struct AccessLogCounts {
-    std::uint64_t writeErrors = 0;      // lines lost to a failed write
+    std::uint64_t writeErrors = 0;          // lines lost to a failed write
     std::uint64_t unauthorizedLeftOut = 0;  // 401 lines over one address's rate, not written
 };
 
@@ -83,11 +83,11 @@ private:
     Journal journal_;
     int fd_ = -1;
     bool owned_ = false;
-    bool failing_ = false;      // the last write failed
+    bool failing_ = false;  // the last write failed
     std::uint64_t lostSinceFailing_ = 0;
-    bool lineOpen_ = false;     // a cut line stays in the file: the next one starts with '\n'
+    bool lineOpen_ = false;  // a cut line stays in the file: the next one starts with '\n'
     AddressRate unauthorized_{kUnauthorizedLinesPerSecond, kUnauthorizedBurst};
-    bool leavingOut_ = false;   // 401 lines are being left out
+    bool leavingOut_ = false;  // 401 lines are being left out
     std::uint64_t leftOutSinceSaid_ = 0;
     std::chrono::steady_clock::time_point lastLeftOut_{};
     std::atomic<std::uint64_t> writeErrors_{0};

@@ -13,9 +13,9 @@ namespace {
 
 const char* statusText(engine::PassStatus status) {
     switch (status) {
-    case engine::PassStatus::Ok: return "ok";
-    case engine::PassStatus::DailyPause: return "daily_pause";
-    case engine::PassStatus::Failed: return "failed";
+        case engine::PassStatus::Ok: return "ok";
+        case engine::PassStatus::DailyPause: return "daily_pause";
+        case engine::PassStatus::Failed: return "failed";
     }
     return "failed";
 }

@@ -27,7 +27,7 @@ struct BoardState {
     // Per line, the figures of the last pass that worked them out (a failed pass or the daily
     // pause keeps the earlier ones, as the board keeps its labels).
     std::vector<LineState> lines;
-    std::vector<QuietStanding> quiet;  // per line, as `lines`
+    std::vector<QuietStanding> quiet;                     // per line, as `lines`
     std::optional<uchet::LocalDateTime> lastGoodInstant;  // the last pass that did not fail
     std::uint64_t passes = 0;
     std::uint64_t failures = 0;

@@ -24,7 +24,8 @@ std::string dateText(uchet::CalendarDate date) { return uchet::boardFormats().da
 std::string head(const std::string& title, const std::string& assetQuery) {
     return "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + htmlText(title) + "</title><link rel=\"stylesheet\" href=\"/history.css" + assetQuery +
+           "<title>" +
+           htmlText(title) + "</title><link rel=\"stylesheet\" href=\"/history.css" + assetQuery +
            "\"></head>\n<body>\n";
 }
 
@@ -63,10 +64,16 @@ std::string figureCellsHtml(const history::ReportRow& row) {
 }
 
 // The ten figures of the board, with the captions it shows them under.
-const std::array<const char*, 10> kFigureCaptions = {
-    "Выпущено, упак", "Выпущено, дал", "Работа линии, ч:мин", "Простои, ч:мин", "Сумма за оплату услуги, руб",
-    "Упущенная выгода, руб", "Текущая, упак/час", "Минимальная, упак/час", "Максимальная, упак/час",
-    "Средняя, упак/час"};
+const std::array<const char*, 10> kFigureCaptions = {"Выпущено, упак",
+                                                     "Выпущено, дал",
+                                                     "Работа линии, ч:мин",
+                                                     "Простои, ч:мин",
+                                                     "Сумма за оплату услуги, руб",
+                                                     "Упущенная выгода, руб",
+                                                     "Текущая, упак/час",
+                                                     "Минимальная, упак/час",
+                                                     "Максимальная, упак/час",
+                                                     "Средняя, упак/час"};
 
 struct ClassLook {
     const char* name;
@@ -94,22 +101,25 @@ std::string sumsCellsHtml(const history::ProductSums& sums) {
 // The line's days by product and tariff, so that the sum payable can be checked by hand.
 std::string productsTableHtml(const history::LineReport& line) {
     using B = history::BreakdownTexts;
-    std::string html = "<h3>" + std::string(B::kTitle) + "</h3>\n<div class=\"table-wrap\"><table class=\"breakdown\"><thead><tr>";
+    std::string html =
+        "<h3>" + std::string(B::kTitle) + "</h3>\n<div class=\"table-wrap\"><table class=\"breakdown\"><thead><tr>";
     for (const char* column : {B::kKod, B::kName, B::kVolum, B::kTarif, B::kTarifStart, ReportColumns::kPacks,
                                ReportColumns::kDecalitres, ReportColumns::kPayable})
         html += "<th>" + htmlText(column) + "</th>";
     html += "</tr></thead>\n<tbody>\n";
     for (const auto& p : line.products.rows) {
-        html += "<tr><td class=\"number\">" + number(p.kod) + "</td><td>" + htmlText(p.name) + "</td><td class=\"number\">" +
-                (p.volum ? history::valueText(*p.volum) : std::string(B::kNoVolum)) + "</td><td class=\"number\">" +
-                history::valueText(p.tarif) + "</td><td>" + htmlText(history::tarifStartText(p)) + "</td>" +
+        html += "<tr><td class=\"number\">" + number(p.kod) + "</td><td>" + htmlText(p.name) +
+                "</td><td class=\"number\">" + (p.volum ? history::valueText(*p.volum) : std::string(B::kNoVolum)) +
+                "</td><td class=\"number\">" + history::valueText(p.tarif) + "</td><td>" +
+                htmlText(history::tarifStartText(p)) + "</td>" +
                 sumsCellsHtml({p.Packs, p.decalitreHundredths, p.payableHundredths}) + "</tr>\n";
     }
     const auto& t = line.totals;
-    html += "</tbody>\n<tfoot><tr><th colspan=\"5\">" + std::string(B::kSum) + "</th>" + sumsCellsHtml(line.products.sum) +
-            "</tr>\n<tr><th colspan=\"5\">" + std::string(B::kLineTotals) + "</th>" +
-            sumsCellsHtml({t.Packs, t.decalitreHundredths, t.payableHundredths}) + "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" +
-            htmlText(B::kDifference) + "</th>" + sumsCellsHtml(line.productsDifference()) + "</tr></tfoot></table></div>\n";
+    html += "</tbody>\n<tfoot><tr><th colspan=\"5\">" + std::string(B::kSum) + "</th>" +
+            sumsCellsHtml(line.products.sum) + "</tr>\n<tr><th colspan=\"5\">" + std::string(B::kLineTotals) + "</th>" +
+            sumsCellsHtml({t.Packs, t.decalitreHundredths, t.payableHundredths}) +
+            "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" + htmlText(B::kDifference) + "</th>" +
+            sumsCellsHtml(line.productsDifference()) + "</tr></tfoot></table></div>\n";
     return html;
 }
 
@@ -136,18 +146,21 @@ std::string historyChartSvg(const history::LineReport& line) {
     }
     const std::int64_t packStep = axisStep(maxPacks), idleStep = minuteStep(maxIdle);
     const std::int64_t packTop = packStep * 4, idleTop = idleStep * 4;
-    const auto y = [&](std::int64_t v, std::int64_t top) { return kTop + kHeight - static_cast<int>(v * kHeight / top); };
+    const auto y = [&](std::int64_t v, std::int64_t top) {
+        return kTop + kHeight - static_cast<int>(v * kHeight / top);
+    };
 
     const int height = kTop + kHeight + kBottom;
     std::string svg = "<svg class=\"chart\" width=\"" + number(width) + "\" height=\"" + number(height) +
-                      "\" viewBox=\"0 0 " + number(width) + " " + number(height) + "\" role=\"img\" aria-label=\"Упаковки и простои по дням\" font-size=\"11\" "
+                      "\" viewBox=\"0 0 " + number(width) + " " + number(height) +
+                      "\" role=\"img\" aria-label=\"Упаковки и простои по дням\" font-size=\"11\" "
                       "font-family=\"DejaVu Sans, sans-serif\">";
     for (int g = 0; g <= 4; ++g) {
         const int gy = kTop + kHeight - g * kHeight / 4;
         svg += "<line x1=\"" + number(kLeft) + "\" x2=\"" + number(width - kRight) + "\" y1=\"" + number(gy) +
                "\" y2=\"" + number(gy) + "\" stroke=\"#dddddd\"/>";
-        svg += "<text x=\"" + number(kLeft - 4) + "\" y=\"" + number(gy + 4) + "\" text-anchor=\"end\" fill=\"#3a78c3\">" +
-               number(packStep * g) + "</text>";
+        svg += "<text x=\"" + number(kLeft - 4) + "\" y=\"" + number(gy + 4) +
+               "\" text-anchor=\"end\" fill=\"#3a78c3\">" + number(packStep * g) + "</text>";
         svg += "<text x=\"" + number(width - kRight + 4) + "\" y=\"" + number(gy + 4) + "\" fill=\"#b05f12\">" +
                stats::MinutesText(static_cast<std::int32_t>(idleStep * g)) + "</text>";
     }
@@ -158,9 +171,9 @@ std::string historyChartSvg(const history::LineReport& line) {
         const int x = kLeft + i * slot;
         const int top = y(std::max<std::int64_t>(0, row.Packs), packTop);
         svg += "<rect x=\"" + number(x + 1) + "\" y=\"" + number(top) + "\" width=\"" + number(std::max(1, slot - 2)) +
-               "\" height=\"" + number(kTop + kHeight - top) + "\" fill=\"#3a78c3\"><title>" + dateText(row.date) + ": " +
-               number(row.Packs) + " упак, простои " + stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)) +
-               "</title></rect>";
+               "\" height=\"" + number(kTop + kHeight - top) + "\" fill=\"#3a78c3\"><title>" + dateText(row.date) +
+               ": " + number(row.Packs) + " упак, простои " +
+               stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)) + "</title></rect>";
         idle += (i ? " " : "") + number(x + slot / 2) + "," + number(y(row.IdleMinutes, idleTop));
         if (i % labelEvery == 0) {
             svg += "<text x=\"" + number(x + slot / 2) + "\" y=\"" + number(kTop + kHeight + 14) +
@@ -170,13 +183,14 @@ std::string historyChartSvg(const history::LineReport& line) {
     svg += "<polyline points=\"" + idle + "\" fill=\"none\" stroke=\"#d9822b\" stroke-width=\"2\"/>";
     for (int i = 0; i < days; ++i) {
         const auto& row = line.days[static_cast<std::size_t>(i)];
-        svg += "<circle cx=\"" + number(kLeft + i * slot + slot / 2) + "\" cy=\"" + number(y(row.IdleMinutes, idleTop)) +
-               "\" r=\"2.5\" fill=\"#d9822b\"/>";
+        svg += "<circle cx=\"" + number(kLeft + i * slot + slot / 2) + "\" cy=\"" +
+               number(y(row.IdleMinutes, idleTop)) + "\" r=\"2.5\" fill=\"#d9822b\"/>";
     }
     return svg + "</svg>";
 }
 
-std::string historyPageHtml(const history::Report& report, const std::string& assetQuery, const std::string& linkQuery) {
+std::string historyPageHtml(const history::Report& report, const std::string& assetQuery,
+                            const std::string& linkQuery) {
     const auto& request = report.request;
     const auto& shift = request.shift;
     const std::string period = dateText(request.firstDay) + " – " + dateText(request.lastDay);
@@ -185,10 +199,12 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
             shift.toText + "</p>\n<nav>";
     const uchet::CalendarDate before = firstOfMonth(request.firstDay).addDays(-1);
     const uchet::CalendarDate after = lastOfMonth(request.lastDay).addDays(1);
-    html += link(historyLink(firstOfMonth(before), before, shift) + linkQuery, "◀ " + std::string(kMonths[before.month - 1]));
-    html += link(historyLink(after, lastOfMonth(after), shift) + linkQuery, std::string(kMonths[after.month - 1]) + " ▶");
-    const std::string query = "?from=" + uchet::isoDateText(request.firstDay) + "&to=" +
-                              uchet::isoDateText(request.lastDay) + "&shift=" + shift.text() + linkQuery;
+    html += link(historyLink(firstOfMonth(before), before, shift) + linkQuery,
+                 "◀ " + std::string(kMonths[before.month - 1]));
+    html +=
+        link(historyLink(after, lastOfMonth(after), shift) + linkQuery, std::string(kMonths[after.month - 1]) + " ▶");
+    const std::string query = "?from=" + uchet::isoDateText(request.firstDay) +
+                              "&to=" + uchet::isoDateText(request.lastDay) + "&shift=" + shift.text() + linkQuery;
     html += link("/history.xlsx" + query, "Скачать xlsx");
     html += link("/history.csv" + query, "Скачать CSV");
     html += link("/api/v1/history" + query, "JSON");
@@ -199,32 +215,38 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
     for (const auto& line : report.lines) {
         const auto& lineSpec = lines[line.line];
         html += "<section class=\"line\" id=\"line-" + std::string(lineSpec.TablePrefix) + "\"><h2>" +
-                htmlText(lineSpec.LineCaption) + "</h2>\n<p class=\"legend\"><span><span class=\"swatch packs\"></span>"
+                htmlText(lineSpec.LineCaption) +
+                "</h2>\n<p class=\"legend\"><span><span class=\"swatch packs\"></span>"
                 "упаковки за смену (левая шкала)</span><span><span class=\"swatch idle-time\"></span>простои, ч:мин "
-                "(правая шкала)</span></p>\n" + historyChartSvg(line) + "\n";
-        html += "<div class=\"table-wrap\"><table class=\"history-table\" data-line=\"" + htmlText(lineSpec.LineCaption) +
-                "\"><thead><tr>";
-        for (const char* column : {ReportColumns::kDate, ReportColumns::kPacks, ReportColumns::kDecalitres,
-                                   ReportColumns::kPayable, ReportColumns::kWork, ReportColumns::kIdle,
-                                   ReportColumns::kLostProfit, ReportColumns::kAverage})
+                "(правая шкала)</span></p>\n" +
+                historyChartSvg(line) + "\n";
+        html += "<div class=\"table-wrap\"><table class=\"history-table\" data-line=\"" +
+                htmlText(lineSpec.LineCaption) + "\"><thead><tr>";
+        for (const char* column :
+             {ReportColumns::kDate, ReportColumns::kPacks, ReportColumns::kDecalitres, ReportColumns::kPayable,
+              ReportColumns::kWork, ReportColumns::kIdle, ReportColumns::kLostProfit, ReportColumns::kAverage})
             html += "<th>" + htmlText(column) + "</th>";
         html += "</tr></thead>\n<tbody>\n";
         for (const auto& row : line.days) {
             // A shift still under way says so, lest its figures of the moment pass for the shift's.
-            html += std::string(row.complete ? "<tr>" : "<tr class=\"running\">") + "<td>" +
-                    link(shiftLink(row.date, shift) + linkQuery, dateText(row.date)) +
-                    (row.complete ? "" : " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>") +
-                    "</td>" + figureCellsHtml(row) + "</tr>\n";
+            html +=
+                std::string(row.complete ? "<tr>" : "<tr class=\"running\">") + "<td>" +
+                link(shiftLink(row.date, shift) + linkQuery, dateText(row.date)) +
+                (row.complete ? ""
+                              : " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>") +
+                "</td>" + figureCellsHtml(row) + "</tr>\n";
         }
-        html += "</tbody>\n<tfoot><tr><th>" + std::string(ReportColumns::kTotals) + "</th>" + figureCellsHtml(line.totals) +
-                "</tr></tfoot></table></div>\n" + productsTableHtml(line) + "</section>\n";
+        html += "</tbody>\n<tfoot><tr><th>" + std::string(ReportColumns::kTotals) + "</th>" +
+                figureCellsHtml(line.totals) + "</tr></tfoot></table></div>\n" + productsTableHtml(line) +
+                "</section>\n";
     }
-    html += "<p class=\"empty\">Итоги — точные суммы значений строк; средняя производительность — по всем минутам "
-            "периода. Цифры каждой строки — те, что табло показало в конце смены, по тарифам того дня; у смены, "
-            "что ещё идёт, — на эту минуту. Дни, чья смена ещё не началась, не показаны. В разбивке по продукции "
-            "сумма строки — упаковки × тариф (дал — упаковки × объём / 10), отсечённые до копеек один раз на строку, "
-            "а итог линии — сумма значений смен, каждое отсечено отдельно: поэтому они могут разойтись на копейки, "
-            "и разница показана.</p>\n";
+    html +=
+        "<p class=\"empty\">Итоги — точные суммы значений строк; средняя производительность — по всем минутам "
+        "периода. Цифры каждой строки — те, что табло показало в конце смены, по тарифам того дня; у смены, "
+        "что ещё идёт, — на эту минуту. Дни, чья смена ещё не началась, не показаны. В разбивке по продукции "
+        "сумма строки — упаковки × тариф (дал — упаковки × объём / 10), отсечённые до копеек один раз на строку, "
+        "а итог линии — сумма значений смен, каждое отсечено отдельно: поэтому они могут разойтись на копейки, "
+        "и разница показана.</p>\n";
     return html + "</body></html>\n";
 }
 
@@ -235,8 +257,10 @@ std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line) {
     // One row per hour of the clock, so that a minute sits under its minute of the hour.
     const int rows = (firstMinute % 60 + cells + 59) / 60;
     const int width = kLeft + 60 * kCell + 4, height = kTop + rows * kRow + 4;
-    std::string svg = "<svg class=\"timeline\" width=\"" + number(width) + "\" height=\"" + number(height) +
-                      "\" viewBox=\"0 0 " + number(width) + " " + number(height) + "\" role=\"img\" aria-label=\"Минуты смены\" font-size=\"11\" font-family=\"DejaVu Sans, sans-serif\">";
+    std::string svg =
+        "<svg class=\"timeline\" width=\"" + number(width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " +
+        number(width) + " " + number(height) +
+        "\" role=\"img\" aria-label=\"Минуты смены\" font-size=\"11\" font-family=\"DejaVu Sans, sans-serif\">";
     for (int m = 0; m < 60; m += 10)
         svg += "<text x=\"" + number(kLeft + m * kCell) + "\" y=\"11\">:" + (m ? number(m) : "00") + "</text>";
     const auto& minutes = detail.lines[line].cells;
@@ -256,21 +280,24 @@ std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line) {
     return svg + "</svg>";
 }
 
-std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string& assetQuery, const std::string& linkQuery) {
+std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string& assetQuery,
+                          const std::string& linkQuery) {
     const auto& shift = detail.shift;
     const std::string title = "Смена " + shift.fromText + "–" + shift.toText + ", " + dateText(detail.date);
     std::string html = head(title, assetQuery);
     // A shift under way says so beside its title, lest its figures of the moment pass for the shift's.
-    html += "<header><h1>" + htmlText(title) +
-            (detail.running ? " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>" : "") +
-            "</h1><p class=\"period\">";
+    html +=
+        "<header><h1>" + htmlText(title) +
+        (detail.running ? " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>" : "") +
+        "</h1><p class=\"period\">";
     html += shift.overnight() ? "с " + dateText(detail.date.addDays(-1)) + " " + shift.fromText + " по " +
                                     dateText(detail.date) + " " + shift.toText
                               : dateText(detail.date) + " с " + shift.fromText + " по " + shift.toText;
     html += "</p>\n<nav>";
     html += link(shiftLink(detail.date.addDays(-1), shift) + linkQuery, "◀ предыдущий день");
     html += link(shiftLink(detail.date.addDays(1), shift) + linkQuery, "следующий день ▶");
-    html += link(historyLink(firstOfMonth(detail.date), lastOfMonth(detail.date), shift) + linkQuery, "История за месяц");
+    html +=
+        link(historyLink(firstOfMonth(detail.date), lastOfMonth(detail.date), shift) + linkQuery, "История за месяц");
     html += link("/" + assetQuery, "Табло");
     html += "</nav>\n<p class=\"legend\">";
     const bool anyToCome = std::any_of(detail.lines.begin(), detail.lines.end(), [](const auto& line) {
@@ -301,8 +328,9 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string&
         if (line.products.empty()) {
             html += "<p class=\"empty\">Записей нет.</p>\n";
         } else {
-            html += "<div class=\"table-wrap\"><table class=\"products\"><thead><tr><th>Код</th><th>Наименование</th>"
-                    "<th>Упаковки</th><th>Минут</th></tr></thead><tbody>";
+            html +=
+                "<div class=\"table-wrap\"><table class=\"products\"><thead><tr><th>Код</th><th>Наименование</th>"
+                "<th>Упаковки</th><th>Минут</th></tr></thead><tbody>";
             for (const auto& p : line.products) {
                 html += "<tr><td class=\"number\">" + number(p.Kod) + "</td><td>" + htmlText(p.name) +
                         "</td><td class=\"number\">" + number(p.Packs) + "</td><td class=\"number\">" +
@@ -315,8 +343,9 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string&
         if (line.stops.empty()) {
             html += "<p class=\"empty\">Простоев нет.</p>\n";
         } else {
-            html += "<div class=\"table-wrap\"><table class=\"stops\"><thead><tr><th>С</th><th>По</th><th>Минут</th>"
-                    "<th>Упущенная выгода, руб</th></tr></thead><tbody>";
+            html +=
+                "<div class=\"table-wrap\"><table class=\"stops\"><thead><tr><th>С</th><th>По</th><th>Минут</th>"
+                "<th>Упущенная выгода, руб</th></tr></thead><tbody>";
             for (const auto& s : line.stops) {
                 html += "<tr><td>" + s.fromText + "</td><td>" + s.toText + "</td><td class=\"number\">" +
                         number(s.minutes) + "</td><td class=\"number\">" + htmlText(s.lostProfitText) + "</td></tr>";

@@ -116,9 +116,9 @@ HttpResponse historyPage(const Site& site, const RouteRequest& request) {
 HttpResponse download(const history::HistoryRequest& period, std::string contentType, std::string body,
                       const char* extension) {
     HttpResponse response = ok(std::move(contentType), std::move(body));
-    response.headers.emplace_back("Content-Disposition", "attachment; filename=\"uchet-" +
-                                                             uchet::isoDateText(period.firstDay) + "-" +
-                                                             uchet::isoDateText(period.lastDay) + "." + extension + "\"");
+    response.headers.emplace_back("Content-Disposition",
+                                  "attachment; filename=\"uchet-" + uchet::isoDateText(period.firstDay) + "-" +
+                                      uchet::isoDateText(period.lastDay) + "." + extension + "\"");
     return response;
 }
 

@@ -31,7 +31,7 @@ public:
     bool allows(std::string_view host, const std::optional<boost::asio::ip::address>& reachedAt = std::nullopt) const;
 
 private:
-    std::vector<std::string> names_;                    // lower case, without a trailing dot
+    std::vector<std::string> names_;                   // lower case, without a trailing dot
     std::vector<boost::asio::ip::address> addresses_;  // unmapped (UnmappedAddress)
 };
 

@@ -17,10 +17,14 @@ namespace {
 void appendLabelValue(std::string& out, const std::string& value) {
     out.push_back('"');
     for (const char c : value) {
-        if (c == '\\') out.append("\\\\");
-        else if (c == '"') out.append("\\\"");
-        else if (c == '\n') out.append("\\n");
-        else out.push_back(c);
+        if (c == '\\')
+            out.append("\\\\");
+        else if (c == '"')
+            out.append("\\\"");
+        else if (c == '\n')
+            out.append("\\n");
+        else
+            out.push_back(c);
     }
     out.push_back('"');
 }
@@ -40,9 +44,12 @@ std::string boundedText(const std::string& text, std::size_t characters) {
 }
 
 void appendValue(std::string& out, double value) {
-    if (std::isnan(value)) out.append("NaN");
-    else if (std::isinf(value)) out.append(value > 0 ? "+Inf" : "-Inf");
-    else appendDouble(out, value);
+    if (std::isnan(value))
+        out.append("NaN");
+    else if (std::isinf(value))
+        out.append(value > 0 ? "+Inf" : "-Inf");
+    else
+        appendDouble(out, value);
 }
 
 void head(std::string& out, const char* name, const char* type, const char* help) {
@@ -161,7 +168,8 @@ std::string metricsText(const BoardState* state, const std::string& version, con
             // The standing kept across passes; none for a line a failed pass never reached (the
             // line it failed in keeps what was known of it: its logger is no less dead).
             const auto standing = [&](std::size_t i) -> const QuietStanding* {
-                if (pass.status == engine::PassStatus::Failed && !pass.lines[i].figures && pass.failedLine != i) return nullptr;
+                if (pass.status == engine::PassStatus::Failed && !pass.lines[i].figures && pass.failedLine != i)
+                    return nullptr;
                 return i < state->quiet.size() ? &state->quiet[i] : nullptr;
             };
             lineSeries(out, pass, "uchet_line_quiet", "gauge",
@@ -179,7 +187,8 @@ std::string metricsText(const BoardState* state, const std::string& version, con
                        [&](std::size_t i) -> std::optional<double> {
                            const QuietStanding* line = standing(i);
                            if (!line) return std::nullopt;
-                           if (line->quiet) return static_cast<double>((absoluteMinute(pass.instant) - line->sinceMinute) * 60);
+                           if (line->quiet)
+                               return static_cast<double>((absoluteMinute(pass.instant) - line->sinceMinute) * 60);
                            if (!pass.quietness[i]) return std::nullopt;
                            return static_cast<double>(pass.quietness[i]->minutes * 60);
                        });
@@ -204,7 +213,8 @@ std::string metricsText(const BoardState* state, const std::string& version, con
              "1 when Volum.dbf and Tarif.DBF are loaded; 0 while they are not (sums and decalitres are incomplete), "
              "loaded again before each pass.");
         out.append("uchet_reference_tables_loaded ").append(pass.referenceTablesError ? "0" : "1").append("\n");
-        head(out, "uchet_pass_success", "gauge", "1 when the last pass succeeded or stopped in the daily pause, else 0.");
+        head(out, "uchet_pass_success", "gauge",
+             "1 when the last pass succeeded or stopped in the daily pause, else 0.");
         out.append("uchet_pass_success ").append(pass.status == engine::PassStatus::Failed ? "0" : "1").append("\n");
         if (pass.status == engine::PassStatus::Failed) {
             // The message, for the alert to quote: one line, bounded, as the journal writes it.
@@ -238,7 +248,8 @@ std::string metricsText(const BoardState* state, const std::string& version, con
     out.append("} 1\n");
     head(out, "uchet_connections_refused_total", "counter",
          "Connections closed unanswered for being over a bound: of one client address, or of all connections.");
-    for (const auto& [reason, count] : {std::pair{"per_address", refused.perAddress}, std::pair{"total", refused.total}}) {
+    for (const auto& [reason, count] :
+         {std::pair{"per_address", refused.perAddress}, std::pair{"total", refused.total}}) {
         out.append("uchet_connections_refused_total{reason=\"").append(reason).append("\"} ");
         appendInteger(out, static_cast<std::int64_t>(count));
         out.push_back('\n');

@@ -38,8 +38,7 @@ constexpr int kTypoDescent = 423;
 
 double baselineCorrection(int fontPx) {
     const double boardBaseline = scaleRounded(fontPx, kWinAscent, kUnitsPerEm);
-    const double pageBaseline =
-        lineHeight(fontPx) / 2.0 + (kTypoAscent - kTypoDescent) * fontPx / (2.0 * kUnitsPerEm);
+    const double pageBaseline = lineHeight(fontPx) / 2.0 + (kTypoAscent - kTypoDescent) * fontPx / (2.0 * kUnitsPerEm);
     return boardBaseline - pageBaseline;
 }
 
@@ -92,9 +91,10 @@ bool isReceiving(const layout::LabelSpec& label) {
 std::string pageHtml(const std::string& assetQuery) {
     std::string out;
     out.reserve(8192);
-    out.append("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-               "<title>Монитор</title>\n<link rel=\"stylesheet\" href=\"/board.css");
+    out.append(
+        "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>Монитор</title>\n<link rel=\"stylesheet\" href=\"/board.css");
     out.append(assetQuery);
     out.append("\">\n<script src=\"/board.js");
     out.append(assetQuery);
@@ -118,8 +118,9 @@ std::string pageHtml(const std::string& assetQuery) {
     }
     out.append("</div>\n<div id=\"status\"></div>\n<a id=\"today-shift\" href=\"/shift");
     out.append(assetQuery);
-    out.append("\">Смена сегодня</a>\n<div id=\"banner\" role=\"alert\" hidden></div>\n</div>\n"
-               "</body>\n</html>\n");
+    out.append(
+        "\">Смена сегодня</a>\n<div id=\"banner\" role=\"alert\" hidden></div>\n</div>\n"
+        "</body>\n</html>\n");
     return out;
 }
 

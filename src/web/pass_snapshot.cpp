@@ -62,7 +62,8 @@ PassSnapshot snapshotOf(const engine::PassResult& pass, const std::string& fromT
     if (const auto judgement = engine::judgeQuiet(pass, fromText, toText)) {
         snapshot.windowOpen = judgement->windowOpen;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (const auto& line = judgement->lines[i]) snapshot.quietness[i] = LineQuietness{line->quiet, line->minutes};
+            if (const auto& line = judgement->lines[i])
+                snapshot.quietness[i] = LineQuietness{line->quiet, line->minutes};
         }
     }
     return snapshot;

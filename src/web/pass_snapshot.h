@@ -31,8 +31,8 @@ struct BaseUnitFigures {
 };
 
 struct LineState {
-    std::string caption;                          // «ПЭТ-12», «Линия 1»
-    std::optional<BaseUnitFigures> figures;       // nullopt when this pass did not reach the line
+    std::string caption;                             // «ПЭТ-12», «Линия 1»
+    std::optional<BaseUnitFigures> figures;          // nullopt when this pass did not reach the line
     std::optional<uchet::LocalDateTime> lastRecord;  // the line's latest record in the window
     // Whole minutes from the pass's minute to the latest record's (positive: dated after the
     // pass, engine::MinutesAhead); none without a record whose TIME reads as a time.
@@ -60,7 +60,7 @@ struct PassSnapshot {
     // form HH:MM, for which the board makes no judgement.
     std::optional<bool> windowOpen;
     std::vector<std::optional<LineQuietness>> quietness;  // per line, as `lines`
-    std::optional<std::size_t> failedLine;  // Failed in a line's block: that line
+    std::optional<std::size_t> failedLine;                // Failed in a line's block: that line
     // While Volum.dbf and Tarif.DBF are not loaded (the engine loads them again before each
     // pass until they are): the last loading's message. Sums and decalitres are incomplete then.
     std::optional<std::string> referenceTablesError;

@@ -10,8 +10,8 @@
 namespace web {
 
 struct RefusedCounts {
-    std::uint64_t perAddress = 0;  // over the bound of connections from one client address
-    std::uint64_t total = 0;       // over the bound of all open connections
+    std::uint64_t perAddress = 0;     // over the bound of connections from one client address
+    std::uint64_t total = 0;          // over the bound of all open connections
     std::uint64_t closedForRoom = 0;  // waiting for a request, ended to make room for a new one
 };
 

@@ -32,7 +32,8 @@ WindowTexts requestedWindow(const Site& site, const Target& target) {
         if (const std::string* asked = target.find(name)) {
             // An office user types times; any other text the board would take only fills the
             // pass thread's room for windows.
-            if (uchet::minuteOfDay(*asked) < 0) throw BadRequest(std::string(name) + ": '" + *asked + "' is not a time HH:MM");
+            if (uchet::minuteOfDay(*asked) < 0)
+                throw BadRequest(std::string(name) + ": '" + *asked + "' is not a time HH:MM");
             *text = *asked;
         }
     }
@@ -81,7 +82,9 @@ HttpResponse board(const Site& site, const RouteRequest& request) {
         response.status = 503;
         response.headers.emplace_back("Retry-After", "1");
         // The window, so that a page that keeps waiting can say for which.
-        response.body = "{\"status\":\"pending\",\"error\":\"The first pass for this window is still running\",\"window\":{\"from\":";
+        response.body =
+            "{\"status\":\"pending\",\"error\":\"The first pass for this window is still "
+            "running\",\"window\":{\"from\":";
         uchet::appendJsonString(response.body, window.first);
         response.body.append(",\"to\":");
         uchet::appendJsonString(response.body, window.second);
@@ -94,9 +97,10 @@ HttpResponse board(const Site& site, const RouteRequest& request) {
 HttpResponse metrics(const Site& site, const RouteRequest& request) {
     requireKnownParameters(request.target, {"token"});
     const auto state = site.store.current(site.store.defaultWindow());
-    return ok("text/plain; version=0.0.4; charset=utf-8", metricsText(state.get(), site.version, readProcessFigures(),
-                                                                      site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{},
-                                                                      site.accessLog ? site.accessLog->counts() : AccessLogCounts{}),
+    return ok("text/plain; version=0.0.4; charset=utf-8",
+              metricsText(state.get(), site.version, readProcessFigures(),
+                          site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{},
+                          site.accessLog ? site.accessLog->counts() : AccessLogCounts{}),
               "no-store");
 }
 
@@ -238,8 +242,8 @@ bool answeredFromMemory(const Site& site, const HttpRequest& request) {
 
 HttpResponse busyResponse(const HttpRequest& request) {
     const std::string_view target = request.target;
-    HttpResponse response =
-        errorResponse(503, target.substr(0, target.find('?')), "The service is busy with other histories; try again soon");
+    HttpResponse response = errorResponse(503, target.substr(0, target.find('?')),
+                                          "The service is busy with other histories; try again soon");
     response.headers.emplace_back("Retry-After", "5");
     response.headOnly = request.method == "HEAD";
     addCommonHeaders(response);

@@ -26,7 +26,8 @@ std::string_view bearerToken(std::string_view authorization) {
     for (std::size_t i = 0; i < kScheme.size(); ++i) {
         const char c = authorization[i];
         const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        const char want = kScheme[i] >= 'A' && kScheme[i] <= 'Z' ? static_cast<char>(kScheme[i] - 'A' + 'a') : kScheme[i];
+        const char want =
+            kScheme[i] >= 'A' && kScheme[i] <= 'Z' ? static_cast<char>(kScheme[i] - 'A' + 'a') : kScheme[i];
         if (lower != want) return {};
     }
     return authorization.substr(kScheme.size());
@@ -43,10 +44,12 @@ std::string readTokenFile(const std::string& path) {
     const std::size_t size = std::fread(buffer, 1, sizeof buffer, file.get());
     token.assign(buffer, size);
     while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
-    if (size == sizeof buffer || token.size() > 256) throw std::runtime_error("--token-file: the token is longer than 256 characters");
+    if (size == sizeof buffer || token.size() > 256)
+        throw std::runtime_error("--token-file: the token is longer than 256 characters");
     if (token.size() < 16) throw std::runtime_error("--token-file: the token is shorter than 16 characters");
     for (const char c : token) {
-        if (c <= ' ' || c > '~') throw std::runtime_error("--token-file: the token must be one line of printable ASCII without blanks");
+        if (c <= ' ' || c > '~')
+            throw std::runtime_error("--token-file: the token must be one line of printable ASCII without blanks");
     }
     return token;
 }

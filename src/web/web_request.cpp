@@ -47,7 +47,8 @@ const std::string* Target::find(std::string_view name) const {
 }
 
 Target parseTarget(std::string_view target) {
-    if (target.empty() || target.front() != '/') throw BadRequest("The request target must be a path starting with '/'");
+    if (target.empty() || target.front() != '/')
+        throw BadRequest("The request target must be a path starting with '/'");
     Target parsed;
     const std::size_t mark = target.find('?');
     parsed.path = std::string(target.substr(0, mark));
@@ -63,7 +64,8 @@ Target parseTarget(std::string_view target) {
         if (parsed.query.size() == kMaxQueryParameters) throw BadRequest("Too many query parameters");
         const std::size_t eq = pair.find('=');
         std::string name = decode(pair.substr(0, eq), "parameter name");
-        std::string value = eq == std::string_view::npos ? std::string{} : decode(pair.substr(eq + 1), "value of " + name);
+        std::string value =
+            eq == std::string_view::npos ? std::string{} : decode(pair.substr(eq + 1), "value of " + name);
         if (name.empty()) throw BadRequest("A query parameter has no name");
         if (value.size() > kMaxQueryValueBytes) throw BadRequest("The value of '" + name + "' is too long");
         if (parsed.find(name)) throw BadRequest("The parameter '" + name + "' is given twice");

@@ -136,15 +136,14 @@ void WorkerPool::runOne(std::function<void()>& job) noexcept {
         return;
     } catch (const std::exception& error) {
         try {
-            const std::string line = uchet::journalLine(
-                kProgramName, uchet::SystemClock().now(),
-                {uchet::Priority::Error, std::string("a history worker's job failed: ") + error.what()});
+            const std::string line =
+                uchet::journalLine(kProgramName, uchet::SystemClock().now(),
+                                   {uchet::Priority::Error,
+                                    std::string("a history worker's job failed: ") + error.what()});
             std::fwrite(line.data(), 1, line.size(), stderr);
             return;
-        } catch (...) {
-        }
-    } catch (...) {
-    }
+        } catch (...) {}
+    } catch (...) {}
     std::fputs("<3>uchet-web: a history worker's job failed\n", stderr);  // nothing more could be said
 }
 

@@ -61,7 +61,7 @@ private:
     const std::size_t queueLength_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable ended_;  // a worker left work()
+    std::condition_variable ended_;      // a worker left work()
     std::condition_variable timerWake_;  // a job with a deadline was queued, or the pool closed
     std::deque<Queued> queue_;
     bool stopped_ = false;

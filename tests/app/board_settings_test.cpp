@@ -18,12 +18,16 @@ class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnvironment() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -88,15 +92,16 @@ TEST(BoardSettings, AFileOrValueItCannotTakeIsRefusedNamingIt) {
     for (const char* value : {"flase", "", "true false", "2"}) {
         SCOPED_TRACE(value);
         std::ofstream(file) << "[board]\nquiet-warning=" << value << "\n";
-        EXPECT_EQ(refusal(), "Unknown value of a setting.\nFile: " + file.string() + "\nSetting: [board] quiet-warning=" +
-                                 value + "\nIt takes true or false (also yes/no, on/off, 1/0).");
+        EXPECT_EQ(refusal(), "Unknown value of a setting.\nFile: " + file.string() +
+                                 "\nSetting: [board] quiet-warning=" + value +
+                                 "\nIt takes true or false (also yes/no, on/off, 1/0).");
     }
     std::ofstream(file) << "[board]\nquiet-warning=false" << '\0' << "\n";
     EXPECT_EQ(refusal(), "Settings file holds a control character.\nFile: " + file.string() + "\nLine 2: byte 0x00");
     std::filesystem::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    EXPECT_EQ(refusal(), "Cannot open settings file.\nFile: " + file.string() +
-                             "\nIt is not a regular file (it is a FIFO).");
+    EXPECT_EQ(refusal(),
+              "Cannot open settings file.\nFile: " + file.string() + "\nIt is not a regular file (it is a FIFO).");
 }
 
 }  // namespace

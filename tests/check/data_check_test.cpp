@@ -52,12 +52,12 @@ TEST(DataCheck, ReportsWhatItFoundInEveryTable) {
     CheckFixture f;
     const check::CheckReport report = f.check();
     EXPECT_EQ(report.problems, 0);
-    EXPECT_EQ(report.text,
-              "Data directory (alias Tolm): " + f.dir.path().string() + "\n"
-              "Volum.dbf and Tarif.DBF: product volumes 2, tariffs 1\n"
-              "ПЭТ-12 (TableUchet), 41272011.dbf: 2 records, the last of 15.06.2011 08:01\n"
-              "Линия 1 (TableUchet1), 47052011.dbf: 0 records\n"
-              "The board finds and reads everything it needs.\n");
+    EXPECT_EQ(report.text, "Data directory (alias Tolm): " + f.dir.path().string() +
+                               "\n"
+                               "Volum.dbf and Tarif.DBF: product volumes 2, tariffs 1\n"
+                               "ПЭТ-12 (TableUchet), 41272011.dbf: 2 records, the last of 15.06.2011 08:01\n"
+                               "Линия 1 (TableUchet1), 47052011.dbf: 0 records\n"
+                               "The board finds and reads everything it needs.\n");
 }
 
 TEST(DataCheck, NamesEachProblemUnderItsTable) {
@@ -70,7 +70,9 @@ TEST(DataCheck, NamesEachProblemUnderItsTable) {
         {"missing line table", [](const auto& d) { std::filesystem::remove(d / "47052011.dbf"); },
          "Линия 1 (TableUchet1), 47052011.dbf: NOT READ\n  Table does not exist.\n  File: "},
         {"line table without COUNT",
-         [](const auto& d) { fixture::writeLineTable(d / "41272011.dbf", {{kToday, "08:00", "7", ""}}, false); },
+         [](const auto& d) {
+             fixture::writeLineTable(d / "41272011.dbf", {{kToday, "08:00", "7", ""}}, false);
+         },
          "ПЭТ-12 (TableUchet), 41272011.dbf: NOT READ\n  TableUchet: Field 'COUNT' not found\n"},
         {"missing tariffs", [](const auto& d) { std::filesystem::remove(d / "Tarif.DBF"); },
          "Volum.dbf and Tarif.DBF (product volumes 2, tariffs 0 read before the error): NOT READ\n"
@@ -101,7 +103,8 @@ TEST(DataCheck, ReportsTheBoardsSettingsFile) {
          "Board settings (uchet.ini): no configuration directory (neither XDG_CONFIG_HOME nor HOME is set), "
          "the defaults: quiet-warning=true\nData directory",
          0},
-        {"no file", true, std::nullopt, "Board settings (uchet.ini): none at FILE, the defaults: quiet-warning=true\n", 0},
+        {"no file", true, std::nullopt, "Board settings (uchet.ini): none at FILE, the defaults: quiet-warning=true\n",
+         0},
         {"a value it takes", true, "false", "Board settings (uchet.ini): FILE: quiet-warning=false\n", 0},
         {"a misspelt value", true, "flase",
          "Board settings (uchet.ini): NOT READ\n  Unknown value of a setting.\n  File: FILE\n"
@@ -116,8 +119,8 @@ TEST(DataCheck, ReportsTheBoardsSettingsFile) {
             std::filesystem::create_directories(file.parent_path());
             std::ofstream(file) << *c.contents << "\n";
         }
-        const check::CheckReport report =
-            f.check(check::SettingsFile{c.configurationDirectory ? std::optional(file) : std::nullopt, readQuietWarning});
+        const check::CheckReport report = f.check(
+            check::SettingsFile{c.configurationDirectory ? std::optional(file) : std::nullopt, readQuietWarning});
         std::string expected = c.expected;
         if (const auto at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, file.string());
         EXPECT_TRUE(report.text.starts_with(expected)) << report.text;
@@ -155,7 +158,8 @@ TEST(DataCheck, SaysWhetherTheAliasIsDefinedAndWhereItPoints) {
 
     // ...and counts a problem of the settings file with it.
     std::ofstream(config / "uchet.ini") << "flase\n";
-    const check::CheckReport both = check::checkData(passEngine, check::SettingsFile{config / "uchet.ini", readQuietWarning});
+    const check::CheckReport both =
+        check::checkData(passEngine, check::SettingsFile{config / "uchet.ini", readQuietWarning});
     EXPECT_EQ(both.problems, 2);
     EXPECT_TRUE(both.text.ends_with("2 problems found.\n")) << both.text;
 }

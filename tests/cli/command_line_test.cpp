@@ -59,7 +59,10 @@ TEST(CommandLine, ARepeatableOptionTakesEachValueInOrder) {
 }
 
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
-    struct Case { std::vector<std::string> arguments; cli::Request request; };
+    struct Case {
+        std::vector<std::string> arguments;
+        cli::Request request;
+    };
     const Case cases[] = {
         {{"--help"}, cli::Request::Help},
         {{"-h"}, cli::Request::Help},
@@ -79,7 +82,10 @@ TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
 }
 
 TEST(CommandLine, RefusesWithOneLineNamingTheFault) {
-    struct Case { std::vector<std::string> arguments; const char* reason; };
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
     const Case cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
@@ -113,11 +119,25 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
 namespace {
 
 TEST(Switch, TakesTheUsualWordsForOnAndOffAndNothingElse) {
-    const struct { const char* text; std::optional<bool> value; } cases[] = {
-        {"true", true}, {"TRUE", true}, {"yes", true}, {"On", true}, {"1", true},
-        {"false", false}, {"No", false}, {"off", false}, {"0", false},
-        {"", std::nullopt}, {"flase", std::nullopt}, {"truee", std::nullopt}, {" true", std::nullopt},
-        {"2", std::nullopt}, {"да", std::nullopt},
+    const struct {
+        const char* text;
+        std::optional<bool> value;
+    } cases[] = {
+        {"true", true},
+        {"TRUE", true},
+        {"yes", true},
+        {"On", true},
+        {"1", true},
+        {"false", false},
+        {"No", false},
+        {"off", false},
+        {"0", false},
+        {"", std::nullopt},
+        {"flase", std::nullopt},
+        {"truee", std::nullopt},
+        {" true", std::nullopt},
+        {"2", std::nullopt},
+        {"да", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(cli::readSwitch(c.text), c.value) << '"' << c.text << '"';
 }
@@ -142,9 +162,19 @@ TEST(WholeNumber, TakesOnlyTheWholeTextWithinTheRange) {
         const char* text;
         std::optional<int> read;
     } cases[] = {
-        {"100", 100}, {"512", 512}, {"0100", 100}, {"99", std::nullopt}, {"513", std::nullopt},
-        {"", std::nullopt}, {" 200", std::nullopt}, {"200 ", std::nullopt}, {"+200", std::nullopt},
-        {"200x", std::nullopt}, {"2e2", std::nullopt}, {"2,0", std::nullopt}, {"0x100", std::nullopt},
+        {"100", 100},
+        {"512", 512},
+        {"0100", 100},
+        {"99", std::nullopt},
+        {"513", std::nullopt},
+        {"", std::nullopt},
+        {" 200", std::nullopt},
+        {"200 ", std::nullopt},
+        {"+200", std::nullopt},
+        {"200x", std::nullopt},
+        {"2e2", std::nullopt},
+        {"2,0", std::nullopt},
+        {"0x100", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(cli::readWholeNumber<int>(c.text, 100, 512), c.read) << c.text;

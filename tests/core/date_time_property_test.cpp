@@ -111,8 +111,10 @@ public:
             case 0: text += field(31, 2, true) + "." + field(12, 2, true) + "." + year(); break;
             case 1: text += field(23, 2, true) + ":" + field(59, 2) + (chance(50) ? ":" + field(59, 2) : ""); break;
             case 2: text += isoDate(); break;
-            case 3: text += isoDate() + " " + field(23, 2) + ":" + field(59, 2) + ":" + field(59, 2) +
-                            (chance(50) ? "." + field(999, 3) : ""); break;
+            case 3:
+                text += isoDate() + " " + field(23, 2) + ":" + field(59, 2) + ":" + field(59, 2) +
+                        (chance(50) ? "." + field(999, 3) : "");
+                break;
             default: text += pieces(); break;
         }
         if (chance(10)) text += chance(50) ? " " : "  ";
@@ -120,7 +122,10 @@ public:
             static constexpr std::string_view kBytes{"0123456789.: -a\0", 16};
             const std::size_t at = upTo(text.size());
             const char c = kBytes[upTo(kBytes.size() - 1)];
-            if (at < text.size() && chance(50)) text[at] = c; else text.insert(at, 1, c);
+            if (at < text.size() && chance(50))
+                text[at] = c;
+            else
+                text.insert(at, 1, c);
         }
         return text;
     }
@@ -132,7 +137,8 @@ private:
     // A number up to a little past `largest`, in `width` digits with zeros in front (or, when
     // `shortAllowed`, without them now and then), and once in a while a digit off.
     std::string field(int largest, std::size_t width, bool shortAllowed = false) {
-        const int value = chance(30) ? largest + static_cast<int>(upTo(2)) : static_cast<int>(upTo(static_cast<std::size_t>(largest)));
+        const int value = chance(30) ? largest + static_cast<int>(upTo(2))
+                                     : static_cast<int>(upTo(static_cast<std::size_t>(largest)));
         std::string digits = std::to_string(value);
         std::size_t want = shortAllowed && chance(30) ? 1 : width;
         if (chance(5)) want = chance(50) || want == 0 ? want + 1 : want - 1;
@@ -141,7 +147,8 @@ private:
     }
     std::string year() {
         static const int kYears[] = {0, 1, 1600, 1900, 2000, 2011, 2024, 2025, 2026, 2100, 9999};
-        std::string digits = std::to_string(chance(60) ? kYears[upTo(std::size(kYears) - 1)] : static_cast<int>(upTo(9999)));
+        std::string digits =
+            std::to_string(chance(60) ? kYears[upTo(std::size(kYears) - 1)] : static_cast<int>(upTo(9999)));
         std::size_t want = chance(5) ? 3 + upTo(2) * 2 : 4;
         if (digits.size() < want) digits.insert(0, want - digits.size(), '0');
         return digits;
@@ -229,7 +236,8 @@ TEST(DateTimeReadingTest, ATimeOfDayFallsInTheMinuteOfItsText) {
             const std::string text{static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
                                    static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
             for (const auto& [second, ms] : {std::pair{0, 0}, {59, 999}})
-                ASSERT_EQ(uchet::minuteOfDay(uchet::TimeOfDay{hour, minute, second, ms}), uchet::minuteOfDay(text)) << text;
+                ASSERT_EQ(uchet::minuteOfDay(uchet::TimeOfDay{hour, minute, second, ms}), uchet::minuteOfDay(text))
+                    << text;
         }
     }
 }
@@ -259,7 +267,8 @@ TEST(DateTimeReadingTest, ARecordsTimeIsTheMinuteItReadsAs) {
     std::mt19937_64 random(kSeed + 1);
     const auto upTo = [&](std::size_t n) { return static_cast<std::size_t>(random() % (n + 1)); };
     const auto number = [&](int largest) {
-        std::string digits = std::to_string(upTo(4) == 0 ? largest + static_cast<int>(upTo(2)) : static_cast<int>(upTo(static_cast<std::size_t>(largest))));
+        std::string digits = std::to_string(upTo(4) == 0 ? largest + static_cast<int>(upTo(2))
+                                                         : static_cast<int>(upTo(static_cast<std::size_t>(largest))));
         const std::size_t want = upTo(3);
         if (digits.size() < want) digits.insert(0, want - digits.size(), '0');
         return upTo(20) == 0 ? std::string() : digits;
@@ -276,7 +285,10 @@ TEST(DateTimeReadingTest, ARecordsTimeIsTheMinuteItReadsAs) {
         if (upTo(6) == 0) {
             const std::size_t at = upTo(text.size());
             const char c = kBytes[upTo(kBytes.size() - 1)];
-            if (at < text.size() && upTo(1) == 0) text[at] = c; else text.insert(at, 1, c);
+            if (at < text.size() && upTo(1) == 0)
+                text[at] = c;
+            else
+                text.insert(at, 1, c);
         }
         const int expected = recordMinuteReference(text).value_or(-1);
         if (uchet::recordMinuteOfDay(text) != expected) {

@@ -19,12 +19,21 @@ TEST(Formats, WritesDatesAndLongTimes) {
 }
 
 TEST(Formats, ReadsDates) {
-    struct Case { const char* text; std::optional<CalendarDate> date; };
+    struct Case {
+        const char* text;
+        std::optional<CalendarDate> date;
+    };
     const Case cases[] = {
-        {"01.01.1900", CalendarDate{1900, 1, 1}}, {"1.1.1900", CalendarDate{1900, 1, 1}},
-        {" 29.02.2024 ", CalendarDate{2024, 2, 29}}, {"29.02.2023", std::nullopt},
-        {"31.04.2026", std::nullopt}, {"01/01/1900", std::nullopt}, {"01.01.26", std::nullopt},
-        {"", std::nullopt}, {"01.01.1900x", std::nullopt}, {"00.01.1900", std::nullopt},
+        {"01.01.1900", CalendarDate{1900, 1, 1}},
+        {"1.1.1900", CalendarDate{1900, 1, 1}},
+        {" 29.02.2024 ", CalendarDate{2024, 2, 29}},
+        {"29.02.2023", std::nullopt},
+        {"31.04.2026", std::nullopt},
+        {"01/01/1900", std::nullopt},
+        {"01.01.26", std::nullopt},
+        {"", std::nullopt},
+        {"01.01.1900x", std::nullopt},
+        {"00.01.1900", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(f.readDate(c.text), c.date) << c.text;
     EXPECT_THROW(f.toDate("xx"), uchet::ConversionError);
@@ -36,12 +45,22 @@ TEST(Formats, ReadsDates) {
 }
 
 TEST(Formats, ReadsTimes) {
-    struct Case { const char* text; std::optional<TimeOfDay> time; };
+    struct Case {
+        const char* text;
+        std::optional<TimeOfDay> time;
+    };
     const Case cases[] = {
-        {"08:00", TimeOfDay{8, 0, 0, 0}}, {"8:00", TimeOfDay{8, 0, 0, 0}},
-        {"7:30:00", TimeOfDay{7, 30, 0, 0}}, {"23:59:59", TimeOfDay{23, 59, 59, 0}},
-        {"24:00", std::nullopt}, {"12:60", std::nullopt}, {"abcde", std::nullopt},
-        {"", std::nullopt}, {"12:5", std::nullopt}, {"12", std::nullopt}, {"1:00:", std::nullopt},
+        {"08:00", TimeOfDay{8, 0, 0, 0}},
+        {"8:00", TimeOfDay{8, 0, 0, 0}},
+        {"7:30:00", TimeOfDay{7, 30, 0, 0}},
+        {"23:59:59", TimeOfDay{23, 59, 59, 0}},
+        {"24:00", std::nullopt},
+        {"12:60", std::nullopt},
+        {"abcde", std::nullopt},
+        {"", std::nullopt},
+        {"12:5", std::nullopt},
+        {"12", std::nullopt},
+        {"1:00:", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(f.readTime(c.text), c.time) << c.text;
     try {
@@ -60,4 +79,3 @@ TEST(Calendar, DayNumbersRoundTripAcrossYearsAndLeapDays) {
     EXPECT_EQ((CalendarDate{2024, 3, 1}.addDays(-1)), (CalendarDate{2024, 2, 29}));
     EXPECT_EQ((CalendarDate{1970, 1, 1}.dayNumber()), 719162);
 }
-

@@ -5,7 +5,10 @@
 using uchet::LocalDateTime;
 
 TEST(InstantText, ReadsTheCommandLinesInstants) {
-    struct Case { const char* text; std::optional<LocalDateTime> instant; };
+    struct Case {
+        const char* text;
+        std::optional<LocalDateTime> instant;
+    };
     const Case cases[] = {
         {"2026-12-22 15:42:10", LocalDateTime{{2026, 12, 22}, {15, 42, 10, 0}}},
         {"2026-12-22 15:42:10.250", LocalDateTime{{2026, 12, 22}, {15, 42, 10, 250}}},
@@ -30,7 +33,8 @@ TEST(InstantText, ReadsTheCommandLinesInstants) {
 }
 
 TEST(InstantText, WritesTheFormsItReads) {
-    const LocalDateTime instants[] = {{{2026, 1, 5}, {7, 3, 9, 5}}, {{2024, 2, 29}, {23, 59, 59, 999}},
+    const LocalDateTime instants[] = {{{2026, 1, 5}, {7, 3, 9, 5}},
+                                      {{2024, 2, 29}, {23, 59, 59, 999}},
                                       {{999, 12, 31}, {0, 0, 0, 0}}};
     const char* const texts[] = {"2026-01-05 07:03:09.005", "2024-02-29 23:59:59.999", "0999-12-31 00:00:00.000"};
     for (std::size_t i = 0; i < std::size(instants); ++i) {

@@ -65,7 +65,8 @@ ChildOutcome runBounded(std::string (*work)(void*), void* context, unsigned seco
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds + 5);
     char buffer[4096];
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             ::kill(pid, SIGKILL);
             outcome.how = "timed out";

@@ -19,7 +19,9 @@ namespace dbftest {
 // A fresh directory per test, removed afterwards, with a session whose alias Tolm points at it.
 class TableTest : public ::testing::Test {
 protected:
-    TableTest() : session_(std::vector<std::filesystem::path>{}) { session_.setAliasDirectory(uchet::kDataAlias, dir_); }
+    TableTest() : session_(std::vector<std::filesystem::path>{}) {
+        session_.setAliasDirectory(uchet::kDataAlias, dir_);
+    }
 
     std::filesystem::path write(const std::string& name, const std::string& bytes) {
         dbfwrite::writeFile(dir_ / name, bytes);

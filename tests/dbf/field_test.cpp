@@ -94,11 +94,11 @@ TEST_F(TableTest, ReadsFieldsAsTextIntegerAndFloat) {
 // A damaged record is named by its number, its file and the day and minute it holds, so that
 // whoever reads the message can tell which shift it belongs to.
 TEST_F(TableTest, FieldErrorsNameComponentFieldRecordAndFile) {
-    const auto path = write("t.dbf", dbfwrite::encodeTable(lineFields(), {lineRecord("20260315", "08:00", "12.5"),
-                                                                           lineRecord("20260315", "08:01", "x"),
-                                                                           lineRecord("20260230", "8:2", "x"),
-                                                                           lineRecord("", "", "x"),
-                                                                           lineRecord("2026\x1b[2J", "\a", "x")}));
+    const auto path =
+        write("t.dbf", dbfwrite::encodeTable(lineFields(),
+                                             {lineRecord("20260315", "08:00", "12.5"),
+                                              lineRecord("20260315", "08:01", "x"), lineRecord("20260230", "8:2", "x"),
+                                              lineRecord("", "", "x"), lineRecord("2026\x1b[2J", "\a", "x")}));
     auto& t = table("t.dbf", "TableUchet1");
     t.open();
     EXPECT_EQ(errorOf([&] { t.fieldByName("WEIGHT"); }), "TableUchet1: Field 'WEIGHT' not found");

@@ -39,7 +39,9 @@ void writeText(const std::filesystem::path& at, const std::string& text) {
 
 void fifo(const std::filesystem::path& at, const Paths&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }
 void linkToZero(const std::filesystem::path& at, const Paths&) { std::filesystem::create_symlink("/dev/zero", at); }
-void linkToRandom(const std::filesystem::path& at, const Paths&) { std::filesystem::create_symlink("/dev/urandom", at); }
+void linkToRandom(const std::filesystem::path& at, const Paths&) {
+    std::filesystem::create_symlink("/dev/urandom", at);
+}
 void directory(const std::filesystem::path& at, const Paths&) { std::filesystem::create_directory(at); }
 void linkLoop(const std::filesystem::path& at, const Paths&) { std::filesystem::create_symlink(at.filename(), at); }
 void danglingLink(const std::filesystem::path& at, const Paths& p) { std::filesystem::create_symlink(p.nowhere, at); }
@@ -60,9 +62,10 @@ void tooBig(const std::filesystem::path& at, const Paths& p) {
 }
 
 std::string substitute(std::string text, const Paths& p) {
-    const std::pair<const char*, std::string> names[] = {
-        {"{ALIAS}", p.alias.string()}, {"{TABLE}", p.table.string()},
-        {"{TARGET}", p.target.string()}, {"{NOWHERE}", p.nowhere.string()}};
+    const std::pair<const char*, std::string> names[] = {{"{ALIAS}", p.alias.string()},
+                                                         {"{TABLE}", p.table.string()},
+                                                         {"{TARGET}", p.target.string()},
+                                                         {"{NOWHERE}", p.nowhere.string()}};
     for (const auto& [name, value] : names)
         for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
             text.replace(at, std::string_view(name).size(), value);
@@ -73,7 +76,8 @@ std::string substitute(std::string text, const Paths& p) {
 // nothing is opened but regular files, so taking it changes and blocks on nothing.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
     std::map<std::string, std::string> out;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir); it != std::filesystem::recursive_directory_iterator(); ++it) {
+    for (auto it = std::filesystem::recursive_directory_iterator(dir);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
         struct stat st {};
         ::lstat(it->path().c_str(), &st);
         std::ostringstream facts;
@@ -118,7 +122,8 @@ TEST_F(HostileFileTest, EveryCaseEndsWithAMessageThatNamesTheFileAndChangesNothi
     const std::string dangling = "\nIt is a symbolic link to {NOWHERE}, which does not exist.";
     const std::string aliasContext = "\nAlias: Tolm\nPath: {TARGET}\nDefined in: {ALIAS}";
     const HostileCase cases[] = {
-        {"alias file is a FIFO", Role::AliasFile, fifo, "Cannot open alias file.\nFile: {ALIAS}" + notRegular + "a FIFO)."},
+        {"alias file is a FIFO", Role::AliasFile, fifo,
+         "Cannot open alias file.\nFile: {ALIAS}" + notRegular + "a FIFO)."},
         {"alias file links to /dev/zero", Role::AliasFile, linkToZero,
          "Cannot open alias file.\nFile: {ALIAS}" + notRegular + "a character device)."},
         {"alias file links to /dev/urandom", Role::AliasFile, linkToRandom,
@@ -126,7 +131,8 @@ TEST_F(HostileFileTest, EveryCaseEndsWithAMessageThatNamesTheFileAndChangesNothi
         {"alias file is a directory", Role::AliasFile, directory,
          "Cannot open alias file.\nFile: {ALIAS}" + notRegular + "a directory)."},
         {"alias file is a link loop", Role::AliasFile, linkLoop, "Cannot open alias file.\nFile: {ALIAS}" + loop},
-        {"alias file is a dangling link", Role::AliasFile, danglingLink, "Cannot open alias file.\nFile: {ALIAS}" + dangling},
+        {"alias file is a dangling link", Role::AliasFile, danglingLink,
+         "Cannot open alias file.\nFile: {ALIAS}" + dangling},
         {"NUL inside path=", Role::AliasFile, nulInPath,
          "Alias file holds a control character.\nFile: {ALIAS}\nLine 2: byte 0x00"},
         {"NUL after path=", Role::AliasFile, nulAfterPath,
@@ -136,11 +142,13 @@ TEST_F(HostileFileTest, EveryCaseEndsWithAMessageThatNamesTheFileAndChangesNothi
              std::to_string(dbf::kMaxIniFileBytes) + " bytes at most."},
         {"path= names a regular file", Role::AliasPath, regularFile,
          "Alias path is not a directory." + aliasContext + "\nIt is a regular file."},
-        {"path= names a FIFO", Role::AliasPath, fifo, "Alias path is not a directory." + aliasContext + "\nIt is a FIFO."},
+        {"path= names a FIFO", Role::AliasPath, fifo,
+         "Alias path is not a directory." + aliasContext + "\nIt is a FIFO."},
         {"path= links to /dev/zero", Role::AliasPath, linkToZero,
          "Alias path is not a directory." + aliasContext + "\nIt is a character device."},
         {"path= is a link loop", Role::AliasPath, linkLoop, "Cannot reach alias directory." + aliasContext + loop},
-        {"path= is a dangling link", Role::AliasPath, danglingLink, "Cannot reach alias directory." + aliasContext + dangling},
+        {"path= is a dangling link", Role::AliasPath, danglingLink,
+         "Cannot reach alias directory." + aliasContext + dangling},
         {"table is a FIFO", Role::LineTable, fifo, "Cannot open table file.\nFile: {TABLE}" + notRegular + "a FIFO)."},
         {"table links to /dev/zero", Role::LineTable, linkToZero,
          "Cannot open table file.\nFile: {TABLE}" + notRegular + "a character device)."},
@@ -149,7 +157,8 @@ TEST_F(HostileFileTest, EveryCaseEndsWithAMessageThatNamesTheFileAndChangesNothi
         {"table is a directory", Role::LineTable, directory,
          "Cannot open table file.\nFile: {TABLE}" + notRegular + "a directory)."},
         {"table is a link loop", Role::LineTable, linkLoop, "Cannot open table file.\nFile: {TABLE}" + loop},
-        {"table is a dangling link", Role::LineTable, danglingLink, "Cannot open table file.\nFile: {TABLE}" + dangling},
+        {"table is a dangling link", Role::LineTable, danglingLink,
+         "Cannot open table file.\nFile: {TABLE}" + dangling},
     };
     int serial = 0;
     for (const auto& c : cases) {
@@ -161,7 +170,8 @@ TEST_F(HostileFileTest, EveryCaseEndsWithAMessageThatNamesTheFileAndChangesNothi
         Paths& p = work.paths;
         std::filesystem::create_directories(p.alias.parent_path());
         std::filesystem::create_directories(p.data);
-        dbfwrite::writeFile(p.table, dbfwrite::encodeTable(fixture::lineFields(), {fixture::lineRecord("20260315", "08:00")}));
+        dbfwrite::writeFile(p.table,
+                            dbfwrite::encodeTable(fixture::lineFields(), {fixture::lineRecord("20260315", "08:00")}));
         const auto directoryInAlias = c.role == Role::AliasPath ? p.target : p.data;
         if (c.role != Role::AliasFile) writeText(p.alias, "[Tolm]\npath=" + directoryInAlias.string() + "\n");
         if (c.role == Role::LineTable) std::filesystem::remove(p.table);

@@ -43,7 +43,8 @@ TEST(NumberReadingTest, IntegerAndFloatReadingsAgreeWithExactDecimalArithmetic) 
         const numref::IntegerExpectation expected = numref::expectInteger(bytes);
         std::string wrong;
         if (expected.value) {
-            if (!integerResult.ok) wrong = "integer refused: " + problemOf(integerResult);
+            if (!integerResult.ok)
+                wrong = "integer refused: " + problemOf(integerResult);
             else if (integer != *expected.value)
                 wrong = "integer " + std::to_string(integer) + ", should be " + std::to_string(*expected.value);
         } else if (integerResult.ok) {
@@ -71,12 +72,18 @@ TEST(NumberReadingTest, RefusalsSayWhetherTheTextIsNoNumberOrNoWholeNumber) {
         std::string_view words;
     };
     const Case cases[] = {
-        {"abc", "holds 'abc', which is not a number"},     {" 12a", "holds '12a', which is not a number"},
-        {"N/A", "holds 'N/A', which is not a number"},     {"1-2", "holds '1-2', which is not a number"},
-        {"++5", "holds '++5', which is not a number"},     {"5-", "holds '5-', which is not a number"},
-        {"1 2", "holds '1 2', which is not a number"},     {"inf", "holds 'inf', which is not a number"},
-        {"nan", "holds 'nan', which is not a number"},     {"0x10", "holds '0x10', which is not a number"},
-        {"1,5", "holds '1,5', which is not a number"},     {"  26.5", "holds '26.5', which is not a whole number"},
+        {"abc", "holds 'abc', which is not a number"},
+        {" 12a", "holds '12a', which is not a number"},
+        {"N/A", "holds 'N/A', which is not a number"},
+        {"1-2", "holds '1-2', which is not a number"},
+        {"++5", "holds '++5', which is not a number"},
+        {"5-", "holds '5-', which is not a number"},
+        {"1 2", "holds '1 2', which is not a number"},
+        {"inf", "holds 'inf', which is not a number"},
+        {"nan", "holds 'nan', which is not a number"},
+        {"0x10", "holds '0x10', which is not a number"},
+        {"1,5", "holds '1,5', which is not a number"},
+        {"  26.5", "holds '26.5', which is not a whole number"},
         {"25E-1", "holds '25E-1', which is not a whole number"},
         {"2147483648.", "holds '2147483648.', which is outside the 32-bit integer range"},
     };
@@ -94,7 +101,9 @@ TEST(NumberReadingTest, RefusalsSayWhetherTheTextIsNoNumberOrNoWholeNumber) {
 TEST(NumberReadingTest, DateFieldsAreRealCalendarDaysOnly) {
     std::mt19937_64 random(kSeed);
     const auto upTo = [&](unsigned n) { return static_cast<unsigned>(random() % (n + 1)); };
-    const auto two = [](unsigned v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
+    const auto two = [](unsigned v) {
+        return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+    };
     static const unsigned kYears[] = {0, 1, 1600, 1899, 1900, 2000, 2011, 2024, 2025, 2026, 2100, 9999};
     int failures = 0;
     for (int i = 0; i < 100000 && failures < 20; ++i) {
@@ -104,11 +113,17 @@ TEST(NumberReadingTest, DateFieldsAreRealCalendarDaysOnly) {
             static constexpr std::string_view kBytes{"0123456789 -./a\0", 16};
             const std::size_t at = upTo(static_cast<unsigned>(text.size()));
             const char c = kBytes[upTo(kBytes.size() - 1)];
-            if (at < text.size() && upTo(2) != 0) text[at] = c; else if (upTo(1) == 0) text.insert(at, 1, c); else text.erase(at, 1);
+            if (at < text.size() && upTo(2) != 0)
+                text[at] = c;
+            else if (upTo(1) == 0)
+                text.insert(at, 1, c);
+            else
+                text.erase(at, 1);
         }
         std::optional<std::int32_t> expected;
         if (text.size() == 8 && text.find_first_not_of("0123456789") == std::string::npos) {
-            const int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(4, 2)), d = std::stoi(text.substr(6, 2));
+            const int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(4, 2)),
+                      d = std::stoi(text.substr(6, 2));
             const std::chrono::year_month_day day{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
                                                   std::chrono::day{static_cast<unsigned>(d)}};
             if (y >= 1 && day.ok()) expected = y * 10000 + m * 100 + d;

@@ -22,8 +22,9 @@ protected:
 TEST_F(AliasTest, TheFirstFileThatDefinesTheAliasWins) {
     std::filesystem::create_directories(dir_ / "data" / "a");
     std::filesystem::create_directories(dir_ / "data" / "b");
-    const auto user = ini("user/aliases.ini", "\xEF\xBB\xBF; board data\r\n[Other]\npath=/nowhere\n\n[ tolm ]\r\n PATH = \"" +
-                                                  (dir_ / "data" / "a").string() + "\"\r\n");
+    const auto user =
+        ini("user/aliases.ini", "\xEF\xBB\xBF; board data\r\n[Other]\npath=/nowhere\n\n[ tolm ]\r\n PATH = \"" +
+                                    (dir_ / "data" / "a").string() + "\"\r\n");
     const auto system = ini("etc/aliases.ini", "[Tolm]\npath=" + (dir_ / "data" / "b").string() + "\n");
     const auto absent = dir_ / "absent.ini";
 
@@ -42,7 +43,9 @@ TEST_F(AliasTest, UndefinedAliasesAndMissingDirectoriesNameWhatWasTried) {
     const auto empty = ini("empty.ini", "[Tolm]\n");
     const auto gone = ini("gone.ini", "[Tolm]\npath=" + (dir_ / "gone").string() + "\n");
     const auto absent = dir_ / "absent.ini";
-    EXPECT_EQ(errorOf([&] { dbf::Session({absent, empty}).resolveAlias("Tolm"); }),
+    EXPECT_EQ(errorOf([&] {
+                  dbf::Session({absent, empty}).resolveAlias("Tolm");
+              }),
               "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string() + "\nLooked in: " + empty.string());
     EXPECT_EQ(errorOf([&] { dbf::Session({gone}).resolveAlias("Tolm"); }),
               "Alias directory does not exist.\nAlias: Tolm\nPath: " + (dir_ / "gone").string() +
@@ -83,8 +86,10 @@ public:
         if (const char* value = std::getenv(name)) value_ = value;
     }
     ~SavedVariable() {
-        if (value_) setenv(name_, value_->c_str(), 1);
-        else unsetenv(name_);
+        if (value_)
+            setenv(name_, value_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     SavedVariable(const SavedVariable&) = delete;
     SavedVariable& operator=(const SavedVariable&) = delete;

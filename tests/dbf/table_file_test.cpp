@@ -10,8 +10,8 @@ using dbfwrite::encodeTable;
 using dbfwrite::Flavour;
 
 std::string twoMinutes(Flavour flavour = Flavour::dBase3) {
-    return encodeTable(lineFields(), {lineRecord("20260315", "08:00", "3", "12"), lineRecord("20260315", "08:01", "4", "")},
-                       flavour);
+    return encodeTable(lineFields(),
+                       {lineRecord("20260315", "08:00", "3", "12"), lineRecord("20260315", "08:01", "4", "")}, flavour);
 }
 
 void putLe16(std::string& bytes, std::size_t at, unsigned v) {
@@ -79,9 +79,10 @@ TEST_F(TableTest, Level7KeepsLongFieldNames) {
 }
 
 TEST_F(TableTest, SkipsDeletedRecordsInRecordOrder) {
-    write("t.dbf", encodeTable(lineFields(), {lineRecord("20260315", "08:00", "3", "1", true), lineRecord("20260315", "08:01"),
-                                              lineRecord("20260315", "08:02", "3", "1", true), lineRecord("20260315", "08:03"),
-                                              lineRecord("20260315", "08:04", "3", "1", true)}));
+    write("t.dbf",
+          encodeTable(lineFields(), {lineRecord("20260315", "08:00", "3", "1", true), lineRecord("20260315", "08:01"),
+                                     lineRecord("20260315", "08:02", "3", "1", true), lineRecord("20260315", "08:03"),
+                                     lineRecord("20260315", "08:04", "3", "1", true)}));
     auto& t = table("t.dbf");
     t.open();
     EXPECT_EQ(walk(t, "TIME"), (std::vector<std::string>{"08:01", "08:03"}));
@@ -110,11 +111,34 @@ TEST_F(TableTest, CountsOnlyWholeRecordsTheHeaderAdmits) {
         {"header count 3, end mark", three() + "\x1A", 3},
         {"half a fourth record, header still 3", three() + record.substr(0, 9), 3},
         {"half a fourth record, header already 4",
-         [&] { auto b = three() + record.substr(0, 9); putLe32(b, 4, 4); return b; }(), 3},
+         [&] {
+             auto b = three() + record.substr(0, 9);
+             putLe32(b, 4, 4);
+             return b;
+         }(),
+         3},
         {"a fourth whole record, header still 3", three() + record, 3},
-        {"a fourth whole record, header 4", [&] { auto b = three() + record; putLe32(b, 4, 4); return b; }(), 4},
-        {"header count 0xFFFFFFFF", [&] { auto b = three(); putLe32(b, 4, 0xFFFFFFFFu); return b; }(), 3},
-        {"header count 0, records present", [&] { auto b = three(); putLe32(b, 4, 0); return b; }(), 0},
+        {"a fourth whole record, header 4",
+         [&] {
+             auto b = three() + record;
+             putLe32(b, 4, 4);
+             return b;
+         }(),
+         4},
+        {"header count 0xFFFFFFFF",
+         [&] {
+             auto b = three();
+             putLe32(b, 4, 0xFFFFFFFFu);
+             return b;
+         }(),
+         3},
+        {"header count 0, records present",
+         [&] {
+             auto b = three();
+             putLe32(b, 4, 0);
+             return b;
+         }(),
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,8 +152,16 @@ TEST_F(TableTest, CountsOnlyWholeRecordsTheHeaderAdmits) {
 TEST_F(TableTest, RefusesBrokenHeadersNamingFileAndByte) {
     const std::string good = twoMinutes();
     const unsigned headerLength = le16(good, 8);
-    const auto patched16 = [&](std::size_t at, unsigned v) { auto b = good; putLe16(b, at, v); return b; };
-    const auto patched8 = [&](std::size_t at, char v) { auto b = good; b[at] = v; return b; };
+    const auto patched16 = [&](std::size_t at, unsigned v) {
+        auto b = good;
+        putLe16(b, at, v);
+        return b;
+    };
+    const auto patched8 = [&](std::size_t at, char v) {
+        auto b = good;
+        b[at] = v;
+        return b;
+    };
     const struct {
         const char* what;
         std::string bytes;
@@ -137,7 +169,8 @@ TEST_F(TableTest, RefusesBrokenHeadersNamingFileAndByte) {
     } cases[] = {
         {"empty file", "", "Byte 0: the file is 0 bytes long, shorter than a table header (32 bytes)"},
         {"cut inside the prefix", good.substr(0, 31), "Byte 0: the file is 31 bytes long"},
-        {"cut inside the descriptors", good.substr(0, 70), "Byte 8: header length 161 runs past the end of the 70-byte file"},
+        {"cut inside the descriptors", good.substr(0, 70),
+         "Byte 8: header length 161 runs past the end of the 70-byte file"},
         {"header length too small", patched16(8, 20), "Byte 8: header length 20 leaves no room for field descriptors"},
         {"no terminator", patched16(8, headerLength - 1), "Byte 160: the field descriptors have no terminator (0x0D)"},
         {"descriptor cut by header length", patched16(8, headerLength - 17),
@@ -147,7 +180,13 @@ TEST_F(TableTest, RefusesBrokenHeadersNamingFileAndByte) {
         {"field of length 0", patched8(32 + 32 + 16, 0), "Byte 64: field 2 'TIME' has length 0"},
         {"date field of length 7", patched8(32 + 16, 7), "Byte 32: field 1 'DATE' is a date field of length 7"},
         {"nameless field", patched8(32 + 32, 0), "Byte 64: field 2 has no name"},
-        {"no fields", [&] { auto b = good; b[32] = 0x0D; return b; }(), "Byte 32: the table has no fields"},
+        {"no fields",
+         [&] {
+             auto b = good;
+             b[32] = 0x0D;
+             return b;
+         }(),
+         "Byte 32: the table has no fields"},
         {"dBASE II", patched8(0, 0x02), "Byte 0: dBASE II tables (version byte 0x02) are not supported"},
     };
     for (const auto& c : cases) {
@@ -171,7 +210,8 @@ TEST_F(TableTest, FailsWhenTheFileShrinksWhileOpen) {
     t.next();
     std::filesystem::resize_file(path, 400);
     const std::string message = errorOf([&] { walk(t, "TIME"); });
-    EXPECT_EQ(message.rfind("Table file ended early; it was cut short while open.\nFile: " + path.string() + "\nByte ", 0),
+    EXPECT_EQ(message.rfind("Table file ended early; it was cut short while open.\nFile: " + path.string() + "\nByte ",
+                            0),
               0u)
         << message;
 
@@ -192,8 +232,8 @@ TEST_F(TableTest, MissingAndUnreadableFiles) {
 
     std::filesystem::create_directory(dir_ / "dir.dbf");
     auto& d = table("dir.dbf");
-    EXPECT_EQ(errorOf([&] { d.open(); }),
-              "Cannot open table file.\nFile: " + (dir_ / "dir.dbf").string() + "\nIt is not a regular file (it is a directory).");
+    EXPECT_EQ(errorOf([&] { d.open(); }), "Cannot open table file.\nFile: " + (dir_ / "dir.dbf").string() +
+                                              "\nIt is not a regular file (it is a directory).");
 }
 
 }  // namespace

@@ -8,19 +8,18 @@ using Texts = std::vector<std::string>;
 
 // Three days stored out of order, with a deleted record and records of no real date.
 std::string threeDays() {
-    return dbfwrite::encodeTable(
-        lineFields(), {
-                          lineRecord("20260314", "y-1"),  // yesterday
-                          lineRecord("20260315", "t-1"),  // today
-                          lineRecord("20260313", "b-1"),  // the day before yesterday
-                          lineRecord("20260315", "t-2"),
-                          lineRecord("20260314", "y-2"),
-                          lineRecord("20260315", "t-x", "3", "1", true),  // deleted
-                          lineRecord("", "blank"),
-                          lineRecord("20260230", "bad"),
-                          lineRecord("20260315", "t-3"),
-                          lineRecord("20260313", "b-2"),
-                      });
+    return dbfwrite::encodeTable(lineFields(), {
+                                                   lineRecord("20260314", "y-1"),  // yesterday
+                                                   lineRecord("20260315", "t-1"),  // today
+                                                   lineRecord("20260313", "b-1"),  // the day before yesterday
+                                                   lineRecord("20260315", "t-2"),
+                                                   lineRecord("20260314", "y-2"),
+                                                   lineRecord("20260315", "t-x", "3", "1", true),  // deleted
+                                                   lineRecord("", "blank"),
+                                                   lineRecord("20260230", "bad"),
+                                                   lineRecord("20260315", "t-3"),
+                                                   lineRecord("20260313", "b-2"),
+                                               });
 }
 
 TEST_F(TableTest, DateRangesLatestFirst) {
@@ -37,7 +36,7 @@ TEST_F(TableTest, DateRangesLatestFirst) {
         {"14.03.2026", "15.03.2026", {}},  // start before end: nothing
         {"31.12.2026", "01.01.2026", {"t-1", "t-2", "t-3", "y-1", "y-2", "b-1", "b-2"}},
         {" 5.3.2026 ", "1.3.2026", {}},
-        {"", "14.03.2026", {"t-1", "t-2", "t-3", "y-1", "y-2"}},  // an empty text leaves its end open
+        {"", "14.03.2026", {"t-1", "t-2", "t-3", "y-1", "y-2"}},      // an empty text leaves its end open
         {"", "", {"t-1", "t-2", "t-3", "y-1", "y-2", "b-1", "b-2"}},  // a record of no real date is in none
     };
     for (const auto& c : cases) {
@@ -88,13 +87,16 @@ TEST_F(TableTest, MisuseGivesComponentErrors) {
     auto& t = table("t.dbf");
     EXPECT_TRUE(t.eof());
     EXPECT_EQ(errorOf([&] { t.next(); }), "TableUchet: Cannot perform this operation on a closed dataset");
-    EXPECT_EQ(errorOf([&] { t.openDateRange("DAY", "15.03.2026", "15.03.2026"); }), "TableUchet: Field 'DAY' not found");
+    EXPECT_EQ(errorOf([&] { t.openDateRange("DAY", "15.03.2026", "15.03.2026"); }),
+              "TableUchet: Field 'DAY' not found");
     EXPECT_EQ(errorOf([&] { t.openDateRange("KOD", "15.03.2026", "15.03.2026"); }),
               "TableUchet: Index 'KOD' needs a date key field; 'KOD' is not one");
-    EXPECT_EQ(errorOf([&] { t.openDateRange("DATE", "15.13.2026", "15.03.2026"); }), "'15.13.2026' is not a valid date");
+    EXPECT_EQ(errorOf([&] { t.openDateRange("DATE", "15.13.2026", "15.03.2026"); }),
+              "'15.13.2026' is not a valid date");
     EXPECT_FALSE(t.isActive());
     t.open();
-    EXPECT_EQ(errorOf([&] { t.setTableName("x.dbf"); }), "TableUchet: Cannot perform this operation on an open dataset");
+    EXPECT_EQ(errorOf([&] { t.setTableName("x.dbf"); }),
+              "TableUchet: Cannot perform this operation on an open dataset");
     EXPECT_EQ(errorOf([&] { table("").open(); }), "TableUchet: Missing TableName property");
 }
 

@@ -23,26 +23,25 @@ constexpr uchet::CalendarDate kYesterday{2011, 6, 14};
 void writeReferenceTables(const fixture::TempDir& dir, bool withTarif = true) {
     fixture::writeVolums(dir / "Volum.dbf", {{"7", "1.5"}, {"8", "0.33"}});
     if (withTarif) {
-        fixture::writeTarifs(dir / "Tarif.DBF",
-                             {{"", "7", "2.5"}, {"20110601", "7", "3"}, {"20110616", "8", "9.99"}});
+        fixture::writeTarifs(dir / "Tarif.DBF", {{"", "7", "2.5"}, {"20110601", "7", "3"}, {"20110616", "8", "9.99"}});
     }
 }
 
 void writeLineTables(const fixture::TempDir& dir, bool withLine1 = true) {
     fixture::writeLineTable(dir / "41272011.dbf", {
-        {kToday, "07:59", "7", "5"},
-        {kToday, "08:00", "7", "10"},
-        {kToday, "08:01", "7", "0"},
-        {kToday, "08:02", "8", "3"},
-        {kToday, "08:03", "1", "50"},
-        {kToday, "21:00", "7", "99"},
-    });
+                                                      {kToday, "07:59", "7", "5"},
+                                                      {kToday, "08:00", "7", "10"},
+                                                      {kToday, "08:01", "7", "0"},
+                                                      {kToday, "08:02", "8", "3"},
+                                                      {kToday, "08:03", "1", "50"},
+                                                      {kToday, "21:00", "7", "99"},
+                                                  });
     if (withLine1) {
         fixture::writeLineTable(dir / "47052011.dbf", {
-            {kYesterday, "12:00", "7", "1"},
-            {kToday, "20:30", "7", "7"},
-            {kToday, "20:30:00", "7", "11"},
-        });
+                                                          {kYesterday, "12:00", "7", "1"},
+                                                          {kToday, "20:30", "7", "7"},
+                                                          {kToday, "20:30:00", "7", "11"},
+                                                      });
     }
 }
 
@@ -80,8 +79,8 @@ TEST(UchetPass, ALoadErrorIsShownAndThePassGoesOnWithoutTariffs) {
     fixture::TempDir dir("e2e-data");
     writeReferenceTables(dir, /*withTarif=*/false);
     writeLineTables(dir);
-    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from",
-                            "08:00", "--to", "20:30"});
+    const auto r =
+        runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from", "08:00", "--to", "20:30"});
     EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "Tarif.DBF").string() + "\n");
     EXPECT_EQ(r.status, 0);
     // Without tariffs nothing is payable and no idle minute loses anything.
@@ -103,8 +102,8 @@ TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {
     EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "47052011.dbf").string() + "\n");
     EXPECT_EQ(r.status, 1);
 
-    const auto bad = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00",
-                              "--from", "ab", "--to", "08:00"});
+    const auto bad =
+        runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from", "ab", "--to", "08:00"});
     EXPECT_EQ(bad.out, kHeader);
     EXPECT_EQ(bad.err, "'ab' is not a valid time\n");
     EXPECT_EQ(bad.status, 1);

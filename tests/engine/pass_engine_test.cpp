@@ -15,7 +15,9 @@ using stats_test::RecordingSink;
 
 constexpr uchet::CalendarDate kToday{2011, 6, 15};
 
-engine::DataSettings directory(const fixture::TempDir& dir) { return {dir.path(), std::vector<std::filesystem::path>{}}; }
+engine::DataSettings directory(const fixture::TempDir& dir) {
+    return {dir.path(), std::vector<std::filesystem::path>{}};
+}
 
 void writeReferenceTables(const fixture::TempDir& dir, const std::string& volum) {
     fixture::writeVolums(dir / "Volum.dbf", {{"7", volum}});
@@ -33,11 +35,11 @@ TEST(PassEngine, GivesTheFiguresBehindTheTextsAndTheLastRecordOfTheWindow) {
     fixture::TempDir dir("engine");
     writeReferenceTables(dir, "1.5");
     fixture::writeLineTable(dir / "41272011.dbf", {
-        {kToday, "08:03", "7", "20"},
-        {kToday, "08:00", "7", "10"},
-        {kToday, "21:00", "7", "99"},  // after the window
-        {kToday, "08:01", "7", "0"},
-    });
+                                                      {kToday, "08:03", "7", "20"},
+                                                      {kToday, "08:00", "7", "10"},
+                                                      {kToday, "21:00", "7", "99"},  // after the window
+                                                      {kToday, "08:01", "7", "0"},
+                                                  });
     fixture::writeLineTable(dir / "47052011.dbf", {});
     uchet::FixedClock clock(at(2011, 6, 15, 12, 0, 30, 500));
     engine::PassEngine passEngine(clock, directory(dir));

@@ -30,12 +30,20 @@ TEST(QuietLines, WarnOnceWhenALinesRecordsStopInsideTheWindowAndNoteTheirReturn)
         std::vector<JournalEntry> expected;
     } passes[] = {
         {at(2026, 12, 22, 14, 5), "14:00", "14:04", {}},  // five minutes: not yet
-        {at(2026, 12, 22, 14, 6, 30), "14:00", "14:05",
-         {{Priority::Warning, "ПЭТ-12: no record for 6 minutes, the last at 14:00 on 2026-12-22; is the logger running?"}}},
+        {at(2026, 12, 22, 14, 6, 30),
+         "14:00",
+         "14:05",
+         {{Priority::Warning,
+           "ПЭТ-12: no record for 6 minutes, the last at 14:00 on 2026-12-22; is the logger running?"}}},
         {at(2026, 12, 22, 14, 9), "14:00", "14:08", {}},  // said once
-        {at(2026, 12, 22, 14, 15), "14:00", "14:08",
-         {{Priority::Warning, "Линия 1: no record for 7 minutes, the last at 14:08 on 2026-12-22; is the logger running?"}}},
-        {at(2026, 12, 22, 14, 20), "14:19", "14:19",
+        {at(2026, 12, 22, 14, 15),
+         "14:00",
+         "14:08",
+         {{Priority::Warning,
+           "Линия 1: no record for 7 minutes, the last at 14:08 on 2026-12-22; is the logger running?"}}},
+        {at(2026, 12, 22, 14, 20),
+         "14:19",
+         "14:19",
          {{Priority::Info, "ПЭТ-12: records again, the last at 14:19 on 2026-12-22"},
           {Priority::Info, "Линия 1: records again, the last at 14:19 on 2026-12-22"}}},
         {at(2026, 12, 22, 14, 21), "14:20", "14:20", {}},
@@ -57,8 +65,8 @@ TEST(QuietLines, JudgeOnlyInsideTheWindowAfterAPassThatShowedTheLines) {
         {"before the window", passAt(at(2026, 12, 22, 7, 50), "", ""), "08:00", "20:30", false},
         {"after the window", passAt(at(2026, 12, 22, 21, 0), "20:00", "20:00"), "08:00", "20:30", false},
         {"window just begun", passAt(at(2026, 12, 22, 8, 4, 59), "", ""), "08:00", "20:30", false},
-        {"no record in the five minutes since the window began", passAt(at(2026, 12, 22, 8, 5), "", ""), "08:00", "20:30",
-         true},
+        {"no record in the five minutes since the window began", passAt(at(2026, 12, 22, 8, 5), "", ""), "08:00",
+         "20:30", true},
         {"overnight, after midnight", passAt(at(2026, 12, 23, 0, 30), "23:50", "00:29", {2026, 12, 22}), "20:00",
          "08:00", true},
         {"overnight, records across midnight", passAt(at(2026, 12, 23, 0, 2), "23:59", "23:59", {2026, 12, 22}),
@@ -107,13 +115,14 @@ TEST(JudgeQuiet, MinutesSinceTheLastRecordOrTheWindowsOpeningInsideTheWindowOnly
         {"after the window", passAt(at(2026, 6, 15, 21, 0), "11:00", "11:00", day), "08:00", "20:30", true, false,
          std::nullopt},
         {"before the window", passAt(at(2026, 6, 15, 7, 59), "", "", day), "08:00", "20:30", true, false, std::nullopt},
-        {"none yet, window open four minutes", passAt(at(2026, 6, 15, 8, 4), "", "", day), "08:00", "20:30", true, true, 5},
+        {"none yet, window open four minutes", passAt(at(2026, 6, 15, 8, 4), "", "", day), "08:00", "20:30", true, true,
+         5},
         {"none yet, window open five minutes", passAt(at(2026, 6, 15, 8, 5), "", "", day), "08:00", "20:30", true, true,
          6},
         {"overnight, two hours after midnight", passAt(at(2026, 6, 15, 2, 0), "23:59", "23:59", yesterday), "20:00",
          "08:00", true, true, 121},
-        {"overnight, across midnight", passAt(at(2026, 6, 15, 0, 2), "23:59", "23:59", yesterday), "20:00", "08:00", true,
-         true, 3},
+        {"overnight, across midnight", passAt(at(2026, 6, 15, 0, 2), "23:59", "23:59", yesterday), "20:00", "08:00",
+         true, true, 3},
         {"overnight, none since 20:00 yesterday", passAt(at(2026, 6, 15, 1, 0), "", "", day), "20:00", "08:00", true,
          true, 301},
         {"overnight window closed", passAt(at(2026, 6, 15, 12, 0), "", "", day), "20:00", "08:00", true, false,
@@ -125,8 +134,8 @@ TEST(JudgeQuiet, MinutesSinceTheLastRecordOrTheWindowsOpeningInsideTheWindowOnly
          true, 1},
         {"a TIME with a one-digit minute", passAt(at(2026, 6, 15, 15, 10), "15:3", "15:3", day), "08:00", "20:30", true,
          true, 7},
-        {"a TIME that is no time", passAt(at(2026, 6, 15, 12, 0), "11:5x", "11:5x", day), "08:00", "20:30", true,
-         true, std::nullopt},
+        {"a TIME that is no time", passAt(at(2026, 6, 15, 12, 0), "11:5x", "11:5x", day), "08:00", "20:30", true, true,
+         std::nullopt},
         {"the daily pause", pause, "06:00", "20:30", true, false, std::nullopt},
         {"a failed pass", failed, "08:00", "20:30", true, true, std::nullopt},
         {"From compared as text only", passAt(at(2026, 6, 15, 12, 0), "", "", day), "8:00", "20:30", false, false,
@@ -192,14 +201,21 @@ TEST(PassJournal, OnChangeWritesEachErrorOnceUntilAPassWorksAgain) {
 }
 
 TEST(JournalLine, OneLineWithPriorityLocalTimeAndTheMessage) {
-    const struct { JournalEntry entry; uchet::LocalDateTime at; const char* line; } cases[] = {
-        {{Priority::Error, "TableUchet: Field 'COUNT' not found"}, at(2026, 12, 22, 14, 5, 0, 999),
+    const struct {
+        JournalEntry entry;
+        uchet::LocalDateTime at;
+        const char* line;
+    } cases[] = {
+        {{Priority::Error, "TableUchet: Field 'COUNT' not found"},
+         at(2026, 12, 22, 14, 5, 0, 999),
          "<3>uchet: 2026-12-22 14:05:00 TableUchet: Field 'COUNT' not found\n"},
-        {{Priority::Warning, "Table does not exist.\nFile: /d/41272027.dbf\n"}, at(2027, 1, 1, 0, 0, 7),
+        {{Priority::Warning, "Table does not exist.\nFile: /d/41272027.dbf\n"},
+         at(2027, 1, 1, 0, 0, 7),
          "<4>uchet: 2027-01-01 00:00:07 Table does not exist. / File: /d/41272027.dbf\n"},
         {{Priority::Info, "a\n\nb"}, at(987, 3, 4, 5, 6, 7), "<6>uchet: 0987-03-04 05:06:07 a / b\n"},
         // A damaged table's bytes reach the journal as escapes, never as terminal codes.
-        {{Priority::Error, "Field 'COUNT' holds '\x1b]0;pwn\a\x1b[2J\r\xff'"}, at(2026, 12, 22, 9, 0),
+        {{Priority::Error, "Field 'COUNT' holds '\x1b]0;pwn\a\x1b[2J\r\xff'"},
+         at(2026, 12, 22, 9, 0),
          "<3>uchet: 2026-12-22 09:00:00 Field 'COUNT' holds '\\x1b]0;pwn\\x07\\x1b[2J\\x0d\\xff'\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(uchet::journalLine("uchet", c.at, c.entry), c.line);

@@ -11,7 +11,7 @@ namespace engine_test {
 
 // A pass that showed both lines at `now`, their latest records as given ("" for none).
 inline engine::PassResult passAt(const uchet::LocalDateTime& now, const std::string& petLast,
-                               const std::string& line1Last, uchet::CalendarDate lastDate = {2026, 12, 22}) {
+                                 const std::string& line1Last, uchet::CalendarDate lastDate = {2026, 12, 22}) {
     engine::PassResult result;
     result.instant = now;
     for (std::size_t i = 0; i < 2; ++i) {

@@ -18,7 +18,9 @@ using Texts = std::vector<std::string>;
 
 using engine_test::passAt;
 
-engine::PassResult failedPass(const uchet::LocalDateTime& now) { return engine_test::failedPass("Cannot read table file.", now); }
+engine::PassResult failedPass(const uchet::LocalDateTime& now) {
+    return engine_test::failedPass("Cannot read table file.", now);
+}
 
 engine::PassResult paused(const uchet::LocalDateTime& now) {
     engine::PassResult result;
@@ -50,41 +52,47 @@ void walk(engine::StaleFigures& stale, const std::vector<Step>& steps, const cha
 
 TEST(StaleFigures, AQuietLineIsNamedWithItsLastRecordUntilRecordsComeAgain) {
     engine::StaleFigures stale;
-    walk(stale, {
-        {"live", passAt(at(2026, 12, 22, 14, 33), "14:32", "14:32"), {}},
-        {"five minutes: not yet", passAt(at(2026, 12, 22, 14, 37), "14:32", "14:36"), {}},
-        {"ПЭТ-12 quiet", passAt(at(2026, 12, 22, 14, 38), "14:32", "14:37"), {"ПЭТ-12: нет данных с 14:32"}},
-        {"both quiet", passAt(at(2026, 12, 22, 14, 45), "14:32", "14:37"),
-         {"ПЭТ-12: нет данных с 14:32", "Линия 1: нет данных с 14:37"}},
-        {"the daily pause changes nothing", paused(at(2026, 12, 22, 14, 46)),
-         {"ПЭТ-12: нет данных с 14:32", "Линия 1: нет данных с 14:37"}},
-        {"Линия 1 back", passAt(at(2026, 12, 22, 14, 50), "14:32", "14:49"), {"ПЭТ-12: нет данных с 14:32"}},
-        {"both back", passAt(at(2026, 12, 22, 14, 51), "14:50", "14:50"), {}},
-    });
+    walk(stale,
+         {
+             {"live", passAt(at(2026, 12, 22, 14, 33), "14:32", "14:32"), {}},
+             {"five minutes: not yet", passAt(at(2026, 12, 22, 14, 37), "14:32", "14:36"), {}},
+             {"ПЭТ-12 quiet", passAt(at(2026, 12, 22, 14, 38), "14:32", "14:37"), {"ПЭТ-12: нет данных с 14:32"}},
+             {"both quiet",
+              passAt(at(2026, 12, 22, 14, 45), "14:32", "14:37"),
+              {"ПЭТ-12: нет данных с 14:32", "Линия 1: нет данных с 14:37"}},
+             {"the daily pause changes nothing",
+              paused(at(2026, 12, 22, 14, 46)),
+              {"ПЭТ-12: нет данных с 14:32", "Линия 1: нет данных с 14:37"}},
+             {"Линия 1 back", passAt(at(2026, 12, 22, 14, 50), "14:32", "14:49"), {"ПЭТ-12: нет данных с 14:32"}},
+             {"both back", passAt(at(2026, 12, 22, 14, 51), "14:50", "14:50"), {}},
+         });
 }
 
 TEST(StaleFigures, ALineWithoutRecordsSinceTheWindowBeganNamesTheWindowsStart) {
     engine::StaleFigures stale;
-    walk(stale, {
-        {"none yet", passAt(at(2026, 12, 22, 8, 4), "", "08:03"), {}},
-        {"quiet from the start", passAt(at(2026, 12, 22, 8, 6), "", "08:05"), {"ПЭТ-12: нет данных с 8:00"}},
-    });
+    walk(stale,
+         {
+             {"none yet", passAt(at(2026, 12, 22, 8, 4), "", "08:03"), {}},
+             {"quiet from the start", passAt(at(2026, 12, 22, 8, 6), "", "08:05"), {"ПЭТ-12: нет данных с 8:00"}},
+         });
 }
 
 TEST(StaleFigures, AFailedPassNamesTheLastGoodOneUntilAPassSucceeds) {
     engine::StaleFigures stale;
     stale.started(at(2026, 12, 22, 7, 55));
-    walk(stale, {
-        {"good", passAt(at(2026, 12, 22, 14, 32, 10), "14:31", "14:31"), {}},
-        {"failed", failedPass(at(2026, 12, 22, 14, 33)), {"Нет связи с данными с 14:32"}},
-        // A line quiet meanwhile is not judged while passes fail: the failure says it all.
-        {"failed again", failedPass(at(2026, 12, 22, 14, 45)), {"Нет связи с данными с 14:32"}},
-        {"the daily pause proves nothing", paused(at(2026, 12, 22, 14, 46)), {"Нет связи с данными с 14:32"}},
-        {"reference tables failed to load again", reloadFailed(passAt(at(2026, 12, 22, 14, 47), "14:46", "14:46")),
-         {"Нет связи с данными с 14:32"}},
-        {"good again", passAt(at(2026, 12, 22, 14, 48), "14:47", "14:47"), {}},
-        {"failed the next day", failedPass(at(2026, 12, 23, 9, 1)), {"Нет связи с данными с 22.12.2026 14:48"}},
-    });
+    walk(stale,
+         {
+             {"good", passAt(at(2026, 12, 22, 14, 32, 10), "14:31", "14:31"), {}},
+             {"failed", failedPass(at(2026, 12, 22, 14, 33)), {"Нет связи с данными с 14:32"}},
+             // A line quiet meanwhile is not judged while passes fail: the failure says it all.
+             {"failed again", failedPass(at(2026, 12, 22, 14, 45)), {"Нет связи с данными с 14:32"}},
+             {"the daily pause proves nothing", paused(at(2026, 12, 22, 14, 46)), {"Нет связи с данными с 14:32"}},
+             {"reference tables failed to load again",
+              reloadFailed(passAt(at(2026, 12, 22, 14, 47), "14:46", "14:46")),
+              {"Нет связи с данными с 14:32"}},
+             {"good again", passAt(at(2026, 12, 22, 14, 48), "14:47", "14:47"), {}},
+             {"failed the next day", failedPass(at(2026, 12, 23, 9, 1)), {"Нет связи с данными с 22.12.2026 14:48"}},
+         });
 }
 
 TEST(StaleFigures, WithoutAnyGoodPassTheStartIsNamed) {

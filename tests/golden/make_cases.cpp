@@ -44,9 +44,9 @@ enum class Theme {
     DailyPause,
     DamagedNumber,
 };
-constexpr const char* kThemeNames[] = {"trailing-point", "foreign-forms", "blank-deleted", "out-of-order",
-                                       "duplicate-minutes", "product-one", "unknown-products", "tariff-changes",
-                                       "overnight", "year-end", "daily-pause", "damaged-number"};
+constexpr const char* kThemeNames[] = {"trailing-point",    "foreign-forms", "blank-deleted",    "out-of-order",
+                                       "duplicate-minutes", "product-one",   "unknown-products", "tariff-changes",
+                                       "overnight",         "year-end",      "daily-pause",      "damaged-number"};
 constexpr int kThemes = static_cast<int>(std::size(kThemeNames));
 
 struct Case {
@@ -69,7 +69,9 @@ public:
     }
     bool chance(int percent) { return between(0, 99) < percent; }
     template <class T>
-    const T& pick(const std::vector<T>& from) { return from[static_cast<std::size_t>(between(0, static_cast<int>(from.size()) - 1))]; }
+    const T& pick(const std::vector<T>& from) {
+        return from[static_cast<std::size_t>(between(0, static_cast<int>(from.size()) - 1))];
+    }
 
 private:
     std::mt19937_64 engine_;
@@ -87,7 +89,7 @@ std::string wholeNumberText(Random& random, int value, std::size_t width, int fo
     if (random.chance(foreignPercent)) {
         const std::string sign = value < 0 ? "-" : "";
         const std::string digits = std::to_string(value < 0 ? -value : value);
-        forms = {plain + ".", plain + ".0", plain + ".00", sign + "00" + digits, (value < 0 ? "" : "+") + plain,
+        forms = {plain + ".",  plain + ".0",   plain + ".00", sign + "00" + digits,     (value < 0 ? "" : "+") + plain,
                  plain + "E0", plain + "0E-1", plain + ".E0", sign + digits + ".000e+0"};
         if (value % 10 == 0 && value != 0) forms.push_back(std::to_string(value / 10) + "E1");
     }
@@ -142,8 +144,8 @@ public:
         c.files.emplace_back("Volum.dbf", volumTable());
         c.files.emplace_back("Tarif.DBF", tarifTable());
         const int year = today_.year;
-        const bool newYearTableMissing = theme_ == Theme::YearEnd && today_.month == 1 && today_.day == 1 &&
-                                         random_.chance(20);
+        const bool newYearTableMissing =
+            theme_ == Theme::YearEnd && today_.month == 1 && today_.day == 1 && random_.chance(20);
         for (const std::string prefix : {"4127", "4705"}) {
             if (newYearTableMissing && prefix == "4127") continue;
             c.files.emplace_back(prefix + std::to_string(year) + ".dbf", lineTable(prefix == "4127"));
@@ -175,7 +177,8 @@ private:
             fromText_ = clockText(from);
             toText_ = clockText(std::min(23 * 60 + 59, from + random_.between(60, 12 * 60)));
         }
-        if (theme_ == Theme::Overnight || theme_ == Theme::YearEnd || (theme_ != Theme::DailyPause && random_.chance(10))) {
+        if (theme_ == Theme::Overnight || theme_ == Theme::YearEnd ||
+            (theme_ != Theme::DailyPause && random_.chance(10))) {
             fromText_ = clockText(random_.between(18, 22) * 60 + random_.pick(std::vector<int>{0, 30}));
             toText_ = clockText(random_.between(6, 9) * 60 + random_.pick(std::vector<int>{0, 30}));
             // The morning part, the evening part, or the very minute the window opens.
@@ -195,9 +198,10 @@ private:
         }
         if (theme_ == Theme::DailyPause) {
             // The pause is after 07:00:00.000 and before 07:30:00.000: its edges and their neighbours.
-            const std::vector<std::pair<int, int>> instants = {
-                {7 * 3600, 0}, {7 * 3600, 1}, {7 * 3600 - 1, 999}, {7 * 3600 + 29 * 60 + 59, 999},
-                {7 * 3600 + 30 * 60, 0}, {7 * 3600 + 30 * 60, 1}, {7 * 3600 + 15 * 60, 0}, {7 * 3600 + 60, 500}};
+            const std::vector<std::pair<int, int>> instants = {{7 * 3600, 0},           {7 * 3600, 1},
+                                                               {7 * 3600 - 1, 999},     {7 * 3600 + 29 * 60 + 59, 999},
+                                                               {7 * 3600 + 30 * 60, 0}, {7 * 3600 + 30 * 60, 1},
+                                                               {7 * 3600 + 15 * 60, 0}, {7 * 3600 + 60, 500}};
             const auto [seconds, ms] = instants[static_cast<std::size_t>(serial_) % instants.size()];
             minute = seconds / 60;
             second = seconds % 60;
@@ -273,8 +277,10 @@ private:
         const std::uint8_t countWidth = random_.chance(25) || theme_ == Theme::TrailingPoint ? 4 : 6;
         const std::uint8_t kodWidth = random_.chance(50) ? 5 : 6;
         const std::uint8_t timeWidth = random_.chance(10) ? 8 : 5;
-        const std::vector<dbfwrite::FieldSpec> fields = {
-            {"DATE", 'D', 8, 0}, {"TIME", 'C', timeWidth, 0}, {"KOD", 'N', kodWidth, 0}, {"COUNT", 'N', countWidth, 0}};
+        const std::vector<dbfwrite::FieldSpec> fields = {{"DATE", 'D', 8, 0},
+                                                         {"TIME", 'C', timeWidth, 0},
+                                                         {"KOD", 'N', kodWidth, 0},
+                                                         {"COUNT", 'N', countWidth, 0}};
 
         const CalendarDate day = yearOffset == 0 ? today_ : today_.addDays(-today_.day);  // 31 Dec of the year before
         std::vector<Minute> minutes;
@@ -334,10 +340,13 @@ private:
             r.deleted = blanks && random_.chance(15);
             lineRecords.push_back(std::move(r));
         }
-        if (theme_ == Theme::DamagedNumber && !lineRecords.empty() && yearOffset == 0 && random_.chance(pet ? 70 : 50)) {
-            const std::vector<std::string> damage = {"abc", "12a", "N/A", "1-2", "++5", "5-", "1 2", "inf", "nan",
-                                                     "0x10", "1,5", "26.5", "25E-1", "1.2.", "E", ".", "-", "9e99"};
-            auto& r = lineRecords[static_cast<std::size_t>(random_.between(0, static_cast<int>(lineRecords.size()) - 1))];
+        if (theme_ == Theme::DamagedNumber && !lineRecords.empty() && yearOffset == 0 &&
+            random_.chance(pet ? 70 : 50)) {
+            const std::vector<std::string> damage = {"abc",   "12a",  "N/A", "1-2",  "++5", "5-",
+                                                     "1 2",   "inf",  "nan", "0x10", "1,5", "26.5",
+                                                     "25E-1", "1.2.", "E",   ".",    "-",   "9e99"};
+            auto& r =
+                lineRecords[static_cast<std::size_t>(random_.between(0, static_cast<int>(lineRecords.size()) - 1))];
             std::string bad = random_.pick(damage);
             const std::size_t field = random_.chance(60) ? 3 : 2;
             const std::size_t width = field == 3 ? countWidth : kodWidth;
@@ -369,8 +378,10 @@ private:
 // holds " 26.", and one whose KOD N(5,0) holds "  52.", a product with a volume and a tariff.
 std::vector<Case> firstSeenCases() {
     const CalendarDate day{2026, 3, 16};
-    const std::vector<dbfwrite::FieldSpec> line = {
-        {"DATE", 'D', 8, 0}, {"TIME", 'C', 5, 0}, {"KOD", 'N', 5, 0}, {"COUNT", 'N', 4, 0}};
+    const std::vector<dbfwrite::FieldSpec> line = {{"DATE", 'D', 8, 0},
+                                                   {"TIME", 'C', 5, 0},
+                                                   {"KOD", 'N', 5, 0},
+                                                   {"COUNT", 'N', 4, 0}};
     const std::string volum =
         dbfwrite::encodeTable({{"KOD", 'N', 6, 0}, {"VOLUM", 'N', 10, 3}}, {{{"52", "1.500"}}, {{"7", "0.500"}}});
     const std::string tarif = dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', 12, 4}},
@@ -380,20 +391,24 @@ std::vector<Case> firstSeenCases() {
     Case count{"000-count-26-with-point", arguments, false, {}};
     count.files = {{"Volum.dbf", volum},
                    {"Tarif.DBF", tarif},
-                   {"41272026.dbf", dbfwrite::encodeTable(line, {{{dbfwrite::dateValue(day), "10:00", "    7", " 26."}}})},
+                   {"41272026.dbf",
+                    dbfwrite::encodeTable(line, {{{dbfwrite::dateValue(day), "10:00", "    7", " 26."}}})},
                    {"47052026.dbf", empty}};
     Case kod{"001-kod-52-with-point", arguments, false, {}};
     kod.files = {{"Volum.dbf", volum},
                  {"Tarif.DBF", tarif},
                  {"41272026.dbf", empty},
-                 {"47052026.dbf", dbfwrite::encodeTable(line, {{{dbfwrite::dateValue(day), "10:00", "  52.", "  10"}}})}};
+                 {"47052026.dbf",
+                  dbfwrite::encodeTable(line, {{{dbfwrite::dateValue(day), "10:00", "  52.", "  10"}}})}};
     return {count, kod};
 }
 
 // History cases: uchet-report's statements over several days, each made by hand around one
 // thing a statement got wrong or must keep.
-const std::vector<dbfwrite::FieldSpec> kLineFields = {
-    {"DATE", 'D', 8, 0}, {"TIME", 'C', 5, 0}, {"KOD", 'N', 5, 0}, {"COUNT", 'N', 6, 0}};
+const std::vector<dbfwrite::FieldSpec> kLineFields = {{"DATE", 'D', 8, 0},
+                                                      {"TIME", 'C', 5, 0},
+                                                      {"KOD", 'N', 5, 0},
+                                                      {"COUNT", 'N', 6, 0}};
 
 struct HistoryMinute {
     CalendarDate date;
@@ -419,16 +434,18 @@ std::vector<HistoryMinute> historyRun(CalendarDate date, int first, int last, in
 
 std::string historyTable(const std::vector<HistoryMinute>& minutes) {
     std::vector<dbfwrite::Record> records;
-    for (const auto& m : minutes) records.push_back({{dbfwrite::dateValue(m.date), clockText(m.minute), m.kod, m.count}});
+    for (const auto& m : minutes)
+        records.push_back({{dbfwrite::dateValue(m.date), clockText(m.minute), m.kod, m.count}});
     return dbfwrite::encodeTable(kLineFields, records);
 }
 
-std::string historyTarif(const std::vector<dbfwrite::Record>& rows, std::uint8_t width = 12, std::uint8_t decimals = 4) {
+std::string historyTarif(const std::vector<dbfwrite::Record>& rows, std::uint8_t width = 12,
+                         std::uint8_t decimals = 4) {
     return dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', width, decimals}}, rows);
 }
 
-const std::string kHistoryVolum =
-    dbfwrite::encodeTable({{"KOD", 'N', 6, 0}, {"VOLUM", 'N', 10, 3}}, {{{"11", "1.500"}}, {{"12", "0.500"}}, {{"1", "0.330"}}});
+const std::string kHistoryVolum = dbfwrite::encodeTable({{"KOD", 'N', 6, 0}, {"VOLUM", 'N', 10, 3}},
+                                                        {{{"11", "1.500"}}, {{"12", "0.500"}}, {{"1", "0.330"}}});
 
 std::vector<HistoryMinute> joined(std::initializer_list<std::vector<HistoryMinute>> parts) {
     std::vector<HistoryMinute> all;
@@ -442,8 +459,8 @@ std::vector<Case> historyCases() {
     // a product without a volume, idle minutes; all shifts over at the moment of the report.
     {
         Case c{"history-000-tariff-changes", {}, true, {}};
-        c.arguments = {"--data", ".", "--from-date", "2026-02-27", "--to-date", "2026-03-02", "--now",
-                       "2026-03-03 09:00:00.000"};
+        c.arguments = {"--data",    ".",          "--from-date", "2026-02-27",
+                       "--to-date", "2026-03-02", "--now",       "2026-03-03 09:00:00.000"};
         std::vector<HistoryMinute> pet, l1;
         for (const CalendarDate day : {CalendarDate{2026, 2, 27}, {2026, 2, 28}, {2026, 3, 1}, {2026, 3, 2}}) {
             pet = joined({pet, historyRun(day, 7 * 60 + 50, 12 * 60, 3, "11", true),
@@ -466,8 +483,8 @@ std::vector<Case> historyCases() {
     // evening of 31 December from the old year's table.
     {
         Case c{"history-001-night-over-new-year", {}, true, {}};
-        c.arguments = {"--data", ".", "--from-date", "2025-12-30", "--to-date", "2026-01-02", "--shift", "20:00-08:00",
-                       "--now", "2026-01-02 12:00:00.000"};
+        c.arguments = {"--data",     ".",       "--from-date", "2025-12-30", "--to-date",
+                       "2026-01-02", "--shift", "20:00-08:00", "--now",      "2026-01-02 12:00:00.000"};
         std::vector<HistoryMinute> old[2], young[2];
         for (int line = 0; line < 2; ++line) {
             const std::string kod = line == 0 ? "11" : "12";
@@ -479,7 +496,8 @@ std::vector<Case> historyCases() {
                                       historyRun(day, 19 * 60 + 30, 23 * 60 + 59, 6 + line, kod, line == 0)});
         }
         c.files = {{"Volum.dbf", kHistoryVolum},
-                   {"Tarif.DBF", historyTarif({{{"", "11", "1.2000"}}, {{"20260101", "11", "1.3000"}}, {{"", "12", "0.7500"}}})},
+                   {"Tarif.DBF",
+                    historyTarif({{{"", "11", "1.2000"}}, {{"20260101", "11", "1.3000"}}, {{"", "12", "0.7500"}}})},
                    {"41272025.dbf", historyTable(old[0])},
                    {"47052025.dbf", historyTable(old[1])},
                    {"41272026.dbf", historyTable(young[0])},
@@ -490,8 +508,8 @@ std::vector<Case> historyCases() {
     // 4.8E19 roubles, which the statement must give in full.
     {
         Case c{"history-002-payable-past-2-63", {}, true, {}};
-        c.arguments = {"--data", ".", "--from-date", "2000-03-20", "--to-date", "2000-03-20", "--shift", "00:00-23:59",
-                       "--now", "2000-03-21 10:00:00.000"};
+        c.arguments = {"--data",     ".",       "--from-date", "2000-03-20", "--to-date",
+                       "2000-03-20", "--shift", "00:00-23:59", "--now",      "2000-03-21 10:00:00.000"};
         c.files = {{"Volum.dbf", kHistoryVolum},
                    {"Tarif.DBF", historyTarif({{{"20000320", "18", "6860842828659999207"}}}, 20, 0)},
                    {"41272000.dbf", historyTable({})},
@@ -501,8 +519,8 @@ std::vector<Case> historyCases() {
     // Rows each below 2^63 hundredths whose totals are not: a tariff of 2.3E15 roubles.
     {
         Case c{"history-003-totals-past-2-63", {}, true, {}};
-        c.arguments = {"--data", ".", "--from-date", "2026-05-04", "--to-date", "2026-05-06", "--now",
-                       "2026-05-07 08:00:00.000"};
+        c.arguments = {"--data",    ".",          "--from-date", "2026-05-04",
+                       "--to-date", "2026-05-06", "--now",       "2026-05-07 08:00:00.000"};
         std::vector<HistoryMinute> pet;
         for (const CalendarDate day : {CalendarDate{2026, 5, 4}, {2026, 5, 5}, {2026, 5, 6}})
             pet.push_back({day, 10 * 60, "11", "20"});
@@ -518,8 +536,8 @@ std::vector<Case> historyCases() {
     // records (those after 23:00 too), at today's tariffs, and none dated tomorrow.
     {
         Case c{"history-004-running-night-with-records-ahead", {}, true, {}};
-        c.arguments = {"--data", ".", "--from-date", "2026-06-14", "--to-date", "2026-06-20", "--shift", "20:00-08:00",
-                       "--now", "2026-06-15 23:00:00.000"};
+        c.arguments = {"--data",     ".",       "--from-date", "2026-06-14", "--to-date",
+                       "2026-06-20", "--shift", "20:00-08:00", "--now",      "2026-06-15 23:00:00.000"};
         std::vector<HistoryMinute> lines[2];
         for (int line = 0; line < 2; ++line) {
             const std::string kod = line == 0 ? "11" : "12";
@@ -533,7 +551,9 @@ std::vector<Case> historyCases() {
                                   historyRun({2026, 6, 16}, 0, 7 * 60 + 30, 5, kod, line == 0)});
         }
         c.files = {{"Volum.dbf", kHistoryVolum},
-                   {"Tarif.DBF", historyTarif({{{"", "11", "1.2000"}}, {{"20260616", "11", "9.9900"}}, {{"", "12", "0.7500"}},
+                   {"Tarif.DBF", historyTarif({{{"", "11", "1.2000"}},
+                                               {{"20260616", "11", "9.9900"}},
+                                               {{"", "12", "0.7500"}},
                                                {{"20260616", "12", "8.8800"}}})},
                    {"41272026.dbf", historyTable(lines[0])},
                    {"47052026.dbf", historyTable(lines[1])}};
@@ -545,16 +565,18 @@ std::vector<Case> historyCases() {
     // so it is refused, naming the file, the header's count and the whole records present.
     {
         Case c{"history-005-year-table-cut-short", {}, true, {}};
-        c.arguments = {"--data", ".", "--from-date", "2026-09-07", "--to-date", "2026-09-10", "--now",
-                       "2026-09-11 09:00:00.000"};
+        c.arguments = {"--data",    ".",          "--from-date", "2026-09-07",
+                       "--to-date", "2026-09-10", "--now",       "2026-09-11 09:00:00.000"};
         std::vector<HistoryMinute> pet, l1;
         for (const CalendarDate day : {CalendarDate{2026, 9, 7}, {2026, 9, 8}, {2026, 9, 9}, {2026, 9, 10}}) {
             pet = joined({pet, historyRun(day, 8 * 60, 20 * 60 + 30, 5, "11", true)});
             l1 = joined({l1, historyRun(day, 8 * 60, 20 * 60 + 30, 6, "12", false)});
         }
         const std::string whole = historyTable(pet);
-        const std::size_t headerLength = static_cast<unsigned char>(whole[8]) | (static_cast<unsigned char>(whole[9]) << 8);
-        const std::size_t recordLength = static_cast<unsigned char>(whole[10]) | (static_cast<unsigned char>(whole[11]) << 8);
+        const std::size_t headerLength =
+            static_cast<unsigned char>(whole[8]) | (static_cast<unsigned char>(whole[9]) << 8);
+        const std::size_t recordLength =
+            static_cast<unsigned char>(whole[10]) | (static_cast<unsigned char>(whole[11]) << 8);
         c.files = {{"Volum.dbf", kHistoryVolum},
                    {"Tarif.DBF", historyTarif({{{"", "11", "1.3500"}}, {{"", "12", "0.9500"}}})},
                    {"41272026.dbf", whole.substr(0, headerLength + pet.size() / 2 * recordLength + 7)},

@@ -105,8 +105,8 @@ inline Plant generatePlant(const std::vector<uchet::CalendarDate>& days, unsigne
         std::vector<fixture::Tariff> rows = {{chance(0.5) ? "" : "20240101", kod, tariffs[pick(10)]}};
         for (int changes = pick(4); changes > 0; --changes) {
             const auto& day = days[static_cast<std::size_t>(pick(static_cast<int>(days.size())))];
-            rows.push_back({std::to_string(day.year * 10000 + day.month * 100 + day.day), kod, tariffs[pick(10)],
-                            chance(0.1)});
+            rows.push_back(
+                {std::to_string(day.year * 10000 + day.month * 100 + day.day), kod, tariffs[pick(10)], chance(0.1)});
         }
         std::shuffle(rows.begin() + 1, rows.end(), random);
         plant.tariffs.insert(plant.tariffs.end(), rows.begin(), rows.end());
@@ -126,7 +126,8 @@ inline void writeReferenceTables(const fixture::TempDir& dir, const std::vector<
     std::vector<dbfwrite::Record> rows;
     for (const auto& t : tariffs) rows.push_back({{t.begDat, t.kod, t.tarif}, t.deleted});
     dbfwrite::writeFile(dir / "Tarif.DBF",
-                        dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', 24, 4}}, rows));
+                        dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', 24, 4}},
+                                              rows));
 }
 
 inline void writeLineTable(const std::filesystem::path& file, const std::vector<fixture::Minute>& minutes,
@@ -141,11 +142,16 @@ inline void writeLineTable(const std::filesystem::path& file, const std::vector<
     for (const auto& m : minutes) {
         std::vector<std::string> values;
         for (const auto& field : fields) {
-            if (field.name == "DATE") values.push_back(dbfwrite::dateValue(m.date));
-            else if (field.name == "TIME") values.push_back(m.time);
-            else if (field.name == "KOD") values.push_back(m.kod);
-            else if (field.name == "COUNT") values.push_back(m.count);
-            else values.push_back("12.50");
+            if (field.name == "DATE")
+                values.push_back(dbfwrite::dateValue(m.date));
+            else if (field.name == "TIME")
+                values.push_back(m.time);
+            else if (field.name == "KOD")
+                values.push_back(m.kod);
+            else if (field.name == "COUNT")
+                values.push_back(m.count);
+            else
+                values.push_back("12.50");
         }
         records.push_back({values, m.deleted});
     }

@@ -54,7 +54,8 @@ std::string addDigits(const std::string& a, const std::string& b) {
     std::string sum;
     int carry = 0;
     for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
-        const int v = carry + (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        const int v =
+            carry + (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
         sum.insert(sum.begin(), static_cast<char>('0' + v % 10));
         carry = v / 10;
     }
@@ -155,14 +156,16 @@ std::size_t checkFigures(const history::History& h, const history::Report& repor
             EXPECT_EQ(std::to_string(days[d].Packs), h[line][d].texts[0]) << what;
         }
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(figureOf(report.lines[line].totals.*members[k]), (Figure{false, sums[k]})) << what << " totals " << keys[k];
+            EXPECT_EQ(figureOf(report.lines[line].totals.*members[k]), (Figure{false, sums[k]}))
+                << what << " totals " << keys[k];
             expectedJson[k].push_back(figureText({false, sums[k]}));
             figuresPast63 += past63(sums[k]);
         }
     }
     // Each line's breakdown by product, after its totals, has figures of its own: left out here.
     std::string json = history::jsonReport(report);
-    for (std::size_t at = json.find(",\n\"products\":"); at != std::string::npos; at = json.find(",\n\"products\":", at))
+    for (std::size_t at = json.find(",\n\"products\":"); at != std::string::npos;
+         at = json.find(",\n\"products\":", at))
         json.erase(at, json.find('}', json.find("\"products_difference\":", at)) + 1 - at);
     for (int k = 0; k < 3; ++k) {
         std::vector<std::string> shown;
@@ -190,7 +193,8 @@ TEST(HistoryFigures, TheCutOfAnyDoubleIsTheReferences) {
     for (int i = 0; i < 1500; ++i) {
         const auto hundredths = static_cast<double>(random() % 100000000000000ull);
         double v = hundredths / 100;
-        for (int step = static_cast<int>(random() % 9); step > 0; --step) v = std::nextafter(v, random() & 1 ? 0.0 : 1e300);
+        for (int step = static_cast<int>(random() % 9); step > 0; --step)
+            v = std::nextafter(v, random() & 1 ? 0.0 : 1e300);
         values.push_back(v);
     }
     for (const double around : {1e15, 9223372036854775808.0 / 100, 1e-4, 1e13}) {
@@ -210,7 +214,7 @@ TEST(HistoryFigures, TheCutOfAnyDoubleIsTheReferences) {
 std::array<std::array<std::string, 10>, 2> passTexts(const std::filesystem::path& dir, const std::string& now,
                                                      const history::ShiftHours& shift) {
     const auto r = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.string(), "--now", now, "--from",
-                                                         shift.fromText, "--to", shift.toText});
+                                                                shift.fromText, "--to", shift.toText});
     EXPECT_EQ(r.status, 0) << r.err;
     std::array<std::array<std::string, 10>, 2> texts;
     std::istringstream lines(r.out);
@@ -305,16 +309,16 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const refdata::ReferenceLists lists = loadLists(plain_->path());
     // Shifts that matter by their ends, then random ones of both kinds.
-    std::vector<history::ShiftHours> shifts = {
-        {"08:00", "20:30"}, {"20:00", "08:00"}, {"00:00", "23:59"}, {"12:00", "12:00"},
-        {"23:59", "00:00"}, {"20:30", "07:15"}, {"19:00", "07:00"}, {"06:00", "07:29"}};
+    std::vector<history::ShiftHours> shifts = {{"08:00", "20:30"}, {"20:00", "08:00"}, {"00:00", "23:59"},
+                                               {"12:00", "12:00"}, {"23:59", "00:00"}, {"20:30", "07:15"},
+                                               {"19:00", "07:00"}, {"06:00", "07:29"}};
     while (shifts.size() < 24) {
         const std::string a = history::minuteText(pick(24 * 60)), b = history::minuteText(pick(24 * 60));
         shifts.push_back(shifts.size() % 2 ? history::ShiftHours{std::max(a, b), std::min(a, b)}
                                            : history::ShiftHours{std::min(a, b), std::max(a, b)});
     }
     const std::vector<CalendarDate> edges = {{2025, 12, 28}, {2025, 12, 31}, {2026, 1, 1}, {2026, 1, 2},
-                                             {2026, 2, 28}, {2026, 3, 1}, {2026, 3, 2}};
+                                             {2026, 2, 28},  {2026, 3, 1},   {2026, 3, 2}};
     const uchet::LocalDateTime afterAll{{2026, 3, 10}, {12, 0, 0, 0}};
     std::size_t rows = 0;
     passRuns_ = 0;
@@ -328,8 +332,7 @@ TEST_F(HistoryProperty, EveryRowEqualsThePassAtTheEndOfItsWindow) {
         // strays dated a day off, and two of the empty days between (zeros: a uchet-pass run
         // each would only slow a run under an emulator).
         for (const CalendarDate day : dataDays()) {
-            if (day > request.firstDay && !isDataDay(day.addDays(-1)))
-                checkDay(h, request, day.addDays(-1));
+            if (day > request.firstDay && !isDataDay(day.addDays(-1))) checkDay(h, request, day.addDays(-1));
             checkDay(h, request, day);
             if (day < request.lastDay && !isDataDay(day.addDays(1))) checkDay(h, request, day.addDays(1));
         }

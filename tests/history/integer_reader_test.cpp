@@ -61,8 +61,8 @@ TEST(IntegerReaderTest, GivesTheTableLayersValueOrRefusalForEveryText) {
         std::int32_t fromHistory = -1, fromTable = -2;
         const auto history = shape->reader.read(record.data(), fromHistory);
         const auto table = dbf::fieldInteger(shape->field, bytes, fromTable);
-        if (history.ok != table.ok || problemOf(history) != problemOf(table) ||
-            history.showsText != table.showsText || (table.ok && fromHistory != fromTable)) {
+        if (history.ok != table.ok || problemOf(history) != problemOf(table) || history.showsText != table.showsText ||
+            (table.ok && fromHistory != fromTable)) {
             ADD_FAILURE() << numref::visible(bytes) << " (" << type << ", width " << bytes.size() << "): the history "
                           << (history.ok ? std::to_string(fromHistory) : "refused '" + problemOf(history) + "'")
                           << ", the table layer "

@@ -83,8 +83,10 @@ TEST(LineScan, InPartsTheFirstDamagedRecordOfTheFileIsTheOneNamed) {
 // values included: ' 26.' is 26 packs and '  52.' product 52, not 258 and 518.
 TEST(LineScan, WholeNumbersInOtherWritersFormsReadAsThemselves) {
     const CalendarDate day{2026, 3, 16};
-    const std::vector<std::pair<std::string, std::string>> forms = {
-        {"52.", "26."}, {"52.  ", "26.   "}, {"+52", "2.6E1"}, {"52.0", "026."}, {"52", "26"}, {"  52.", " 26."}, {"52", "26"}};
+    const std::vector<std::pair<std::string, std::string>> forms = {{"52.", "26."},   {"52.  ", "26.   "},
+                                                                    {"+52", "2.6E1"}, {"52.0", "026."},
+                                                                    {"52", "26"},     {"  52.", " 26."},
+                                                                    {"52", "26"}};
     std::vector<fixture::Minute> minutes;
     for (std::size_t i = 0; i < forms.size(); ++i)
         minutes.push_back({day, "09:" + history_test::twoDigits(static_cast<int>(i)), forms[i].first, forms[i].second});

@@ -34,18 +34,19 @@ TEST(ProductBreakdown, ARowsFiguresArePacksTimesTheShownValueCutOnce) {
         const std::int64_t count = counts(random), tariff = cents(random), volume = millis(random);
         SCOPED_TRACE(std::to_string(count) + " " + std::to_string(tariff) + " " + std::to_string(volume));
         // A tariff of N(10,2) and a volume of N(8,3) as Tarif.DBF and Volum.dbf hold them.
-        ASSERT_EQ(history::exactProductHundredths(count, static_cast<double>(tariff) / 100), reference(count, tariff, 2));
+        ASSERT_EQ(history::exactProductHundredths(count, static_cast<double>(tariff) / 100),
+                  reference(count, tariff, 2));
         // Litres into decalitres: × volume / 10.
         ASSERT_EQ(history::exactProductHundredths(count, static_cast<double>(volume) / 1000, 10),
                   reference(count, volume, 4));
     }
     const std::tuple<std::int64_t, double, int, std::int64_t> cases[] = {
-        {3, 2.45, 1, 735},                  // 2.45 as shown, not the double below it
-        {7, 0.1 + 0.2, 1, 210},             // 0.30000000000000004 is 0.3 in 15 digits
-        {1000000, 1.5e-5, 1, 1500},         // "1.5E-5"
-        {1, 1e15, 1, 100000000000000000},   // "1E15"
-        {-3, 2.45, 1, -735},                // a negative count, cut toward zero
-        {333, 0.333, 10, 1108},             // 11.0889 dal
+        {3, 2.45, 1, 735},                 // 2.45 as shown, not the double below it
+        {7, 0.1 + 0.2, 1, 210},            // 0.30000000000000004 is 0.3 in 15 digits
+        {1000000, 1.5e-5, 1, 1500},        // "1.5E-5"
+        {1, 1e15, 1, 100000000000000000},  // "1E15"
+        {-3, 2.45, 1, -735},               // a negative count, cut toward zero
+        {333, 0.333, 10, 1108},            // 11.0889 dal
         {0, 1e300, 1, 0},
     };
     for (const auto& [count, value, divisor, hundredths] : cases) {
@@ -55,7 +56,8 @@ TEST(ProductBreakdown, ARowsFiguresArePacksTimesTheShownValueCutOnce) {
     // Past 64-bit hundredths the figure stays exact. From 1E15 on it is the double's own value
     // (a whole number), as the statement's other figures of that size are: 2^70 is
     // 1180591620717411303424, where its 15-digit text would read 1,18059162071741E21.
-    EXPECT_EQ(history::exactProductHundredths(1000, 1e17), history::Hundredths::fromDigits(false, "1" + std::string(22, '0')));
+    EXPECT_EQ(history::exactProductHundredths(1000, 1e17),
+              history::Hundredths::fromDigits(false, "1" + std::string(22, '0')));
     EXPECT_EQ(history::exactProductHundredths(-2, std::ldexp(1.0, 70)),
               history::Hundredths::fromDigits(true, "236118324143482260684800"));
     EXPECT_EQ(history::exactProductHundredths(3, std::ldexp(1.0, 60), 10),
@@ -70,14 +72,20 @@ TEST(ProductBreakdown, ARowsFiguresArePacksTimesTheShownValueCutOnce) {
 TEST(ProductBreakdown, ATariffChangeInsideThePeriodGivesTwoRowsAndTheRowsMeetTheTotals) {
     fixture::TempDir dir("breakdown");
     fixture::writeVolums(dir / "Volum.dbf", {{"11", "1.500"}, {"12", "0.333"}, {"1", "1.000"}});
-    fixture::writeTarifs(dir / "Tarif.DBF", {{"20260101", "11", "2.45"}, {"20260615", "11", "2.70"},
-                                             {"", "12", "1.15"}});
+    fixture::writeTarifs(dir / "Tarif.DBF",
+                         {{"20260101", "11", "2.45"}, {"20260615", "11", "2.70"}, {"", "12", "1.15"}});
     const uchet::CalendarDate d14{2026, 6, 14}, d15{2026, 6, 15}, d16{2026, 6, 16};
     fixture::writeLineTable(dir / "41272026.dbf", {
-        {d14, "09:00", "11", "3"}, {d14, "09:01", "11", "4"}, {d14, "09:02", "12", "7"}, {d14, "09:03", "1", "2"},
-        {d15, "09:00", "11", "5"}, {d15, "09:01", "99", "6"}, {d15, "09:02", "12", "1"},
-        {d16, "09:00", "11", "1"}, {d16, "09:01", "12", "3"},
-    });
+                                                      {d14, "09:00", "11", "3"},
+                                                      {d14, "09:01", "11", "4"},
+                                                      {d14, "09:02", "12", "7"},
+                                                      {d14, "09:03", "1", "2"},
+                                                      {d15, "09:00", "11", "5"},
+                                                      {d15, "09:01", "99", "6"},
+                                                      {d15, "09:02", "12", "1"},
+                                                      {d16, "09:00", "11", "1"},
+                                                      {d16, "09:01", "12", "3"},
+                                                  });
     fixture::writeLineTable(dir / "47052026.dbf", {});
     refdata::ReferenceLists lists;
     lists.volums.append({11, 1.5});
@@ -100,11 +108,11 @@ TEST(ProductBreakdown, ATariffChangeInsideThePeriodGivesTwoRowsAndTheRowsMeetThe
         std::int64_t packs, decalitres, payable;
     };
     const Row expected[] = {
-        {1, "смена продукта", 0, S::None, {}, 2, 20, 0},                     // 2 × 1 l
-        {11, "", 2.45, S::Dated, {2026, 1, 1}, 7, 105, 1715},                // 7 × 1.5 l, 7 × 2.45
-        {11, "", 2.70, S::Dated, {2026, 6, 15}, 6, 90, 1620},                // from the 15th: 6 × 2.70
-        {12, "", 1.15, S::Always, {}, 11, 36, 1265},                         // 11 × 0.333 l = 0.3663 dal
-        {99, "", 0, S::None, {}, 6, 0, 0},                                   // neither a volume nor a tariff
+        {1, "смена продукта", 0, S::None, {}, 2, 20, 0},       // 2 × 1 l
+        {11, "", 2.45, S::Dated, {2026, 1, 1}, 7, 105, 1715},  // 7 × 1.5 l, 7 × 2.45
+        {11, "", 2.70, S::Dated, {2026, 6, 15}, 6, 90, 1620},  // from the 15th: 6 × 2.70
+        {12, "", 1.15, S::Always, {}, 11, 36, 1265},           // 11 × 0.333 l = 0.3663 dal
+        {99, "", 0, S::None, {}, 6, 0, 0},                     // neither a volume nor a tariff
     };
     ASSERT_EQ(pet.products.rows.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -30,10 +30,10 @@ TEST(ProductNames, Utf8IsKeptWithBrokenSequencesReplacedAndControlsLeftOut) {
     } cases[] = {
         {"Вода «Родник» №1 😀", "Вода «Родник» №1 😀"},
         {"Вода \xC0\xAF \xE0\x80\xAF", "Вода \xEF\xBF\xBD \xEF\xBF\xBD"},  // overlong '/'
-        {"\xED\xA0\x80 Сок", "\xEF\xBF\xBD Сок"},                           // a surrogate
-        {"\xF4\x90\x80\x80 Сок", "\xEF\xBF\xBD Сок"},                       // above U+10FFFF
+        {"\xED\xA0\x80 Сок", "\xEF\xBF\xBD Сок"},                          // a surrogate
+        {"\xF4\x90\x80\x80 Сок", "\xEF\xBF\xBD Сок"},                      // above U+10FFFF
         {"Сок\xFF 1 л", "Сок\xEF\xBF\xBD 1 л"},                            // a stray byte among UTF-8
-        {std::string("Сок\0\x1b[2J\t1\x7f\xC2\x9B", 14), "Сок[2J1"},        // NUL, ESC, TAB, DEL, C1 CSI
+        {std::string("Сок\0\x1b[2J\t1\x7f\xC2\x9B", 14), "Сок[2J1"},       // NUL, ESC, TAB, DEL, C1 CSI
         {"\xC0\xAF", "\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) EXPECT_EQ(history::asUtf8(c.bytes), c.shown) << c.shown;

@@ -150,7 +150,8 @@ TEST(ReportForms, AShiftWithoutMinutesHasNoAverageInAnyForm) {
 // One member of a zip archive, found through the central directory and inflated.
 std::string zipMember(const std::string& zip, const std::string& name) {
     const auto u16 = [&](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<unsigned char>(zip.at(at)) | static_cast<unsigned char>(zip.at(at + 1)) << 8);
+        return static_cast<std::size_t>(static_cast<unsigned char>(zip.at(at)) |
+                                        static_cast<unsigned char>(zip.at(at + 1)) << 8);
     };
     const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
     const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
@@ -209,8 +210,10 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find((tmp.path() / "missing").string()), std::string::npos) << e.what();
     }
-    if (oldTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    if (oldTmp)
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 
     ASSERT_EQ(workbook.compare(0, 2, "PK"), 0);
     // «Итого» first, then the lines' sheets: ПЭТ-12's is the second.
@@ -226,8 +229,8 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     };
     const auto value = [&](const std::string& cell) { return valueIn(sheet, cell); };
     const std::pair<const char*, double> cells[] = {
-        {"D3", 1200}, {"E3", 72.24}, {"F3", 108.36}, {"G3", 600.0 / 1440}, {"J3", 120}, {"E6", 82.74}, {"F6", 124.11},
-        {"G6", 840.0 / 1440},
+        {"D3", 1200}, {"E3", 72.24}, {"F3", 108.36}, {"G3", 600.0 / 1440},
+        {"J3", 120},  {"E6", 82.74}, {"F6", 124.11}, {"G6", 840.0 / 1440},
     };
     for (const auto& [cell, expected] : cells) EXPECT_EQ(value(cell), expected) << cell << "\n" << sheet;
     EXPECT_NE(sheet.find("<f>SUM(E3:E5)</f>"), std::string::npos) << "the totals are sums";
@@ -246,7 +249,8 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     const std::size_t b2 = empty.find("<c r=\"B3\"");
     ASSERT_NE(b2, std::string::npos) << empty;
     EXPECT_NE(empty.substr(b2, empty.find('>', b2) - b2).find("t=\"s\""), std::string::npos)
-        << "Итого as text, not a date\n" << empty;
+        << "Итого as text, not a date\n"
+        << empty;
     EXPECT_EQ(empty.find("<f>"), std::string::npos) << empty;
     if (!comma) GTEST_SKIP() << "ru_RU.UTF-8 is missing: the locale half is not shown";
 }
@@ -267,11 +271,10 @@ TEST(ReportForms, FiguresPast2To63HundredthsAreWholeInEveryForm) {
     const history::HistoryRequest request{first, first.addDays(2), {"08:00", "20:30"}};
     const history::Report report = history::makeReport(history, request, at({2026, 5, 10}, 12, 0));
 
-    expectParts(history::csvReport(report),
-                {"\nПЭТ-12;04.05.2026;08:00-20:30;20;\"3,00\";\"46116860184273880,00\";",
-                 "\nПЭТ-12;Итого;08:00-20:30;60;\"9,00\";\"138350580552821640,00\";",
-                 "\nЛиния 1;04.05.2026;08:00-20:30;7;\"0,00\";\"48025899800619991040,00\";",
-                 "\nЛиния 1;Итого;08:00-20:30;7;\"0,00\";\"48025899800619991040,00\";"});
+    expectParts(history::csvReport(report), {"\nПЭТ-12;04.05.2026;08:00-20:30;20;\"3,00\";\"46116860184273880,00\";",
+                                             "\nПЭТ-12;Итого;08:00-20:30;60;\"9,00\";\"138350580552821640,00\";",
+                                             "\nЛиния 1;04.05.2026;08:00-20:30;7;\"0,00\";\"48025899800619991040,00\";",
+                                             "\nЛиния 1;Итого;08:00-20:30;7;\"0,00\";\"48025899800619991040,00\";"});
     expectParts(history::jsonReport(report), {"\"payable\":46116860184273880.00,", "\"payable\":138350580552821640.00,",
                                               "\"payable\":48025899800619991040.00,"});
     expectParts(history::textReport(report), {"138350580552821640,00", "48025899800619991040,00"});

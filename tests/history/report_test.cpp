@@ -15,9 +15,17 @@ namespace {
 
 TEST(Report, HundredthsAreTheBoardsCut) {
     const std::pair<double, std::int64_t> cases[] = {
-        {0, 0},          {1234.5678, 123456}, {1234.5, 123450},       {-3.14159, -314},
-        {0.009, 0},      {1.5e-5, 0},         {72.2499999999, 7224}, {72.24999999999999, 7225}, {1e15, 100000000000000000},
-        {0.1 + 0.2, 30}, {99.999999999999999, 10000},
+        {0, 0},
+        {1234.5678, 123456},
+        {1234.5, 123450},
+        {-3.14159, -314},
+        {0.009, 0},
+        {1.5e-5, 0},
+        {72.2499999999, 7224},
+        {72.24999999999999, 7225},
+        {1e15, 100000000000000000},
+        {0.1 + 0.2, 30},
+        {99.999999999999999, 10000},
     };
     for (const auto& [value, hundredths] : cases) {
         SCOPED_TRACE(value);
@@ -37,17 +45,19 @@ TEST(Report, HundredthsAreTheBoardsCut) {
 // never a 64-bit count of hundredths, which wraps at 2^63 (92233720368547758.07).
 TEST(Report, HundredthsHaveNoLimit) {
     const std::pair<double, const char*> cases[] = {
-        {1.2999999999999998, "1,30"},                    // the label shows 1,3
-        {12345678901234.566, "12345678901234,60"},       // the label shows 12345678901234,6
-        {999999999999999.9, "999999999999999,87"},       // the label shows 1E15: the exact value
+        {1.2999999999999998, "1,30"},               // the label shows 1,3
+        {12345678901234.566, "12345678901234,60"},  // the label shows 12345678901234,6
+        {999999999999999.9, "999999999999999,87"},  // the label shows 1E15: the exact value
         {2251799813685248.5, "2251799813685248,50"},
-        {92233720368547758.0, "92233720368547760,00"},   // 2^63 hundredths and more
+        {92233720368547758.0, "92233720368547760,00"},  // 2^63 hundredths and more
         {-92233720368547758.0, "-92233720368547760,00"},
         {7 * 6860842828659998720.0, "48025899800619991040,00"},
         {-1.5e-5, "0,00"},
         {1.7976931348623157e308,
-         "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955863276687817154045895"
-         "35143824642343213268894641827684675467035375169860499105765512820762454900903893289440758685084551339423045832"
+         "1797693134862315708145274237317043567980705675258449965989174768031572607800285387605895586327668781715404589"
+         "5"
+         "3514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583"
+         "2"
          "36903222948165808559332123348274797826204144723168738177180919299881250404026184124858368,00"},
     };
     for (const auto& [value, shown] : cases) {
@@ -93,7 +103,9 @@ TEST(Report, ErrorsAreThePasssErrors) {
         const char* says;  // a part of the message
     };
     const Case cases[] = {
-        {"a damaged count in the window", {{day, "09:00", "11", "12"}, {day, "10:00", "11", "1x"}}, true,
+        {"a damaged count in the window",
+         {{day, "09:00", "11", "12"}, {day, "10:00", "11", "1x"}},
+         true,
          "Field 'COUNT' holds '1x', which is not a number (record 2 of "},
         {"no COUNT field", {{day, "09:00", "11", "12"}}, false, "Field 'COUNT' not found"},
     };
@@ -103,8 +115,8 @@ TEST(Report, ErrorsAreThePasssErrors) {
         fixture::writeVolums(dir / "Volum.dbf", {});
         fixture::writeTarifs(dir / "Tarif.DBF", {});
         fixture::writeLineTable(dir / "41272026.dbf", c.minutes, c.withCount);
-        const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.path().string(), "--now",
-                                                                "2026-06-15 20:30:59.999"});
+        const auto pass = test_support::runProgram(UCHET_PASS_BINARY,
+                                                   {"--data", dir.path().string(), "--now", "2026-06-15 20:30:59.999"});
         ASSERT_EQ(pass.status, 1);
         EXPECT_NE(pass.err.find(c.says), std::string::npos) << pass.err;
         // A damaged record is named with its day and minute, by the pass and the history alike.
@@ -128,7 +140,8 @@ TEST(Report, ErrorsAreThePasssErrors) {
     const std::string path = damaged.path().string();
     for (const auto& printed :
          {test_support::runProgram(UCHET_PASS_BINARY, {"--data", path, "--now", "2026-06-15 20:30:59.999"}),
-          test_support::runProgram(UCHET_REPORT_BINARY, {"--data", path, "--from-date", "2026-06-15", "--to-date", "2026-06-15"})}) {
+          test_support::runProgram(UCHET_REPORT_BINARY,
+                                   {"--data", path, "--from-date", "2026-06-15", "--to-date", "2026-06-15"})}) {
         EXPECT_EQ(printed.status, 1);
         EXPECT_TRUE(printed.err.starts_with("TableUchet: Field 'COUNT' holds '\\x1b[2J\\x07', ")) << printed.err;
         EXPECT_EQ(printed.err.find_first_of("\x1b\a"), std::string::npos) << printed.err;

@@ -33,26 +33,28 @@ protected:
     void SetUp() override {
         // W I I - I C W(+I) I I W, and a TIME that is no minute of the day.
         fixture::writeLineTable(dir_ / "41272026.dbf", {
-            {kDay, "09:59", "11", "30"},
-            {kDay, "10:00", "11", "20"},
-            {kDay, "10:01", "11", "0"},
-            {kDay, "10:02", "11", ""},
-            {kDay, "10:04", "11", "0"},
-            {kDay, "10:05", "1", "5"},
-            {kDay, "10:06", "12", "0"},
-            {kDay, "10:06", "12", "7"},
-            {kDay, "10:07", "99", "0"},
-            {kDay, "10:08", "99", "0"},
-            {kDay, "10:09", "12", "3"},
-            {kDay, "10:05:00", "12", "4"},
-            {kDay, "23:58", "11", "0"},
-            {kDay, "23:59", "11", "0"},
-            {kNextDay, "00:00", "11", "0"},
-            {kNextDay, "00:01", "11", "9"},
-        });
+                                                           {kDay, "09:59", "11", "30"},
+                                                           {kDay, "10:00", "11", "20"},
+                                                           {kDay, "10:01", "11", "0"},
+                                                           {kDay, "10:02", "11", ""},
+                                                           {kDay, "10:04", "11", "0"},
+                                                           {kDay, "10:05", "1", "5"},
+                                                           {kDay, "10:06", "12", "0"},
+                                                           {kDay, "10:06", "12", "7"},
+                                                           {kDay, "10:07", "99", "0"},
+                                                           {kDay, "10:08", "99", "0"},
+                                                           {kDay, "10:09", "12", "3"},
+                                                           {kDay, "10:05:00", "12", "4"},
+                                                           {kDay, "23:58", "11", "0"},
+                                                           {kDay, "23:59", "11", "0"},
+                                                           {kNextDay, "00:00", "11", "0"},
+                                                           {kNextDay, "00:01", "11", "9"},
+                                                       });
         fixture::writeLineTable(dir_ / "47052026.dbf", {});
         // Names as the logger writes them, and one in the Windows Cyrillic code page.
-        const std::vector<dbfwrite::FieldSpec> fields = {{"KOD", 'N', 4, 0}, {"VOLUM", 'N', 8, 3}, {"NAME", 'C', 24, 0}};
+        const std::vector<dbfwrite::FieldSpec> fields = {{"KOD", 'N', 4, 0},
+                                                         {"VOLUM", 'N', 8, 3},
+                                                         {"NAME", 'C', 24, 0}};
         dbfwrite::writeFile(dir_ / "Volum.dbf",
                             dbfwrite::encodeTable(fields, {{{"11", "1.500", "Water 1.5 l x6"}},
                                                            {{"12", "0.500", "\xCA\xE2\xE0\xF1 0,5"}},
@@ -70,14 +72,16 @@ TEST_F(Timeline, EveryMinuteHasItsClassAndEveryStopItsLoss) {
     ASSERT_EQ(detail.cellCount(), 10);
     const auto& pet = detail.lines[0];
     using M = MinuteClass;
-    EXPECT_EQ(pet.cells, (std::vector<M>{M::Working, M::Idle, M::Idle, M::NoRecord, M::Idle, M::Changeover,
-                                         M::Working, M::Idle, M::Idle, M::Working}));
+    EXPECT_EQ(pet.cells, (std::vector<M>{M::Working, M::Idle, M::Idle, M::NoRecord, M::Idle, M::Changeover, M::Working,
+                                         M::Idle, M::Idle, M::Working}));
     EXPECT_EQ(detail.lines[1].cells, std::vector<M>(10, M::NoRecord));
 
     // In the order first bottled; the record at "10:05:00" counts, though it has no cell.
     ASSERT_EQ(pet.products.size(), 4u);
-    const std::tuple<int, const char*, int, int> products[] = {
-        {11, "Water 1.5 l x6", 20, 4}, {1, "смена продукта", 5, 1}, {12, "Квас 0,5", 14, 4}, {99, "", 0, 2}};
+    const std::tuple<int, const char*, int, int> products[] = {{11, "Water 1.5 l x6", 20, 4},
+                                                               {1, "смена продукта", 5, 1},
+                                                               {12, "Квас 0,5", 14, 4},
+                                                               {99, "", 0, 2}};
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& [kod, name, packs, minutes] = products[i];
         SCOPED_TRACE(kod);
@@ -89,7 +93,8 @@ TEST_F(Timeline, EveryMinuteHasItsClassAndEveryStopItsLoss) {
 
     // Each stop loses what the board shows for a window of just its minutes.
     ASSERT_EQ(pet.stops.size(), 3u);
-    const std::tuple<const char*, const char*, int> stops[] = {{"10:01", "10:02", 2}, {"10:04", "10:04", 1},
+    const std::tuple<const char*, const char*, int> stops[] = {{"10:01", "10:02", 2},
+                                                               {"10:04", "10:04", 1},
                                                                {"10:07", "10:08", 2}};
     for (std::size_t i = 0; i < 3; ++i) {
         const auto& [from, to, minutes] = stops[i];

@@ -22,8 +22,10 @@ const CalendarDate kDay{2026, 6, 15};
 std::vector<fixture::Minute> minutes(int count, const std::string& packs) {
     std::vector<fixture::Minute> minutes;
     for (int i = 0; i < count; ++i)
-        minutes.push_back({kDay, (i < 600 ? "1" : "2") + std::to_string(i / 60 % 10) + ":" +
-                                     (i % 60 < 10 ? "0" : "") + std::to_string(i % 60), "11", packs});
+        minutes.push_back({kDay,
+                           (i < 600 ? "1" : "2") + std::to_string(i / 60 % 10) + ":" + (i % 60 < 10 ? "0" : "") +
+                               std::to_string(i % 60),
+                           "11", packs});
     return minutes;
 }
 
@@ -98,23 +100,30 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
         {"the live logger appends a record", [&](int) { copyOver(path, grown); }, 2, ""},
         // Copied over with a table of the same size and header: its times show it, and the
         // table is opened once more (and read twice there, having been written just before).
-        {"copied over once", [&](int n) { if (n == 1) copyOver(path, other); }, 3, ""},
+        {"copied over once",
+         [&](int n) {
+             if (n == 1) copyOver(path, other);
+         },
+         3, ""},
         {"copied over at every read", [&](int n) { copyOver(path, n % 2 ? other : first); }, 2, changed},
-        {"replaced under its name", [&](int n) {
+        {"replaced under its name",
+         [&](int n) {
              if (n > 1) return;
              std::ofstream(dir / "new.dbf", std::ios::binary) << other;
              std::filesystem::rename(dir / "new.dbf", path);
-         }, 3, ""},
-        {"replaced under its name at every read", [&](int n) {
+         },
+         3, ""},
+        {"replaced under its name at every read",
+         [&](int n) {
              std::ofstream(dir / "new.dbf", std::ios::binary) << (n % 2 ? other : first);
              std::filesystem::rename(dir / "new.dbf", path);
-         }, 2, changed},
+         },
+         2, changed},
         // The count raised as by an append, but the records read are others: read once more,
         // and refused as it is rewritten again (a file rewritten over and over between two
         // versions could give two reads of one open that agree by chance).
-        {"rewritten with a record more at every read", [&](int) {
-             copyOver(path, grown.substr(0, 40) + other.substr(40) + grown.substr(other.size()));
-         }, 3, changed},
+        {"rewritten with a record more at every read",
+         [&](int) { copyOver(path, grown.substr(0, 40) + other.substr(40) + grown.substr(other.size())); }, 3, changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,7 +180,8 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     const std::string refusal = "Table file holds fewer records than its header counts.\nFile: " + path.string() +
                                 "\nByte 4: the header counts 700 records; the file holds 400 whole records";
 
-    const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.path().string(), "--now", "2026-06-15 20:30:59.999"});
+    const auto pass = test_support::runProgram(UCHET_PASS_BINARY,
+                                               {"--data", dir.path().string(), "--now", "2026-06-15 20:30:59.999"});
     EXPECT_EQ(pass.status, 0) << pass.err;
     EXPECT_NE(pass.out.find("\nLabelAll\t4800\n"), std::string::npos) << pass.out;  // 400 records of 12 packs
     try {
@@ -181,7 +191,7 @@ TEST(WholeTable, ATableCutShortIsRefused) {
         EXPECT_EQ(e.what(), refusal);
     }
     const auto report = test_support::runProgram(UCHET_REPORT_BINARY, {"--data", dir.path().string(), "--from-date",
-                                                               "2026-06-15", "--to-date", "2026-06-15"});
+                                                                       "2026-06-15", "--to-date", "2026-06-15"});
     EXPECT_EQ(report.status, 1);
     EXPECT_EQ(report.out, "");
     EXPECT_EQ(report.err, refusal + "\n");

@@ -71,8 +71,9 @@ void backfill(const fs::path& dir, MinuteIndex from, MinuteIndex to, std::uint64
 class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("uchet-logger-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("uchet-logger-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -93,9 +94,14 @@ TEST_F(LoggerTest, TwoDaysLookLikeRealProduction) {
         std::set<int> products;
         for (const auto& r : rows) {
             const bool inShift = r.time >= "08:30" && r.time <= "20:00";
-            if (r.kod == kChangeoverCode) ++changeover;
-            else products.insert(r.kod);
-            if (r.count > 0 && r.kod != kChangeoverCode) { packs += r.count; ++working; }
+            if (r.kod == kChangeoverCode)
+                ++changeover;
+            else
+                products.insert(r.kod);
+            if (r.count > 0 && r.kod != kChangeoverCode) {
+                packs += r.count;
+                ++working;
+            }
             if (r.count == 0 && r.kod != kChangeoverCode && inShift) ++idleInShift;
             if (r.time < "07:00" || r.time > "21:30") nightPacks += r.count;
         }
@@ -130,7 +136,10 @@ TEST_F(LoggerTest, SameFilesUnderEveryLocale) {
     write(dir_ / "C");
     EXPECT_NE(slurp(dir_ / "C" / "Volum.dbf").find("   9.000"), std::string::npos);
     EXPECT_NE(slurp(dir_ / "C" / "Tarif.DBF").find("      1.35"), std::string::npos);
-    struct Case { int category; const char* name; };
+    struct Case {
+        int category;
+        const char* name;
+    };
     std::vector<Case> cases;
     for (const char* name : test_support::kCommaLocales) cases.push_back({LC_ALL, name});
     cases.push_back({LC_NUMERIC, "ru_RU.UTF-8"});
@@ -178,13 +187,15 @@ TEST_F(LoggerTest, LeavesForeignAndDamagedTablesAlone) {
     std::string bytes = slurp(table);
 
     // Cut in the middle of the last record.
-    std::ofstream(table, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 12));
+    std::ofstream(table, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 12));
     EXPECT_THROW(LineTableWriter(dir_, plantLines()[0]).prepareYear(2026), std::runtime_error);
 
     // Another program's table with other fields under the same name.
     std::string foreign = bytes;
     foreign[32 + 32 * 2] = 'X';  // KOD renamed
-    std::ofstream(table, std::ios::binary | std::ios::trunc).write(foreign.data(), static_cast<std::streamsize>(foreign.size()));
+    std::ofstream(table, std::ios::binary | std::ios::trunc)
+        .write(foreign.data(), static_cast<std::streamsize>(foreign.size()));
     try {
         LineTableWriter(dir_, plantLines()[0]).prepareYear(2026);
         FAIL() << "a foreign table was accepted";
@@ -200,7 +211,8 @@ TEST_F(LoggerTest, LeavesForeignAndDamagedTablesAlone) {
         LineTableWriter(dir_, plantLines()[0]).prepareYear(2026);
         FAIL() << "a FIFO was taken for a table";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("It is not a regular file (it is a FIFO)."), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("It is not a regular file (it is a FIFO)."), std::string::npos)
+            << e.what();
     }
     EXPECT_TRUE(fs::is_fifo(table));
 }
@@ -213,18 +225,24 @@ TEST_F(LoggerTest, GoesOnAfterTheLastRecordsMinuteOnlyWhenItIsARealOne) {
         std::optional<MinuteIndex> minute;  // nullopt: refused
     };
     const Case cases[] = {
-        {"20260504", "08:59", at(2026, 5, 4, 8, 59)}, {"20261231", "23:59", at(2026, 12, 31, 23, 59)},
-        {"20260504", "00:00", at(2026, 5, 4, 0, 0)},  {"20260504", "24:00", std::nullopt},
-        {"20260504", "08:60", std::nullopt},          {"20260504", "-1:30", std::nullopt},
-        {"20260504", "+8:30", std::nullopt},          {"20260504", "8:30 ", std::nullopt},
-        {"20260230", "08:00", std::nullopt},          {"2026-5-4", "08:00", std::nullopt},
+        {"20260504", "08:59", at(2026, 5, 4, 8, 59)},
+        {"20261231", "23:59", at(2026, 12, 31, 23, 59)},
+        {"20260504", "00:00", at(2026, 5, 4, 0, 0)},
+        {"20260504", "24:00", std::nullopt},
+        {"20260504", "08:60", std::nullopt},
+        {"20260504", "-1:30", std::nullopt},
+        {"20260504", "+8:30", std::nullopt},
+        {"20260504", "8:30 ", std::nullopt},
+        {"20260230", "08:00", std::nullopt},
+        {"2026-5-4", "08:00", std::nullopt},
         {"", "08:00", std::nullopt},
     };
     const fs::path table = dir_ / "41272026.dbf";
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.date + "' '" + c.time + "'");
-        dbfwrite::writeFile(table, dbfwrite::encodeTable(lineTableFields(), {{{"20260504", "08:00", "3", "20", "1", ""}},
-                                                                            {{c.date, c.time, "3", "20", "1", ""}}}));
+        dbfwrite::writeFile(table,
+                            dbfwrite::encodeTable(lineTableFields(), {{{"20260504", "08:00", "3", "20", "1", ""}},
+                                                                      {{c.date, c.time, "3", "20", "1", ""}}}));
         if (c.minute) {
             EXPECT_EQ(LineTableWriter::lastMinuteOf(table), c.minute);
         } else {
@@ -251,9 +269,12 @@ TEST_F(LoggerTest, DemoTariffsHaveStartDatesABlankOneAndOneInTheFuture) {
     int blank = 0, future = 0, past = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string begdat = b.substr(headerLength + i * recordLength + 1, 8);
-        if (begdat == "        ") ++blank;
-        else if (begdat > "20261228") ++future;
-        else ++past;
+        if (begdat == "        ")
+            ++blank;
+        else if (begdat > "20261228")
+            ++future;
+        else
+            ++past;
     }
     EXPECT_EQ(blank, 1);
     EXPECT_EQ(future, 1);
@@ -316,7 +337,8 @@ struct RunResult {
 
 RunResult runLogger(const std::string& args) {
     const fs::path err = fs::temp_directory_path() / ("uchet-logger-test-stderr-" + std::to_string(::getpid()));
-    const std::string command = std::string("'") + UCHET_LOGGER_PATH + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    const std::string command =
+        std::string("'") + UCHET_LOGGER_PATH + "' " + args + " >/dev/null 2>'" + err.string() + "'";
     const int raw = std::system(command.c_str());
     RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(err)};
     fs::remove(err);

@@ -71,8 +71,7 @@ TEST(LineFigures, ThreeIdleMinutesCutTheLostProfitBelowAQuarter) {
     // 9.633333333333, not 289/30.
     Fixture line1;
     line1.addMany(3, 0, kKod, line1Spec());
-    EXPECT_EQ(line1.texts(line1Spec()),
-              (Texts{"0", "0", "00:00", "00:03", "0", "72,24", "0", "0", "0", "0"}));
+    EXPECT_EQ(line1.texts(line1Spec()), (Texts{"0", "0", "00:00", "00:03", "0", "72,24", "0", "0", "0", "0"}));
     Fixture pet;
     pet.addMany(3, 0);
     EXPECT_EQ(pet.texts()[5], "189,58");
@@ -130,8 +129,7 @@ TEST(LineFigures, WorkedRecords) {
     EXPECT_EQ(f.totals.PayableSum, 120 * 2.5 + 50 * 2);
     EXPECT_EQ(f.totals.LostProfit, (pet().NominalRate * Extended(2.5)).toDouble());  // code 9: tariff 0
     EXPECT_EQ(f.totals.RecordCount, 5);
-    EXPECT_EQ(f.texts(), (Texts{"193", "20,5", "00:02", "00:02", "400", "63,19", "0", "1380",
-                                "7200", "2316"}));
+    EXPECT_EQ(f.texts(), (Texts{"193", "20,5", "00:02", "00:02", "400", "63,19", "0", "1380", "7200", "2316"}));
 }
 
 TEST(LineFigures, AChangeoverMinuteWithoutPacksIsNoIdleTime) {
@@ -161,13 +159,16 @@ TEST(LineFigures, CurrentCountIsTheLastRecordOfTheLatestDate) {
 }
 
 TEST(LineFigures, MinimumAndMaximum) {
-    struct Case { std::vector<std::int32_t> counts; std::string min, max; };
+    struct Case {
+        std::vector<std::int32_t> counts;
+        std::string min, max;
+    };
     const Case cases[] = {
-        {{0, 0}, "0", "0"},          // no non-zero minute; the highest minute is 0
+        {{0, 0}, "0", "0"},  // no non-zero minute; the highest minute is 0
         {{1000000, 3}, "180", "60000000"},
         {{1000000}, "0", "60000000"},  // never the lowest minute
         {{0, 1, 0}, "60", "60"},
-        {{-5, -2}, "-300", "0"},       // every count negative: no highest minute
+        {{-5, -2}, "-300", "0"},           // every count negative: no highest minute
         {{40000000}, "0", "-1894967296"},  // 32-bit products wrap
     };
     for (const auto& c : cases) {
@@ -183,13 +184,16 @@ TEST(LineFigures, MinimumAndMaximum) {
 }
 
 TEST(LineFigures, AverageRoundsHalvesToEven) {
-    struct Case { int zeros; std::int32_t count; std::string text; };
+    struct Case {
+        int zeros;
+        std::int32_t count;
+        std::string text;
+    };
     const Case cases[] = {
-        {119, 1, "0"},   // 0.5
-        {39, 3, "4"},    // 4.5
-        {39, 5, "8"},    // 7.5
-        {38, 617, "949"},
-        {29, 617, "1234"},
+        {119, 1, "0"},  // 0.5
+        {39, 3, "4"},   // 4.5
+        {39, 5, "8"},   // 7.5
+        {38, 617, "949"}, {29, 617, "1234"},
     };
     for (const auto& c : cases) {
         Fixture f;

@@ -23,8 +23,7 @@ struct LoadFixture {
 
 TEST(LoadReferenceLists, ReadsBothTablesInRecordOrder) {
     LoadFixture f;
-    fixture::writeVolums(f.dir / "Volum.dbf",
-                         {{"5", "0.5"}, {"6", "9", true}, {"", ""}, {"5", "1.25"}});
+    fixture::writeVolums(f.dir / "Volum.dbf", {{"5", "0.5"}, {"6", "9", true}, {"", ""}, {"5", "1.25"}});
     // Letter case of the file name is matched loosely when the exact name is not there.
     fixture::writeTarifs(f.dir / "tarif.dbf",
                          {{"20110615", "5", "2.5"}, {"", "6", "0.0100"}, {"20110101", "7", "3", true}});

@@ -22,8 +22,8 @@ namespace {
 // Every kind of text the pass makes and every number it reads, one line each.
 std::vector<std::string> everyText() {
     std::vector<std::string> out;
-    for (const double value : {15302.5, 918.15, 1001.0, -3.14159, 2.0 / 3, 0.1, 1234567.891,
-                               123456789012345.6, 1e15, 1.5e-5, -1.5e-5, 0.0001})
+    for (const double value : {15302.5, 918.15, 1001.0, -3.14159, 2.0 / 3, 0.1, 1234567.891, 123456789012345.6, 1e15,
+                               1.5e-5, -1.5e-5, 0.0001})
         out.push_back(stats::generalNumberText(value));
     out.push_back(stats::integerText(-1234567));
 
@@ -52,7 +52,8 @@ std::vector<std::string> everyText() {
     for (const char* stored : {"      0.42", "   15302.5", "     -0.35", "       1e3", "1,5"}) {
         double value = -1;
         const dbf::NumberResult result = dbf::fieldFloat(number, stored, value);
-        out.push_back(std::string(stored) + (result.ok ? " -> " + stats::generalNumberText(value) : " -> " + dbf::numberProblem(result, stored)));
+        out.push_back(std::string(stored) + (result.ok ? " -> " + stats::generalNumberText(value)
+                                                       : " -> " + dbf::numberProblem(result, stored)));
     }
     return out;
 }
@@ -64,7 +65,10 @@ TEST(Locales, TextsAndReadsAreTheCLocalesUnderEveryLocale) {
     EXPECT_EQ(inC[1], "918,15");
     EXPECT_EQ(inC[2], "1001");
 
-    struct Case { int category; const char* name; };
+    struct Case {
+        int category;
+        const char* name;
+    };
     std::vector<Case> cases;
     for (const char* name : test_support::kCommaLocales) cases.push_back({LC_ALL, name});
     cases.push_back({LC_NUMERIC, "ru_RU.UTF-8"});  // the decimal comma alone

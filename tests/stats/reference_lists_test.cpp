@@ -26,16 +26,19 @@ TEST(Tarifs, TheLastStartedRowOfACodeGivesTheTariff) {
     tarifs.append({"01.07.2011", 5, 3.0});
     tarifs.append({"15.06.2011", 5, 2.0});  // later in the table: wins once started
     tarifs.append({"16.06.2011", 6, 7.0});
-    tarifs.append({"", 8, 1.5});             // blank: always started
+    tarifs.append({"", 8, 1.5});  // blank: always started
     tarifs.append({"", 9, 1.0});
-    tarifs.append({"31.02.2011", 9, 4.0});   // no date at all: never applies
+    tarifs.append({"31.02.2011", 9, 4.0});  // no date at all: never applies
     tarifs.append({"garbage", 10, 4.0});
-    struct Case { std::int32_t kod; CalendarDate today; double tarif; };
+    struct Case {
+        std::int32_t kod;
+        CalendarDate today;
+        double tarif;
+    };
     const Case cases[] = {
-        {5, {2011, 6, 14}, 0},   {5, {2011, 6, 15}, 2.0}, {5, {2011, 7, 1}, 2.0},
-        {5, {2030, 1, 1}, 2.0},  {6, {2011, 6, 15}, 0},   {6, {2011, 6, 16}, 7.0},
-        {8, {1900, 1, 1}, 1.5},  {9, {2011, 6, 15}, 1.0}, {10, {2011, 6, 15}, 0},
-        {11, {2011, 6, 15}, 0},
+        {5, {2011, 6, 14}, 0},  {5, {2011, 6, 15}, 2.0}, {5, {2011, 7, 1}, 2.0}, {5, {2030, 1, 1}, 2.0},
+        {6, {2011, 6, 15}, 0},  {6, {2011, 6, 16}, 7.0}, {8, {1900, 1, 1}, 1.5}, {9, {2011, 6, 15}, 1.0},
+        {10, {2011, 6, 15}, 0}, {11, {2011, 6, 15}, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tarifs.find(c.kod, c.today), c.tarif) << c.kod << " " << c.today.day;
@@ -76,8 +79,7 @@ TEST(Tarifs, AgreesWithAScanOfTheWholeList) {
 TEST(Tarifs, FindTarifReadsTodayFromTheClockAtEachLookup) {
     ReferenceLists lists;
     lists.tarifs.append({"16.06.2011", 5, 3.0});
-    stats_test::ScriptedClock clock({stats_test::at(2011, 6, 15, 23, 59, 59, 999),
-                                     stats_test::at(2011, 6, 16, 0, 0)});
+    stats_test::ScriptedClock clock({stats_test::at(2011, 6, 15, 23, 59, 59, 999), stats_test::at(2011, 6, 16, 0, 0)});
     EXPECT_EQ(refdata::FindTarif(lists, 5, clock), 0);
     EXPECT_EQ(refdata::FindTarif(lists, 5, clock), 3.0);
 }

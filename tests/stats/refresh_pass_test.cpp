@@ -62,7 +62,11 @@ Labels concat(std::initializer_list<Labels> parts) {
 TEST(RefreshPass, DailyPauseBoundsToTheMillisecond) {
     // An overnight From that is no time makes every pass past the pause fail before any table:
     // a pass that throws got past the pause, one that returns stopped at it.
-    struct Case { std::vector<uchet::LocalDateTime> readings; bool paused; const char* clockText; };
+    struct Case {
+        std::vector<uchet::LocalDateTime> readings;
+        bool paused;
+        const char* clockText;
+    };
     const Case cases[] = {
         {{at(2011, 6, 15, 6, 59, 59, 999)}, false, "6:59"},
         {{at(2011, 6, 15, 7, 0, 0, 0)}, false, "7:00"},
@@ -70,8 +74,9 @@ TEST(RefreshPass, DailyPauseBoundsToTheMillisecond) {
         {{at(2011, 6, 15, 7, 29, 59, 999)}, true, "7:29"},
         {{at(2011, 6, 15, 7, 30, 0, 0)}, false, "7:30"},
         // The clock is read again for the second bound: it has moved on to 7:30 by then.
-        {{at(2011, 6, 15, 7, 10), at(2011, 6, 15, 7, 10), at(2011, 6, 15, 7, 10),
-          at(2011, 6, 15, 7, 30, 0, 0)}, false, "7:10"},
+        {{at(2011, 6, 15, 7, 10), at(2011, 6, 15, 7, 10), at(2011, 6, 15, 7, 10), at(2011, 6, 15, 7, 30, 0, 0)},
+         false,
+         "7:10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clockText);
@@ -107,15 +112,16 @@ TEST(RefreshPass, EarliestDateThatCannotBeReadEndsThePassBeforeAnyTable) {
 
 TEST(RefreshPass, WritesTheHeaderThenEachLineFromItsOwnRecords) {
     PassFixture f;
-    fixture::writeLineTable(f.dir / "41272011.dbf", {
-        {kYesterday, "10:00", "7", "40"},                // outside the range
-        {kToday, "07:59", "7", "9"},                     // before the window
-        {kToday, "08:00", "7", "10"},
-        {kToday, "08:01", "7", "0"},
-        {kToday, "08:02", "7", "100", /*deleted=*/true},
-        {kToday, "08:03", "7", "20"},
-        {{2011, 6, 16}, "09:00", "7", "50"},             // a later date: outside the range
-    });
+    fixture::writeLineTable(f.dir / "41272011.dbf",
+                            {
+                                {kYesterday, "10:00", "7", "40"},  // outside the range
+                                {kToday, "07:59", "7", "9"},       // before the window
+                                {kToday, "08:00", "7", "10"},
+                                {kToday, "08:01", "7", "0"},
+                                {kToday, "08:02", "7", "100", /*deleted=*/true},
+                                {kToday, "08:03", "7", "20"},
+                                {{2011, 6, 16}, "09:00", "7", "50"},  // a later date: outside the range
+                            });
     fixture::writeLineTable(f.dir / "47052011.dbf", {{kYesterday, "09:00", "7", "5"}});
     uchet::FixedClock clock(at(2011, 6, 15, 12, 0, 30, 500));
     f.run(clock);
@@ -123,8 +129,8 @@ TEST(RefreshPass, WritesTheHeaderThenEachLineFromItsOwnRecords) {
     Labels petFigures;
     const char* texts[10] = {"30", "4,5", "00:02", "00:01", "75", "63,19", "1200", "600", "1200", "600"};
     for (std::size_t i = 0; i < 10; ++i) petFigures.emplace_back(pet.FigureLabels[i], texts[i]);
-    EXPECT_EQ(f.sink.writes, concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
-                                     petFigures, zeroFigures(lineSpecs()[1])}));
+    EXPECT_EQ(f.sink.writes,
+              concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}}, petFigures, zeroFigures(lineSpecs()[1])}));
     EXPECT_FALSE(f.pet.isActive());
     EXPECT_FALSE(f.line1.isActive());
 }
@@ -132,14 +138,14 @@ TEST(RefreshPass, WritesTheHeaderThenEachLineFromItsOwnRecords) {
 TEST(RefreshPass, TheMorningPartWalksYesterdayFromFromAndTodayUpToTo) {
     PassFixture f;
     fixture::writeLineTable(f.dir / "41272011.dbf", {
-        {{2011, 6, 13}, "21:00", "7", "1"},   // the day before yesterday
-        {kYesterday, "19:59", "7", "2"},
-        {kYesterday, "20:00", "7", "4"},
-        {kYesterday, "23:59", "7", "8"},
-        {kToday, "00:00", "7", "16"},
-        {kToday, "08:00", "7", "32"},
-        {kToday, "08:01", "7", "64"},
-    });
+                                                        {{2011, 6, 13}, "21:00", "7", "1"},  // the day before yesterday
+                                                        {kYesterday, "19:59", "7", "2"},
+                                                        {kYesterday, "20:00", "7", "4"},
+                                                        {kYesterday, "23:59", "7", "8"},
+                                                        {kToday, "00:00", "7", "16"},
+                                                        {kToday, "08:00", "7", "32"},
+                                                        {kToday, "08:01", "7", "64"},
+                                                    });
     fixture::writeLineTable(f.dir / "47052011.dbf", {});
     uchet::FixedClock clock(at(2011, 6, 15, 9, 0));
     f.run(clock, "20:00", "08:00");
@@ -167,7 +173,8 @@ TEST(RefreshPass, AFailureInsideTheFirstWalkIsTakenOverByTheNextPass) {
     f.sink.writes.clear();
     f.run(clock, "23:58", "23:59");
     EXPECT_EQ(f.sink.writes, concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
-                                     zeroFigures(lineSpecs()[0]), zeroFigures(lineSpecs()[1])}));
+                                     zeroFigures(lineSpecs()[0]),
+                                     zeroFigures(lineSpecs()[1])}));
     EXPECT_FALSE(f.pet.isActive());
 }
 
@@ -175,10 +182,10 @@ TEST(RefreshPass, MidnightBetweenTheLineBlocksMovesOnlyTheSecondLine) {
     PassFixture f;
     fixture::writeLineTable(f.dir / "41272011.dbf", {{{2011, 12, 31}, "21:00", "7", "3"}});
     fixture::writeLineTable(f.dir / "47052012.dbf", {
-        {{2011, 12, 31}, "21:00", "7", "1"},
-        {{2012, 1, 1}, "00:00", "7", "2"},
-        {{2012, 1, 1}, "21:00", "7", "4"},
-    });
+                                                        {{2011, 12, 31}, "21:00", "7", "1"},
+                                                        {{2012, 1, 1}, "00:00", "7", "2"},
+                                                        {{2012, 1, 1}, "21:00", "7", "4"},
+                                                    });
     uchet::FixedClock clock(at(2011, 12, 31, 23, 59, 59, 999));
     f.sink.afterWrite = [&](const std::string& label) {
         if (label == "LabelAverage") clock.set(at(2012, 1, 1, 0, 0, 0, 1));
@@ -197,6 +204,6 @@ TEST(RefreshPass, AnErrorInTheSecondLineKeepsTheFirstLinesFigures) {
     fixture::writeLineTable(f.dir / "41272011.dbf", {});
     uchet::FixedClock clock(at(2011, 6, 15, 12, 0));
     EXPECT_THROW(f.run(clock), dbf::Error);  // 47052011.dbf does not exist
-    EXPECT_EQ(f.sink.writes, concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}},
-                                     zeroFigures(lineSpecs()[0])}));
+    EXPECT_EQ(f.sink.writes,
+              concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}}, zeroFigures(lineSpecs()[0])}));
 }

@@ -27,7 +27,12 @@ ShiftWindow window(const char* from, const char* to, uchet::LocalDateTime now) {
 }  // namespace
 
 TEST(ShiftWindow, OvernightIsATextTestAndThePartATimeTest) {
-    struct Case { const char* from; const char* to; uchet::LocalDateTime now; Part part; };
+    struct Case {
+        const char* from;
+        const char* to;
+        uchet::LocalDateTime now;
+        Part part;
+    };
     const Case cases[] = {
         {"08:00", "20:30", at(2011, 6, 15, 12, 0), Part::SameDay},
         {"08:00", "08:00", at(2011, 6, 15, 12, 0), Part::SameDay},
@@ -70,8 +75,8 @@ TEST(ShiftWindow, DateRangeRunsFromTodayDownToYesterdayOnlyInTheMorningPart) {
     const auto sameDay = window("08:00", "20:30", at(2011, 6, 15, 12, 0));
     const auto morning = window("20:00", "08:00", at(2011, 6, 15, 6, 0));
     const auto evening = window("20:00", "08:00", at(2011, 6, 15, 21, 0));
-    for (const auto& [window, end] : {std::pair{sameDay, "15.06.2011"}, std::pair{evening, "15.06.2011"},
-                                      std::pair{morning, "14.06.2011"}}) {
+    for (const auto& [window, end] :
+         {std::pair{sameDay, "15.06.2011"}, std::pair{evening, "15.06.2011"}, std::pair{morning, "14.06.2011"}}) {
         const DateRange range = lineDateRange(window, "15.06.2011", "14.06.2011");
         EXPECT_EQ(range.start, "15.06.2011");
         EXPECT_EQ(range.end, end);
@@ -88,22 +93,39 @@ TEST(RecordInWindow, CasesAndByteOrderTraps) {
     const auto evening = window("20:00", "08:00", at(2011, 6, 15, 21, 0));
     const char* today = "15.06.2011";
     const char* yesterday = "14.06.2011";
-    struct Case { const ShiftWindow* window; const char* date; const char* time; bool in; };
+    struct Case {
+        const ShiftWindow* window;
+        const char* date;
+        const char* time;
+        bool in;
+    };
     const Case cases[] = {
-        {&sameDay, today, "08:00", true},      {&sameDay, today, "20:30", true},
-        {&sameDay, today, "07:59", false},     {&sameDay, today, "20:31", false},
-        {&sameDay, today, "20:30:00", false},  {&sameDay, today, "08:00:00", true},
-        {&sameDay, today, "8:00", false},      {&sameDay, today, "", false},
+        {&sameDay, today, "08:00", true},
+        {&sameDay, today, "20:30", true},
+        {&sameDay, today, "07:59", false},
+        {&sameDay, today, "20:31", false},
+        {&sameDay, today, "20:30:00", false},
+        {&sameDay, today, "08:00:00", true},
+        {&sameDay, today, "8:00", false},
+        {&sameDay, today, "", false},
         {&sameDay, "", "12:00", true},  // no date test in a same-day window
-        {&exact, today, "08:00", true},        {&exact, today, "08:01", false},
-        {&openFrom, today, "", true},          {&openFrom, today, "20:30", true},
+        {&exact, today, "08:00", true},
+        {&exact, today, "08:01", false},
+        {&openFrom, today, "", true},
+        {&openFrom, today, "20:30", true},
         {&openFrom, today, "20:31", false},
-        {&empty, today, "", true},             {&empty, today, "00:00", false},
-        {&morning, yesterday, "20:00", true},  {&morning, yesterday, "19:59", false},
-        {&morning, yesterday, "07:00", false}, {&morning, today, "08:00", true},
-        {&morning, today, "08:01", false},     {&morning, today, "21:00", false},
-        {&morning, "", "21:00", false},        {&morning, "13.06.2011", "21:00", false},
-        {&evening, today, "20:00", true},      {&evening, today, "19:59", false},
+        {&empty, today, "", true},
+        {&empty, today, "00:00", false},
+        {&morning, yesterday, "20:00", true},
+        {&morning, yesterday, "19:59", false},
+        {&morning, yesterday, "07:00", false},
+        {&morning, today, "08:00", true},
+        {&morning, today, "08:01", false},
+        {&morning, today, "21:00", false},
+        {&morning, "", "21:00", false},
+        {&morning, "13.06.2011", "21:00", false},
+        {&evening, today, "20:00", true},
+        {&evening, today, "19:59", false},
         {&evening, "", "21:00", true},
     };
     for (const auto& c : cases) {
@@ -116,20 +138,27 @@ TEST(RecordInWindow, AsksForEachFieldOnlyWhenItsTestNeedsIt) {
     const auto sameDay = window("08:00", "20:30", at(2011, 6, 15, 12, 0));
     const auto morning = window("20:00", "08:00", at(2011, 6, 15, 6, 0));
     const auto evening = window("20:00", "08:00", at(2011, 6, 15, 21, 0));
-    struct Case { const ShiftWindow* window; const char* date; std::string reads; };
+    struct Case {
+        const ShiftWindow* window;
+        const char* date;
+        std::string reads;
+    };
     const Case cases[] = {
-        {&sameDay, "15.06.2011", "T"},
-        {&evening, "15.06.2011", "T"},
-        {&morning, "14.06.2011", "DT"},
-        {&morning, "15.06.2011", "DT"},
-        {&morning, "13.06.2011", "D"},
+        {&sameDay, "15.06.2011", "T"},  {&evening, "15.06.2011", "T"}, {&morning, "14.06.2011", "DT"},
+        {&morning, "15.06.2011", "DT"}, {&morning, "13.06.2011", "D"},
     };
     for (const auto& c : cases) {
         std::string reads;
         RecordInWindow(
             *c.window, "15.06.2011", "14.06.2011",
-            [&] { reads += 'D'; return std::string(c.date); },
-            [&] { reads += 'T'; return std::string("21:00"); });
+            [&] {
+                reads += 'D';
+                return std::string(c.date);
+            },
+            [&] {
+                reads += 'T';
+                return std::string("21:00");
+            });
         EXPECT_EQ(reads, c.reads) << c.date;
     }
 }

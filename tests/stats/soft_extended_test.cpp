@@ -74,9 +74,7 @@ public:
         std::memcpy(&value, &bits, sizeof value);
         return value;
     }
-    std::int32_t anyInt32() {
-        return static_cast<std::int32_t>(below(4) == 0 ? random_() : random_() >> below(64));
-    }
+    std::int32_t anyInt32() { return static_cast<std::int32_t>(below(4) == 0 ? random_() : random_() >> below(64)); }
     std::uint64_t below(std::uint64_t n) { return random_() % n; }
     bool bit() { return (random_() & 1) != 0; }
 
@@ -142,15 +140,18 @@ TEST(SoftExtended, ArithmeticMatchesTheX87OnTies) {
         const Image beside{static_cast<std::uint16_t>(sign | (field - 63 + static_cast<int>(operands.below(3)))),
                            kIntegerBit | (operands.below(4) << 61)};
         // 1.5 × 2^k, or 1 + 2^-j: products of an odd significand that need one bit more.
-        const Image threeHalves{static_cast<std::uint16_t>(sign | (16383 + operands.below(5))), kIntegerBit | kIntegerBit >> 1};
-        const Image onePlus{static_cast<std::uint16_t>(sign | 16383), kIntegerBit | kIntegerBit >> (1 + operands.below(63))};
+        const Image threeHalves{static_cast<std::uint16_t>(sign | (16383 + operands.below(5))),
+                                kIntegerBit | kIntegerBit >> 1};
+        const Image onePlus{static_cast<std::uint16_t>(sign | 16383),
+                            kIntegerBit | kIntegerBit >> (1 + operands.below(63))};
         const Image odd{a.signExponent, a.significand | 1};
         expectSameArithmetic(a, half, seed);
         expectSameArithmetic(a, beside, seed);
         expectSameArithmetic(odd, threeHalves, seed);
         expectSameArithmetic(odd, onePlus, seed);
         // The same near the subnormals, where fewer bits are kept.
-        const Image tinyOdd{static_cast<std::uint16_t>(sign | (1 + operands.below(3))), operands.near(1).significand | 1};
+        const Image tinyOdd{static_cast<std::uint16_t>(sign | (1 + operands.below(3))),
+                            operands.near(1).significand | 1};
         const Image small{static_cast<std::uint16_t>(16383 - 1 - operands.below(66)), kIntegerBit | kIntegerBit >> 1};
         expectSameArithmetic(tinyOdd, small, seed);
         // Two NaNs alike but for the sign: which one the x87 keeps.
@@ -174,7 +175,9 @@ TEST(SoftExtended, ConversionsMatchTheX87) {
         // To double: any value, values around the double's range and subnormals, and ties
         // (the 11 bits cut off exactly one half).
         Image e = operands.any();
-        if (operands.bit()) e.signExponent = static_cast<std::uint16_t>((e.signExponent & 0x8000) | (16383 - 1100 + operands.below(2200)));
+        if (operands.bit())
+            e.signExponent =
+                static_cast<std::uint16_t>((e.signExponent & 0x8000) | (16383 - 1100 + operands.below(2200)));
         if (operands.below(4) == 0) e.significand = (e.significand & ~std::uint64_t{0x7ff}) | 0x400;
         if ((e.signExponent & 0x7fff) != 0) e.significand |= kIntegerBit;
         const volatile double narrowed = static_cast<double>(native(e));
@@ -202,13 +205,16 @@ TEST(SoftExtended, RoundsToWholeNumbersHalfToEven) {
     EXPECT_EQ(SoftExtended(2.5).roundToInt64(), 2);
     EXPECT_EQ(SoftExtended(3.5).roundToInt64(), 4);
     EXPECT_EQ(SoftExtended(-2.5).roundToInt64(), -2);
-    EXPECT_EQ(SoftExtended(std::numeric_limits<double>::quiet_NaN()).roundToInt64(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(SoftExtended(std::numeric_limits<double>::quiet_NaN()).roundToInt64(),
+              std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(SoftExtended, NominalRatesAreTheLiteralsOfTheX87Build) {
-    EXPECT_EQ(imageOf(soft({stats::lineSpecs()[0].NominalRate.signExponent(), stats::lineSpecs()[0].NominalRate.significand()})),
+    EXPECT_EQ(imageOf(soft(
+                  {stats::lineSpecs()[0].NominalRate.signExponent(), stats::lineSpecs()[0].NominalRate.significand()})),
               imageOf(25.277777777778L));
-    EXPECT_EQ((Image{stats::lineSpecs()[1].NominalRate.signExponent(), stats::lineSpecs()[1].NominalRate.significand()}),
+    EXPECT_EQ((Image{stats::lineSpecs()[1].NominalRate.signExponent(),
+                     stats::lineSpecs()[1].NominalRate.significand()}),
               imageOf(9.633333333333L));
 }
 #else
@@ -237,7 +243,7 @@ TEST(SoftExtended, ConvertsToDoubleThroughOverflowAndUnderflow) {
         {SoftExtended(-1e300) * SoftExtended(2147483647), -inf},
         {SoftExtended(maxDouble) + SoftExtended(maxDouble) * SoftExtended(1e-17), maxDouble},  // rounds back down
         {SoftExtended(maxDouble) * SoftExtended(1.0000000000000002), inf},
-        {SoftExtended(1e-300) * SoftExtended(1e-10), 1e-310},  // a subnormal double
+        {SoftExtended(1e-300) * SoftExtended(1e-10), 1e-310},   // a subnormal double
         {SoftExtended(leastSubnormal) / SoftExtended(2), 0.0},  // half the least: even is zero
         {SoftExtended(leastSubnormal) / SoftExtended(1.9999), leastSubnormal},
         {SoftExtended(1e-300) * SoftExtended(1e-300), 0.0},

@@ -13,18 +13,25 @@ using namespace stats;
 
 TEST(FigureTexts, MinutesText) {
     const std::pair<int, const char*> cases[] = {
-        {0, "00:00"},   {5, "00:05"},    {59, "00:59"},    {60, "01:00"},
-        {65, "01:05"},  {600, "10:00"},  {1439, "23:59"},  {6000, "100:00"},
+        {0, "00:00"},  {5, "00:05"},   {59, "00:59"},   {60, "01:00"},
+        {65, "01:05"}, {600, "10:00"}, {1439, "23:59"}, {6000, "100:00"},
     };
     for (const auto& [minutes, text] : cases) EXPECT_EQ(MinutesText(minutes), text) << minutes;
 }
 
 TEST(FigureTexts, TwoDecimalTextCutsAfterTheFirstComma) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1234,5678", "1234,56"}, {"1234,5", "1234,5"}, {"12,", "12,"},
-        {"1234", "1234"},         {"0", "0"},           {"-3,14159", "-3,14"},
-        {"1,5E-5", "1,5E"},       {"1234.5678", "1234.5678"}, {"", ""},
-        {"72,2499999999975", "72,24"}, {"1,2,3,4", "1,2,"},
+        {"1234,5678", "1234,56"},
+        {"1234,5", "1234,5"},
+        {"12,", "12,"},
+        {"1234", "1234"},
+        {"0", "0"},
+        {"-3,14159", "-3,14"},
+        {"1,5E-5", "1,5E"},
+        {"1234.5678", "1234.5678"},
+        {"", ""},
+        {"72,2499999999975", "72,24"},
+        {"1,2,3,4", "1,2,"},
     };
     for (const auto& [text, cut] : cases) EXPECT_EQ(TwoDecimalText(text), cut) << text;
 }
@@ -93,7 +100,8 @@ TEST(FigureTexts, ADoubleHasTheDigitsOfItsWidenedValue) {
             }
             case 1: value = static_cast<double>(random() % 100'000'000'000) / 100.0; break;  // sums of money
             default: {
-                const auto tie = static_cast<double>(1'000'000'000'000'000 + random() % 8'000'000'000'000'000 / 10 * 10 + 5);
+                const auto tie =
+                    static_cast<double>(1'000'000'000'000'000 + random() % 8'000'000'000'000'000 / 10 * 10 + 5);
                 value = std::ldexp(tie, -static_cast<int>(random() % 8));
             }
         }

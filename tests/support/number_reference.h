@@ -199,7 +199,7 @@ inline Binary binaryOf(double x) {
     if (x == 0) return {0, 0};
     if (std::isinf(x)) return {std::uint64_t{1} << 52, 1024 - 52};
     int e = 0;
-    const double m = std::frexp(x, &e);  // x = m * 2^e with 0.5 <= m < 1, exactly
+    const double m = std::frexp(x, &e);                                   // x = m * 2^e with 0.5 <= m < 1, exactly
     const std::int64_t exponent = std::max<std::int64_t>(e - 53, -1074);  // subnormals have fewer bits
     return {static_cast<std::uint64_t>(std::ldexp(m, static_cast<int>(e - exponent))), exponent};
 }
@@ -237,14 +237,20 @@ inline int compareWithMidpoint(const Decimal& d, double a, double b) {
     // The midpoint is (x.m 2^(x.e - low) + y.m 2^(y.e - low)) * 2^(low - 1); the two exponents
     // differ by at most one, so the sum fits 128 bits.
     const Uint128 sum = (a == 0 ? 0 : static_cast<Uint128>(x.mantissa) << (x.exponent - low)) +
-                                  (static_cast<Uint128>(y.mantissa) << (y.exponent - low));
+                        (static_cast<Uint128>(y.mantissa) << (y.exponent - low));
     BigUint right(static_cast<std::uint64_t>(sum >> 64));
     right.timesPowerOfTwo(64);
     right.add(BigUint(static_cast<std::uint64_t>(sum)));
     BigUint left = BigUint::fromDecimal(d.digits);
-    if (d.exponent >= 0) left.timesPowerOfTen(d.exponent); else right.timesPowerOfTen(-d.exponent);
+    if (d.exponent >= 0)
+        left.timesPowerOfTen(d.exponent);
+    else
+        right.timesPowerOfTen(-d.exponent);
     const std::int64_t power2 = low - 1;
-    if (power2 >= 0) right.timesPowerOfTwo(power2); else left.timesPowerOfTwo(-power2);
+    if (power2 >= 0)
+        right.timesPowerOfTwo(power2);
+    else
+        left.timesPowerOfTwo(-power2);
     return compare(left, right);
 }
 

@@ -12,7 +12,9 @@ namespace {
 // winDescent 423 of 2048 units, each rounded on its own).
 TEST(BoardFontTest, LinesHaveTheClassicAscentAndDescent) {
     if (!ui::boardFontIsTahoma()) GTEST_SKIP() << "the Tahoma-metric font (fonts-wine) is not installed";
-    const struct { int px, ascent, lineHeight; } cases[] = {
+    const struct {
+        int px, ascent, lineHeight;
+    } cases[] = {
         {11, 11, 13}, {17, 17, 21}, {19, 19, 23}, {24, 24, 29}, {27, 27, 33},
         {35, 35, 42}, {37, 37, 45}, {40, 40, 48}, {48, 48, 58},
     };

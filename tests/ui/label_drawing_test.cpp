@@ -54,7 +54,11 @@ protected:
 // The longest texts the pass can write: 32-bit packs and counts per hour, decalitres and sums
 // from them, sums of tens of millions of roubles, and minutes of a 32-bit count.
 TEST_F(LabelDrawingTest, LongFiguresAreDrawnWholeBeforeTheCaptionToTheirRight) {
-    const struct { const char* label; const char* text; const char* caption; } cases[] = {
+    const struct {
+        const char* label;
+        const char* text;
+        const char* caption;
+    } cases[] = {
         {"LabelAll", "-2147483648", "LabelAllTxt1"},
         {"LabelL1All", "2147483647", "LabelL1AllTxt1"},
         {"LabelAllDal", "10116,9", "LabelAllDalTxt"},
@@ -148,9 +152,12 @@ int widestGap(const QImage& image, QRgb fill) {
 // gap inside a word is less than half the gap at a blank of the same size.
 TEST_F(LabelDrawingTest, BoldWordsHaveNoGapInside) {
     if (!ui::boardFontIsTahoma()) GTEST_SKIP() << "the Tahoma-metric font (fonts-wine) is not installed";
-    const struct { const char* label; const char* word; } cases[] = {
-        {"LabelProdHead", "ВЫПУЩЕНО"}, {"LabelProdHead", "ПРОДУКЦИИ"}, {"LabelLineHead", "ЛИНИЯ"},
-        {"LabelIdleHead", "ПРОСТОИ"},  {"Label12IdleTxt", "выгода"},    {"Label12IdleTxt", "упущенная"},
+    const struct {
+        const char* label;
+        const char* word;
+    } cases[] = {
+        {"LabelProdHead", "ВЫПУЩЕНО"},  {"LabelProdHead", "ПРОДУКЦИИ"}, {"LabelLineHead", "ЛИНИЯ"},
+        {"LabelIdleHead", "ПРОСТОИ"},   {"Label12IdleTxt", "выгода"},   {"Label12IdleTxt", "упущенная"},
         {"LabelMainText", "выработки"}, {"LabelMainText", "Система"},   {"LabelWorkTimeTxt", "РАБОЧЕЕ"},
         {"LabelWorkTimeTxt2", "ВРЕМЯ"},
     };

@@ -38,16 +38,20 @@ TEST_F(LayoutTest, IsPlacedInTheMiddleOfTheScreen) {
 }
 
 TEST_F(LayoutTest, PanelsSitWhereTheLayoutPutsThem) {
-    struct Expected { const char* name; QRect rect; QColor fill; };
+    struct Expected {
+        const char* name;
+        QRect rect;
+        QColor fill;
+    };
     const QColor header(255, 204, 153), pet12(0, 192, 192), line1(204, 255, 204);
     const Expected panels[] = {
-        {"PanelDateTime", {0, 0, 775, 47}, header},     {"PanelLineHead", {0, 48, 145, 40}, header},
-        {"PanelProdHead", {146, 48, 426, 40}, header},  {"PanelIdleHead", {573, 48, 202, 40}, header},
-        {"Panel12Head", {0, 89, 145, 105}, pet12},      {"PanelAll", {146, 89, 426, 144}, pet12},
-        {"PanelIdle", {573, 89, 202, 144}, pet12},      {"PanelWorkTime", {0, 195, 145, 113}, pet12},
-        {"Panel6Perfomance", {146, 234, 193, 74}, pet12}, {"PanelPerfomance1", {340, 234, 435, 74}, pet12},
-        {"PanelL1Head", {0, 309, 145, 105}, line1},     {"PanelL1All", {146, 309, 426, 144}, line1},
-        {"PanelL1Idle", {573, 309, 202, 144}, line1},   {"PanelL1WorkTime", {0, 415, 145, 112}, line1},
+        {"PanelDateTime", {0, 0, 775, 47}, header},        {"PanelLineHead", {0, 48, 145, 40}, header},
+        {"PanelProdHead", {146, 48, 426, 40}, header},     {"PanelIdleHead", {573, 48, 202, 40}, header},
+        {"Panel12Head", {0, 89, 145, 105}, pet12},         {"PanelAll", {146, 89, 426, 144}, pet12},
+        {"PanelIdle", {573, 89, 202, 144}, pet12},         {"PanelWorkTime", {0, 195, 145, 113}, pet12},
+        {"Panel6Perfomance", {146, 234, 193, 74}, pet12},  {"PanelPerfomance1", {340, 234, 435, 74}, pet12},
+        {"PanelL1Head", {0, 309, 145, 105}, line1},        {"PanelL1All", {146, 309, 426, 144}, line1},
+        {"PanelL1Idle", {573, 309, 202, 144}, line1},      {"PanelL1WorkTime", {0, 415, 145, 112}, line1},
         {"PanelL1Perfomance", {146, 454, 193, 73}, line1}, {"PanelL1Perfomance1", {340, 454, 435, 73}, line1},
     };
     EXPECT_EQ(form().findChildren<ui::BoardPanel*>().size(), 16);

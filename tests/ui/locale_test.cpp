@@ -89,8 +89,7 @@ TEST_F(LocaleTest, TheBoardsLabelsAndPixelsAreTheSameUnderEveryLocale) {
     for (const LocaleCase& localeCase : localeCases()) {
         SCOPED_TRACE(localeCase.name);
         const QString png = file(QString("board-%1.png").arg(localeCase.name));
-        const ChildRun probe =
-            run(UCHET_BOARD_PROBE_BINARY, {QString::fromStdString(data()), kNow, png}, localeCase);
+        const ChildRun probe = run(UCHET_BOARD_PROBE_BINARY, {QString::fromStdString(data()), kNow, png}, localeCase);
         ASSERT_EQ(probe.status, 0) << probe.err.toStdString();
         ASSERT_EQ(probeLine(probe.out, "decimal_point"), localeCase.decimalPoint)
             << "the locale did not take effect (is it installed? scripts/test generates it): "
@@ -124,9 +123,9 @@ TEST_F(LocaleTest, SnapshotAndPassGiveTheBoardsTextsAndPixelsUnderEveryLocale) {
     for (const LocaleCase& localeCase : localeCases()) {
         SCOPED_TRACE(localeCase.name);
         const QString png = file(QString("snapshot-%1.png").arg(localeCase.name));
-        const ChildRun snapshot = run(UCHET_SNAPSHOT_BINARY,
-                                      {"--data", QString::fromStdString(data()), "--now", kNow, "--out", png},
-                                      localeCase);
+        const ChildRun snapshot =
+            run(UCHET_SNAPSHOT_BINARY, {"--data", QString::fromStdString(data()), "--now", kNow, "--out", png},
+                localeCase);
         ASSERT_EQ(snapshot.status, 0) << snapshot.err.toStdString();
         EXPECT_TRUE(pixels(png) == board) << "uchet-snapshot's board differs from the C locale's";
 

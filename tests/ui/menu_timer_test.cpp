@@ -31,7 +31,11 @@ protected:
 TEST_F(MenuTest, HasItsFourItemsInOrder) {
     const QList<QAction*> actions = form().popupMenu()->actions();
     ASSERT_EQ(actions.size(), 4);
-    const struct { const char* name; const char* text; bool separator; } expected[] = {
+    const struct {
+        const char* name;
+        const char* text;
+        bool separator;
+    } expected[] = {
         {"NRefresh", "Обновить данные", false},
         {"NTime", "Временной интервал", false},
         {"NSep1", "", true},
@@ -55,16 +59,19 @@ TEST_F(MenuTest, HasItsFourItemsInOrder) {
 // Labels and panels have no menu of their own: a right click on them, on the gaps between the
 // panels or on the strip at the right edge opens the window's menu at the pointer.
 TEST_F(MenuTest, RightClickAnywhereOpensTheMenuAtThePointer) {
-    const struct { const char* widget; QPoint pos; } targets[] = {
-        {"LabelAll", {3, 20}},        // a label
-        {"PanelAll", {200, 130}},     // a panel, away from its labels
-        {"FormUchet", {145, 150}},    // the gap between two panels
-        {"FormUchet", {785, 200}},    // the strip at the right edge
+    const struct {
+        const char* widget;
+        QPoint pos;
+    } targets[] = {
+        {"LabelAll", {3, 20}},      // a label
+        {"PanelAll", {200, 130}},   // a panel, away from its labels
+        {"FormUchet", {145, 150}},  // the gap between two panels
+        {"FormUchet", {785, 200}},  // the strip at the right edge
     };
     for (const auto& target : targets) {
         SCOPED_TRACE(target.widget);
-        QWidget* widget = target.widget == QStringLiteral("FormUchet") ? &form()
-                                                                        : form().findChild<QWidget*>(target.widget);
+        QWidget* widget =
+            target.widget == QStringLiteral("FormUchet") ? &form() : form().findChild<QWidget*>(target.widget);
         ASSERT_NE(widget, nullptr);
         form().popupMenu()->hide();
         const QPoint global = widget->mapToGlobal(target.pos);

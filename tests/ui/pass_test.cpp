@@ -9,15 +9,19 @@ protected:
     void SetUp() override {
         writeReferenceTables();
         const uchet::CalendarDate today{2026, 12, 22};
-        fixture::writeLineTable(dir() / "41272026.dbf",
-                                {{today, "09:00", "5", "20"}, {today, "09:01", "5", "10"}, {today, "09:02", "5", "0"},
-                                 {today, "07:59", "5", "99"}});  // before the window
+        fixture::writeLineTable(dir() / "41272026.dbf", {{today, "09:00", "5", "20"},
+                                                         {today, "09:01", "5", "10"},
+                                                         {today, "09:02", "5", "0"},
+                                                         {today, "07:59", "5", "99"}});  // before the window
         fixture::writeLineTable(dir() / "47052026.dbf", {{today, "09:30", "5", "12"}});
         start();
         ASSERT_TRUE(startUpErrors_.isEmpty()) << startUpErrors_.join("\n").toStdString();
     }
 
-    struct Expected { const char* label; const char* text; };
+    struct Expected {
+        const char* label;
+        const char* text;
+    };
     void expectTexts(std::initializer_list<Expected> expected) {
         for (const Expected& e : expected) EXPECT_EQ(text(e.label), e.text) << e.label;
     }
@@ -26,13 +30,13 @@ protected:
 TEST_F(PassTest, WritesTheHeaderAndBothLinesFigures) {
     form().runPass();
     expectTexts({
-        {"LabelDate", "22.12.2026"}, {"LabelTime", "10:00"},
-        {"LabelAll", "30"}, {"LabelAllDal", "4,5"}, {"LabelWorkTime", "00:02"}, {"LabelIdle", "00:01"},
-        {"LabelPrice", "60"}, {"LabelIdlePrice", "50,55"},
-        {"LabelMin", "600"}, {"LabelMax", "1200"}, {"LabelAverage", "600"},
-        {"LabelL1All", "12"}, {"LabelL1AllDal", "1,8"}, {"LabelL1WorkTime", "00:01"}, {"LabelL1Idle", "00:00"},
-        {"LabelL1Price", "24"}, {"LabelL1IdlePrice", "0"},
-        {"LabelL1Current", "720"}, {"LabelL1Min", "720"}, {"LabelL1Max", "720"}, {"LabelL1Average", "720"},
+        {"LabelDate", "22.12.2026"}, {"LabelTime", "10:00"},       {"LabelAll", "30"},
+        {"LabelAllDal", "4,5"},      {"LabelWorkTime", "00:02"},   {"LabelIdle", "00:01"},
+        {"LabelPrice", "60"},        {"LabelIdlePrice", "50,55"},  {"LabelMin", "600"},
+        {"LabelMax", "1200"},        {"LabelAverage", "600"},      {"LabelL1All", "12"},
+        {"LabelL1AllDal", "1,8"},    {"LabelL1WorkTime", "00:01"}, {"LabelL1Idle", "00:00"},
+        {"LabelL1Price", "24"},      {"LabelL1IdlePrice", "0"},    {"LabelL1Current", "720"},
+        {"LabelL1Min", "720"},       {"LabelL1Max", "720"},        {"LabelL1Average", "720"},
     });
     // Records of one date are walked in file order, so the current figure is the last minute
     // the window took (09:02, idle), not the earlier 07:59 record stored after it.
@@ -44,8 +48,12 @@ TEST_F(PassTest, WritesTheHeaderAndBothLinesFigures) {
 TEST_F(PassTest, TheDailyPauseChangesOnlyTheHeader) {
     clock_.set({{2026, 12, 22}, {7, 10, 0, 0}});
     form().runPass();
-    expectTexts({{"LabelDate", "22.12.2026"}, {"LabelTime", "7:10"}, {"LabelAll", "0"}, {"LabelWorkTime", "00:00"},
-                 {"LabelL1Price", "0"}, {"LabelL1Average", "0"}});
+    expectTexts({{"LabelDate", "22.12.2026"},
+                 {"LabelTime", "7:10"},
+                 {"LabelAll", "0"},
+                 {"LabelWorkTime", "00:00"},
+                 {"LabelL1Price", "0"},
+                 {"LabelL1Average", "0"}});
 }
 
 TEST_F(PassTest, TheDialogsTextsTakeEffectAtTheNextPass) {

@@ -35,18 +35,21 @@ protected:
 
 TEST_F(RenderingTest, PanelsShowTheirColoursAndTheGapsTheButtonFace) {
     const QRgb face = form().palette().color(QPalette::Button).rgb();
-    const struct { int x, y; QRgb colour; } samples[] = {
-        {5, 43, qRgb(255, 204, 153)},    // header strip, below its texts
-        {770, 84, qRgb(255, 204, 153)},  // PanelIdleHead, inside its bevels
-        {5, 190, qRgb(0, 192, 192)},     // Panel12Head
-        {150, 229, qRgb(0, 192, 192)},   // PanelAll
-        {770, 304, qRgb(0, 192, 192)},   // PanelPerfomance1
-        {5, 410, qRgb(204, 255, 204)},   // PanelL1Head
-        {150, 449, qRgb(204, 255, 204)}, // PanelL1All
-        {770, 523, qRgb(204, 255, 204)}, // PanelL1Perfomance1
-        {145, 150, face},                  // the gap between the first two columns
-        {300, 47, face},                   // the gap under the header strip
-        {790, 10, face},                   // the strip at the right edge
+    const struct {
+        int x, y;
+        QRgb colour;
+    } samples[] = {
+        {5, 43, qRgb(255, 204, 153)},     // header strip, below its texts
+        {770, 84, qRgb(255, 204, 153)},   // PanelIdleHead, inside its bevels
+        {5, 190, qRgb(0, 192, 192)},      // Panel12Head
+        {150, 229, qRgb(0, 192, 192)},    // PanelAll
+        {770, 304, qRgb(0, 192, 192)},    // PanelPerfomance1
+        {5, 410, qRgb(204, 255, 204)},    // PanelL1Head
+        {150, 449, qRgb(204, 255, 204)},  // PanelL1All
+        {770, 523, qRgb(204, 255, 204)},  // PanelL1Perfomance1
+        {145, 150, face},                 // the gap between the first two columns
+        {300, 47, face},                  // the gap under the header strip
+        {790, 10, face},                  // the strip at the right edge
         {799, 526, face},
     };
     for (const auto& sample : samples) {

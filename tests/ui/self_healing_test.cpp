@@ -15,12 +15,13 @@ class SelfHealingTest : public BoardTest {
 protected:
     void SetUp() override {
         // Both loggers write, so that no line counts as quiet.
-        fixture::writeLineTable(dir() / "41272026.dbf", {{{2026, 12, 22}, "09:58", "5", "10"}, {{2026, 12, 22}, "09:59", "5", "10"}});
+        fixture::writeLineTable(dir() / "41272026.dbf",
+                                {{{2026, 12, 22}, "09:58", "5", "10"}, {{2026, 12, 22}, "09:59", "5", "10"}});
         fixture::writeLineTable(dir() / "47052026.dbf", {{{2026, 12, 22}, "09:59", "5", "0"}});
     }
     void startRecordingErrors() {
-        board_ = ui::startUp(clock_, settings(), [this](const QString& message) { startUpErrors_ << message; },
-                             journalWriter());
+        board_ = ui::startUp(
+            clock_, settings(), [this](const QString& message) { startUpErrors_ << message; }, journalWriter());
     }
     ui::TFormUchet::JournalWriter journalWriter() {
         return [this](const std::string& line) { journal_.push_back(line); };
@@ -48,11 +49,12 @@ TEST_F(SelfHealingTest, TheNextPassAfterTheTablesAppearShowsTheMoney) {
     writeReferenceTables();  // the share is mounted
     form().TimerTimer();
     EXPECT_EQ(form().errorBox(), nullptr);
-    EXPECT_EQ(text("LabelAllDal"), "3");   // 20 packs of 1.5 l
-    EXPECT_EQ(text("LabelPrice"), "40");   // at 2.00 a pack
-    EXPECT_EQ(std::vector<std::string>(journal_.begin() + 2, journal_.end()),
-              (std::vector<std::string>{"<6>uchet: 2026-12-22 10:00:00 Volum.dbf and Tarif.DBF are loaded now\n",
-                                        "<6>uchet: 2026-12-22 10:00:00 The pass ran without error again, after 2 errors\n"}));
+    EXPECT_EQ(text("LabelAllDal"), "3");  // 20 packs of 1.5 l
+    EXPECT_EQ(text("LabelPrice"), "40");  // at 2.00 a pack
+    EXPECT_EQ(
+        std::vector<std::string>(journal_.begin() + 2, journal_.end()),
+        (std::vector<std::string>{"<6>uchet: 2026-12-22 10:00:00 Volum.dbf and Tarif.DBF are loaded now\n",
+                                  "<6>uchet: 2026-12-22 10:00:00 The pass ran without error again, after 2 errors\n"}));
 }
 
 // The modal start-up box of an unattended board: the minute timer loads again while it waits,
@@ -72,8 +74,8 @@ TEST_F(SelfHealingTest, TheStartUpBoxClosesByItselfOnceTheTablesAreRead) {
     auto showAndHeal = [&](const QString& message) {
         startUpErrors_ << message;
         const QWidgetList windows = QApplication::topLevelWidgets();
-        const auto found = std::find_if(windows.begin(), windows.end(),
-                                        [](QWidget* w) { return w->objectName() == "FormUchet"; });
+        const auto found =
+            std::find_if(windows.begin(), windows.end(), [](QWidget* w) { return w->objectName() == "FormUchet"; });
         ASSERT_NE(found, windows.end());
         auto* form = qobject_cast<ui::TFormUchet*>(*found);
         QTimer::singleShot(0, form, [&, form] {

@@ -25,14 +25,14 @@ class TitleNoticeTest : public BoardTest {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_QT_CHILD_PROCESSES();  // the demo logger writes the tables
-        log("08:00", "14:33");  // the last minutes written: 14:32 on both lines
+        log("08:00", "14:33");              // the last minutes written: 14:32 on both lines
         start();
         ASSERT_TRUE(startUpErrors_.isEmpty()) << startUpErrors_.join("\n").toStdString();
         titleBox_ = title()->geometry();
     }
     void log(const char* from, const char* to) {
-        const test_support::ChildRun logger = test_support::logMinutes(
-            dir(), QString("2026-12-22 %1").arg(from), QString("2026-12-22 %1").arg(to));
+        const test_support::ChildRun logger =
+            test_support::logMinutes(dir(), QString("2026-12-22 %1").arg(from), QString("2026-12-22 %1").arg(to));
         ASSERT_EQ(logger.status, 0) << logger.err.toStdString();
     }
     void passAt(const uchet::LocalDateTime& instant) {
@@ -134,10 +134,9 @@ TEST_F(TitleNoticeTest, ALoggerClockAheadIsNamedUntilTheClocksAgree) {
 // the two lines' notices fit it together.
 TEST_F(TitleNoticeTest, TheLongestNoticesFitTheTitlesBox) {
     if (!ui::boardFontIsTahoma()) GTEST_SKIP() << "the Tahoma-metric font (fonts-wine) is not installed";
-    for (const char* notice : {"ПЭТ-12: нет данных с 23:59\nЛиния 1: нет данных с 23:59",
-                               "Нет связи с данными с 22.12.2026 23:59",
-                               "Нет связи с данными с запуска в 22.12.2026 23:59",
-                               "ПЭТ-12: часы регистратора впереди на 1439 мин"}) {
+    for (const char* notice :
+         {"ПЭТ-12: нет данных с 23:59\nЛиния 1: нет данных с 23:59", "Нет связи с данными с 22.12.2026 23:59",
+          "Нет связи с данными с запуска в 22.12.2026 23:59", "ПЭТ-12: часы регистратора впереди на 1439 мин"}) {
         SCOPED_TRACE(notice);
         EXPECT_TRUE(title()->fitsBox(QString::fromUtf8(notice)));
     }
@@ -175,10 +174,10 @@ TEST_F(TitleNoticeTest, TheProbeAndTheSnapshotShowTheNoticeInRed) {
         return probe.out;
     };
     const auto snapshot = [&](const QStringList& extra, const QString& png) {
-        const test_support::ChildRun run = test_support::runChild(
-            UCHET_SNAPSHOT_BINARY,
-            QStringList{"--data", QString::fromStdString(dir().string()), "--now", "2026-12-22 14:38:10", "--out", png} +
-                extra);
+        const test_support::ChildRun run =
+            test_support::runChild(UCHET_SNAPSHOT_BINARY, QStringList{"--data", QString::fromStdString(dir().string()),
+                                                                      "--now", "2026-12-22 14:38:10", "--out", png} +
+                                                              extra);
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
     };
     const auto titleOf = [&](const QString& png) {

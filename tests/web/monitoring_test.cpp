@@ -44,35 +44,69 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
         std::vector<std::string> present;
         std::vector<std::string> absent;
     } cases[] = {
-        {"mid-shift, ПЭТ-12 quiet", engine::PassStatus::Ok, true, {LineQuietness{true, 6}, LineQuietness{false, 0}},
-         std::nullopt, true,
+        {"mid-shift, ПЭТ-12 quiet",
+         engine::PassStatus::Ok,
+         true,
+         {LineQuietness{true, 6}, LineQuietness{false, 0}},
+         std::nullopt,
+         true,
          {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 360\n",
           "uchet_line_last_record_age_seconds{line=\"Линия 1\"} 0\n", "uchet_shift_window_open 1\n",
           "uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
          {}},
-        {"window closed", engine::PassStatus::Ok, false, {std::nullopt, std::nullopt}, std::nullopt, true,
+        {"window closed",
+         engine::PassStatus::Ok,
+         false,
+         {std::nullopt, std::nullopt},
+         std::nullopt,
+         true,
          {"uchet_line_quiet{line=\"ПЭТ-12\"} 0\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_shift_window_open 0\n"},
          {"uchet_line_last_record_age_seconds{"}},
-        {"daily pause", engine::PassStatus::DailyPause, false, {std::nullopt, std::nullopt}, std::nullopt, false,
+        {"daily pause",
+         engine::PassStatus::DailyPause,
+         false,
+         {std::nullopt, std::nullopt},
+         std::nullopt,
+         false,
          {"uchet_shift_window_open 0\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
          {"uchet_line_last_record_age_seconds{"}},
-        {"window texts the board does not judge", engine::PassStatus::Ok, std::nullopt, {std::nullopt, std::nullopt},
-         std::nullopt, true, {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n"},
+        {"window texts the board does not judge",
+         engine::PassStatus::Ok,
+         std::nullopt,
+         {std::nullopt, std::nullopt},
+         std::nullopt,
+         true,
+         {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n"},
          {"uchet_shift_window_open", "uchet_line_quiet{", "uchet_line_last_record_age_seconds{"}},
-        {"failed in Линия 1's table", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, 1, false,
+        {"failed in Линия 1's table",
+         engine::PassStatus::Failed,
+         true,
+         {std::nullopt, std::nullopt},
+         1,
+         false,
          {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 0\n",
           "uchet_line_quiet{line=\"Линия 1\"} 0\n", "uchet_pass_success 0\n"},
          {}},
-        {"failed in ПЭТ-12's table, Линия 1 not reached", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, 0,
+        {"failed in ПЭТ-12's table, Линия 1 not reached",
+         engine::PassStatus::Failed,
+         true,
+         {std::nullopt, std::nullopt},
+         0,
          false,
          {"uchet_line_pass_success{line=\"ПЭТ-12\"} 0\n", "uchet_line_quiet{line=\"ПЭТ-12\"} 0\n"},
          {"uchet_line_pass_success{line=\"Линия 1\"}", "uchet_line_quiet{line=\"Линия 1\"}",
           "uchet_line_last_record_age_seconds{"}},
-        {"failed before the lines", engine::PassStatus::Failed, true, {std::nullopt, std::nullopt}, std::nullopt, false,
-         {"uchet_pass_success 0\n"}, {"uchet_line_pass_success{", "uchet_line_quiet{"}},
+        {"failed before the lines",
+         engine::PassStatus::Failed,
+         true,
+         {std::nullopt, std::nullopt},
+         std::nullopt,
+         false,
+         {"uchet_pass_success 0\n"},
+         {"uchet_line_pass_success{", "uchet_line_quiet{"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,16 +122,17 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
         for (const std::string& part : c.absent) EXPECT_FALSE(has(text, part)) << part << "\n" << text;
         // The page's banner names the same lines.
         const bool quiet = !c.quietness.empty() && c.quietness[0] && c.quietness[0]->quiet;
-        EXPECT_EQ(has(state->boardJson, "{\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":\"11:59\"},"
-                                        "\"stale\":true,"),
+        EXPECT_EQ(has(state->boardJson,
+                      "{\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":\"11:59\"},"
+                      "\"stale\":true,"),
                   quiet);
     }
 }
 
 // A pass over the window 08:00-20:30 at the instant, judging ПЭТ-12 as given (nullopt: no
 // judgement, outside the window or in the pause) with its latest record in the window.
-web::PassSnapshot quietPass(uchet::LocalDateTime instant, engine::PassStatus status, std::optional<web::LineQuietness> judged,
-                          std::optional<uchet::LocalDateTime> lastRecord) {
+web::PassSnapshot quietPass(uchet::LocalDateTime instant, engine::PassStatus status,
+                            std::optional<web::LineQuietness> judged, std::optional<uchet::LocalDateTime> lastRecord) {
     web::PassSnapshot pass = web_test::samplePass(status);
     pass.instant = instant;
     pass.windowOpen = judged.has_value();
@@ -116,20 +151,27 @@ TEST(MetricsTest, AQuietLineStaysQuietUntilItsRecordsComeAgain) {
     const struct {
         const char* what;
         web::PassSnapshot pass;
-        int quiet;          // ПЭТ-12's uchet_line_quiet
-        int ageMinutes;     // its age series, -1 for none
+        int quiet;       // ПЭТ-12's uchet_line_quiet
+        int ageMinutes;  // its age series, -1 for none
     } passes[] = {
-        {"quiet at 20:00", quietPass({day, {20, 0, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 6}, lastRecord), 1, 6},
-        {"after the window's end", quietPass({day, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt, lastRecord), 1, 41},
-        {"in the daily pause", quietPass({next, {7, 10, 0, 0}}, engine::PassStatus::DailyPause, std::nullopt, std::nullopt), 1, 676},
-        {"the next window without a record yet", quietPass({next, {8, 2, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 3},
-                                                           std::nullopt), 1, 728},
-        {"quiet again by the new window's count", quietPass({next, {8, 6, 5, 0}}, engine::PassStatus::Ok,
-                                                            web::LineQuietness{true, 7}, std::nullopt), 1, 732},
-        {"its records again", quietPass({next, {8, 10, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 1},
-                                        uchet::LocalDateTime{next, {8, 9, 0, 0}}), 0, 1},
-        {"after the window's end, not quiet", quietPass({next, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt,
-                                                        uchet::LocalDateTime{next, {20, 30, 0, 0}}), 0, -1},
+        {"quiet at 20:00",
+         quietPass({day, {20, 0, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 6}, lastRecord), 1, 6},
+        {"after the window's end", quietPass({day, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt, lastRecord),
+         1, 41},
+        {"in the daily pause",
+         quietPass({next, {7, 10, 0, 0}}, engine::PassStatus::DailyPause, std::nullopt, std::nullopt), 1, 676},
+        {"the next window without a record yet",
+         quietPass({next, {8, 2, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 3}, std::nullopt), 1, 728},
+        {"quiet again by the new window's count",
+         quietPass({next, {8, 6, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 7}, std::nullopt), 1, 732},
+        {"its records again",
+         quietPass({next, {8, 10, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, 1},
+                   uchet::LocalDateTime{next, {8, 9, 0, 0}}),
+         0, 1},
+        {"after the window's end, not quiet",
+         quietPass({next, {20, 35, 5, 0}}, engine::PassStatus::Ok, std::nullopt,
+                   uchet::LocalDateTime{next, {20, 30, 0, 0}}),
+         0, -1},
     };
     std::shared_ptr<const web::BoardState> state;
     for (const auto& p : passes) {
@@ -174,7 +216,8 @@ TEST(MetricsTest, AFailedPassesMessageInOneBoundedEscapedLabel) {
             EXPECT_TRUE(has(text, c.series)) << text;
             EXPECT_TRUE(has(text, "# TYPE uchet_pass_error_info gauge\n")) << text;
         } else {
-            EXPECT_TRUE(has(text, "uchet_pass_error_info{message=\"Файл: " + longName.substr(0, 294) + "…\"} 1\n")) << text;
+            EXPECT_TRUE(has(text, "uchet_pass_error_info{message=\"Файл: " + longName.substr(0, 294) + "…\"} 1\n"))
+                << text;
         }
     }
 }
@@ -211,7 +254,8 @@ TEST(ProcStat, ReadsTheFieldsAfterTheCommandNameWhateverItHolds) {
         const std::int64_t rss = static_cast<std::int64_t>(random() >> 30);
         std::vector<std::string> fields = {std::to_string(random() % 4194304),
                                            std::string("(") + names[round % std::size(names)] + ")", "S"};
-        for (int i = 4; i <= 52; ++i) fields.push_back(std::to_string(static_cast<std::int64_t>(random() % 2000) - 1000));
+        for (int i = 4; i <= 52; ++i)
+            fields.push_back(std::to_string(static_cast<std::int64_t>(random() % 2000) - 1000));
         fields[13] = std::to_string(utime);
         fields[14] = std::to_string(stime);
         fields[21] = std::to_string(start);
@@ -252,7 +296,8 @@ TEST(ProcStat, ReadsTheFieldsAfterTheCommandNameWhateverItHolds) {
 
 std::uint32_t little(const std::string& bytes, std::size_t at, int size) {
     std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 
@@ -269,10 +314,12 @@ TEST(Favicon, TheBoardsIconPixelForPixel) {
     EXPECT_EQ(little(ico, 30, 4), 64u);
     EXPECT_EQ(little(ico, 36, 2), 32u);
     // The colours of the XPM's key characters, written out here.
-    const struct { char key; std::uint32_t bgra; } colours[] = {
-        {'.', 0x00000000}, {'B', 0xFF008080}, {'G', 0xFF008000}, {'b', 0xFF0000FF}, {'c', 0xFF00C0C0},
-        {'g', 0xFFCCFFCC}, {'h', 0xFFC0C0C0}, {'k', 0xFF000000}, {'o', 0xFFFFCC99}, {'r', 0xFFFF0000},
-        {'w', 0xFFFFFFFF}};
+    const struct {
+        char key;
+        std::uint32_t bgra;
+    } colours[] = {{'.', 0x00000000}, {'B', 0xFF008080}, {'G', 0xFF008000}, {'b', 0xFF0000FF},
+                   {'c', 0xFF00C0C0}, {'g', 0xFFCCFFCC}, {'h', 0xFFC0C0C0}, {'k', 0xFF000000},
+                   {'o', 0xFFFFCC99}, {'r', 0xFFFF0000}, {'w', 0xFFFFFFFF}};
     for (int y = 0; y < 32; ++y) {
         const std::string row = uchet_icon_xpm[12 + y];
         for (int x = 0; x < 32; ++x) {
@@ -284,7 +331,8 @@ TEST(Favicon, TheBoardsIconPixelForPixel) {
             ASSERT_NE(argb, 1u);
             const std::size_t at = 62 + static_cast<std::size_t>((31 - y) * 32 + x) * 4;
             EXPECT_EQ(little(ico, at, 4), argb);
-            const auto mask = static_cast<unsigned char>(ico[62 + 4096 + static_cast<std::size_t>((31 - y) * 4 + x / 8)]);
+            const auto mask =
+                static_cast<unsigned char>(ico[62 + 4096 + static_cast<std::size_t>((31 - y) * 4 + x / 8)]);
             EXPECT_EQ((mask >> (7 - x % 8)) & 1, argb == 0 ? 1 : 0);
         }
     }
@@ -293,7 +341,10 @@ TEST(Favicon, TheBoardsIconPixelForPixel) {
 TEST(AccessLog, TheTargetWithoutTheTokenEscapedAndBounded) {
     const std::string token = "Tok3n-secret-0123";
     const std::string hidden = "\xE2\x80\xA6";
-    const struct { std::string target; std::string logged; } cases[] = {
+    const struct {
+        std::string target;
+        std::string logged;
+    } cases[] = {
         {"/metrics", "/metrics"},
         {"/api/v1/board?from=20:00&to=08:00", "/api/v1/board?from=20:00&to=08:00"},
         {"/?token=secret-0123456789abcdef", "/?" + hidden},
@@ -320,7 +371,8 @@ TEST(AccessLog, TheTargetWithoutTheTokenEscapedAndBounded) {
         {"/?a=Tok3n-sec&b=ret-0123", "/?a=Tok3n-sec&b=ret-0123"},
         {"/a\"b\\c\x01\x7f\xd0\x9f", "/a\\x22b\\x5cc\\x01\\x7f\\xd0\\x9f"},
         {"/" + std::string(600, 'a'), "/" + std::string(web::kMaxLoggedTargetBytes - 1, 'a') + "..."},
-        {"/" + std::string(600, 'a') + "?token=" + token, "/" + std::string(web::kMaxLoggedTargetBytes - 1, 'a') + "..."},
+        {"/" + std::string(600, 'a') + "?token=" + token,
+         "/" + std::string(web::kMaxLoggedTargetBytes - 1, 'a') + "..."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(web::loggedTarget(c.target, token), c.logged) << c.target;
@@ -353,26 +405,34 @@ TEST(AccessLog, AnAddressRateLetsABurstThroughThenItsRate) {
 TEST(AccessLog, OneLineWithLocalTimeAndOffset) {
     const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
     const bool hadZone = std::getenv("TZ") != nullptr;
-    const struct { const char* zone; const char* time; } zones[] = {
-        {"UTC0", "2026-12-24T18:05:03.125+00:00"}, {"MSK-3", "2026-12-24T21:05:03.125+03:00"},
-        {"XYZ+5:30", "2026-12-24T12:35:03.125-05:30"}};
+    const struct {
+        const char* zone;
+        const char* time;
+    } zones[] = {{"UTC0", "2026-12-24T18:05:03.125+00:00"},
+                 {"MSK-3", "2026-12-24T21:05:03.125+03:00"},
+                 {"XYZ+5:30", "2026-12-24T12:35:03.125-05:30"}};
     // 2026-12-24 18:05:03.125 UTC
     const auto at = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798135503125LL));
     for (const auto& zone : zones) {
         setenv("TZ", zone.zone, 1);
         tzset();
-        const web::AccessRecord record{"127.0.0.1", "GET", "/metrics?token=x", 200, 5120, std::chrono::microseconds(412)};
-        EXPECT_EQ(web::accessLogLine(record, at), std::string(zone.time) + " 127.0.0.1 GET \"/metrics?\xE2\x80\xA6\" 200 5120 0.412\n");
+        const web::AccessRecord record{"127.0.0.1", "GET", "/metrics?token=x",
+                                       200,         5120,  std::chrono::microseconds(412)};
+        EXPECT_EQ(web::accessLogLine(record, at),
+                  std::string(zone.time) + " 127.0.0.1 GET \"/metrics?\xE2\x80\xA6\" 200 5120 0.412\n");
     }
-    if (hadZone) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    if (hadZone)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
     const web::AccessRecord unread{"::1", "-", "-", 400, 31, std::chrono::microseconds(12345678)};
     EXPECT_TRUE(web::accessLogLine(unread, at).ends_with(" ::1 - \"-\" 400 31 12345.678\n"));
 }
 
 TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("uchet-access-log-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("uchet-access-log-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "access.log";

@@ -9,7 +9,8 @@
 
 namespace {
 
-stats::LineFigures lineFigures(std::int32_t packs, double decalitres, std::int32_t workMinutes, std::int32_t idleMinutes) {
+stats::LineFigures lineFigures(std::int32_t packs, double decalitres, std::int32_t workMinutes,
+                               std::int32_t idleMinutes) {
     stats::LineFigures figures;
     figures.totals.Packs = packs;
     figures.totals.Decalitres = decalitres;
@@ -93,9 +94,8 @@ TEST(PassSnapshotTest, StatusMessageAndLinesAreTheEnginesPass) {
         ASSERT_EQ(snapshot.labels.size(), 1u);
         EXPECT_EQ(snapshot.labels[0].second, "12:00");
         // The message is shown on pages: a byte that is not UTF-8 does not leave as it came.
-        EXPECT_EQ(snapshot.message, c.status == engine::PassStatus::Failed
-                                        ? "Table does not exist.\nFile: /data/\\xff.dbf"
-                                        : "")
+        EXPECT_EQ(snapshot.message,
+                  c.status == engine::PassStatus::Failed ? "Table does not exist.\nFile: /data/\\xff.dbf" : "")
             << c.what;
         ASSERT_EQ(snapshot.lines.size(), 2u);
         EXPECT_EQ(snapshot.lines[0].caption, "ПЭТ-12");
@@ -118,9 +118,12 @@ TEST(PassSnapshotTest, TheLatestRecordIsTheMinuteItsTimeReadsAs) {
         const char* time;
         std::optional<uchet::TimeOfDay> read;
     } cases[] = {
-        {"11:58", uchet::TimeOfDay{11, 58, 0, 0}}, {"8:05", uchet::TimeOfDay{8, 5, 0, 0}},
-        {"11:5", uchet::TimeOfDay{11, 5, 0, 0}},   {"1158", std::nullopt},
-        {"", std::nullopt},                        {"25:00", std::nullopt},
+        {"11:58", uchet::TimeOfDay{11, 58, 0, 0}},
+        {"8:05", uchet::TimeOfDay{8, 5, 0, 0}},
+        {"11:5", uchet::TimeOfDay{11, 5, 0, 0}},
+        {"1158", std::nullopt},
+        {"", std::nullopt},
+        {"25:00", std::nullopt},
     };
     engine::PassResult pass;
     pass.instant = {{2026, 6, 15}, {12, 0, 0, 0}};

@@ -22,8 +22,10 @@ protected:
         today_ = now.date;
         const std::string year = std::to_string(today_.year);
         // TIME texts the pass takes by comparing texts, though not as the logger writes them.
-        fixture::writeLineTable(dir_ / ("4127" + year + ".dbf"), {{today_, "00:30", "3", "10"}, {today_, "0:31:00", "3", "10"}});
-        fixture::writeLineTable(dir_ / ("4705" + year + ".dbf"), {{today_, "00:30", "3", "10"}, {today_, "00:4", "3", "10"}});
+        fixture::writeLineTable(dir_ / ("4127" + year + ".dbf"),
+                                {{today_, "00:30", "3", "10"}, {today_, "0:31:00", "3", "10"}});
+        fixture::writeLineTable(dir_ / ("4705" + year + ".dbf"),
+                                {{today_, "00:30", "3", "10"}, {today_, "00:4", "3", "10"}});
         fixture::writeTarifs(dir_ / "Tarif.DBF", {{"20000101", "3", "2.00"}});
     }
 

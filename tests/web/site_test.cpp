@@ -54,7 +54,8 @@ TEST_F(SiteTest, RequestTable) {
     const RequestCase cases[] = {
         {"GET", "/", false, "", 200, "text/html; charset=utf-8", "id=\"LabelL1Average\""},
         {"GET", "/api/v1/board", false, "", 200, "application/json", "\"name\":\"LabelAll\",\"text\":\"6000\""},
-        {"GET", "/metrics", false, "", 200, "text/plain; version=0.0.4; charset=utf-8", "uchet_line_packs{line=\"ПЭТ-12\"} 6000"},
+        {"GET", "/metrics", false, "", 200, "text/plain; version=0.0.4; charset=utf-8",
+         "uchet_line_packs{line=\"ПЭТ-12\"} 6000"},
         {"GET", "/healthz", false, "", 200, "text/plain; charset=utf-8", "ok"},
         {"GET", "/board.css", false, "", 200, "text/css; charset=utf-8", "#LabelPrice{"},
         {"GET", "/board.js", false, "", 200, "text/javascript; charset=utf-8", "/api/v1/board"},
@@ -67,7 +68,8 @@ TEST_F(SiteTest, RequestTable) {
         {"GET", "/../etc/passwd", false, "", 404, "text/plain; charset=utf-8", "No such page"},
         {"GET", "/fonts/..%2f..%2fetc%2fpasswd", false, "", 404, "text/plain; charset=utf-8", "No such page"},
         {"GET", "http://host/", false, "", 400, "text/plain; charset=utf-8", "must be a path"},
-        {"GET", "/api/v1/board?from=8-00&to=07:00", false, "", 400, "application/json", "from: '8-00' is not a time HH:MM"},
+        {"GET", "/api/v1/board?from=8-00&to=07:00", false, "", 400, "application/json",
+         "from: '8-00' is not a time HH:MM"},
         {"GET", "/api/v1/board?from=a&to=z", false, "", 400, "application/json", "from: 'a' is not a time HH:MM"},
         {"GET", "/api/v1/board?to=8:00", false, "", 400, "application/json", "to: '8:00' is not a time HH:MM"},
         {"GET", "/?from=24:00", false, "", 400, "text/plain; charset=utf-8", "from: '24:00' is not a time HH:MM"},
@@ -77,11 +79,14 @@ TEST_F(SiteTest, RequestTable) {
         {"GET", "/api/v1/board?from=%ZZ", false, "", 400, "application/json", "Bad percent escape"},
         {"GET", "/api/v1/board?from=%0A", false, "", 400, "application/json", "Control character"},
         {"GET", "/api/v1/board?from=%FF", false, "", 400, "application/json", "not valid UTF-8"},
-        {"GET", "/metrics?a=1&b=2&c=3&d=4&e=5&f=6&g=7&h=8&i=9", false, "", 400, "text/plain; charset=utf-8", "Too many query parameters"},
+        {"GET", "/metrics?a=1&b=2&c=3&d=4&e=5&f=6&g=7&h=8&i=9", false, "", 400, "text/plain; charset=utf-8",
+         "Too many query parameters"},
         {"GET", "/api/v1/board", true, "", 401, "application/json", "access token"},
-        {"GET", "/metrics", true, "Bearer wrong-token-of-some-length", 401, "text/plain; charset=utf-8", "access token"},
+        {"GET", "/metrics", true, "Bearer wrong-token-of-some-length", 401, "text/plain; charset=utf-8",
+         "access token"},
         {"GET", "/", true, "Basic dXNlcjpwYXNz", 401, "text/plain; charset=utf-8", "access token"},
-        {"GET", "/metrics", true, bearer.c_str(), 200, "text/plain; version=0.0.4; charset=utf-8", "uchet_pass_success 1"},
+        {"GET", "/metrics", true, bearer.c_str(), 200, "text/plain; version=0.0.4; charset=utf-8",
+         "uchet_pass_success 1"},
         {"GET", boardWithToken.c_str(), true, "", 200, "application/json", "\"status\":\"ok\""},
         {"GET", "/healthz", true, "", 200, "text/plain; charset=utf-8", "ok"},
         {"GET", "/favicon.ico", true, "", 200, "image/x-icon", ""},
@@ -111,14 +116,15 @@ TEST_F(SiteTest, TheFiguresRoomEndsAtTheCaptionBesideItOrThePanelsBevel) {
         const char* label;
         int room;
     } cases[] = {
-        {"LabelAllDal", 345 - 231},      // up to «дал»
-        {"LabelPrice", 294 - 72},        // up to «руб»
-        {"LabelTime", 384 - 248},        // up to the header's caption
-        {"LabelIdle", 202 - 2 - 56},     // nothing beside it: the panel's inner bevel
+        {"LabelAllDal", 345 - 231},     // up to «дал»
+        {"LabelPrice", 294 - 72},       // up to «руб»
+        {"LabelTime", 384 - 248},       // up to the header's caption
+        {"LabelIdle", 202 - 2 - 56},    // nothing beside it: the panel's inner bevel
         {"LabelL1Average", 204 - 111},  // up to «Минимальная»
     };
     for (const auto& c : cases) {
-        const std::string attribute = std::string("id=\"") + c.label + "\" data-room=\"" + std::to_string(c.room) + "\"";
+        const std::string attribute =
+            std::string("id=\"") + c.label + "\" data-room=\"" + std::to_string(c.room) + "\"";
         EXPECT_NE(page.find(attribute), std::string::npos) << attribute;
     }
     EXPECT_EQ(page.find("id=\"LabelAllTxt1\" data-room"), std::string::npos) << "captions keep their size";
@@ -235,8 +241,9 @@ TEST_F(SiteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {
         return web::answeredFromMemory(site, {method, target, authorization});
     };
     for (const web::Route& route : web::routes()) {
-        const bool readsTables = route.path == "/history" || route.path == "/history.csv" || route.path == "/history.xlsx" ||
-                                 route.path == "/api/v1/history" || route.path == "/shift";
+        const bool readsTables = route.path == "/history" || route.path == "/history.csv" ||
+                                 route.path == "/history.xlsx" || route.path == "/api/v1/history" ||
+                                 route.path == "/shift";
         EXPECT_EQ(fromMemory(open_, std::string(route.path)), !readsTables) << route.path;
     }
     EXPECT_FALSE(fromMemory(open_, "/history.csv?from=2026-01-01"));
@@ -265,13 +272,32 @@ TEST(HostNamesTest, OnlyTheNamesTheServiceIsReachedBy) {
         const char* host;
         bool allowed;
     } cases[] = {
-        {"localhost", true}, {"LOCALHOST:8080", true}, {"localhost.", true}, {"127.0.0.1:8080", true},
-        {"127.5.6.7", true}, {"[::1]:8080", true}, {"[::ffff:127.0.0.1]", true}, {"192.168.5.20:80", true},
-        {"board.plant.example", true}, {"board.plant.example:8080", true}, {"[2001:DB8:0::7]:8080", true},
-        {"attacker.example:8080", false}, {"attacker.example", false}, {"192.168.5.21", false},
-        {"localhost.attacker.example", false}, {"", false}, {":8080", false}, {"localhost:", false},
-        {"localhost:80:80", false}, {"localhost:x", false}, {"[::1", false}, {"[::1]x", false},
-        {"::1", false}, {"[127.0.0.1]", false}, {"board.plant.example\r\n", false}, {"[::1%lo]", false},
+        {"localhost", true},
+        {"LOCALHOST:8080", true},
+        {"localhost.", true},
+        {"127.0.0.1:8080", true},
+        {"127.5.6.7", true},
+        {"[::1]:8080", true},
+        {"[::ffff:127.0.0.1]", true},
+        {"192.168.5.20:80", true},
+        {"board.plant.example", true},
+        {"board.plant.example:8080", true},
+        {"[2001:DB8:0::7]:8080", true},
+        {"attacker.example:8080", false},
+        {"attacker.example", false},
+        {"192.168.5.21", false},
+        {"localhost.attacker.example", false},
+        {"", false},
+        {":8080", false},
+        {"localhost:", false},
+        {"localhost:80:80", false},
+        {"localhost:x", false},
+        {"[::1", false},
+        {"[::1]x", false},
+        {"::1", false},
+        {"[127.0.0.1]", false},
+        {"board.plant.example\r\n", false},
+        {"[::1%lo]", false},
     };
     for (const auto& c : cases) EXPECT_EQ(hosts.allows(c.host), c.allowed) << c.host;
     // No address is read only up to a NUL.
@@ -306,7 +332,7 @@ TEST(HostNamesTest, OnAWildcardListenTheAddressTheConnectionReachedIsAllowed) {
         {v4, "0.0.0.0", at("192.0.2.5"), false},        // the wildcard is no address a client reaches
         {v6, "[::]", at("2001:db8::9"), false},
         {v4, "board.example", at("192.0.2.5"), false},  // names still need --allow-host
-        {v6, "[fe80::1%eth0]", at("fe80::1"), false},  // no zone: one address, one spelling
+        {v6, "[fe80::1%eth0]", at("fe80::1"), false},   // no zone: one address, one spelling
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.hosts.allows(c.host, c.reachedAt), c.allowed)
@@ -343,7 +369,8 @@ TEST_F(SiteTest, HealthFollowsTheLastPass) {
 TEST(TokenTest, AcceptsOnlyTheWholeToken) {
     const web::AccessToken token(kToken);
     EXPECT_TRUE(token.accepts(kToken));
-    for (const char* other : {"", "0123456789abcdef-secreT", "0123456789abcdef-secret2", "0123456789abcdef-secre", "x"}) {
+    for (const char* other :
+         {"", "0123456789abcdef-secreT", "0123456789abcdef-secret2", "0123456789abcdef-secre", "x"}) {
         EXPECT_FALSE(token.accepts(other)) << other;
     }
     EXPECT_EQ(web::bearerToken("Bearer abc"), "abc");
@@ -363,7 +390,8 @@ TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
     EXPECT_EQ(next->lastGoodInstant, good->latest->instant);
     EXPECT_EQ(next->failures, 1u);
     EXPECT_EQ(next->passes, 2u);
-    EXPECT_NE(next->boardJson.find("\"message\":\"Table does not exist.\\nFile: /data/41272026.dbf\""), std::string::npos);
+    EXPECT_NE(next->boardJson.find("\"message\":\"Table does not exist.\\nFile: /data/41272026.dbf\""),
+              std::string::npos);
     EXPECT_NE(next->boardJson.find("\"last_good\":\"2026-06-15 12:00:05.250\""), std::string::npos);
 }
 
@@ -413,16 +441,18 @@ TEST_F(SiteTest, ReferenceTablesNotLoadedAreAFailureUntilTheyLoad) {
     store_.publish(store_.defaultWindow(), web::nextState(nullptr, missing, 60000));
     const web::HttpResponse health = get("/healthz", open_);
     EXPECT_EQ(health.status, 503u);
-    EXPECT_EQ(health.body, "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: "
-                           "TableTarif: Field 'TARIF' not found\n");
+    EXPECT_EQ(health.body,
+              "failed: the reference tables Volum.dbf and Tarif.DBF are not loaded: "
+              "TableTarif: Field 'TARIF' not found\n");
     const web::HttpResponse board = get("/api/v1/board", open_);
     EXPECT_EQ(board.status, 200u);
     EXPECT_NE(board.body.find("\"status\":\"ok\",\"reference_tables\":{\"ok\":false,\"message\":"
                               "\"TableTarif: Field 'TARIF' not found\"}"),
               std::string::npos)
         << board.body;
-    EXPECT_NE(get("/metrics", open_).body.find("\n# TYPE uchet_reference_tables_loaded gauge\n"
-                                               "uchet_reference_tables_loaded 0\n"),
+    EXPECT_NE(get("/metrics", open_)
+                  .body.find("\n# TYPE uchet_reference_tables_loaded gauge\n"
+                             "uchet_reference_tables_loaded 0\n"),
               std::string::npos);
 
     // In the daily pause too; a failed pass says both.
@@ -470,7 +500,7 @@ TEST(MetricsTest, ALoggerClockAheadIsShownByLine) {
     const std::string paused = web::metricsText(web::nextState(state.get(), pause, 60000).get(), "1.2.3");
     EXPECT_NE(paused.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1620\n"), std::string::npos);
 
-    pass.lines[0].minutesAhead = -3;  // in time: records from before the pass
+    pass.lines[0].minutesAhead = -3;     // in time: records from before the pass
     pass.lines[1].minutesAhead.reset();  // no record in the window
     const std::string inTime = web::metricsText(web::nextState(nullptr, pass, 60000).get(), "1.2.3");
     EXPECT_NE(inTime.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 0\n"), std::string::npos);

@@ -135,11 +135,14 @@ TEST(WorkerPoolTest, AJobWaitingPastItsDeadlineIsExpiredWhileEveryWorkerIsStuck)
     const auto queuedAt = std::chrono::steady_clock::now();
     std::atomic<std::int64_t> expiredAfterMs{0};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(pool.submit([&] { ++ran; }, queuedAt + 200ms, [&] {
-            expiredAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - queuedAt).count();
-            expiredOn = std::this_thread::get_id();
-            ++expired;
-        }));
+        ASSERT_TRUE(pool.submit([&] { ++ran; }, queuedAt + 200ms,
+                                [&] {
+                                    expiredAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         std::chrono::steady_clock::now() - queuedAt)
+                                                         .count();
+                                    expiredOn = std::this_thread::get_id();
+                                    ++expired;
+                                }));
     }
     EXPECT_FALSE(pool.submit([] {})) << "the queue is full";
     ASSERT_TRUE(eventually([&] { return expired == 3; }));
@@ -160,10 +163,12 @@ TEST(WorkerPoolTest, AJobTakenInTimeRunsAndIsNeverExpired) {
     using namespace std::chrono_literals;
     web::WorkerPool pool(1, 2);
     std::atomic<int> ran{0}, expired{0};
-    ASSERT_TRUE(pool.submit([&] {
-        std::this_thread::sleep_for(300ms);  // longer than its own deadline, once started
-        ++ran;
-    }, std::chrono::steady_clock::now() + 100ms, [&] { ++expired; }));
+    ASSERT_TRUE(pool.submit(
+        [&] {
+            std::this_thread::sleep_for(300ms);  // longer than its own deadline, once started
+            ++ran;
+        },
+        std::chrono::steady_clock::now() + 100ms, [&] { ++expired; }));
     ASSERT_TRUE(eventually([&] { return ran == 1; }));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(expired, 0);

@@ -41,9 +41,7 @@ QString run(const QString& program, const QStringList& arguments) {
 
 QString windowId(const QWidget& window) { return QString::number(window.winId()); }
 
-QString property(const QWidget& window, const char* name) {
-    return run("xprop", {"-id", windowId(window), name});
-}
+QString property(const QWidget& window, const char* name) { return run("xprop", {"-id", windowId(window), name}); }
 
 // "Normal", "Iconic" or "" (not managed).
 QString wmState(const QWidget& window) {
@@ -75,8 +73,8 @@ QRect outerFrame(const QWidget& window) {
 class StateSpy {
 public:
     explicit StateSpy(const QWidget& window) {
-        process_.start("timeout", {QString::number(kWaitMs / 1000 + 5), "xprop", "-spy", "-id", windowId(window),
-                                   "WM_STATE"});
+        process_.start("timeout",
+                       {QString::number(kWaitMs / 1000 + 5), "xprop", "-spy", "-id", windowId(window), "WM_STATE"});
         process_.waitForStarted(kWaitMs);
         waitFor([&] { return seen().contains("Normal"); });  // the first line: the state now
     }
@@ -97,10 +95,27 @@ private:
 
 // Alt and a drag of the left button: openbox's default binding for moving a window.
 void altDrag(const QPoint& from, const QPoint& to) {
-    run("xdotool", {"mousemove", QString::number(from.x()), QString::number(from.y()), "keydown", "alt",
-                    "mousedown", "1", "mousemove", QString::number((from.x() + to.x()) / 2),
-                    QString::number((from.y() + to.y()) / 2), "sleep", "0.2", "mousemove", QString::number(to.x()),
-                    QString::number(to.y()), "sleep", "0.2", "mouseup", "1", "keyup", "alt"});
+    run("xdotool", {"mousemove",
+                    QString::number(from.x()),
+                    QString::number(from.y()),
+                    "keydown",
+                    "alt",
+                    "mousedown",
+                    "1",
+                    "mousemove",
+                    QString::number((from.x() + to.x()) / 2),
+                    QString::number((from.y() + to.y()) / 2),
+                    "sleep",
+                    "0.2",
+                    "mousemove",
+                    QString::number(to.x()),
+                    QString::number(to.y()),
+                    "sleep",
+                    "0.2",
+                    "mouseup",
+                    "1",
+                    "keyup",
+                    "alt"});
 }
 
 class FailingClock final : public uchet::Clock {
@@ -175,8 +190,9 @@ TEST_F(WindowManagerTest, TheDialogAsksForNoMinimiseOrMaximiseAndIsCentredByItsF
         const QRect outer = outerFrame(times());
         return std::abs(outer.center().x() - screen.center().x()) <= 1 &&
                std::abs(outer.center().y() - screen.center().y()) <= 1;
-    })) << "frame at " << outerFrame(times()).x() << "," << outerFrame(times()).y() << " size "
-        << outerFrame(times()).width() << "x" << outerFrame(times()).height();
+    })) << "frame at "
+        << outerFrame(times()).x() << "," << outerFrame(times()).y() << " size " << outerFrame(times()).width() << "x"
+        << outerFrame(times()).height();
     EXPECT_GT(outerFrame(times()).height(), times().height()) << "openbox drew no caption";
 }
 
@@ -218,9 +234,8 @@ TEST_F(WindowManagerTest, AMinimisedBoardComesBackByItself) {
     StateSpy spy(form());
     run("xdotool", {"windowminimize", windowId(form())});
     EXPECT_TRUE(waitFor([&] { return spy.seen().contains("Iconic"); })) << "openbox did not minimise the board";
-    EXPECT_TRUE(waitFor([&] {
-        return spy.seen().trimmed().endsWith("Normal\n\t\ticon window: 0x0") || wmState(form()) == "Normal";
-    }));
+    EXPECT_TRUE(waitFor(
+        [&] { return spy.seen().trimmed().endsWith("Normal\n\t\ticon window: 0x0") || wmState(form()) == "Normal"; }));
     EXPECT_EQ(wmState(form()), "Normal");
     EXPECT_FALSE(form().windowState() & Qt::WindowMinimized);
 }
@@ -238,8 +253,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return wmState(form()) == "Normal"; }));
     }
     void log(const char* from, const char* to) {
-        const test_support::ChildRun logger = test_support::logMinutes(
-            dir(), QString("2026-12-22 %1").arg(from), QString("2026-12-22 %1").arg(to));
+        const test_support::ChildRun logger =
+            test_support::logMinutes(dir(), QString("2026-12-22 %1").arg(from), QString("2026-12-22 %1").arg(to));
         ASSERT_EQ(logger.status, 0) << logger.err.toStdString();
     }
     void passAt(int hour, int minute) {
@@ -285,7 +300,8 @@ TEST_F(TitleOnTheScreenTest, ALoggerThatStopsTurnsTheTitleRedUntilItWritesAgain)
 
     log("14:33", "14:41");
     passAt(14, 41);
-    EXPECT_EQ(form().labelText(ui::kTitleLabel), QString::fromUtf8("Система учета выработки линий розлива \"ТОРВЕЛ\" "));
+    EXPECT_EQ(form().labelText(ui::kTitleLabel),
+              QString::fromUtf8("Система учета выработки линий розлива \"ТОРВЕЛ\" "));
     EXPECT_TRUE(screenShowsRed(false));
     EXPECT_TRUE(waitFor([&] { return titleOnScreen() == before; })) << "not the title as it was";
 }

@@ -56,7 +56,8 @@ public:
     }
     void writeAt(std::uint64_t offset, const std::string& bytes) const {
         for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t r = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            const ssize_t r =
+                ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) throw std::runtime_error("cannot append to " + path_.string());
             done += static_cast<std::size_t>(r);
@@ -92,12 +93,14 @@ std::string encodeHeader(const std::vector<FieldSpec>& fields, std::uint32_t cou
     std::size_t at = preambleSize(flavour);
     for (const auto& f : fields) {
         if (flavour == Flavour::dBase7) {
-            std::copy_n(f.name.begin(), std::min<std::size_t>(f.name.size(), 31), out.begin() + static_cast<std::ptrdiff_t>(at));
+            std::copy_n(f.name.begin(), std::min<std::size_t>(f.name.size(), 31),
+                        out.begin() + static_cast<std::ptrdiff_t>(at));
             out[at + 32] = f.type;
             out[at + 33] = static_cast<char>(f.length);
             out[at + 34] = static_cast<char>(f.decimals);
         } else {
-            std::copy_n(f.name.begin(), std::min<std::size_t>(f.name.size(), 10), out.begin() + static_cast<std::ptrdiff_t>(at));
+            std::copy_n(f.name.begin(), std::min<std::size_t>(f.name.size(), 10),
+                        out.begin() + static_cast<std::ptrdiff_t>(at));
             out[at + 11] = f.type;
             out[at + 16] = static_cast<char>(f.length);
             out[at + 17] = static_cast<char>(f.decimals);
@@ -139,8 +142,8 @@ std::string encodeRecord(const std::vector<FieldSpec>& fields, const Record& rec
     return out;
 }
 
-std::string encodeTable(const std::vector<FieldSpec>& fields, const std::vector<Record>& records,
-                        Flavour flavour, uchet::CalendarDate lastUpdate) {
+std::string encodeTable(const std::vector<FieldSpec>& fields, const std::vector<Record>& records, Flavour flavour,
+                        uchet::CalendarDate lastUpdate) {
     std::string out = encodeHeader(fields, static_cast<std::uint32_t>(records.size()), flavour, lastUpdate);
     for (const auto& r : records) out += encodeRecord(fields, r);
     out.push_back(kEndOfFile);

@@ -38,8 +38,7 @@ std::string decimalValue(double value, int places);
 
 // The bytes of a whole table: header, descriptors, terminator, records, end-of-file mark.
 std::string encodeTable(const std::vector<FieldSpec>& fields, const std::vector<Record>& records,
-                        Flavour flavour = Flavour::dBase3,
-                        uchet::CalendarDate lastUpdate = {2026, 1, 1});
+                        Flavour flavour = Flavour::dBase3, uchet::CalendarDate lastUpdate = {2026, 1, 1});
 
 // Encodes one record as it stands in the file (deletion flag first).
 std::string encodeRecord(const std::vector<FieldSpec>& fields, const Record& record);

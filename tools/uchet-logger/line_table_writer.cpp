@@ -70,8 +70,9 @@ bool LineTableWriter::write(MinuteIndex minute, const MinuteOutput& output) {
     prepareYear(date.year);
     if (lastMinute_ && minute <= *lastMinute_) return false;
     dbfwrite::Record record;
-    record.values = {dbfwrite::dateValue(date), timeText(minute), std::to_string(output.kod),
-                     std::to_string(output.count), std::to_string(output.shift), std::string(1, output.status)};
+    record.values = {dbfwrite::dateValue(date),    timeText(minute),
+                     std::to_string(output.kod),   std::to_string(output.count),
+                     std::to_string(output.shift), std::string(1, output.status)};
     appender_->append(record, date);
     lastMinute_ = minute;
     if (writtenTables_.empty() || writtenTables_.back().file != appender_->path())

@@ -26,12 +26,12 @@ struct LoggerOptions {
     std::optional<MinuteIndex> from;  // first minute to write
     std::optional<MinuteIndex> to;    // first minute not to write
     Pace pace = Pace::BackfillOnly;
-    int minutesPerSecond = 0;         // Fast only
+    int minutesPerSecond = 0;  // Fast only
     std::uint64_t seed = 1;
     bool quiet = false;
-    bool follow = false;              // as given; checkOptions turns these into `pace`
+    bool follow = false;  // as given; checkOptions turns these into `pace`
     bool fast = false;
-    bool help = false;                // parseOptions only
+    bool help = false;  // parseOptions only
 };
 
 // Reads "YYYY-MM-DD HH:MM", "YYYY-MM-DD" (midnight), or now / today / yesterday (today and

@@ -61,7 +61,8 @@ int run(const logger::LoggerOptions& o) {
         }
         case Pace::RealTime: {
             if (!o.quiet)
-                std::fprintf(stderr, "uchet-logger: appending one record per line as each minute ends; stop with Ctrl-C\n");
+                std::fprintf(stderr,
+                             "uchet-logger: appending one record per line as each minute ends; stop with Ctrl-C\n");
             // A minute's record is written once the minute is over, as the counter reports it.
             while (!stopRequested) {
                 const MinuteIndex current = minuteIndexOf(clock.now());
@@ -96,8 +97,10 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     logger::LoggerOptions options;
-    if (const auto status = logger::loggerCommandLine(options, uchet::SystemClock().now())
-                                .settle(argc, argv, [&options] { logger::checkOptions(options); }))
+    if (const auto status =
+            logger::loggerCommandLine(options, uchet::SystemClock().now()).settle(argc, argv, [&options] {
+                logger::checkOptions(options);
+            }))
         return *status;
     try {
         return run(options);

@@ -19,9 +19,7 @@ inline MinuteIndex minuteIndexOf(const uchet::LocalDateTime& t) {
     return t.date.dayNumber() * kMinutesPerDay + uchet::minuteOfDay(t.time);
 }
 
-inline uchet::CalendarDate dateOf(MinuteIndex m) {
-    return uchet::CalendarDate::fromDayNumber(m / kMinutesPerDay);
-}
+inline uchet::CalendarDate dateOf(MinuteIndex m) { return uchet::CalendarDate::fromDayNumber(m / kMinutesPerDay); }
 
 inline int minuteOfDay(MinuteIndex m) { return static_cast<int>(m % kMinutesPerDay); }
 
@@ -31,8 +29,6 @@ inline uchet::LocalDateTime dateTimeOf(MinuteIndex m) {
 }
 
 // "YYYY-MM-DD HH:MM", the form the logger's options take.
-inline std::string instantText(MinuteIndex m) {
-    return uchet::instantText(dateTimeOf(m)).substr(0, 16);
-}
+inline std::string instantText(MinuteIndex m) { return uchet::instantText(dateTimeOf(m)).substr(0, 16); }
 
 }  // namespace logger

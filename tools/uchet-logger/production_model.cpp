@@ -144,8 +144,7 @@ MinuteOutput ProductionModel::next(MinuteIndex minute) {
                 out.count = uniform(1, std::max(1, static_cast<int>(line_.nominalRate / 4)));
             out.status = 'P';
             break;
-        case Phase::Off:
-            break;
+        case Phase::Off: break;
     }
     return out;
 }

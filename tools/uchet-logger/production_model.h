@@ -20,8 +20,8 @@ struct Product {
 
 struct LineProfile {
     std::string caption;
-    std::string tablePrefix;   // "4127", "4705"
-    double nominalRate;        // packs per minute
+    std::string tablePrefix;  // "4127", "4705"
+    double nominalRate;       // packs per minute
     std::vector<Product> products;
 };
 
@@ -32,8 +32,8 @@ const std::vector<LineProfile>& plantLines();
 struct MinuteOutput {
     int kod = 0;
     int count = 0;
-    int shift = 1;       // SMENA: 1 day shift, 2 night
-    char status = 'O';   // STATUS: R running, S stopped, P changeover, O line off
+    int shift = 1;      // SMENA: 1 day shift, 2 night
+    char status = 'O';  // STATUS: R running, S stopped, P changeover, O line off
 };
 
 // One line's production, minute by minute: the line runs a day shift of about 08:00 to 20:30
@@ -54,7 +54,7 @@ private:
     };
 
     DayPlan planFor(std::int64_t dayNumber) const;
-    int uniform(int lo, int hi);     // inclusive
+    int uniform(int lo, int hi);  // inclusive
     double uniformReal(double lo, double hi);
     void startSegment(Phase phase, int minutes);
     int pickOtherProduct();

@@ -11,8 +11,8 @@ namespace uchet_pass {
 
 // What the command line asks for.
 struct PassArguments {
-    std::optional<std::string> dataDirectory;   // instead of resolving the data alias
-    std::optional<uchet::LocalDateTime> now;    // a frozen clock instead of the real one
+    std::optional<std::string> dataDirectory;       // instead of resolving the data alias
+    std::optional<uchet::LocalDateTime> now;        // a frozen clock instead of the real one
     std::string fromText{stats::kDefaultFromText};  // the dialog's initial texts
     std::string toText{stats::kDefaultToText};
 };

@@ -25,8 +25,9 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     uchet_report::ReportArguments arguments;
-    if (const auto status = uchet_report::reportCommandLine(arguments).settle(
-            argc, argv, [&arguments] { uchet_report::checkReportArguments(arguments); }))
+    if (const auto status = uchet_report::reportCommandLine(arguments).settle(argc, argv, [&arguments] {
+            uchet_report::checkReportArguments(arguments);
+        }))
         return *status;
 
     uchet::SystemClock systemClock;

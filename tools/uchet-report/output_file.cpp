@@ -40,7 +40,8 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
     // Through symbolic links to the file they name, so that the links stay (as a shell's ">").
     std::filesystem::path target = path;
     std::error_code error;
-    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(target, error)); ++hops) {
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(target, error));
+         ++hops) {
         const std::filesystem::path link = std::filesystem::read_symlink(target, error);
         target = link.is_absolute() ? link : target.parent_path() / link;
     }
@@ -61,7 +62,8 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
             // The statement it replaces keeps who may read it: a 0600 statement of the
             // accountant's stays hers and 0600. Only root can give a file away; another user
             // keeps the mode, and the file is his.
-            if (::geteuid() == 0 && ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) fail("set the owner of", partial);
+            if (::geteuid() == 0 && ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+                fail("set the owner of", partial);
             if (::fchmod(fd, replaced.st_mode & 07777) != 0) fail("set the mode of", partial);
         } else if (::fchmod(fd, creationMode()) != 0) {
             fail("set the mode of", partial);

@@ -63,13 +63,19 @@ cli::CommandLine reportCommandLine(ReportArguments& arguments) {
                            if (!shift) throw cli::UsageError("--shift: '" + v + "' is not a window HH:MM-HH:MM");
                            arguments.shift = *shift;
                        });
-    commandLine.option("--format", "FORMAT", "text, csv, json or xlsx (default text)", [&arguments](const std::string& v) {
-        if (v == "text") arguments.format = Format::Text;
-        else if (v == "csv") arguments.format = Format::Csv;
-        else if (v == "json") arguments.format = Format::Json;
-        else if (v == "xlsx") arguments.format = Format::Xlsx;
-        else throw cli::UsageError("--format: '" + v + "' is not text, csv, json or xlsx");
-    });
+    commandLine.option("--format", "FORMAT", "text, csv, json or xlsx (default text)",
+                       [&arguments](const std::string& v) {
+                           if (v == "text")
+                               arguments.format = Format::Text;
+                           else if (v == "csv")
+                               arguments.format = Format::Csv;
+                           else if (v == "json")
+                               arguments.format = Format::Json;
+                           else if (v == "xlsx")
+                               arguments.format = Format::Xlsx;
+                           else
+                               throw cli::UsageError("--format: '" + v + "' is not text, csv, json or xlsx");
+                       });
     commandLine.option("--output", "FILE",
                        "write the report to FILE (replaced whole once it is complete) instead of stdout",
                        arguments.output);

@@ -15,7 +15,7 @@ struct ReportArguments {
     history::ShiftHours shift;  // the board's default window
     Format format = Format::Text;
     std::optional<std::string> dataDirectory;
-    std::optional<std::string> output;  // the file to write instead of stdout
+    std::optional<std::string> output;        // the file to write instead of stdout
     std::optional<uchet::LocalDateTime> now;  // the instant to report at, instead of the clock's
 
     history::HistoryRequest request() const { return {*fromDate, *toDate, shift}; }

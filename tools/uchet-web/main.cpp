@@ -111,7 +111,11 @@ int main(int argc, char** argv) {
     }
 
     web::BoardStore store({options.fromText, options.toText});
-    web::Site site{store, token, cli::kVersion, options.refreshMs, readWholeFile(kTahomaRegularFile),
+    web::Site site{store,
+                   token,
+                   cli::kVersion,
+                   options.refreshMs,
+                   readWholeFile(kTahomaRegularFile),
                    readWholeFile(kTahomaBoldFile)};
     site.dataDirectory = options.dataDirectory;
     web::RefusedConnections refusedConnections;
@@ -132,10 +136,10 @@ int main(int argc, char** argv) {
                        web::HostNames::forListening(options.listenAddress, options.allowedHosts), limits,
                        accessLog ? &*accessLog : nullptr);
     } catch (const std::exception& error) {
-        writeJournalLine(uchet::journalLine(
-            web::kProgramName, uchet::SystemClock().now(),
-            {uchet::Priority::Error, "cannot listen on " + options.listenAddress + ":" +
-                                         std::to_string(options.listenPort) + ": " + error.what()}));
+        writeJournalLine(
+            uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
+                               {uchet::Priority::Error, "cannot listen on " + options.listenAddress + ":" +
+                                                            std::to_string(options.listenPort) + ": " + error.what()}));
         return kExitCannotServe;
     }
     if (!isLoopback(address) && !token.required()) {
@@ -165,16 +169,15 @@ int main(int argc, char** argv) {
 
     // As at the board's start-up: the reference tables once, then a first pass before serving.
     web::PassSource source(options.dataDirectory);
-    source.setJournal(store.defaultWindow(), [](const std::string& line) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-    });
+    source.setJournal(store.defaultWindow(),
+                      [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); });
     source.loadReferenceLists();
     store.publish(store.defaultWindow(), web::nextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
 
     server->start();
     const auto endpoint = server->localEndpoint();
-    const std::string host = endpoint.address().is_v6() ? "[" + endpoint.address().to_string() + "]"
-                                                        : endpoint.address().to_string();
+    const std::string host =
+        endpoint.address().is_v6() ? "[" + endpoint.address().to_string() + "]" : endpoint.address().to_string();
     std::printf("uchet-web: serving http://%s:%u/\n", host.c_str(), static_cast<unsigned>(endpoint.port()));
     std::fflush(stdout);
 
@@ -189,10 +192,10 @@ int main(int argc, char** argv) {
     // One bound for the whole stop: the history workers, then the pass under way.
     const auto deadline = std::chrono::steady_clock::now() + kStopBound;
     const auto endStuck = [](const char* what) {
-        const std::string line = uchet::journalLine(
-            web::kProgramName, uchet::SystemClock().now(),
-            {uchet::Priority::Error, std::string("stopping: ") + what + " did not end within " +
-                                         std::to_string(kStopBound.count()) + " s; ending without it"});
+        const std::string line = uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
+                                                    {uchet::Priority::Error,
+                                                     std::string("stopping: ") + what + " did not end within " +
+                                                         std::to_string(kStopBound.count()) + " s; ending without it"});
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
         std::_Exit(kExitStopStuck);  // its thread still uses the site: nothing may be destroyed under it

@@ -28,7 +28,12 @@ class Session;
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(asio::io_context& context, const tcp::endpoint& endpoint, const Site& served, HostNames names,
          ServerLimits bounds, AccessLog* log)
-        : io(context), acceptor(context), site(served), hosts(std::move(names)), limits(bounds), accessLog(log),
+        : io(context),
+          acceptor(context),
+          site(served),
+          hosts(std::move(names)),
+          limits(bounds),
+          accessLog(log),
           workers(bounds.tableWorkers, bounds.tableQueue) {
         acceptor.open(endpoint.protocol());
         acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -89,7 +94,9 @@ std::string framingProblem(const Request& request, const HostNames& hosts, const
             ++authorizations;
         }
     }
-    if (transferEncodings > 1 || (transferEncodings == 1 && !beast::iequals(beast::string_view(transferEncoding.data(), transferEncoding.size()), "chunked"))) {
+    if (transferEncodings > 1 ||
+        (transferEncodings == 1 &&
+         !beast::iequals(beast::string_view(transferEncoding.data(), transferEncoding.size()), "chunked"))) {
         return "Only \"Transfer-Encoding: chunked\" is understood";
     }
     if (hostFields != 1) return "A request needs one Host header field";
@@ -101,7 +108,9 @@ std::string framingProblem(const Request& request, const HostNames& hosts, const
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, std::shared_ptr<Server::Impl> server, asio::ip::address client)
-        : stream_(std::move(socket)), buffer_(server->limits.maxHeaderBytes + 1024), server_(std::move(server)),
+        : stream_(std::move(socket)),
+          buffer_(server->limits.maxHeaderBytes + 1024),
+          server_(std::move(server)),
           client_(std::move(client)) {
         ++server_->openConnections;
         ++server_->connectionsFrom[client_];
@@ -169,10 +178,10 @@ private:
             // The request could not be read as HTTP: say why once, then close.
             const bool tooLarge = error == http::error::header_limit || error == http::error::buffer_overflow;
             const bool body = error == http::error::body_limit || error == http::error::unexpected_body;
-            HttpResponse response =
-                tooLarge ? errorResponse(431, "", "The request line or its header fields are too large")
-                : body   ? errorResponse(413, "", "A request body is not accepted")
-                         : errorResponse(400, "", "Malformed HTTP request: " + error.message());
+            HttpResponse response = tooLarge
+                                        ? errorResponse(431, "", "The request line or its header fields are too large")
+                                    : body ? errorResponse(413, "", "A request body is not accepted")
+                                           : errorResponse(400, "", "Malformed HTTP request: " + error.message());
             send(std::move(response), false, false);
             return;
         }
@@ -234,7 +243,8 @@ private:
             try {
                 response = busyResponse(request.view());
             } catch (const std::exception&) {
-                response = {503, "text/plain; charset=utf-8", "Busy\n", {{"Retry-After", "5"}}, request.method == "HEAD"};
+                response = {
+                    503, "text/plain; charset=utf-8", "Busy\n", {{"Retry-After", "5"}}, request.method == "HEAD"};
             }
             const auto executor = self->stream_.get_executor();
             asio::post(executor, [self = std::move(self), keepAlive, response = std::move(response)]() mutable {
@@ -259,9 +269,8 @@ private:
         if (!response.headOnly) response_.body() = std::move(response.body);
         response_.content_length(length);
         stream_.expires_after(std::chrono::seconds(server_->limits.writeTimeoutSeconds));
-        http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            self->onWrite(error);
-        });
+        http::async_write(stream_, response_,
+                          [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
     }
 
     void onWrite(beast::error_code error) {
@@ -321,8 +330,8 @@ void Server::Impl::accept() {
             const auto from = self->connectionsFrom.find(client);
             const std::size_t fromClient = from == self->connectionsFrom.end() ? 0 : from->second;
             const bool overPerAddress = fromClient >= self->limits.maxConnectionsPerAddress;
-            const bool overTotal = self->openConnections >= self->limits.maxConnections &&
-                                   (overPerAddress || !self->makeRoom());
+            const bool overTotal =
+                self->openConnections >= self->limits.maxConnections && (overPerAddress || !self->makeRoom());
             if (overTotal || overPerAddress) {
                 if (RefusedConnections* refused = self->site.refusedConnections) {
                     if (overTotal) {

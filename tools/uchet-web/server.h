@@ -24,16 +24,16 @@ struct ServerLimits {
     // is closed at once.
     std::size_t maxConnections = 512;
     std::size_t maxConnectionsPerAddress = 32;  // from one client address: more are closed at once
-    std::size_t maxHeaderBytes = 8192;     // request line and all header fields
+    std::size_t maxHeaderBytes = 8192;          // request line and all header fields
     std::size_t maxHeaderFields = 64;
-    int requestTimeoutSeconds = 10;        // to read one whole request
-    int idleTimeoutSeconds = 30;           // a kept-alive connection waiting for its next request
+    int requestTimeoutSeconds = 10;  // to read one whole request
+    int idleTimeoutSeconds = 30;     // a kept-alive connection waiting for its next request
     int writeTimeoutSeconds = 10;
     // Both timeouts above, for a read begun while three quarters of the places are taken.
     int crowdedTimeoutSeconds = 2;
-    std::size_t tableWorkers = 2;          // threads for the answers that read the tables
-    std::size_t tableQueue = 16;           // such requests waiting for a worker; more get 503
-    int tableQueueWaitSeconds = 10;        // one waiting longer gets 503 instead of its answer
+    std::size_t tableWorkers = 2;    // threads for the answers that read the tables
+    std::size_t tableQueue = 16;     // such requests waiting for a worker; more get 503
+    int tableQueueWaitSeconds = 10;  // one waiting longer gets 503 instead of its answer
 };
 
 class Server {

@@ -87,7 +87,8 @@ cli::CommandLine webCommandLine(WebOptions& options) {
                        "method, path and query without the token, status, body bytes, milliseconds; "
                        "off by default; SIGHUP opens FILE again (after a rotation)",
                        [&options](const std::string& value) {
-                           if (value.empty()) throw cli::UsageError("--access-log needs a file, or - for standard error");
+                           if (value.empty())
+                               throw cli::UsageError("--access-log needs a file, or - for standard error");
                            options.accessLog = value;
                        });
     commandLine.repeatableOption("--allow-host", "NAME",
@@ -115,7 +116,8 @@ void takeRefreshFromEnvironment(WebOptions& options) {
     const std::string value(text);
     const std::optional<int> ms = cli::readWholeNumber<int>(value, 100, 3600000);
     if (!ms) {
-        throw cli::UsageError("UCHET_WEB_REFRESH_MS: '" + value + "' is not a number of milliseconds from 100 to 3600000");
+        throw cli::UsageError("UCHET_WEB_REFRESH_MS: '" + value +
+                              "' is not a number of milliseconds from 100 to 3600000");
     }
     options.refreshMs = *ms;
 }

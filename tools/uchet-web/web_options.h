@@ -16,8 +16,8 @@ struct WebOptions {
     std::string fromText = "08:00";
     std::string toText = "20:30";
     std::optional<std::string> tokenFile;
-    std::optional<std::string> accessLog;  // a file, or "-" for standard error; none by default
-    int refreshMs = 60000;  // one pass a minute
+    std::optional<std::string> accessLog;   // a file, or "-" for standard error; none by default
+    int refreshMs = 60000;                  // one pass a minute
     std::vector<std::string> allowedHosts;  // --allow-host: names besides the service's own
     std::size_t connectionsPerAddress = 32;
 };
