@@ -79,17 +79,16 @@ std::string exactHundredths(double value) {
     return power <= -64 ? "0" : std::to_string(scaled >> -power);
 }
 
-// The 15-digit general text with a "." point, which is what the board's cut works on.
-const uchet::Formats& pointFormats() {
-    static const uchet::Formats kFormats = [] {
+}  // namespace
+
+std::string pointNumberText(double value) {
+    static const uchet::Formats kPoint = [] {
         uchet::Formats f;
         f.decimalSeparator = '.';
         return f;
     }();
-    return kFormats;
+    return stats::generalNumberText(value, kPoint);
 }
-
-}  // namespace
 
 Hundredths::Hundredths(std::int64_t hundredths)
     : negative_(hundredths < 0),
@@ -145,7 +144,7 @@ std::string hundredthsText(const Hundredths& hundredths, char decimalSeparator) 
 Hundredths cutHundredths(double value) {
     if (!std::isfinite(value))
         throw std::range_error(stats::generalNumberText(value) + " is not a figure a statement can hold");
-    const std::string text = stats::generalNumberText(value, pointFormats());
+    const std::string text = pointNumberText(value);
     std::string_view rest = text;
     const bool negative = !rest.empty() && rest.front() == '-';
     if (negative) rest.remove_prefix(1);

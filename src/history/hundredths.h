@@ -38,6 +38,10 @@ private:
 // "1234,56" (decimalSeparator ',') or "1234.56", "-0,05"; always two decimals, all the digits.
 std::string hundredthsText(const Hundredths& hundredths, char decimalSeparator);
 
+// The board's 15-digit general text of a value with a "." point: the digits its cut works on,
+// and a volume or a tariff with every digit the board would show of it.
+std::string pointNumberText(double value);
+
 // What a figure of the board is in a statement: the value the board's arithmetic holds, cut (not
 // rounded) after two decimals. Wherever the board's label shows the figure, that is the figure
 // of its 15-digit text, so that the statement reads as the board did: 72.2499999 -> 7224, and

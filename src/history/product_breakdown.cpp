@@ -8,7 +8,6 @@
 #include <string_view>
 #include <tuple>
 
-#include "core/formats.h"
 #include "history/report_formats.h"
 #include "stats/add_record.h"
 #include "stats/general_number_text.h"
@@ -19,15 +18,6 @@ namespace {
 
 __extension__ typedef __int128 Wide;  // packs × a 15-digit value, with room
 
-const uchet::Formats& pointFormats() {
-    static const uchet::Formats kFormats = [] {
-        uchet::Formats f;
-        f.decimalSeparator = '.';
-        return f;
-    }();
-    return kFormats;
-}
-
 // A value's 15-digit text as digits × 10^exponent: "2.45" -> 245, -2; "1.5E-5" -> 15, -6.
 struct Decimal {
     std::int64_t digits = 0;
@@ -35,7 +25,7 @@ struct Decimal {
 };
 
 Decimal decimalOf(double value) {
-    const std::string text = stats::generalNumberText(value, pointFormats());
+    const std::string text = pointNumberText(value);
     Decimal d;
     std::string_view rest = text;
     const bool negative = !rest.empty() && rest.front() == '-';

@@ -3,7 +3,6 @@
 #include "core/instant_text.h"
 #include "core/json_string.h"
 #include "stats/bottling_lines.h"
-#include "stats/general_number_text.h"
 #include "stats/minutes_text.h"
 
 namespace history {
@@ -23,13 +22,6 @@ void appendFigures(std::string& out, const ReportRow& row) {
     out += std::string(",\"complete\":") + (row.complete ? "true" : "false");
 }
 
-// A volume or a tariff with every digit the board would show of it.
-std::string pointValueText(double value) {
-    uchet::Formats point;
-    point.decimalSeparator = '.';
-    return stats::generalNumberText(value, point);
-}
-
 void appendSums(std::string& out, const ProductSums& sums) {
     out += "{\"packs\":" + std::to_string(sums.Packs);
     out += ",\"decalitres\":" + hundredthsText(sums.decalitreHundredths, '.');
@@ -43,8 +35,8 @@ void appendProducts(std::string& out, const LineReport& line) {
         const ProductRow& p = line.products.rows[i];
         if (i > 0) out += ",";
         out += "\n{\"kod\":" + std::to_string(p.kod) + ",\"name\":" + uchet::jsonString(p.name);
-        out += ",\"volume\":" + (p.volum ? pointValueText(*p.volum) : std::string("null"));
-        out += ",\"tariff\":" + pointValueText(p.tarif);
+        out += ",\"volume\":" + (p.volum ? pointNumberText(*p.volum) : std::string("null"));
+        out += ",\"tariff\":" + pointNumberText(p.tarif);
         // The date the tariff took effect; "" for a row without a date, null for no tariff.
         out += ",\"tariff_from\":";
         switch (p.source) {
