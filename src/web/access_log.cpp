@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/shown_text.h"
+#include "web/web_request.h"
 #include "web/texts.h"
 #include "core/clock.h"
 #include "core/journal.h"
@@ -30,17 +31,6 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // %XX decoded (a bad escape is kept as it stands) and '+' read as a space, again and again
 // while that changes anything, so that an escape escaped twice is read too.
 std::string fullyDecoded(std::string_view raw) {
@@ -49,8 +39,9 @@ std::string fullyDecoded(std::string_view raw) {
         std::string decoded;
         decoded.reserve(text.size());
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '%' && i + 2 < text.size() + 0 && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-                decoded.push_back(static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2])));
+            if (text[i] == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 &&
+                hexDigitValue(text[i + 2]) >= 0) {
+                decoded.push_back(static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2])));
                 i += 2;
             } else {
                 decoded.push_back(text[i] == '+' ? ' ' : text[i]);

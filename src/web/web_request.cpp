@@ -6,14 +6,15 @@
 #include "core/utf8.h"
 
 namespace web {
-namespace {
 
-int hexValue(char c) {
+int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 std::string decode(std::string_view raw, std::string_view what) {
     std::string decoded;
@@ -23,8 +24,8 @@ std::string decode(std::string_view raw, std::string_view what) {
         if (c == '+') {
             c = ' ';
         } else if (c == '%') {
-            const int high = i + 1 < raw.size() ? hexValue(raw[i + 1]) : -1;
-            const int low = i + 2 < raw.size() ? hexValue(raw[i + 2]) : -1;
+            const int high = i + 1 < raw.size() ? hexDigitValue(raw[i + 1]) : -1;
+            const int low = i + 2 < raw.size() ? hexDigitValue(raw[i + 2]) : -1;
             if (high < 0 || low < 0) throw BadRequest("Bad percent escape in the query's " + std::string(what));
             c = static_cast<char>(high * 16 + low);
             i += 2;

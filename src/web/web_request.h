@@ -41,4 +41,7 @@ std::optional<std::string> decodedParameterName(std::string_view raw);
 // Throws BadRequest naming the first parameter that is not in `allowed`.
 void requireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed);
 
+// The value of a hexadecimal digit of a percent escape, either case; -1 for any other byte.
+int hexDigitValue(char c);
+
 }  // namespace web
