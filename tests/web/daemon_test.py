@@ -740,6 +740,11 @@ class AccessLogFileTest(unittest.TestCase):
             daemon = webtest.Daemon(ARGS.web, tmp, extra=["--access-log", access])
             try:
                 daemon.get("/before")
+                # The line is written after the answer goes out: the entry rotates no empty file.
+                deadline = time.monotonic() + webtest.TIMEOUT
+                while not (os.path.exists(access) and '"/before"' in open(access).read()):
+                    self.assertLess(time.monotonic(), deadline, "the first line was not written")
+                    time.sleep(0.05)
                 # The shipped entry, on this directory and signalling this daemon as the unit's
                 # ExecReload does.
                 entry = open(shipped).read()
