@@ -103,11 +103,6 @@ def new_client(port):
     return time.monotonic() - started if answer.startswith(b"HTTP/1.1 200") else None
 
 
-def percentile(values, fraction):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--web", required=True, help="the uchet-web binary")
@@ -143,12 +138,12 @@ def main():
     if times:
         print("new client's /healthz: %d asked, %d unanswered; p50 %.2f ms, p99 %.2f ms, worst %.2f ms "
               "(p99 bound %.0f ms: %s)" % (
-                  asked, unanswered, percentile(times, 0.5) * 1000, percentile(times, 0.99) * 1000,
-                  max(times) * 1000, BOUND_S * 1000, "met" if percentile(times, 0.99) <= BOUND_S else "MISSED"))
+                  asked, unanswered, webtest.percentile(times, 0.5) * 1000, webtest.percentile(times, 0.99) * 1000,
+                  max(times) * 1000, BOUND_S * 1000, "met" if webtest.percentile(times, 0.99) <= BOUND_S else "MISSED"))
     else:
         print("new client's /healthz: %d asked, none answered" % asked)
     print("daemon exit status after SIGTERM: %d" % status)
-    failed = unanswered or not times or percentile(times, 0.99) > BOUND_S or status
+    failed = unanswered or not times or webtest.percentile(times, 0.99) > BOUND_S or status
     return 1 if failed else 0
 
 

@@ -68,11 +68,6 @@ def load(port, clients, stop, counts):
     counts.update(tally)
 
 
-def percentile(values, fraction):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--web", required=True, help="the uchet-web binary")
@@ -118,10 +113,10 @@ def main():
           "of tables, %d s" % (args.clients, DAYS, args.seconds))
     met = True
     for path, values in latencies.items():
-        p99 = percentile(values, 0.99)
+        p99 = webtest.percentile(values, 0.99)
         met = met and p99 <= TARGET_P99_MS
         print("%-14s %5d answers  p50 %.2f ms  p99 %.2f ms  worst %.2f ms (target p99 <= %.0f ms: %s)" % (
-            path, len(values), percentile(values, 0.5), p99, max(values), TARGET_P99_MS,
+            path, len(values), webtest.percentile(values, 0.5), p99, max(values), TARGET_P99_MS,
             "met" if p99 <= TARGET_P99_MS else "MISSED"))
     print("history answers: " + ", ".join("%s: %d" % (k, v) for k, v in sorted(history.items(), key=str)))
     print("/healthz and /api/v1/board answers other than 200: %d" % failures)

@@ -42,11 +42,6 @@ def poll(port, path):
     return status, time.monotonic() - started
 
 
-def percentile(values, share):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(share * len(ordered)))] if ordered else 0.0
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--web", required=True, help="the uchet-web binary")
@@ -90,7 +85,7 @@ def main():
     print("from its first pass on: %d of %d polls answered 200 (target all: %s); statuses %s" % (
         good_after, len(after), "met" if after and good_after == len(after) else "MISSED", " ".join(map(str, statuses))))
     print("page's poll latency p50: %.2f ms  p99: %.2f ms  max: %.2f ms" % (
-        percentile([t for _, t in polls], 0.5) * 1000, percentile([t for _, t in polls], 0.99) * 1000,
+        webtest.percentile([t for _, t in polls], 0.5) * 1000, webtest.percentile([t for _, t in polls], 0.99) * 1000,
         max([t for _, t in polls] or [0]) * 1000))
     print("daemon exit status after SIGTERM: %d" % status)
     failed = first_good > 1 or good_after != len(after) or not after or status

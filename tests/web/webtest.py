@@ -11,6 +11,12 @@ import time
 TIMEOUT = 10  # seconds: every wait on a child or a socket is bounded
 
 
+def percentile(values, fraction):
+    """The value below which the given fraction of the values lie (nearest rank); 0 for none."""
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else 0.0
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
