@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/clock.h"
+#include "core/env.h"
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
@@ -22,30 +22,33 @@ private:
     Labels& labels_;
 };
 
-double unixNow() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+double unixSecondsOf(uchet::Env::WallTime instant) {
+    return std::chrono::duration<double>(instant.time_since_epoch()).count();
 }
 
 }  // namespace
 
 struct PassSource::Parts {
-    explicit Parts(std::optional<std::string> dataDirectory)
-        : engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(*dataDirectory)
+    Parts(uchet::Env& machine, std::optional<std::string> dataDirectory)
+        : env(machine),
+          clock(machine),
+          engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(*dataDirectory)
                                                            : std::nullopt,
                                              std::nullopt}) {}
     void write(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) const {
         for (const uchet::JournalEntry& entry : entries) journal(uchet::journalLine(kProgramName, at, entry));
     }
 
-    uchet::SystemClock clock;
+    uchet::Env& env;
+    uchet::EnvClock clock;
     engine::PassEngine engine;
     JournalWriter journal;
     WindowTexts journalWindow;
     engine::PassJournal passJournal{engine::PassJournal::Errors::OnChange};
 };
 
-PassSource::PassSource(std::optional<std::string> dataDirectory) : parts_(new Parts(std::move(dataDirectory))) {}
+PassSource::PassSource(uchet::Env& env, std::optional<std::string> dataDirectory)
+    : parts_(new Parts(env, std::move(dataDirectory))) {}
 
 PassSource::~PassSource() { delete parts_; }
 
@@ -62,14 +65,14 @@ std::string PassSource::loadReferenceLists() {
 
 PassSnapshot PassSource::run(const WindowTexts& window) {
     parts_->engine.setWindowTexts(window.first, window.second);
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = parts_->env.steadyNow();
     Labels written;
     RecordingLabels labels(written);
     const engine::PassResult pass = parts_->engine.runPass(labels);
-    const double duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double duration = std::chrono::duration<double>(parts_->env.steadyNow() - started).count();
     PassSnapshot result = snapshotOf(pass, window.first, window.second, std::move(written));
     result.durationSeconds = duration;
-    result.finishedUnixSeconds = unixNow();
+    result.finishedUnixSeconds = unixSecondsOf(parts_->env.wallNow());
     if (const engine::LoadResult& load = parts_->engine.lastLoad(); !load.ok) {
         result.referenceTablesError = uchet::shownText(load.message, uchet::LineBreaks::Kept);
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/env.h"
 #include "web/board_store.h"
 #include "web/pass_snapshot.h"
 
@@ -14,7 +15,8 @@ namespace web {
 
 class PassSource {
 public:
-    explicit PassSource(std::optional<std::string> dataDirectory);
+    // The passes read the local time, and time their own length, on `env`'s clocks.
+    PassSource(uchet::Env& env, std::optional<std::string> dataDirectory);
     ~PassSource();
     PassSource(const PassSource&) = delete;
     PassSource& operator=(const PassSource&) = delete;

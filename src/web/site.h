@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/env.h"
 #include "web/access_log.h"
 #include "web/board_store.h"
 #include "web/refused_connections.h"
@@ -36,6 +37,8 @@ struct HttpResponse {
 
 struct Site {
     BoardStore& store;
+    // The clocks the history routes read (the default month, the shift running now).
+    uchet::Env& env;
     AccessToken token;
     std::string version;
     int refreshMs = 60000;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_env.h"
 #include "web/access_log.h"
 #include "web/address_rate.h"
 #include "web/favicon.h"
@@ -403,34 +404,28 @@ TEST(AccessLog, AnAddressRateLetsABurstThroughThenItsRate) {
 }
 
 TEST(AccessLog, OneLineWithLocalTimeAndOffset) {
-    const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
-    const bool hadZone = std::getenv("TZ") != nullptr;
     const struct {
-        const char* zone;
+        int offsetMinutes;
         const char* time;
-    } zones[] = {{"UTC0", "2026-12-24T18:05:03.125+00:00"},
-                 {"MSK-3", "2026-12-24T21:05:03.125+03:00"},
-                 {"XYZ+5:30", "2026-12-24T12:35:03.125-05:30"}};
+    } zones[] = {{0, "2026-12-24T18:05:03.125+00:00"},
+                 {180, "2026-12-24T21:05:03.125+03:00"},
+                 {-330, "2026-12-24T12:35:03.125-05:30"}};
     // 2026-12-24 18:05:03.125 UTC
     const auto at = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798135503125LL));
     for (const auto& zone : zones) {
-        setenv("TZ", zone.zone, 1);
-        tzset();
+        uchet_test::FakeEnv env({{2026, 1, 1}, {0, 0, 0, 0}}, zone.offsetMinutes);
         const web::AccessRecord record{"127.0.0.1", "GET", "/metrics?token=x",
                                        200,         5120,  std::chrono::microseconds(412)};
-        EXPECT_EQ(web::accessLogLine(record, at),
+        EXPECT_EQ(web::accessLogLine(record, env, at),
                   std::string(zone.time) + " 127.0.0.1 GET \"/metrics?\xE2\x80\xA6\" 200 5120 0.412\n");
     }
-    if (hadZone)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    uchet_test::FakeEnv env;
     const web::AccessRecord unread{"::1", "-", "-", 400, 31, std::chrono::microseconds(12345678)};
-    EXPECT_TRUE(web::accessLogLine(unread, at).ends_with(" ::1 - \"-\" 400 31 12345.678\n"));
+    EXPECT_TRUE(web::accessLogLine(unread, env, at).ends_with(" ::1 - \"-\" 400 31 12345.678\n"));
 }
 
 TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
+    uchet_test::FakeEnv env;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("uchet-access-log-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
@@ -438,7 +433,7 @@ TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
     const std::filesystem::path file = dir / "access.log";
     {
         std::ofstream(file) << "kept\n";
-        web::AccessLog log(file.string());
+        web::AccessLog log(env, file.string());
         log.write({"127.0.0.1", "GET", "/", 200, 10, std::chrono::microseconds(5)});
         log.write({"127.0.0.1", "HEAD", "/metrics", 200, 0, std::chrono::microseconds(5)});
     }
@@ -450,14 +445,14 @@ TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
     EXPECT_TRUE(lines[2].ends_with(" 127.0.0.1 HEAD \"/metrics\" 200 0 0.005")) << lines[2];
 
     const std::filesystem::path created = dir / "new.log";
-    { const web::AccessLog log(created.string()); }
+    { const web::AccessLog log(env, created.string()); }
     EXPECT_EQ(std::filesystem::status(created).permissions() & std::filesystem::perms::others_all,
               std::filesystem::perms::none);
 
     std::filesystem::create_symlink(file, dir / "link.log");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (const std::filesystem::path& refused : {dir / "link.log", dir / "fifo", dir, dir / "missing" / "x.log"}) {
-        EXPECT_THROW(web::AccessLog(refused.string()), std::runtime_error) << refused;
+        EXPECT_THROW(web::AccessLog(env, refused.string()), std::runtime_error) << refused;
     }
     std::filesystem::remove_all(dir);
 }
@@ -485,10 +480,11 @@ std::string fileText(const std::filesystem::path& file) {
 
 // A full disk, as the process's file size limit gives it: a write cut short, then refused.
 TEST(AccessLog, AFailedWriteIsCountedSaidOnceAndLeavesNoHalfLine) {
+    uchet_test::FakeEnv env;
     const LogDirectory dir;
     const std::filesystem::path file = dir.path / "access.log";
     std::vector<std::string> journal;
-    web::AccessLog log(file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
+    web::AccessLog log(env, file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
     const web::AccessRecord record{"127.0.0.1", "GET", "/api/v1/board", 200, 10, std::chrono::microseconds(5)};
     log.write(record);
     const std::uintmax_t oneLine = std::filesystem::file_size(file);
@@ -524,27 +520,41 @@ TEST(AccessLog, UnauthorizedLinesOfOneAddressAreBoundedCountedAndSaid) {
     const LogDirectory dir;
     const std::filesystem::path file = dir.path / "access.log";
     std::vector<std::string> journal;
-    web::AccessLog log(file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
-    for (int i = 0; i < 500; ++i) log.write({"192.0.2.7", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)});
+    uchet_test::FakeEnv env;
+    web::AccessLog log(env, file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
+    const web::AccessRecord refused{"192.0.2.7", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)};
+    for (int i = 0; i < 500; ++i) log.write(refused);  // all at one instant
     log.write({"192.0.2.8", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)});
     log.write({"192.0.2.7", "GET", "/metrics", 200, 40, std::chrono::microseconds(5)});
-    const std::vector<std::string> lines = fileLines(file);
-    // The burst and what the rate let through while the loop ran (well under a second).
-    EXPECT_GE(lines.size(), 22u);
-    EXPECT_LE(lines.size(), 30u);
+    std::vector<std::string> lines = fileLines(file);
+    ASSERT_EQ(lines.size(), 22u) << "the burst of 20, the other address's and the 200";
     EXPECT_TRUE(has(lines.back(), " 192.0.2.7 GET \"/metrics\" 200 ")) << "its other answers are all written";
     EXPECT_TRUE(has(lines[lines.size() - 2], " 192.0.2.8 GET \"/metrics\" 401 ")) << "another address has its own";
-    EXPECT_EQ(log.counts().unauthorizedLeftOut, 500 + 2 - lines.size());
+    EXPECT_EQ(log.counts().unauthorizedLeftOut, 480u);
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_TRUE(journal[0].starts_with("<4>uchet-web: ")) << journal[0];
     EXPECT_TRUE(has(journal[0], "401 answers to 192.0.2.7 come faster than 5 a second")) << journal[0];
+
+    // A minute with none left out ends it, said once; within the minute it goes on.
+    env.advance(std::chrono::seconds(59));
+    log.write({"192.0.2.9", "GET", "/", 200, 40, std::chrono::microseconds(5)});
+    EXPECT_EQ(journal.size(), 1u) << "59 s after the last left out line";
+    env.advance(std::chrono::seconds(2));
+    log.write(refused);
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_TRUE(journal[1].starts_with("<6>uchet-web: ")) << journal[1];
+    EXPECT_TRUE(has(journal[1], "480 lines of 401 answers were left out; all are written again")) << journal[1];
+    lines = fileLines(file);
+    EXPECT_EQ(lines.size(), 24u);
+    EXPECT_TRUE(has(lines.back(), " 192.0.2.7 GET \"/metrics\" 401 ")) << "its rate filled again";
 }
 
 TEST(AccessLog, AReopenFollowsTheNameAndTheTokenNeverReachesTheFile) {
+    uchet_test::FakeEnv env;
     const LogDirectory dir;
     const std::filesystem::path file = dir.path / "access.log";
     const std::string token = "Tok3n-secret-0123";
-    web::AccessLog log(file.string(), token);
+    web::AccessLog log(env, file.string(), token);
     log.write({"127.0.0.1", "GET", "/?token=" + token, 200, 10, std::chrono::microseconds(5)});
     std::filesystem::rename(file, dir.path / "access.log.1");  // logrotate
     log.write({"127.0.0.1", "GET", "/one", 200, 10, std::chrono::microseconds(5)});

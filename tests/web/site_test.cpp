@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "fake_env.h"
 #include "web/host_names.h"
 #include "web/metrics_text.h"
 #include "sample_state.h"
@@ -33,9 +34,10 @@ protected:
         return web::respond(site, {method, target, authorization});
     }
 
-    web::BoardStore store_{{"08:00", "20:30"}};
-    web::Site open_{store_, web::AccessToken(), "1.2.3", 60000, "regular-face", "bold-face"};
-    web::Site guarded_{store_, web::AccessToken(kToken), "1.2.3", 60000, "regular-face", "bold-face"};
+    uchet_test::FakeEnv env_;
+    web::BoardStore store_{{"08:00", "20:30"}, env_};
+    web::Site open_{store_, env_, web::AccessToken(), "1.2.3", 60000, "regular-face", "bold-face"};
+    web::Site guarded_{store_, env_, web::AccessToken(kToken), "1.2.3", 60000, "regular-face", "bold-face"};
 };
 
 struct RequestCase {
@@ -172,7 +174,7 @@ protected:
     // Asks the window from the address; true when it had its state.
     bool ask(const web::WindowTexts& window, const std::string& client) {
         const bool had = store_.lookup(window, client) != nullptr;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));  // asked at distinct instants
+        env_.advance(std::chrono::microseconds(50));  // asked at distinct instants
         return had;
     }
     void runPending() {
@@ -183,7 +185,8 @@ protected:
         return std::find(all.begin(), all.end(), window) != all.end();
     }
 
-    web::BoardStore store_{{"08:00", "20:30"}};
+    uchet_test::FakeEnv env_;
+    web::BoardStore store_{{"08:00", "20:30"}, env_};
     std::shared_ptr<const web::BoardState> state_ = web::nextState(nullptr, web_test::samplePass(), 60000);
 };
 
@@ -196,6 +199,22 @@ TEST_F(WindowRoomTest, OneAddressFloodingWindowsMakesRoomAmongItsOwnOnly) {
     const auto all = store_.windowsToRun();
     EXPECT_EQ(all.size(), 2 + web::BoardStore::kWindowsPerAddress) << "the default, the manager's, the flood's own";
     EXPECT_TRUE(kept(nthWindow(499)));
+    EXPECT_TRUE(kept(store_.defaultWindow()));
+}
+
+TEST_F(WindowRoomTest, AWindowNobodyAskedForAnHourIsDroppedAndTheDefaultNever) {
+    const web::WindowTexts polled{"07:35", "20:05"}, left{"06:00", "18:00"};
+    ask(polled, "10.0.0.2");
+    ask(left, "10.0.0.3");
+    runPending();
+    env_.advance(web::BoardStore::kWindowKeptFor - std::chrono::minutes(1));
+    EXPECT_TRUE(ask(polled, "10.0.0.2"));
+    EXPECT_TRUE(kept(left)) << "59 minutes unasked: still kept";
+    env_.advance(std::chrono::minutes(2));
+    EXPECT_FALSE(kept(left)) << "61 minutes unasked";
+    EXPECT_TRUE(kept(polled));
+    env_.advance(std::chrono::hours(5));
+    EXPECT_FALSE(kept(polled));
     EXPECT_TRUE(kept(store_.defaultWindow()));
 }
 
@@ -398,8 +417,9 @@ TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
 // The service's own window texts that the pass refuses ("--from 8") make its passes fail: the
 // board's answer says so with the labels the pass wrote; only the client's own texts are a 400.
 TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFault) {
-    web::BoardStore store({"8", "0:00"});
-    web::Site site{store, web::AccessToken(), "1.2.3", 60000, "", ""};
+    uchet_test::FakeEnv env;
+    web::BoardStore store({"8", "0:00"}, env);
+    web::Site site{store, env, web::AccessToken(), "1.2.3", 60000, "", ""};
     web::PassSnapshot pass = web_test::samplePass(engine::PassStatus::Failed);
     pass.fromText = "8";
     pass.toText = "0:00";

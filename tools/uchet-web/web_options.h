@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "core/calendar.h"
 
 namespace web {
 
@@ -20,6 +21,8 @@ struct WebOptions {
     int refreshMs = 60000;                  // one pass a minute
     std::vector<std::string> allowedHosts;  // --allow-host: names besides the service's own
     std::size_t connectionsPerAddress = 32;
+    // --now: the service's clock starts at this local instant and runs on from there.
+    std::optional<uchet::LocalDateTime> now;
 };
 
 // uchet-web's command line on the shared parser; the values land in `options`.
