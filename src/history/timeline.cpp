@@ -79,7 +79,10 @@ LineShiftDetail detailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
             ++product->minutes;
 
             const int cell = cellOf(shift, dayBefore, m.minute);
-            if (cell < 0 || cell >= cells) continue;
+            if (cell < 0 || cell >= cells) {
+                if (classOf(m) == MinuteClass::Idle) ++detail.idleOutsideStops;
+                continue;
+            }
             auto& shown = detail.cells[static_cast<std::size_t>(cell)];
             const MinuteClass c = classOf(m);
             if (rank(c) > rank(shown)) shown = c;
@@ -88,6 +91,10 @@ LineShiftDetail detailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
     };
     visit(records.dayBefore, true);
     visit(records.ownDay, false);
+    for (int cell = 0; cell < cells; ++cell) {
+        if (detail.cells[static_cast<std::size_t>(cell)] != MinuteClass::Idle)
+            detail.idleOutsideStops += static_cast<int>(idle[static_cast<std::size_t>(cell)].size());
+    }
 
     // The stops' lost profit is the board's own sum over their idle records, in time order.
     DayProducts products(lists, tariffDay);

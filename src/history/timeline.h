@@ -47,6 +47,9 @@ struct LineShiftDetail {
     std::vector<MinuteClass> cells;       // one per minute of the window, in time order
     std::vector<ProductOutput> products;  // in the order they were first bottled
     std::vector<Stop> stops;
+    // Idle records whose lost profit is in the shift's figure but in no stop: in a minute that
+    // also has a count or a changeover, or with a TIME that is no minute of the window.
+    int idleOutsideStops = 0;
 };
 
 // One shift in detail for both lines (in the order of stats::LineSpecs()).

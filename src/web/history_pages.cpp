@@ -5,6 +5,7 @@
 
 #include "core/formats.h"
 #include "core/instant_text.h"
+#include "history/hundredths.h"
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
 #include "stats/minutes_text.h"
@@ -63,7 +64,8 @@ std::string figureCellsHtml(const history::ReportRow& row) {
     return out;
 }
 
-// The ten figures of the board, with the captions it shows them under.
+// The ten figures of the board, with the captions it shows them under; the lost profit is the sixth.
+constexpr std::size_t kLostProfitFigure = 5;
 const std::array<const char*, 10> kFigureCaptions = {"Выпущено, упак",
                                                      "Выпущено, дал",
                                                      "Работа линии, ч:мин",
@@ -280,6 +282,33 @@ std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line) {
     return svg + "</svg>";
 }
 
+// The stops' total row: their minutes, and the lost profit of the whole shift as the board shows it.
+std::string stopsTotalHtml(const history::LineShiftDetail& line) {
+    int minutes = 0;
+    for (const auto& s : line.stops) minutes += s.minutes;
+    return "<tfoot><tr><th colspan=\"2\">Итого за смену</th><td class=\"number\">" + number(minutes) +
+           "</td><td class=\"number\">" + htmlText(line.figures.texts[kLostProfitFigure]) + "</td></tr></tfoot>";
+}
+
+// Why the rows need not add up to the total, said only when they do not: each row is cut after
+// the kopecks as the board cuts, and so is the shift's figure, once, over all its idle records.
+std::string stopsNoteHtml(const history::LineShiftDetail& line) {
+    history::Hundredths rows;
+    for (const auto& s : line.stops) rows += history::cutHundredths(s.LostProfit);
+    const history::Hundredths total = history::cutHundredths(line.figures.totals.LostProfit);
+    if (rows == total) return {};
+    std::string note = "<p class=\"note\">Сумма строк — " + history::hundredthsText(rows, ',') + ", итог — " +
+                       history::hundredthsText(total, ',') +
+                       ": упущенная выгода каждого простоя отсечена после копеек отдельно, а итог смены — один "
+                       "раз, по всем её минутам простоя, как на табло, поэтому сумма строк может расходиться с "
+                       "ним на копейку на каждый простой";
+    if (line.idleOutsideStops > 0) {
+        note += "; кроме того, в итог входят записи простоя, которых нет в строках (" + number(line.idleOutsideStops) +
+                "): в минуту, где есть и счёт или смена продукта, или со временем не из минут смены";
+    }
+    return note + ".</p>\n";
+}
+
 std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string& assetQuery,
                           const std::string& linkQuery) {
     const auto& shift = detail.shift;
@@ -350,7 +379,7 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string&
                 html += "<tr><td>" + s.fromText + "</td><td>" + s.toText + "</td><td class=\"number\">" +
                         number(s.minutes) + "</td><td class=\"number\">" + htmlText(s.lostProfitText) + "</td></tr>";
             }
-            html += "</tbody></table></div>\n";
+            html += "</tbody>\n" + stopsTotalHtml(line) + "</table></div>\n" + stopsNoteHtml(line);
         }
         html += "</section>\n";
     }

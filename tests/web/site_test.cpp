@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "fake_env.h"
+#include "web/history_pages.h"
 #include "web/host_names.h"
 #include "web/metrics_text.h"
 #include "sample_state.h"
@@ -525,6 +526,54 @@ TEST(MetricsTest, ALoggerClockAheadIsShownByLine) {
     const std::string inTime = web::metricsText(web::nextState(nullptr, pass, 60000).get(), "1.2.3");
     EXPECT_NE(inTime.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 0\n"), std::string::npos);
     EXPECT_EQ(inTime.find("uchet_line_clock_ahead_seconds{line=\"Линия 1\"}"), std::string::npos);
+}
+
+// The stops' table ends with the shift's own lost profit; where the rows' cut figures do not
+// add up to it, a line under the table says by how much and why.
+TEST(ShiftPage, TheStopsEndWithTheShiftsLostProfitAndSayWhyTheRowsDiffer) {
+    history::ShiftDetail detail{{2026, 6, 16}, {"20:00", "08:00"}, {}, false};
+    for (auto& line : detail.lines)
+        line.cells.assign(static_cast<std::size_t>(detail.cellCount()), history::MinuteClass::NoRecord);
+    const auto stop = [](const char* from, const char* to, int minutes, double lost, const char* text) {
+        history::Stop s;
+        s.fromText = from;
+        s.toText = to;
+        s.minutes = minutes;
+        s.LostProfit = lost;
+        s.lostProfitText = text;
+        return s;
+    };
+    // Three stops of 1.005 each: every row cut to 1,00, the shift's 3.015 once to 3,01.
+    auto& pet = detail.lines[0];
+    pet.stops = {stop("20:01", "20:02", 2, 1.005, "1,00"), stop("22:00", "22:00", 1, 1.005, "1,00"),
+                 stop("02:00", "02:03", 4, 1.005, "1,00")};
+    pet.figures.totals.LostProfit = 3.015;
+    pet.figures.texts[5] = "3,01";
+    // Rows that add up exactly: no line.
+    auto& line1 = detail.lines[1];
+    line1.stops = {stop("20:01", "20:01", 1, 1.25, "1,25"), stop("21:00", "21:01", 2, 2.5, "2,5")};
+    line1.figures.totals.LostProfit = 3.75;
+    line1.figures.texts[5] = "3,75";
+    const std::string html = web::shiftPageHtml(detail, "", "");
+    const auto section = [&](const char* id) {
+        const std::size_t start = html.find(id);
+        return html.substr(start, html.find("</section>", start) - start);
+    };
+    const std::string first = section("id=\"line-4127\""), second = section("id=\"line-4705\"");
+    EXPECT_NE(first.find("<tfoot><tr><th colspan=\"2\">Итого за смену</th><td class=\"number\">7</td><td "
+                         "class=\"number\">3,01</td></tr></tfoot>"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("<p class=\"note\">Сумма строк — 3,00, итог — 3,01: "), std::string::npos) << first;
+    EXPECT_NE(first.find("на копейку на каждый простой."), std::string::npos) << first;
+    EXPECT_NE(second.find("Итого за смену</th><td class=\"number\">3</td><td class=\"number\">3,75</td>"),
+              std::string::npos)
+        << second;
+    EXPECT_EQ(second.find("class=\"note\""), std::string::npos) << second;
+
+    // Idle records outside the stops are said too.
+    pet.idleOutsideStops = 2;
+    EXPECT_NE(web::shiftPageHtml(detail, "", "").find("которых нет в строках (2)"), std::string::npos);
 }
 
 }  // namespace
