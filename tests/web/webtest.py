@@ -36,11 +36,27 @@ def make_data(logger, directory, to=None, since=None):
                    check=True, timeout=120)
 
 
-def window_around_now(before_hours=3, after_hours=1):
-    """From and To texts of a shift window that holds the present minute (overnight if need be)."""
-    now = datetime.datetime.now()
+def window_around_now(before_hours=3, after_hours=1, now=None):
+    """From and To texts of a shift window that holds the present minute, or `now`'s (overnight if need be)."""
+    now = now or datetime.datetime.now()
     return ((now - datetime.timedelta(hours=before_hours)).strftime("%H:%M"),
             (now + datetime.timedelta(hours=after_hours)).strftime("%H:%M"))
+
+
+class TestClock:
+    """The tests' clock: it starts at a fixed minute of a day and runs on in real time. Every
+    daemon started with its now_option() reads the same time line, so that a test's result does
+    not depend on the hour the suite runs at (the daily pause, midnight, a window's end)."""
+
+    def __init__(self, start):
+        self.start = start
+        self.started = time.monotonic()
+
+    def now(self):
+        return self.start + datetime.timedelta(seconds=time.monotonic() - self.started)
+
+    def now_option(self):
+        return ["--now", self.now().strftime("%Y-%m-%d %H:%M:%S.%f")[:-3]]
 
 
 class Daemon:
