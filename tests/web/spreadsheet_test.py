@@ -275,21 +275,24 @@ def main():
     parser.add_argument("--logger", required=True)
     args = parser.parse_args()
 
+    # The service and uchet-report run on one clock from 14:05:30 of today (--now), so that the
+    # running shift is the same whatever the hour the suite runs at.
     today = datetime.date.today()
+    clock = webtest.TestClock(datetime.datetime.combine(today, datetime.time(14, 5, 30)))
     previous = (today.replace(day=1) - datetime.timedelta(days=1)).replace(day=1)
     next_month = (today.replace(day=28) + datetime.timedelta(days=4)).replace(day=1)
     last = next_month - datetime.timedelta(days=1)
     # Two months, the second to its end, in a window that holds the present minute.
-    shift = "%s-%s" % webtest.window_around_now()
+    shift = "%s-%s" % webtest.window_around_now(now=clock.now())
     query = "from=%s&to=%s&shift=%s" % (previous.isoformat(), last.isoformat(), shift)
     with tempfile.TemporaryDirectory(prefix="uchet-spreadsheet-") as work:
         data, tmp, calc_dir = (os.path.join(work, n) for n in ("data", "tmp", "calc"))
         for d in (data, tmp, calc_dir):
             os.makedirs(d)
-        subprocess.run([args.logger, "--data", data, "--from", previous.isoformat() + " 00:00", "--to", "now",
-                        "--quiet"], check=True, timeout=120)
+        subprocess.run([args.logger, "--data", data, "--from", previous.isoformat() + " 00:00", "--to",
+                        webtest.minute_text(clock.now()), "--quiet"], check=True, timeout=120)
         os.environ["TMPDIR"] = tmp  # the daemon's and uchet-report's
-        daemon = webtest.Daemon(args.web, data)
+        daemon = webtest.Daemon(args.web, data, extra=clock.now_option())
         try:
             status, _, body = daemon.get("/api/v1/history?" + query)
             check(status == 200, (status, body))
@@ -344,7 +347,8 @@ def main():
         check_workbook(openpyxl.load_workbook(xlsx_path, data_only=True), api, "stored values")
         report = os.path.join(work, "report.xlsx")
         r = subprocess.run([args.report, "--data", data, "--from-date", previous.isoformat(), "--to-date",
-                            last.isoformat(), "--shift", shift, "--format", "xlsx", "--output", report],
+                            last.isoformat(), "--shift", shift, "--format", "xlsx", "--output", report,
+                            *clock.now_option()],
                            capture_output=True, timeout=120)
         check(r.returncode == 0 and r.stdout == b"", r)
         check(os.listdir(tmp) == [], ("uchet-report left", os.listdir(tmp)))
