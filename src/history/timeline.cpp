@@ -108,7 +108,6 @@ LineShiftDetail detailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
         stop.fromText = frame.cellTime(stop.firstCell);
         stop.toText = frame.cellTime(stop.lastCell);
         stop.minutes = stop.lastCell - stop.firstCell + 1;
-        stop.LostProfit = totals.LostProfit;
         stop.lostProfitText = stats::TwoDecimalText(stats::generalNumberText(totals.LostProfit));
         detail.stops.push_back(std::move(stop));
     }

@@ -38,8 +38,7 @@ struct Stop {
     int lastCell = 0;
     std::string fromText, toText;  // their minutes, "HH:MM"
     int minutes = 0;
-    double LostProfit = 0;       // as the board adds it, over the stop's idle records
-    std::string lostProfitText;  // as the board would show it
+    std::string lostProfitText;  // as the board adds it up over the stop's idle records and shows it
 };
 
 struct LineShiftDetail {

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "web/web_request.h"
 #include "web/texts.h"
 #include "core/clock.h"
+#include "core/env.h"
 #include "core/journal.h"
 #include "web/program_name.h"
 
@@ -133,33 +133,28 @@ std::string loggedTarget(std::string_view target, std::string_view token) {
 
 std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock::time_point at,
                           std::string_view token) {
-    using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<milliseconds>(at.time_since_epoch());
-    const std::time_t seconds = static_cast<std::time_t>(floor<std::chrono::seconds>(sinceEpoch).count());
-    const auto millis = static_cast<int>(sinceEpoch.count() - std::int64_t{seconds} * 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const uchet::LocalDateTime local = uchet::systemEnv().localAt(at);
+    const int offset = uchet::systemEnv().utcOffsetMinutesAt(at);
 
     std::string line;
     line.reserve(128 + kMaxLoggedTargetBytes);
-    appendPadded(line, local.tm_year + 1900, 4);
+    appendPadded(line, local.date.year, 4);
     line.push_back('-');
-    appendPadded(line, local.tm_mon + 1, 2);
+    appendPadded(line, local.date.month, 2);
     line.push_back('-');
-    appendPadded(line, local.tm_mday, 2);
+    appendPadded(line, local.date.day, 2);
     line.push_back('T');
-    appendPadded(line, local.tm_hour, 2);
+    appendPadded(line, local.time.hour, 2);
     line.push_back(':');
-    appendPadded(line, local.tm_min, 2);
+    appendPadded(line, local.time.minute, 2);
     line.push_back(':');
-    appendPadded(line, local.tm_sec, 2);
+    appendPadded(line, local.time.second, 2);
     line.push_back('.');
-    appendPadded(line, millis, 3);
-    const long offset = local.tm_gmtoff / 60;
+    appendPadded(line, local.time.millisecond, 3);
     line.push_back(offset < 0 ? '-' : '+');
-    appendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) / 60), 2);
+    appendPadded(line, (offset < 0 ? -offset : offset) / 60, 2);
     line.push_back(':');
-    appendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) % 60), 2);
+    appendPadded(line, (offset < 0 ? -offset : offset) % 60, 2);
     line.push_back(' ');
     appendEscaped(line, record.address.substr(0, 64));
     line.push_back(' ');
