@@ -24,7 +24,6 @@ struct ShiftHours {
 // Reads "HH:MM-HH:MM" (hours 00-23, minutes 00-59); nullopt for anything else.
 std::optional<ShiftHours> readShift(std::string_view text);
 
-// "08:05" for minute 485.
-std::string minuteText(int minuteOfDay);
+using uchet::minuteText;  // "08:05" for minute 485
 
 }  // namespace history

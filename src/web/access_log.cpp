@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/shown_text.h"
 #include "web/web_request.h"
 #include "web/texts.h"
@@ -53,14 +54,6 @@ std::string fullyDecoded(std::string_view raw) {
     return text;
 }
 
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 // Whether a parameter ("name=value", as sent) is the token's: its decoded name, blanks
 // around it aside, reads "token" in any case.
 bool namesTheToken(std::string_view parameter) {
@@ -68,7 +61,7 @@ bool namesTheToken(std::string_view parameter) {
     std::string_view name = std::string_view(decoded).substr(0, decoded.find('='));
     while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ') name.remove_prefix(1);
     while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.remove_suffix(1);
-    return asciiLower(name) == "token";
+    return uchet::asciiLower(name) == "token";
 }
 
 bool holds(std::string_view piece, std::string_view token) {

@@ -5,6 +5,7 @@
 
 #include "core/env.h"
 #include "core/formats.h"
+#include "core/minute_of_day.h"
 
 namespace web {
 
@@ -29,13 +30,7 @@ void appendPadded(std::string& out, int value, int width) {
 
 std::string recordDateText(const uchet::CalendarDate& date) { return uchet::boardFormats().dateText(date); }
 
-std::string recordTimeText(const uchet::TimeOfDay& time) {
-    std::string text;
-    appendPadded(text, time.hour, 2);
-    text.push_back(':');
-    appendPadded(text, time.minute, 2);
-    return text;
-}
+std::string recordTimeText(const uchet::TimeOfDay& time) { return uchet::minuteText(uchet::minuteOfDay(time)); }
 
 double unixSeconds(const uchet::LocalDateTime& instant) {
     const auto at = std::chrono::floor<std::chrono::seconds>(uchet::systemEnv().instantAt(instant));
