@@ -20,6 +20,7 @@
 #include <xlsxwriter.h>
 
 #include "core/formats.h"
+#include "core/minute_of_day.h"
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
 #include "stats/window_texts.h"
@@ -217,11 +218,7 @@ std::string lineCaption(const LineReport& line) { return std::string(stats::line
 lxw_row_t totalsRowOf(const LineReport& line) { return kFirstDayRow + static_cast<lxw_row_t>(line.days.size()); }
 
 std::string dateTimeText(const uchet::LocalDateTime& at) {
-    const auto& t = at.time;
-    const auto two = [](int v) {
-        return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
-    };
-    return uchet::boardFormats().dateText(at.date) + " " + two(t.hour) + ":" + two(t.minute);
+    return uchet::boardFormats().dateText(at.date) + " " + uchet::minuteText(uchet::minuteOfDay(at.time));
 }
 
 // What every sheet shares: the formats, the print setup's texts.

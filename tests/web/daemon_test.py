@@ -178,6 +178,8 @@ class DaemonTest(unittest.TestCase):
         self.assertGreaterEqual(process["process_virtual_memory_bytes"], process["process_resident_memory_bytes"])
 
     def test_promtool_finds_nothing_to_complain_of_in_the_metrics(self):
+        if not ARGS.promtool:
+            self.skipTest("no --promtool: this case is ctest's web_daemon_promtool")
         now = CLOCK.now()
         closed = ((now + datetime.timedelta(hours=2)).strftime("%H:%M"),
                   (now + datetime.timedelta(hours=3)).strftime("%H:%M"))
@@ -1026,6 +1028,6 @@ if __name__ == "__main__":
     parser.add_argument("--uchet-pass", required=True)
     parser.add_argument("--logger", required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--promtool", required=True)
+    parser.add_argument("--promtool")  # Prometheus' checker, for the one case that needs it
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -57,7 +57,8 @@ cli::CommandLine reportCommandLine(ReportArguments& arguments) {
                        [&arguments](const std::string& v) { arguments.fromDate = dateValue("--from-date", v); });
     commandLine.option("--to-date", "YYYY-MM-DD", "the last day whose shift is shown (at most 400 days in all)",
                        [&arguments](const std::string& v) { arguments.toDate = dateValue("--to-date", v); });
-    commandLine.option("--shift", "HH:MM-HH:MM", "the shift window, From-To (default 08:00-20:30)",
+    commandLine.option("--shift", "HH:MM-HH:MM",
+                       "the shift window, From-To (default " + history::ShiftHours{}.text() + ")",
                        [&arguments](const std::string& v) {
                            const auto shift = history::readShift(v);
                            if (!shift) throw cli::UsageError("--shift: '" + v + "' is not a window HH:MM-HH:MM");

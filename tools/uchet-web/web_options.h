@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "core/calendar.h"
+#include "stats/window_texts.h"
 
 namespace web {
 
@@ -14,8 +15,8 @@ struct WebOptions {
     std::optional<std::string> dataDirectory;  // instead of the alias Tolm
     std::string listenAddress = "127.0.0.1";
     unsigned short listenPort = 8080;
-    std::string fromText = "08:00";
-    std::string toText = "20:30";
+    std::string fromText{stats::kDefaultFromText};  // the board's dialog's initial texts
+    std::string toText{stats::kDefaultToText};
     std::optional<std::string> tokenFile;
     std::optional<std::string> accessLog;   // a file, or "-" for standard error; none by default
     int refreshMs = 60000;                  // one pass a minute
