@@ -86,7 +86,9 @@ engine::OpenedData openData(const Site& site) {
 history::Report readReport(const Site& site, const history::HistoryRequest& request) {
     const engine::OpenedData data = openData(site);
     try {
-        return history::readReport(data.directory, data.lists, request, now());
+        history::Report report = history::readReport(data.directory, data.lists, request, now());
+        report.parties = site.parties;
+        return report;
     } catch (const std::exception& e) {
         throw DataError(e.what());
     }

@@ -19,6 +19,8 @@
 #include "web/board_store.h"
 #include "cli/version.h"
 #include "core/clock.h"
+#include "core/config_home.h"
+#include "core/shown_text.h"
 #include "core/journal.h"
 #include "web/pass_source.h"
 #include "web/program_name.h"
@@ -90,6 +92,14 @@ int main(int argc, char** argv) {
         return *status;
     }
 
+    history::StatementParties parties;
+    try {
+        parties = history::statementParties(options.statement, uchet::userSettingsFile());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", commandLine.refusal(uchet::shownText(error.what())).c_str());
+        return cli::kExitUsage;
+    }
+
     web::AccessToken token;
     if (options.tokenFile) {
         try {
@@ -118,6 +128,7 @@ int main(int argc, char** argv) {
                    readWholeFile(kTahomaRegularFile),
                    readWholeFile(kTahomaBoldFile)};
     site.dataDirectory = options.dataDirectory;
+    site.parties = parties;
     web::RefusedConnections refusedConnections;
     site.refusedConnections = &refusedConnections;
     site.accessLog = accessLog ? &*accessLog : nullptr;

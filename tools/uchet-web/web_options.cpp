@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kSynopsis =
     "uchet-web [--data DIR] [--listen ADDR:PORT] [--from HH:MM] [--to HH:MM] [--token-file FILE]\n"
-    "                 [--allow-host NAME]... [--connections-per-address N] [--access-log FILE|-]";
+    "                 [--allow-host NAME]... [--connections-per-address N] [--access-log FILE|-]\n"
+    "                 [--executor TEXT] [--customer TEXT] [--basis TEXT] [--vat TEXT]\n"
+    "                 [--prepared-by TEXT] [--checked-by TEXT] [--number TEXT] [--settings FILE]";
 
 constexpr const char* kDescription =
     "Serves the production board as a read-only web page, and its figures as JSON and as\n"
@@ -107,6 +109,9 @@ cli::CommandLine webCommandLine(WebOptions& options) {
                            }
                            options.connectionsPerAddress = *number;
                        });
+    // The statements' parties, as uchet-report takes them; a service reads them with --settings
+    // /etc/uchet/uchet.ini, as it has no home of its own.
+    history::addStatementOptions(commandLine, options.statement);
     return commandLine;
 }
 

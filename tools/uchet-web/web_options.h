@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "history/statement.h"
 
 namespace web {
 
@@ -20,6 +21,7 @@ struct WebOptions {
     int refreshMs = 60000;                  // one pass a minute
     std::vector<std::string> allowedHosts;  // --allow-host: names besides the service's own
     std::size_t connectionsPerAddress = 32;
+    history::StatementOptions statement;  // over [statement] of uchet.ini
 };
 
 // uchet-web's command line on the shared parser; the values land in `options`.
