@@ -115,5 +115,8 @@ std::string groupedText(const std::string& text);
 std::string tarifStartText(const ProductRow& row);
 // A volume or a tariff with every digit of its 15-digit text, decimal comma: "2,45", "6,6".
 std::string valueText(double value);
+// A breakdown row's tariff as money is written, two decimals at least ("1,60", "2,455"); ""
+// where no tariff had started, which «нет тарифа» beside it says.
+std::string tarifText(const ProductRow& row);
 
 }  // namespace history

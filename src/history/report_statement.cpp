@@ -94,6 +94,16 @@ std::string billedSentence(const LineReport& line) {
            " руб. Это округление, не недоплата и не переплата.";
 }
 
+std::string tarifText(const ProductRow& row) {
+    if (row.source == TarifSource::None) return {};
+    std::string text = valueText(row.tarif);
+    if (text.find_first_of("Ee") != std::string::npos) return text;  // an absurd tariff's E notation
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return text + ",00";
+    if (text.size() - comma < 3) text.append(3 - (text.size() - comma), '0');
+    return text;
+}
+
 std::string groupedText(const std::string& text) {
     const std::size_t end = std::min(text.find(','), text.size());
     const std::size_t begin = !text.empty() && text.front() == '-' ? 1 : 0;

@@ -158,13 +158,14 @@ HttpResponse shiftPage(const Site& site, const RouteRequest& request) {
     return answer(request, [&] {
         const engine::OpenedData data = openData(site);
         history::ShiftDetail detail;
+        const uchet::LocalDateTime moment = now();
         try {
             detail = history::readShiftDetail(data.directory, data.lists, history::readProductNames(data.directory),
-                                              day, shift, now());
+                                              day, shift, moment);
         } catch (const std::exception& e) {
             throw DataError(e.what());
         }
-        return ok("text/html; charset=utf-8", shiftPageHtml(detail, request.assetQuery, linkQuery(request)));
+        return ok("text/html; charset=utf-8", shiftPageHtml(detail, moment, request.assetQuery, linkQuery(request)));
     });
 }
 
