@@ -696,15 +696,16 @@ std::string headerText(const std::string& text) {
     return out;
 }
 
-// The header's middle: the executor and the customer, where set. A header holds 255 characters
-// in all: parties that would not fit are left to «Итого»'s head.
+// The header's second line on the right, under the period: the executor and the customer, where
+// set (in the middle a long text runs into the sides in some programs). A header holds 255
+// characters in all: parties that would not fit are left to «Итого»'s head.
 std::string pageHeaderParties(const StatementParties& parties) {
     std::string middle;
     for (const auto& [name, value] : partyFacts(parties))
         if (std::string_view(name) == StatementTexts::kExecutor || std::string_view(name) == StatementTexts::kCustomer)
             middle += (middle.empty() ? "" : "; ") + std::string(name) + ": " + value;
     if (middle.empty() || characterCount(middle) > 120) return {};
-    return "&C" + headerText(middle);
+    return "\n" + headerText(middle);
 }
 
 std::string readBack(const std::filesystem::path& path) {
@@ -772,7 +773,7 @@ std::string xlsxReport(const Report& report) {
             format_set_font_size(book.title, 13);
             std::string lines;
             for (const LineReport& line : report.lines) lines += (lines.empty() ? "" : ", ") + lineCaption(line);
-            book.header = "&L" + headerText(lines) + pageHeaderParties(report.parties) + "&R" + headerText(period);
+            book.header = "&L" + headerText(lines) + "&R" + headerText(period) + pageHeaderParties(report.parties);
             book.footer = "&LСоставлено " + minuteDateTimeText(report.made) + "&C" +
                           headerText(std::string(StatementTexts::kNumber) + " " + documentNumber(report)) +
                           "&RСтраница &P из &N";
