@@ -57,9 +57,7 @@ void appendProducts(std::string& out, const LineReport& line) {
 }  // namespace
 
 // "2026-11-30 20:00".
-std::string minuteInstantText(const uchet::LocalDateTime& at) {
-    return uchet::instantText(at).substr(0, 16);
-}
+std::string minuteInstantText(const uchet::LocalDateTime& at) { return uchet::instantText(at).substr(0, 16); }
 
 // Who bills whom and signs: only what is set; the document's number always.
 void appendStatement(std::string& out, const Report& report) {

@@ -23,8 +23,9 @@ std::string moneyText(const Hundredths& h) { return groupedText(hundredthsText(h
 std::vector<std::pair<const char*, std::string>> partyFacts(const StatementParties& parties) {
     using S = StatementTexts;
     std::vector<std::pair<const char*, std::string>> facts;
-    for (const auto& [name, value] : {std::pair{S::kExecutor, &parties.executor}, std::pair{S::kCustomer, &parties.customer},
-                                      std::pair{S::kBasis, &parties.basis}, std::pair{S::kVat, &parties.vat}})
+    for (const auto& [name, value] :
+         {std::pair{S::kExecutor, &parties.executor}, std::pair{S::kCustomer, &parties.customer},
+          std::pair{S::kBasis, &parties.basis}, std::pair{S::kVat, &parties.vat}})
         if (!value->empty()) facts.emplace_back(name, *value);
     return facts;
 }
@@ -39,8 +40,7 @@ std::string documentNumber(const Report& report) {
 std::string periodInWords(const HistoryRequest& request) {
     const uchet::CalendarDate& first = request.firstDay;
     const uchet::CalendarDate& last = request.lastDay;
-    const bool wholeMonths =
-        first.day == 1 && last.day == uchet::CalendarDate::daysInMonth(last.year, last.month);
+    const bool wholeMonths = first.day == 1 && last.day == uchet::CalendarDate::daysInMonth(last.year, last.month);
     if (wholeMonths && first.year == last.year && first.month == 1 && last.month == 12)
         return "за " + std::to_string(first.year) + " г.";
     if (wholeMonths && first.year == last.year && first.month == last.month)
@@ -55,7 +55,9 @@ std::string periodInWords(const HistoryRequest& request) {
 ShiftBounds shiftBounds(const HistoryRequest& request) {
     const ShiftHours& shift = request.shift;
     const auto at = [](uchet::CalendarDate date, const std::string& hhmm) {
-        return uchet::LocalDateTime{date, {(hhmm[0] - '0') * 10 + (hhmm[1] - '0'), (hhmm[3] - '0') * 10 + (hhmm[4] - '0'), 0, 0}};
+        return uchet::LocalDateTime{date,
+                                    {(hhmm[0] - '0') * 10 + (hhmm[1] - '0'), (hhmm[3] - '0') * 10 + (hhmm[4] - '0'), 0,
+                                     0}};
     };
     return {at(shift.overnight() ? request.firstDay.addDays(-1) : request.firstDay, shift.fromText),
             at(request.lastDay, shift.toText)};
@@ -83,13 +85,14 @@ std::string billedSentence(const LineReport& line) {
     const Hundredths& billed = line.totals.payableHundredths;
     const Hundredths& rows = line.products.sum.payableHundredths;
     const Hundredths difference = line.productsDifference().payableHundredths;
-    std::string text = "К оплате — " + moneyText(billed) +
-                       " руб.: итог линии по сменам, сумма цифр табло смена за сменой. ";
+    std::string text =
+        "К оплате — " + moneyText(billed) + " руб.: итог линии по сменам, сумма цифр табло смена за сменой. ";
     if (difference.digits() == "0")
         return text + "Сумма строк по продукции (упаковки × тариф) та же: " + moneyText(rows) + " руб.";
     return text + "Сумма строк по продукции (упаковки × тариф) — " + moneyText(rows) +
            " руб.: табло отсекает сумму каждой смены до копейки отдельно, а строка по продукции отсекается один "
-           "раз, поэтому итог по сменам " + (difference.negative() ? "меньше" : "больше") + " на " +
+           "раз, поэтому итог по сменам " +
+           (difference.negative() ? "меньше" : "больше") + " на " +
            moneyText(difference.negative() ? negated(difference) : difference) +
            " руб. Это округление, не недоплата и не переплата.";
 }

@@ -73,8 +73,8 @@ std::string textReport(const Report& report) {
         }
         out += billedSentence(line) + "\n\n";
     }
-    for (const auto& [role, who] : {std::pair{S::kPreparedBy, &report.parties.preparedBy},
-                                    std::pair{S::kCheckedBy, &report.parties.checkedBy}})
+    for (const auto& [role, who] :
+         {std::pair{S::kPreparedBy, &report.parties.preparedBy}, std::pair{S::kCheckedBy, &report.parties.checkedBy}})
         out += std::string(role) + ": " + (who->empty() ? S::kUnsetSigner : *who) + "  " + S::kSignLine + "  " +
                S::kDateLine + "\n";
     return out;

@@ -194,8 +194,9 @@ RowFormats makeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
         if (look) look(format);
         return format;
     };
-    RowFormats formats{make(nullptr),   make("dd.mm.yyyy"), make(kGroupedInteger), make(kGroupedHundredths),
-                       make(kDuration), make("General"),    make("0"),             make(kTarif)};
+    RowFormats formats{
+        make(nullptr),   make("dd.mm.yyyy"), make(kGroupedInteger), make(kGroupedHundredths), make(kDuration),
+        make("General"), make("0"),          make(kTarif)};
     // Centred, a date keeps apart from the text column beside it; a text after a number keeps
     // a margin from the digits.
     format_set_align(formats.date, LXW_ALIGN_CENTER);
@@ -229,7 +230,6 @@ std::string lineCaption(const LineReport& line) { return std::string(stats::line
 lxw_row_t totalsRowOf(const LineReport& line) {
     return kFirstDayRow + static_cast<lxw_row_t>(line.days.size() + line.months.size());
 }
-
 
 // What every sheet shares: the formats, the print setup's texts.
 struct Book {
@@ -452,9 +452,9 @@ void writeTotalsSheet(const Book& book, const Report& report) {
                                          : "не включена: ни одна смена периода ещё не началась";
     const std::string made = minuteDateTimeText(report.made);
     const bool night = report.request.shift.overnight();
-    const std::string periodText =
-        "с " + formats.dateText(report.request.firstDay) + " по " + formats.dateText(report.request.lastDay) +
-        (night ? ": ночи " + shiftBoundsText(report.request) : std::string());
+    const std::string periodText = "с " + formats.dateText(report.request.firstDay) + " по " +
+                                   formats.dateText(report.request.lastDay) +
+                                   (night ? ": ночи " + shiftBoundsText(report.request) : std::string());
     const std::string window = report.request.shift.fromText + "–" + report.request.shift.toText;
     std::vector<std::pair<const char*, std::string>> about = partyFacts(report.parties);
     about.emplace_back("Период", periodText);
@@ -549,12 +549,13 @@ void writeTotalsSheet(const Book& book, const Report& report) {
                         book.totals.hundredths);
     }
     ++row;
-    notes.emplace_back(row++, std::string(kBilledNote) + (report.parties.vat.empty() ? "" : " НДС: " + report.parties.vat + "."));
+    notes.emplace_back(row++, std::string(kBilledNote) +
+                                  (report.parties.vat.empty() ? "" : " НДС: " + report.parties.vat + "."));
 
     // Who made it and who checked it, with room to sign and date.
     ++row;
-    for (const auto& [role, who] : {std::pair{S::kPreparedBy, &report.parties.preparedBy},
-                                    std::pair{S::kCheckedBy, &report.parties.checkedBy}}) {
+    for (const auto& [role, who] :
+         {std::pair{S::kPreparedBy, &report.parties.preparedBy}, std::pair{S::kCheckedBy, &report.parties.checkedBy}}) {
         const std::string name = who->empty() ? S::kUnsetSigner : *who;
         check(worksheet_write_string(sheet, row, 0, role, book.label));
         check(worksheet_write_string(sheet, row, 1, name.c_str(), book.plain.text));
@@ -683,9 +684,9 @@ void writeProductsSheet(const Book& book, const Report& report) {
         ++row;  // a blank row between the lines
     }
     setUpPages(book, sheet, kHeadingRow);
-    const std::vector<std::size_t> widths = fitColumns(
-        sheet, shown, std::vector<std::string>(std::begin(kProductHeadings), std::end(kProductHeadings)), kHeadingRow,
-        book.heading);
+    const std::vector<std::size_t> widths =
+        fitColumns(sheet, shown, std::vector<std::string>(std::begin(kProductHeadings), std::end(kProductHeadings)),
+                   kHeadingRow, book.heading);
     writeNotes(book, sheet, notes, kPLine, kPPayable, widths);
 }
 

@@ -13,8 +13,7 @@ void addStatementOptions(cli::CommandLine& commandLine, StatementOptions& option
                            std::string(s.description) + "; over [statement] " + s.key + "= of the settings file",
                            options.values[i]);
     }
-    commandLine.option("--settings", "FILE",
-                       "read [statement] from FILE instead of $XDG_CONFIG_HOME/uchet/uchet.ini",
+    commandLine.option("--settings", "FILE", "read [statement] from FILE instead of $XDG_CONFIG_HOME/uchet/uchet.ini",
                        [&options](const std::string& value) {
                            if (value.empty()) throw cli::UsageError("--settings needs a file");
                            options.settingsFile = value;

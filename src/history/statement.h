@@ -13,10 +13,10 @@ namespace history {
 // the tables do not hold. Each is free text as the accountant writes it; one left empty is left
 // out of every form.
 struct StatementParties {
-    std::string executor;    // the organisation that bottles
-    std::string customer;    // whom the bottling is billed to
-    std::string basis;       // the contract or other basis
-    std::string vat;         // whether the tariffs include VAT: «НДС не облагается», «в т. ч. НДС 20 %»
+    std::string executor;  // the organisation that bottles
+    std::string customer;  // whom the bottling is billed to
+    std::string basis;     // the contract or other basis
+    std::string vat;  // whether the tariffs include VAT: «НДС не облагается», «в т. ч. НДС 20 %»
     std::string preparedBy;  // «должность, ФИО» of who made the statement
     std::string checkedBy;   // of who checked it
     std::string number;      // the document's number; empty: the period and the moment it was made

@@ -204,14 +204,15 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
             shift.toText + "</p>\n";
     // What a printed page needs to be billed from: the document, the parties, what a night
     // row's date is, and when it was made (the figures of a running shift are of that moment).
-    html += "<p class=\"document\">" + htmlText(std::string(history::StatementTexts::kNumber) + " " +
-                                                 history::documentNumber(report) + " — " +
-                                                 history::periodInWords(request)) +
+    html += "<p class=\"document\">" +
+            htmlText(std::string(history::StatementTexts::kNumber) + " " + history::documentNumber(report) + " — " +
+                     history::periodInWords(request)) +
             "</p>\n";
     const auto facts = history::partyFacts(report.parties);
     if (!facts.empty()) {
         html += "<dl class=\"parties\">";
-        for (const auto& [name, value] : facts) html += "<dt>" + htmlText(name) + "</dt><dd>" + htmlText(value) + "</dd>";
+        for (const auto& [name, value] : facts)
+            html += "<dt>" + htmlText(name) + "</dt><dd>" + htmlText(value) + "</dd>";
         html += "</dl>\n";
     }
     if (const std::string note = history::rowDateNote(request); !note.empty())
@@ -285,10 +286,11 @@ std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line, in
     // Idle minutes are hatched as well as red, so that they stand apart from the work minutes in
     // grey print and to readers who cannot tell red from green.
     const std::string hatch = "idle-hatch-" + std::string(stats::lineSpecs()[line].TablePrefix);
-    svg += "<defs><pattern id=\"" + hatch +
-           "\" patternUnits=\"userSpaceOnUse\" width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\" fill=\"" +
-           lookOf(history::MinuteClass::Idle).fill +
-           "\"/><path d=\"M-1,1 l2,-2 M0,4 l4,-4 M3,5 l2,-2\" stroke=\"#ffffff\" stroke-width=\"1.3\"/></pattern></defs>";
+    svg +=
+        "<defs><pattern id=\"" + hatch +
+        "\" patternUnits=\"userSpaceOnUse\" width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\" fill=\"" +
+        lookOf(history::MinuteClass::Idle).fill +
+        "\"/><path d=\"M-1,1 l2,-2 M0,4 l4,-4 M3,5 l2,-2\" stroke=\"#ffffff\" stroke-width=\"1.3\"/></pattern></defs>";
     for (int m = 0; m < 60; m += 10)
         svg += "<text x=\"" + number(kLeft + m * kCell) + "\" y=\"11\">:" + (m ? number(m) : "00") + "</text>";
     const auto& minutes = detail.lines[line].cells;
@@ -302,8 +304,7 @@ std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line, in
         const history::MinuteClass kind = minutes[static_cast<std::size_t>(cell)];
         const bool current = cell == momentCell && detail.running;
         const ClassLook look = current && kind == history::MinuteClass::NoRecord ? kCurrentLook : lookOf(kind);
-        const std::string fill =
-            kind == history::MinuteClass::Idle ? "url(#" + hatch + ")" : std::string(look.fill);
+        const std::string fill = kind == history::MinuteClass::Idle ? "url(#" + hatch + ")" : std::string(look.fill);
         // The minute under way is outlined, whatever its record says so far.
         svg += "<rect x=\"" + number(kLeft + offset % 60 * kCell) + "\" y=\"" + number(kTop + offset / 60 * kRow) +
                "\" width=\"" + number(kCell - 1) + "\" height=\"" + number(kRow - 2) + "\" fill=\"" + fill +
@@ -338,8 +339,8 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const uchet::Local
     else if (momentCell < 0)
         html += "Смена ещё не началась; страница составлена " + made;
     else
-        html += "Цифры — на конец смены, " + dateText(detail.date) + " " + shift.toText + "; страница составлена " +
-                made;
+        html +=
+            "Цифры — на конец смены, " + dateText(detail.date) + " " + shift.toText + "; страница составлена " + made;
     html += "</p>\n<nav>";
     html += link(shiftLink(detail.date.addDays(-1), shift) + linkQuery, "◀ предыдущий день");
     html += link(shiftLink(detail.date.addDays(1), shift) + linkQuery, "следующий день ▶");
