@@ -38,12 +38,15 @@ TEST(Statement, PeriodInWordsAndTheShiftsBounds) {
         {{{2026, 12, 1}, {2026, 12, 31}, dayShift}, "за декабрь 2026 г.", "с 01.12.2026 08:00 по 31.12.2026 20:30"},
         {{{2026, 12, 1}, {2026, 12, 31}, night}, "за декабрь 2026 г.", "с 30.11.2026 20:00 по 31.12.2026 08:00"},
         {{{2026, 1, 1}, {2026, 12, 31}, dayShift}, "за 2026 г.", "с 01.01.2026 08:00 по 31.12.2026 20:30"},
-        {{{2026, 11, 1}, {2026, 12, 31}, dayShift}, "за ноябрь — декабрь 2026 г.",
+        {{{2026, 11, 1}, {2026, 12, 31}, dayShift},
+         "за ноябрь — декабрь 2026 г.",
          "с 01.11.2026 08:00 по 31.12.2026 20:30"},
-        {{{2026, 12, 1}, {2027, 1, 31}, night}, "за декабрь 2026 г. — январь 2027 г.",
+        {{{2026, 12, 1}, {2027, 1, 31}, night},
+         "за декабрь 2026 г. — январь 2027 г.",
          "с 30.11.2026 20:00 по 31.01.2027 08:00"},
         {{{2026, 2, 1}, {2026, 2, 28}, dayShift}, "за февраль 2026 г.", "с 01.02.2026 08:00 по 28.02.2026 20:30"},
-        {{{2026, 12, 2}, {2026, 12, 31}, dayShift}, "за период с 02.12.2026 по 31.12.2026",
+        {{{2026, 12, 2}, {2026, 12, 31}, dayShift},
+         "за период с 02.12.2026 по 31.12.2026",
          "с 02.12.2026 08:00 по 31.12.2026 20:30"},
     };
     for (const auto& c : cases) {
@@ -62,8 +65,10 @@ TEST(Statement, TariffsHaveTwoDecimalsAndNoneWhereNoTariffHadStarted) {
         double tarif;
         history::TarifSource source;
         const char* text;
-    } cases[] = {{1.6, history::TarifSource::Dated, "1,60"},   {2.45, history::TarifSource::Always, "2,45"},
-                 {2.455, history::TarifSource::Dated, "2,455"}, {3, history::TarifSource::Dated, "3,00"},
+    } cases[] = {{1.6, history::TarifSource::Dated, "1,60"},
+                 {2.45, history::TarifSource::Always, "2,45"},
+                 {2.455, history::TarifSource::Dated, "2,455"},
+                 {3, history::TarifSource::Dated, "3,00"},
                  {0, history::TarifSource::None, ""}};
     for (const auto& c : cases) {
         history::ProductRow row;
@@ -133,7 +138,7 @@ TEST(Statement, PartiesComeFromTheSettingsFileWithTheOptionsOverIt) {
     EXPECT_EQ(fromFile.executor, "ООО «Розлив & Ко»");
     EXPECT_EQ(fromFile.preparedBy, "Бухгалтер, Иванова И. И.");
     EXPECT_EQ(fromFile.vat, "");
-    options.values[1] = "ПАО «Другой»";  // --customer
+    options.values[1] = "ПАО «Другой»";      // --customer
     options.values[3] = "в т. ч. НДС 20 %";  // --vat
     const history::StatementParties over = history::statementParties(options, dir / "uchet.ini");
     EXPECT_EQ(over.customer, "ПАО «Другой»");
@@ -160,8 +165,8 @@ TEST(Statement, UnsetPartiesAreLeftOutAndSetOnesShownInEveryForm) {
     parties.vat = "НДС не облагается";
     parties.checkedBy = "Главный бухгалтер, Петров П. П.";
     parties.number = "17";
-    const history::Report signed_ = twoMonths(parties);
-    const std::string json = history::jsonReport(signed_), text = history::textReport(signed_);
+    const history::Report withParties = twoMonths(parties);
+    const std::string json = history::jsonReport(withParties), text = history::textReport(withParties);
     EXPECT_NE(json.find("\"statement\":{\"number\":\"17\",\"period_text\":\"за период с 30.11.2026 по 02.12.2026\","
                         "\"executor\":\"ООО «Розлив»\",\"vat\":\"НДС не облагается\",\"checked_by\":\"Главный "
                         "бухгалтер, Петров П. П.\"}"),
@@ -175,7 +180,7 @@ TEST(Statement, UnsetPartiesAreLeftOutAndSetOnesShownInEveryForm) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
     EXPECT_EQ(text.find(" \n"), std::string::npos) << "no trailing blanks\n" << text;
     // The CSV is a contract: none of it there.
-    EXPECT_EQ(history::csvReport(signed_), history::csvReport(bare));
+    EXPECT_EQ(history::csvReport(withParties), history::csvReport(bare));
 }
 
 }  // namespace
