@@ -550,7 +550,7 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     }
     ++row;
     notes.emplace_back(row++, std::string(kBilledNote) +
-                                  (report.parties.vat.empty() ? "" : " НДС: " + report.parties.vat + "."));
+                                  (report.parties.vat.empty() ? "" : " Суммы: " + report.parties.vat + "."));
 
     // Who made it and who checked it, with room to sign and date.
     ++row;
