@@ -89,6 +89,8 @@ struct StatementTexts {
 std::vector<std::pair<const char*, std::string>> partyFacts(const StatementParties& parties);
 // The configured number, else the period and the moment made: "20261201-20261231/20270103-1405".
 std::string documentNumber(const Report& report);
+// "декабрь" for 12: a month's name as a title or a period in words has it.
+const char* monthName(int month);
 // «за декабрь 2026 г.», «за 2026 г.», «за ноябрь — декабрь 2026 г.», «за период с … по …».
 std::string periodInWords(const HistoryRequest& request);
 // The first shift's start and the last shift's end: a night window's first night begins the day

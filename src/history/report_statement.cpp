@@ -20,6 +20,8 @@ std::string moneyText(const Hundredths& h) { return groupedText(hundredthsText(h
 
 }  // namespace
 
+const char* monthName(int month) { return kMonthsNominative[month - 1]; }
+
 std::vector<std::pair<const char*, std::string>> partyFacts(const StatementParties& parties) {
     using S = StatementTexts;
     std::vector<std::pair<const char*, std::string>> facts;
@@ -44,11 +46,11 @@ std::string periodInWords(const HistoryRequest& request) {
     if (wholeMonths && first.year == last.year && first.month == 1 && last.month == 12)
         return "за " + std::to_string(first.year) + " г.";
     if (wholeMonths && first.year == last.year && first.month == last.month)
-        return std::string("за ") + kMonthsNominative[first.month - 1] + " " + std::to_string(first.year) + " г.";
+        return std::string("за ") + monthName(first.month) + " " + std::to_string(first.year) + " г.";
     if (wholeMonths)
-        return std::string("за ") + kMonthsNominative[first.month - 1] +
+        return std::string("за ") + monthName(first.month) +
                (first.year == last.year ? "" : " " + std::to_string(first.year) + " г.") + " — " +
-               kMonthsNominative[last.month - 1] + " " + std::to_string(last.year) + " г.";
+               monthName(last.month) + " " + std::to_string(last.year) + " г.";
     return "за период с " + dateText(first) + " по " + dateText(last);
 }
 

@@ -299,9 +299,6 @@ void writeNotes(const Book& book, lxw_worksheet* sheet, const std::vector<std::p
     }
 }
 
-// A figure's text as a grouped format shows it: a space every three digits.
-std::string grouped(const std::string& text) { return groupedText(text); }
-
 void writeTitle(const Book& book, lxw_worksheet* sheet, const std::string& title) {
     check(worksheet_write_string(sheet, kTitleRow, 0, title.c_str(), book.title));
     check(worksheet_set_row(sheet, kTitleRow, 20.0, nullptr));
@@ -320,12 +317,9 @@ void writeHundredths(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, cons
         check(worksheet_write_formula_num(sheet, row, column, formula.c_str(), format, figure.units()));
 }
 
-const char* const kMonthsOf[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
-                                 "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
-
 // «Итого за декабрь 2026»: a month's subtotal row on a line sheet.
 std::string monthTotalsText(uchet::CalendarDate month) {
-    return std::string(C::kTotals) + " за " + kMonthsOf[month.month - 1] + " " + std::to_string(month.year);
+    return std::string(C::kTotals) + " за " + monthName(month.month) + " " + std::to_string(month.year);
 }
 
 class LineSheet {
@@ -340,7 +334,7 @@ public:
         std::vector<std::vector<std::string>> shown;
         const auto cells = [&](const std::string& date, const ReportRow& r) {
             std::vector<std::string> texts = {caption_, date, shift_};
-            for (std::string& cell : figureCells(r)) texts.push_back(grouped(cell));
+            for (std::string& cell : figureCells(r)) texts.push_back(groupedText(cell));
             texts.emplace_back(stateText(r));
             shown.push_back(std::move(texts));
         };
@@ -521,7 +515,7 @@ void writeTotalsSheet(const Book& book, const Report& report) {
                             sums ? lineCell(line, static_cast<Column>(column)) : "", book.plain.hundredths);
         }
         writeHundredths(sheet, row, 3, both.*figure, allNumbers ? bothCell(row) : "", book.plain.hundredths);
-        const std::string text = grouped(hundredthsText(both.*figure, ','));
+        const std::string text = groupedText(hundredthsText(both.*figure, ','));
         shown.push_back({caption, text, text, text});
         ++row;
     }
@@ -624,8 +618,9 @@ void writeProductsSheet(const Book& book, const Report& report) {
             writeHundredths(sheet, row, kPDecalitres, p.decalitreHundredths, "", f.hundredths);
             writeHundredths(sheet, row, kPPayable, p.payableHundredths, "", f.hundredths);
             shown.push_back({caption, std::to_string(p.kod), p.name, p.volum ? "" : B::kNoVolum, "", start,
-                             grouped(std::to_string(p.Packs)), grouped(hundredthsText(p.decalitreHundredths, ',')),
-                             grouped(hundredthsText(p.payableHundredths, ','))});
+                             groupedText(std::to_string(p.Packs)),
+                             groupedText(hundredthsText(p.decalitreHundredths, ',')),
+                             groupedText(hundredthsText(p.payableHundredths, ','))});
             ++row;
         }
         // The rows' sums, the line's totals as its sheet has them, and the difference.
@@ -676,9 +671,9 @@ void writeProductsSheet(const Book& book, const Report& report) {
                     formula = "=ROUND(" + cellName(column, lineTotalsRow) + "-" + cellName(column, sumRow) + ",2)";
                 writeHundredths(sheet, row, column, sums[k].second.*member, formula, f.hundredths);
             }
-            shown.push_back({caption, "", sums[k].first, "", "", "", grouped(std::to_string(sums[k].second.Packs)),
-                             grouped(hundredthsText(sums[k].second.decalitreHundredths, ',')),
-                             grouped(hundredthsText(sums[k].second.payableHundredths, ','))});
+            shown.push_back({caption, "", sums[k].first, "", "", "", groupedText(std::to_string(sums[k].second.Packs)),
+                             groupedText(hundredthsText(sums[k].second.decalitreHundredths, ',')),
+                             groupedText(hundredthsText(sums[k].second.payableHundredths, ','))});
         }
         notes.emplace_back(row++, billedSentence(line));
         ++row;  // a blank row between the lines

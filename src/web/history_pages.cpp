@@ -16,9 +16,6 @@ namespace {
 
 using history::ReportColumns;
 
-const char* const kMonths[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
-                               "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
-
 std::string dateText(uchet::CalendarDate date) { return uchet::boardFormats().dateText(date); }
 
 std::string head(const std::string& title, const std::string& assetQuery) {
@@ -222,9 +219,9 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
     const uchet::CalendarDate before = firstOfMonth(request.firstDay).addDays(-1);
     const uchet::CalendarDate after = lastOfMonth(request.lastDay).addDays(1);
     html += link(historyLink(firstOfMonth(before), before, shift) + linkQuery,
-                 "◀ " + std::string(kMonths[before.month - 1]));
-    html +=
-        link(historyLink(after, lastOfMonth(after), shift) + linkQuery, std::string(kMonths[after.month - 1]) + " ▶");
+                 "◀ " + std::string(history::monthName(before.month)));
+    html += link(historyLink(after, lastOfMonth(after), shift) + linkQuery,
+                 std::string(history::monthName(after.month)) + " ▶");
     const std::string query = "?from=" + uchet::isoDateText(request.firstDay) +
                               "&to=" + uchet::isoDateText(request.lastDay) + "&shift=" + shift.text() + linkQuery;
     html += link("/history.xlsx" + query, "Скачать xlsx");
