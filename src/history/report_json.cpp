@@ -59,13 +59,14 @@ void appendProducts(std::string& out, const LineReport& line) {
 // "2026-11-30 20:00".
 std::string minuteInstantText(const uchet::LocalDateTime& at) { return uchet::instantText(at).substr(0, 16); }
 
-// Who bills whom and signs: only what is set; the document's number always.
+// Who bills whom and signs: only what is set. The number only when configured: the one the
+// printed forms make up holds the moment they were made, which the JSON's figures do not depend
+// on (the page's JSON and uchet-report's are the same bytes).
 void appendStatement(std::string& out, const Report& report) {
-    out += ",\"statement\":{\"number\":" + uchet::jsonString(documentNumber(report)) +
-           ",\"period_text\":" + uchet::jsonString(periodInWords(report.request));
+    out += ",\"statement\":{\"period_text\":" + uchet::jsonString(periodInWords(report.request));
     for (const StatementSetting& s : kStatementSettings) {
         const std::string& value = report.parties.*s.field;
-        if (s.field == &StatementParties::number || value.empty()) continue;
+        if (value.empty()) continue;
         std::string key = s.key;
         for (char& c : key)
             if (c == '-') c = '_';

@@ -152,13 +152,18 @@ TEST(Statement, PartiesComeFromTheSettingsFileWithTheOptionsOverIt) {
 TEST(Statement, UnsetPartiesAreLeftOutAndSetOnesShownInEveryForm) {
     const history::Report bare = twoMonths();
     const std::string bareJson = history::jsonReport(bare), bareText = history::textReport(bare);
-    EXPECT_NE(bareJson.find("\"statement\":{\"number\":\"20261130-20261202/20270103-1405\",\"period_text\":\"за "
-                            "период с 30.11.2026 по 02.12.2026\"},"),
+    EXPECT_NE(bareJson.find("\"statement\":{\"period_text\":\"за период с 30.11.2026 по 02.12.2026\"},"),
               std::string::npos)
         << bareJson;
     for (const char* absent : {"Исполнитель", "Заказчик", "Основание", "НДС:"})
         EXPECT_EQ(bareText.find(absent), std::string::npos) << absent;
     EXPECT_NE(bareText.find("Составил: должность, ФИО ___"), std::string::npos) << bareText;
+    // Without a configured number: the period and the moment made.
+    EXPECT_EQ(bareText.rfind("Ведомость № 20261130-20261202/20270103-1405 — выработка линий розлива за период с "
+                             "30.11.2026 по 02.12.2026\n",
+                             0),
+              0u)
+        << bareText;
 
     history::StatementParties parties;
     parties.executor = "ООО «Розлив»";
@@ -167,9 +172,9 @@ TEST(Statement, UnsetPartiesAreLeftOutAndSetOnesShownInEveryForm) {
     parties.number = "17";
     const history::Report withParties = twoMonths(parties);
     const std::string json = history::jsonReport(withParties), text = history::textReport(withParties);
-    EXPECT_NE(json.find("\"statement\":{\"number\":\"17\",\"period_text\":\"за период с 30.11.2026 по 02.12.2026\","
+    EXPECT_NE(json.find("\"statement\":{\"period_text\":\"за период с 30.11.2026 по 02.12.2026\","
                         "\"executor\":\"ООО «Розлив»\",\"vat\":\"НДС не облагается\",\"checked_by\":\"Главный "
-                        "бухгалтер, Петров П. П.\"}"),
+                        "бухгалтер, Петров П. П.\",\"number\":\"17\"}"),
               std::string::npos)
         << json;
     for (const char* part :

@@ -40,7 +40,8 @@ POPPLER_TIMEOUT = 30
 # The plant's [statement], an "&" and quotes included (a page header's code character).
 PARTIES = {"executor": "ООО «Розлив & Ко», ИНН 7700000000", "customer": "АО «Напитки»",
            "basis": "договор № 14/2026 от 10.01.2026", "vat": "НДС не облагается",
-           "prepared-by": "Бухгалтер, Иванова И. И.", "checked-by": "Главный бухгалтер, Петров П. П."}
+           "prepared-by": "Бухгалтер, Иванова И. И.", "checked-by": "Главный бухгалтер, Петров П. П.",
+           "number": "17/2027"}
 FACTS = (("executor", "Исполнитель"), ("customer", "Заказчик"), ("basis", "Основание"), ("vat", "НДС"))
 
 
@@ -182,6 +183,7 @@ def check_statement(book, api, what, parties=PARTIES):
     period = ru_period(api)
     captions = [line["line"] for line in api["lines"]]
     number = api["statement"]["number"]
+    check(number == parties["number"], (what, number))
     for sheet in book.worksheets:
         setup = sheet.page_setup
         check(setup.orientation == "landscape" and int(setup.paperSize) == 9, (what, sheet.title, "A4 landscape"))
@@ -463,6 +465,22 @@ def main():
         labels = [c.value for c in plain["A"]]
         check(not {"Исполнитель", "Заказчик", "Основание", "НДС"} & set(labels), labels)
         check(plain["B%d" % (labels.index("Составил") + 1)].value.startswith("должность, ФИО ___"), "a blank signer")
+
+        # A night statement says what a row's date is, and the first and last nights' bounds.
+        night = os.path.join(work, "night.xlsx")
+        r = subprocess.run([args.report, "--data", data, "--from-date", previous.isoformat(), "--to-date",
+                            month_last.isoformat(), "--shift", "20:00-08:00", "--format", "xlsx", "--output", night],
+                           capture_output=True, timeout=120)
+        check(r.returncode == 0, r)
+        night_book = calc.convert(night, "night")
+        bounds = "с %s 20:00 по %s 08:00" % ((previous - datetime.timedelta(days=1)).strftime("%d.%m.%Y"),
+                                            month_last.strftime("%d.%m.%Y"))
+        facts = {row[0].value: row[1].value for row in night_book["Итого"].iter_rows() if row[0].value}
+        check(facts["Период"] == "с %s по %s: ночи %s" % (previous.strftime("%d.%m.%Y"),
+                                                          month_last.strftime("%d.%m.%Y"), bounds), facts)
+        check(facts["Дата строки"] == "день, которым ночная смена заканчивается", facts)
+        check(night_book["ПЭТ-12"]["A1"].value.endswith(
+            "смена 20:00–08:00 (дата — день окончания ночи; %s)" % bounds), night_book["ПЭТ-12"]["A1"].value)
 
         # Two months printed by Calc: a line's pages end with a month (its subtotal, no day of
         # the next month on that page), each line's totals once.
