@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/command_line.h"
-
 namespace history {
 
 // Who bills whom for what, and who signs: the facts a statement needs to be billed from, which
@@ -45,14 +43,14 @@ inline constexpr std::array<StatementSetting, 7> kStatementSettings = {{
      &StatementParties::number},
 }};
 
-// The statement's options of uchet-report and uchet-web: --executor TEXT and the others of
-// kStatementSettings, each before the file, and --settings FILE for the file to read them from
-// instead of the user's uchet.ini (a service has no home of its own).
+// What the command line of uchet-report and uchet-web says of them (cli::addStatementOptions):
+// --executor TEXT and the others of kStatementSettings, each before the file, and --settings
+// FILE for the file to read them from instead of the user's uchet.ini (a service has no home of
+// its own).
 struct StatementOptions {
     std::array<std::optional<std::string>, kStatementSettings.size()> values;
     std::optional<std::string> settingsFile;
 };
-void addStatementOptions(cli::CommandLine& commandLine, StatementOptions& options);
 
 // [statement] of `file` (nothing when there is none), with the options given over it. Throws
 // std::runtime_error naming the file and the setting for a file that cannot be read.

@@ -2,6 +2,7 @@
 
 #include "cli/data_and_window_options.h"
 #include "cli/now_option.h"
+#include "cli/statement_options.h"
 #include "core/instant_text.h"
 
 namespace uchet_report {
@@ -93,7 +94,7 @@ cli::CommandLine reportCommandLine(ReportArguments& arguments) {
     cli::addNowOption(commandLine, arguments.now,
                       "report as at this local instant instead of the real clock, as \"YYYY-MM-DD HH:MM:SS\"; "
                       "milliseconds (\".mmm\") may follow");
-    history::addStatementOptions(commandLine, arguments.statement);
+    cli::addStatementOptions(commandLine, arguments.statement);
     return commandLine;
 }
 

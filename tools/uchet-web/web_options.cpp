@@ -5,6 +5,7 @@
 #include <boost/asio/ip/address.hpp>
 
 #include "cli/data_and_window_options.h"
+#include "cli/statement_options.h"
 #include "cli/whole_number.h"
 
 namespace web {
@@ -111,7 +112,7 @@ cli::CommandLine webCommandLine(WebOptions& options) {
                        });
     // The statements' parties, as uchet-report takes them; a service reads them with --settings
     // /etc/uchet/uchet.ini, as it has no home of its own.
-    history::addStatementOptions(commandLine, options.statement);
+    cli::addStatementOptions(commandLine, options.statement);
     return commandLine;
 }
 
