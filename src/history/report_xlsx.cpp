@@ -692,16 +692,21 @@ std::string headerText(const std::string& text) {
     return out;
 }
 
+// A page header or footer holds 255 characters in all (a workbook with more is refused): `extra`
+// is added to `base` where it fits, else left to the sheets, which show it whole.
+constexpr std::size_t kMaxHeaderCharacters = 255;
+std::string withWhereItFits(const std::string& base, const std::string& extra) {
+    return characterCount(base) + characterCount(extra) <= kMaxHeaderCharacters ? base + extra : base;
+}
+
 // The header's second line on the right, under the period: the executor and the customer, where
-// set (in the middle a long text runs into the sides in some programs). A header holds 255
-// characters in all: parties that would not fit are left to «Итого»'s head.
+// set (in the middle a long text runs into the sides in some programs).
 std::string pageHeaderParties(const StatementParties& parties) {
     std::string middle;
     for (const auto& [name, value] : partyFacts(parties))
         if (std::string_view(name) == StatementTexts::kExecutor || std::string_view(name) == StatementTexts::kCustomer)
             middle += (middle.empty() ? "" : "; ") + std::string(name) + ": " + value;
-    if (middle.empty() || characterCount(middle) > 120) return {};
-    return "\n" + headerText(middle);
+    return middle.empty() ? std::string() : "\n" + headerText(middle);
 }
 
 std::string readBack(const std::filesystem::path& path) {
@@ -769,10 +774,11 @@ std::string xlsxReport(const Report& report) {
             format_set_font_size(book.title, 13);
             std::string lines;
             for (const LineReport& line : report.lines) lines += (lines.empty() ? "" : ", ") + lineCaption(line);
-            book.header = "&L" + headerText(lines) + "&R" + headerText(period) + pageHeaderParties(report.parties);
-            book.footer = "&LСоставлено " + minuteDateTimeText(report.made) + "&C" +
-                          headerText(std::string(StatementTexts::kNumber) + " " + documentNumber(report)) +
-                          "&RСтраница &P из &N";
+            book.header = withWhereItFits("&L" + headerText(lines) + "&R" + headerText(period),
+                                          pageHeaderParties(report.parties));
+            book.footer =
+                withWhereItFits("&LСоставлено " + minuteDateTimeText(report.made) + "&RСтраница &P из &N",
+                                "&C" + headerText(std::string(StatementTexts::kNumber) + " " + documentNumber(report)));
             writeTotalsSheet(book, report);
             for (const LineReport& line : report.lines) LineSheet(book, line);
             writeProductsSheet(book, report);

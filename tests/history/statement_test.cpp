@@ -188,4 +188,14 @@ TEST(Statement, UnsetPartiesAreLeftOutAndSetOnesShownInEveryForm) {
     EXPECT_EQ(history::csvReport(withParties), history::csvReport(bare));
 }
 
+// A page header holds 255 characters: parties too long for it stay on «Итого» alone, and the
+// workbook is still made.
+TEST(Statement, PartiesTooLongForThePageHeaderStillMakeAWorkbook) {
+    history::StatementParties parties;
+    parties.executor = parties.customer = parties.number = std::string(200, 'O');
+    history::Report report = twoMonths(parties);
+    report.request.shift = {"20:00", "08:00"};
+    EXPECT_NO_THROW(history::xlsxReport(report));
+}
+
 }  // namespace
