@@ -19,6 +19,9 @@
 #include "web/board_store.h"
 #include "cli/version.h"
 #include "core/env.h"
+#include "core/clock.h"
+#include "core/config_home.h"
+#include "core/shown_text.h"
 #include "core/journal.h"
 #include "web/pass_source.h"
 #include "web/program_name.h"
@@ -95,6 +98,14 @@ int main(int argc, char** argv) {
     if (options.now) startedAt.emplace(uchet::systemEnv(), *options.now);
     uchet::Env& env = startedAt ? static_cast<uchet::Env&>(*startedAt) : uchet::systemEnv();
 
+    history::StatementParties parties;
+    try {
+        parties = history::statementParties(options.statement, uchet::userSettingsFile());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", commandLine.refusal(uchet::shownText(error.what())).c_str());
+        return cli::kExitUsage;
+    }
+
     web::AccessToken token;
     if (options.tokenFile) {
         try {
@@ -125,6 +136,7 @@ int main(int argc, char** argv) {
                    readWholeFile(kTahomaRegularFile),
                    readWholeFile(kTahomaBoldFile)};
     site.dataDirectory = options.dataDirectory;
+    site.parties = parties;
     web::RefusedConnections refusedConnections;
     site.refusedConnections = &refusedConnections;
     site.accessLog = accessLog ? &*accessLog : nullptr;

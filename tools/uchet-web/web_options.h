@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "core/calendar.h"
 #include "stats/window_texts.h"
+#include "history/statement.h"
 
 namespace web {
 
@@ -24,6 +25,7 @@ struct WebOptions {
     std::size_t connectionsPerAddress = 32;
     // --now: the service's clock starts at this local instant and runs on from there.
     std::optional<uchet::LocalDateTime> now;
+    history::StatementOptions statement;  // over [statement] of uchet.ini
 };
 
 // uchet-web's command line on the shared parser; the values land in `options`.
