@@ -144,6 +144,15 @@ void keepQuietStanding(QuietStanding& standing, const PassSnapshot& pass, std::s
 
 }  // namespace
 
+BoardState standingAtWindowEnd(const PassSnapshot& windowEnd) {
+    BoardState state;
+    state.lines = windowEnd.lines;
+    state.quiet.resize(windowEnd.lines.size());
+    if (windowEnd.quietness.size() < windowEnd.lines.size()) return state;
+    for (std::size_t i = 0; i < windowEnd.lines.size(); ++i) keepQuietStanding(state.quiet[i], windowEnd, i);
+    return state;
+}
+
 std::shared_ptr<const BoardState> nextState(const BoardState* previous, PassSnapshot pass, int refreshMs) {
     auto state = std::make_shared<BoardState>();
     if (previous) {

@@ -39,6 +39,11 @@ struct BoardState {
 // The next state after `pass`, given the one before it (nullptr for the first pass).
 std::shared_ptr<const BoardState> nextState(const BoardState* previous, PassSnapshot pass, int refreshMs);
 
+// What a pass at the end of the last window leaves for the first pass after a start: the lines
+// as it read them and their quiet standing then, but no pass of its own (no count, no state
+// published): a line quiet when the window closed is quiet again from the first pass.
+BoardState standingAtWindowEnd(const PassSnapshot& windowEnd);
+
 // Whether the engine judged the line quiet after the pass (no record for more than five
 // minutes of the window): the page's banner names it, /api/v1/board calls it stale.
 bool lineIsQuiet(const PassSnapshot& pass, std::size_t line);

@@ -171,17 +171,23 @@ std::string metricsText(const BoardState* state, const std::string& version, con
             // judged from what it read, one it did not reach keeps what was known of it (its
             // logger is no less dead for the other line's table failing).
             const auto standing = [&](std::size_t i) -> const QuietStanding* {
-                return i < state->quiet.size() ? &state->quiet[i] : nullptr;
+                if (i >= state->quiet.size()) return nullptr;
+                // Nothing to keep for a line no pass has shown since the start (but the one whose
+                // block failed: what was known of it, its logger is no less dead).
+                if (lineNotRead(pass, i) && pass.failedLine != i && !state->lines[i].figures) return nullptr;
+                return &state->quiet[i];
             };
-            lineSeries(out, pass, "uchet_line_quiet", "gauge",
-                       "1 while the board judges the line quiet: inside the shift window no record for more than "
-                       "5 minutes (or none since the window opened), and so on until a pass in a window finds its "
-                       "records again; else 0. Kept as last judged for a line a failed pass did not read.",
-                       [&](std::size_t i) -> std::optional<double> {
-                           const QuietStanding* line = standing(i);
-                           if (!line) return std::nullopt;
-                           return line->quiet ? 1 : 0;
-                       });
+            lineSeries(
+                out, pass, "uchet_line_quiet", "gauge",
+                "1 while the board judges the line quiet: inside the shift window no record for more than "
+                "5 minutes (or none since the window opened), and so on until a pass in a window finds its "
+                "records again; else 0. Kept as last judged for a line a failed pass did not read; absent for one no "
+                "pass has read since the start.",
+                [&](std::size_t i) -> std::optional<double> {
+                    const QuietStanding* line = standing(i);
+                    if (!line) return std::nullopt;
+                    return line->quiet ? 1 : 0;
+                });
             // Never below 0: a record dated after the pass (a logger clock ahead) is 0 minutes old,
             // the clock-ahead series saying by how much.
             lineSeries(out, pass, "uchet_line_last_record_age_seconds", "gauge",

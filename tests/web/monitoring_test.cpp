@@ -99,17 +99,17 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
          {std::nullopt, std::nullopt},
          0,
          false,
-         {"uchet_line_pass_success{line=\"ПЭТ-12\"} 0\n", "uchet_line_quiet{line=\"ПЭТ-12\"} 0\n",
-          "uchet_line_quiet{line=\"Линия 1\"} 0\n"},
-         {"uchet_line_pass_success{line=\"Линия 1\"}", "uchet_line_last_record_age_seconds{"}},
+         {"uchet_line_pass_success{line=\"ПЭТ-12\"} 0\n", "uchet_line_quiet{line=\"ПЭТ-12\"} 0\n"},
+         {"uchet_line_pass_success{line=\"Линия 1\"}", "uchet_line_quiet{line=\"Линия 1\"}",
+          "uchet_line_last_record_age_seconds{"}},
         {"failed before the lines",
          engine::PassStatus::Failed,
          true,
          {std::nullopt, std::nullopt},
          std::nullopt,
          false,
-         {"uchet_pass_success 0\n", "uchet_line_quiet{line=\"ПЭТ-12\"} 0\n"},
-         {"uchet_line_pass_success{"}},
+         {"uchet_pass_success 0\n"},
+         {"uchet_line_pass_success{", "uchet_line_quiet{"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,6 +275,31 @@ TEST(MetricsTest, TheLatestRecordKnownAndAnAgeNeverBelowZero) {
     const std::string text = web::metricsText(web::nextState(nullptr, ahead, 60000).get(), "1.2.3");
     EXPECT_TRUE(has(text, "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 0\n")) << text;
     EXPECT_TRUE(has(text, "uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1440\n")) << text;
+}
+
+// After a start, the first pass begins from the standing at the last window's end: quiet again
+// at once, counted from that record; a record in a later window is the latest there is, however
+// quiet the line is again.
+TEST(MetricsTest, TheStandingAtTheLastWindowsEndIsWhereTheFirstPassStarts) {
+    const uchet::CalendarDate day{2026, 6, 15}, next{2026, 6, 16};
+    const web::BoardState standing =
+        web::standingAtWindowEnd(quietPass({day, {20, 30, 0, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 36},
+                                           uchet::LocalDateTime{day, {19, 54, 0, 0}}));
+    EXPECT_EQ(standing.passes, 0u);
+    auto state =
+        web::nextState(&standing, quietPass({day, {22, 0, 0, 0}}, engine::PassStatus::Ok, std::nullopt, std::nullopt),
+                       60000);
+    std::string text = web::metricsText(state.get(), "1.2.3");
+    EXPECT_TRUE(has(text, "uchet_line_quiet{line=\"ПЭТ-12\"} 1\n")) << text;
+    EXPECT_TRUE(has(text, "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 7560\n")) << text;
+    EXPECT_TRUE(has(text, "uchet_passes_total 1\n")) << text;
+
+    state = web::nextState(state.get(),
+                           quietPass({next, {14, 0, 0, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 60},
+                                     uchet::LocalDateTime{next, {13, 0, 0, 0}}),
+                           60000);
+    text = web::metricsText(state.get(), "1.2.3");
+    EXPECT_TRUE(has(text, "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 3600\n")) << text;
 }
 
 TEST(MetricsTest, AFailedPassesMessageInOneBoundedEscapedLabel) {
