@@ -28,14 +28,7 @@ BOUND = 30  # seconds: the longest any one step may take
 
 
 def wait_until(what, check, bound=BOUND):
-    deadline = time.monotonic() + bound
-    while True:
-        result = check()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise SystemExit("alerts_live: waited %d s for %s" % (bound, what))
-        time.sleep(0.25)
+    return webtest.wait_for(check, bound, what)
 
 
 class Prometheus:
