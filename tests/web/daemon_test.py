@@ -182,6 +182,9 @@ class DaemonTest(unittest.TestCase):
                     expected = {"in the window": ["uchet_shift_window_open 1"], "window closed": ["uchet_shift_window_open 0"],
                                 "failing": ["uchet_shift_window_open 1"], "window texts not judged": []}[state]
                     self.assertEqual(window_open, expected)
+                    # Monitoring is told when no line can ever be judged quiet.
+                    self.assertIn("\nuchet_quiet_judgement_off %d\n" % (state == "window texts not judged"),
+                                  body.decode())
 
     def test_another_window_is_run_by_the_pass_thread(self):
         window = ("20:00", "08:00")
