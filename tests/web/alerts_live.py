@@ -148,7 +148,7 @@ def main():
             watch.during(3)
             daemon = start("2026-12-24 22:00:00")
             wait_until("the restarted service's standing", lambda: watch.read() is not None and
-                       prometheus.query("uchet_line_quiet == 1 and on(instance) uchet_passes_total < 5")
+                       prometheus.query("uchet_line_quiet == 1 and on(instance) resets(uchet_passes_total[1m]) > 0")
                        == {"ПЭТ-12": 1})
             watch.during(2)
 
