@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,7 +192,13 @@ int main(int argc, char** argv) {
     source.setJournal(store.defaultWindow(),
                       [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); });
     source.loadReferenceLists();
-    store.publish(store.defaultWindow(), web::nextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
+    // A restart does not call a dead logger back: the lines' standing when the last window
+    // closed, from the tables, is where the first pass starts from.
+    const std::optional<web::PassSnapshot> windowEnd = source.runAtLastWindowEnd(store.defaultWindow());
+    const std::optional<web::BoardState> standing =
+        windowEnd ? std::optional(web::standingAtWindowEnd(*windowEnd)) : std::nullopt;
+    store.publish(store.defaultWindow(), web::nextState(standing ? &*standing : nullptr,
+                                                        source.run(store.defaultWindow()), options.refreshMs));
 
     server->start();
     const auto endpoint = server->localEndpoint();
