@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/shown_text.h"
 #include "web/web_request.h"
 #include "web/texts.h"
@@ -52,14 +52,6 @@ std::string fullyDecoded(std::string_view raw) {
     return text;
 }
 
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 // Whether a parameter ("name=value", as sent) is the token's: its decoded name, blanks
 // around it aside, reads "token" in any case.
 bool namesTheToken(std::string_view parameter) {
@@ -67,7 +59,7 @@ bool namesTheToken(std::string_view parameter) {
     std::string_view name = std::string_view(decoded).substr(0, decoded.find('='));
     while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ') name.remove_prefix(1);
     while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.remove_suffix(1);
-    return asciiLower(name) == "token";
+    return uchet::asciiLower(name) == "token";
 }
 
 bool holds(std::string_view piece, std::string_view token) {
@@ -148,11 +140,11 @@ std::string accessLogLine(const AccessRecord& record, uchet::Env& env, uchet::En
     appendPadded(line, local.time.second, 2);
     line.push_back('.');
     appendPadded(line, local.time.millisecond, 3);
-    const long offset = env.utcOffsetMinutesAt(at);
+    const int offset = env.utcOffsetMinutesAt(at);
     line.push_back(offset < 0 ? '-' : '+');
-    appendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) / 60), 2);
+    appendPadded(line, (offset < 0 ? -offset : offset) / 60, 2);
     line.push_back(':');
-    appendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) % 60), 2);
+    appendPadded(line, (offset < 0 ? -offset : offset) % 60, 2);
     line.push_back(' ');
     appendEscaped(line, record.address.substr(0, 64));
     line.push_back(' ');

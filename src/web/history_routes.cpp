@@ -85,7 +85,9 @@ engine::OpenedData openData(const Site& site) {
 history::Report readReport(const Site& site, const history::HistoryRequest& request) {
     const engine::OpenedData data = openData(site);
     try {
-        return history::readReport(data.directory, data.lists, request, now(site));
+        history::Report report = history::readReport(data.directory, data.lists, request, now(site));
+        report.parties = site.parties;
+        return report;
     } catch (const std::exception& e) {
         throw DataError(e.what());
     }
@@ -155,13 +157,14 @@ HttpResponse shiftPage(const Site& site, const RouteRequest& request) {
     return answer(request, [&] {
         const engine::OpenedData data = openData(site);
         history::ShiftDetail detail;
+        const uchet::LocalDateTime moment = now(site);
         try {
             detail = history::readShiftDetail(data.directory, data.lists, history::readProductNames(data.directory),
-                                              day, shift, now(site));
+                                              day, shift, moment);
         } catch (const std::exception& e) {
             throw DataError(e.what());
         }
-        return ok("text/html; charset=utf-8", shiftPageHtml(detail, request.assetQuery, linkQuery(request)));
+        return ok("text/html; charset=utf-8", shiftPageHtml(detail, moment, request.assetQuery, linkQuery(request)));
     });
 }
 

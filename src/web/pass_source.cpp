@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/env.h"
+#include "core/minute_of_day.h"
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
@@ -20,6 +21,18 @@ public:
 
 private:
     Labels& labels_;
+};
+
+// The environment's local clock, or one stopped at an instant for a pass judged then.
+class PassClock final : public uchet::Clock {
+public:
+    explicit PassClock(uchet::Env& env) : env_(env) {}
+    uchet::LocalDateTime now() override { return stoppedAt_ ? *stoppedAt_ : env_.localNow(); }
+    void stopAt(std::optional<uchet::LocalDateTime> instant) { stoppedAt_ = instant; }
+
+private:
+    uchet::Env& env_;
+    std::optional<uchet::LocalDateTime> stoppedAt_;
 };
 
 double unixSecondsOf(uchet::Env::WallTime instant) {
@@ -40,7 +53,7 @@ struct PassSource::Parts {
     }
 
     uchet::Env& env;
-    uchet::EnvClock clock;
+    PassClock clock;
     engine::PassEngine engine;
     JournalWriter journal;
     WindowTexts journalWindow;
@@ -84,6 +97,28 @@ PassSnapshot PassSource::run(const WindowTexts& window) {
         parts_->write(pass.instant, parts_->passJournal.afterLoadAgain(*pass.reload));
     }
     return result;
+}
+
+std::optional<PassSnapshot> PassSource::runAtLastWindowEnd(const WindowTexts& window) {
+    const int to = uchet::minuteOfDay(window.second);
+    if (uchet::minuteOfDay(window.first) < 0 || to < 0) return std::nullopt;
+    const uchet::LocalDateTime now = parts_->env.localNow();
+    // The window's last minute today, or yesterday's while today's has not passed yet; an
+    // overnight window ends in the morning, so the same holds.
+    const uchet::CalendarDate day = uchet::minuteOfDay(now.time) > to ? now.date : now.date.addDays(-1);
+    const uchet::LocalDateTime end{day, uchet::TimeOfDay{to / 60, to % 60, 0, 0}};
+
+    parts_->engine.setWindowTexts(window.first, window.second);
+    Labels written;
+    RecordingLabels labels(written);
+    parts_->clock.stopAt(end);
+    const engine::PassResult pass = parts_->engine.runPass(labels);
+    parts_->clock.stopAt(std::nullopt);
+    if (parts_->journal && window == parts_->journalWindow) {
+        if (pass.reload) parts_->write(now, parts_->passJournal.afterLoadAgain(*pass.reload));
+        parts_->write(pass.instant, parts_->passJournal.afterWindowEnd(pass, parts_->engine.windowTexts()));
+    }
+    return snapshotOf(pass, window.first, window.second, std::move(written));
 }
 
 }  // namespace web

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/env.h"
+#include "history/statement.h"
 #include "web/access_log.h"
 #include "web/board_store.h"
 #include "web/refused_connections.h"
@@ -46,6 +47,8 @@ struct Site {
     bool servesFonts() const { return !fontRegular.empty() && !fontBold.empty(); }
     // --data: where the history reads the tables; none for the alias Tolm.
     std::optional<std::string> dataDirectory = {};
+    // Who bills whom and signs, for the statements (uchet.ini's [statement] and the options).
+    history::StatementParties parties = {};
     // The server's count of the connections it refused, for /metrics; none without a server.
     RefusedConnections* refusedConnections = nullptr;
     // The access log, for its counts in /metrics; none when it is off.

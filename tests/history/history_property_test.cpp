@@ -23,6 +23,7 @@
 #include "generated_plant.h"
 #include "history/history.h"
 #include "history/timeline.h"
+#include "stats/daily_pause.h"
 #include "run_program.h"
 
 namespace {
@@ -236,7 +237,8 @@ std::array<std::array<std::string, 10>, 2> passTexts(const std::filesystem::path
 // in the daily pause, which only moves the clock, its start, which shows the same window.
 std::string passInstant(CalendarDate day, const history::ShiftHours& shift) {
     const int to = uchet::minuteOfDay(shift.toText);
-    if (to >= 7 * 60 && to < 7 * 60 + 30) return uchet::isoDateText(day) + " 07:00:00.000";
+    if (to >= uchet::minuteOfDay(stats::kDailyPauseStart) && to < uchet::minuteOfDay(stats::kDailyPauseEnd))
+        return uchet::instantText({day, stats::kDailyPauseStart});
     return uchet::isoDateText(day) + " " + shift.toText + ":59.999";
 }
 
@@ -374,7 +376,9 @@ TEST_F(HistoryProperty, ARunningShiftsRowIsThePassAtTheMoment) {
         {{{2025, 12, 31}, {22, 0, 0, 0}}, {"20:00", "08:00"}}, {{{2026, 1, 1}, {3, 0, 0, 0}}, {"20:00", "08:00"}}};
     while (moments.size() < 80) {
         int minute = pick(24 * 60);
-        if (minute >= 7 * 60 && minute <= 7 * 60 + 30) continue;  // the daily pause shows the pass before it
+        if (minute >= uchet::minuteOfDay(stats::kDailyPauseStart) &&
+            minute <= uchet::minuteOfDay(stats::kDailyPauseEnd))
+            continue;  // the daily pause shows the pass before it
         const uchet::TimeOfDay time{minute / 60, minute % 60, pick(60), pick(1000)};
         moments.push_back({{days[static_cast<std::size_t>(pick(static_cast<int>(days.size())))], time},
                            shifts[static_cast<std::size_t>(pick(static_cast<int>(shifts.size())))]});

@@ -178,6 +178,8 @@ class DaemonTest(unittest.TestCase):
         self.assertGreaterEqual(process["process_virtual_memory_bytes"], process["process_resident_memory_bytes"])
 
     def test_promtool_finds_nothing_to_complain_of_in_the_metrics(self):
+        if not ARGS.promtool:
+            self.skipTest("no --promtool: this case is ctest's web_daemon_promtool")
         now = CLOCK.now()
         closed = ((now + datetime.timedelta(hours=2)).strftime("%H:%M"),
                   (now + datetime.timedelta(hours=3)).strftime("%H:%M"))
@@ -202,6 +204,9 @@ class DaemonTest(unittest.TestCase):
                     expected = {"in the window": ["uchet_shift_window_open 1"], "window closed": ["uchet_shift_window_open 0"],
                                 "failing": ["uchet_shift_window_open 1"], "window texts not judged": []}[state]
                     self.assertEqual(window_open, expected)
+                    # Monitoring is told when no line can ever be judged quiet.
+                    self.assertIn("\nuchet_quiet_judgement_off %d\n" % (state == "window texts not judged"),
+                                  body.decode())
 
     def test_another_window_is_run_by_the_pass_thread(self):
         window = ("20:00", "08:00")
@@ -802,6 +807,109 @@ class AccessLogFileTest(unittest.TestCase):
         self.assertEqual(targets, ["/after-%d" % n for n in range(1, asked + 1)])  # each once, in order
 
 
+class QuietStandingTest(unittest.TestCase):
+    """A dead logger stays quiet for monitoring across what the service meets: a restart outside
+    the window (the standing rebuilt from the tables at the window's end), and the other line's
+    failing table (neither the line the pass read nor the one it did not reach is called back).
+    On the service's own clock (--now) over tables written for the day."""
+
+    DAY = datetime.date(2026, 12, 24)
+    WINDOW = ("08:00", "20:30")
+
+    wait_for_passes = JournalAndAccessLogTest.wait_for_passes
+    passes = JournalAndAccessLogTest.passes
+
+    def make_lines(self, tmp, pet_until, line1_until):
+        return webtest.make_lines(ARGS.logger, tmp, self.DAY - datetime.timedelta(days=1), pet_until, line1_until)
+
+    def at(self, hour, minute):
+        return datetime.datetime.combine(self.DAY, datetime.time(hour, minute))
+
+    def state(self, daemon):
+        """The line series of one pass, and the board's stale flags from the same pass."""
+        for _ in range(5):
+            board = json.loads(daemon.get("/api/v1/board")[2])
+            families = {f.name: f for f in text_string_to_metric_families(daemon.get("/metrics")[2].decode())}
+            if json.loads(daemon.get("/api/v1/board")[2])["instant"] == board["instant"]:
+                break
+        per_line = lambda name: {s.labels["line"]: s.value for s in families[name].samples} if name in families else {}
+        return board, families, per_line
+
+    def journal(self, daemon):
+        return [line for line in daemon.proc_stderr.decode().splitlines() if line.startswith("<")]
+
+    def test_a_restart_outside_the_window_keeps_a_line_quiet_at_the_windows_end(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-restart-") as tmp:
+            # ПЭТ-12's logger died at 19:40; Линия 1's ran to the window's end and beyond.
+            data = self.make_lines(tmp, self.at(19, 41), self.at(21, 0))
+            last = time.mktime(self.at(19, 40).timetuple())
+            for now, minutes in [("2026-12-24 22:00:00", 140), ("2026-12-25 07:10:00", 690),
+                                 ("2026-12-25 07:50:00", 730)]:
+                with self.subTest(now=now):
+                    daemon = webtest.Daemon(ARGS.web, data, extra=["--from", self.WINDOW[0], "--to", self.WINDOW[1],
+                                                                    "--now", now])
+                    try:
+                        board, families, per_line = self.state(daemon)
+                    finally:
+                        self.assertEqual(daemon.stop(), 0)
+                    self.assertEqual(families["uchet_shift_window_open"].samples[0].value, 0)
+                    self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 1, "Линия 1": 0})
+                    self.assertIn(per_line("uchet_line_last_record_age_seconds")["ПЭТ-12"],
+                                  [minutes * 60, (minutes + 1) * 60])
+                    # The summary's record: the latest the service knows, also once the window has moved on.
+                    self.assertEqual(per_line("uchet_line_last_record_timestamp_seconds")["ПЭТ-12"], last)
+                    journal = self.journal(daemon)
+                    self.assertEqual(journal, ["<4>uchet-web: 2026-12-24 20:30:00 ПЭТ-12: no record for 50 minutes, "
+                                               "the last at 19:40 on 2026-12-24; is the logger running?"])
+
+    def test_one_lines_failing_table_never_lowers_the_others_judgement(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-one-line-") as tmp:
+            # Линия 1's logger died at 14:00; ПЭТ-12's runs up to the service's clock.
+            data = self.make_lines(tmp, self.at(14, 10), self.at(14, 1))
+            pet = os.path.join(data, "41272026.dbf")
+            line1 = os.path.join(data, "47052026.dbf")
+            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100,
+                                    extra=["--from", self.WINDOW[0], "--to", self.WINDOW[1],
+                                           "--now", "2026-12-24 14:10:00"])
+            try:
+                self.wait_for_passes(daemon)
+                board, _, per_line = self.state(daemon)
+                self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 0, "Линия 1": 1})
+                self.assertEqual([line["stale"] for line in board["lines"]], [False, True])
+
+                # ПЭТ-12's table goes: the pass fails before it reaches Линия 1, which stays quiet.
+                os.rename(pet, pet + ".away")
+                self.wait_for_passes(daemon)
+                board, _, per_line = self.state(daemon)
+                self.assertEqual(board["status"], "failed")
+                self.assertEqual(per_line("uchet_line_pass_success"), {"ПЭТ-12": 0})
+                self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 0, "Линия 1": 1})
+                self.assertGreaterEqual(per_line("uchet_line_last_record_age_seconds")["Линия 1"], 600)
+                self.assertEqual(per_line("uchet_line_last_record_timestamp_seconds")["Линия 1"],
+                                 time.mktime(self.at(14, 0).timetuple()))
+                self.assertEqual([line["stale"] for line in board["lines"]], [False, True])
+
+                # ПЭТ-12's logger is dead too now (its table back, records to 14:00), and Линия 1's
+                # table goes: ПЭТ-12, read by the failing pass, is judged quiet from what it read.
+                shutil.copy(os.path.join(tmp, "line1", "41272026.dbf"), pet)
+                os.remove(pet + ".away")
+                os.rename(line1, line1 + ".away")
+                self.wait_for_passes(daemon)
+                board, _, per_line = self.state(daemon)
+                self.assertEqual(per_line("uchet_line_pass_success"), {"ПЭТ-12": 1, "Линия 1": 0})
+                self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 1, "Линия 1": 1})
+                self.assertGreaterEqual(per_line("uchet_line_last_record_age_seconds")["ПЭТ-12"], 600)
+                self.assertEqual([line["stale"] for line in board["lines"]], [True, True])
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            journal = self.journal(daemon)
+            expected = [("<4>", "Линия 1: no record for "), ("<3>", "Table does not exist. / File: " + pet),
+                        ("<3>", "Table does not exist. / File: " + line1), ("<4>", "ПЭТ-12: no record for ")]
+            self.assertEqual(len(journal), len(expected), "\n".join(journal))
+            for line, (priority, start) in zip(journal, expected):
+                self.assertEqual((line[:3], line.split(" ", 3)[3][:len(start)]), (priority, start), line)
+
+
 class FailureTest(unittest.TestCase):
     """What the board shows as an error the service tells as a failure: its own window texts that
     the pass refuses, reference tables that did not load, a logger whose clock runs ahead."""
@@ -1026,6 +1134,6 @@ if __name__ == "__main__":
     parser.add_argument("--uchet-pass", required=True)
     parser.add_argument("--logger", required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--promtool", required=True)
+    parser.add_argument("--promtool")  # Prometheus' checker, for the one case that needs it
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -26,6 +26,7 @@
 #include "web/favicon.h"
 #include "web/metrics_text.h"
 #include "web/process_figures.h"
+#include "web/texts.h"
 #include "sample_state.h"
 #include "board/uchet_icon.xpm"
 
@@ -54,7 +55,8 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
          {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 360\n",
           "uchet_line_last_record_age_seconds{line=\"Линия 1\"} 0\n", "uchet_shift_window_open 1\n",
-          "uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
+          "uchet_quiet_judgement_off 0\n", "uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n",
+          "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
          {}},
         {"window closed",
          engine::PassStatus::Ok,
@@ -80,7 +82,7 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
          {std::nullopt, std::nullopt},
          std::nullopt,
          true,
-         {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n"},
+         {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_quiet_judgement_off 1\n"},
          {"uchet_shift_window_open", "uchet_line_quiet{", "uchet_line_last_record_age_seconds{"}},
         {"failed in Линия 1's table",
          engine::PassStatus::Failed,
@@ -188,6 +190,116 @@ TEST(MetricsTest, AQuietLineStaysQuietUntilItsRecordsComeAgain) {
         }
         EXPECT_TRUE(has(text, "uchet_line_quiet{line=\"Линия 1\"} 0\n")) << "the other line, never quiet";
     }
+}
+
+// One line's failing table never lowers the other's judgement: a line the failed pass read is
+// judged from what it read, one it did not reach keeps its standing, its age and its latest
+// record, with no pass success of its own; the page's banner says the same.
+TEST(MetricsTest, AFailedPassNeverLowersALinesJudgement) {
+    const uchet::CalendarDate day{2026, 6, 15};
+    const auto failedIn = [&](std::size_t line, uchet::TimeOfDay time, std::optional<web::LineQuietness> petJudged) {
+        web::PassSnapshot pass =
+            quietPass({day, time}, engine::PassStatus::Failed, petJudged, uchet::LocalDateTime{day, {11, 59, 0, 0}});
+        pass.failedLine = line;
+        pass.lines[1].figures.reset();
+        pass.quietness[1].reset();
+        if (line == 0) {
+            pass.lines[0].figures.reset();
+            pass.lines[0].lastRecord.reset();
+            pass.quietness[0].reset();
+        }
+        return pass;
+    };
+    const struct {
+        const char* what;
+        web::PassSnapshot pass;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+        bool petStale;
+    } passes[] = {
+        {"ПЭТ-12 quiet",
+         quietPass({day, {12, 10, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 11},
+                   uchet::LocalDateTime{day, {11, 59, 0, 0}}),
+         {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n"},
+         {},
+         true},
+        {"its own table failing",
+         failedIn(0, {12, 20, 5, 0}, std::nullopt),
+         {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n", "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 1260\n",
+          "uchet_line_last_record_timestamp_seconds{line=\"ПЭТ-12\"} ", "uchet_line_pass_success{line=\"ПЭТ-12\"} 0\n",
+          "uchet_line_quiet{line=\"Линия 1\"} 0\n"},
+         {"uchet_line_packs{line=\"ПЭТ-12\"}", "uchet_line_pass_success{line=\"Линия 1\"}"},
+         true},
+        {"read by a pass failing in Линия 1's table",
+         failedIn(1, {12, 30, 5, 0}, web::LineQuietness{true, 31}),
+         {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n", "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 1860\n",
+          "uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 0\n",
+          "uchet_line_quiet{line=\"Линия 1\"} 0\n"},
+         {},
+         true},
+    };
+    std::shared_ptr<const web::BoardState> state;
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.what);
+        state = web::nextState(state.get(), p.pass, 60000);
+        const std::string text = web::metricsText(state.get(), "1.2.3");
+        for (const std::string& part : p.present) EXPECT_TRUE(has(text, part)) << part << "\n" << text;
+        for (const std::string& part : p.absent) EXPECT_FALSE(has(text, part)) << part << "\n" << text;
+        EXPECT_EQ(has(state->boardJson,
+                      "\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":"
+                      "\"11:59\"},\"stale\":true,"),
+                  p.petStale)
+            << state->boardJson;
+    }
+}
+
+// While a line is quiet its latest record stays known, also once the window has moved to a day
+// without records; a record dated after the pass is 0 minutes old, never less.
+TEST(MetricsTest, TheLatestRecordKnownAndAnAgeNeverBelowZero) {
+    const uchet::CalendarDate day{2026, 6, 15}, next{2026, 6, 16};
+    std::shared_ptr<const web::BoardState> state;
+    state = web::nextState(state.get(),
+                           quietPass({day, {20, 0, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 6},
+                                     uchet::LocalDateTime{day, {19, 54, 0, 0}}),
+                           60000);
+    state = web::nextState(state.get(),
+                           quietPass({next, {2, 0, 0, 0}}, engine::PassStatus::Ok, std::nullopt, std::nullopt), 60000);
+    const double lastRecord = web::unixSeconds(uchet::LocalDateTime{day, {19, 54, 0, 0}});
+    std::string expected = "uchet_line_last_record_timestamp_seconds{line=\"ПЭТ-12\"} ";
+    web::appendDouble(expected, lastRecord);
+    EXPECT_TRUE(has(web::metricsText(state.get(), "1.2.3"), expected + "\n")) << web::metricsText(state.get(), "1.2.3");
+
+    web::PassSnapshot ahead = quietPass({day, {14, 5, 0, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, -24},
+                                        uchet::LocalDateTime{day, {14, 29, 0, 0}});
+    ahead.lines[0].minutesAhead = 24;
+    const std::string text = web::metricsText(web::nextState(nullptr, ahead, 60000).get(), "1.2.3");
+    EXPECT_TRUE(has(text, "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 0\n")) << text;
+    EXPECT_TRUE(has(text, "uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1440\n")) << text;
+}
+
+// After a start, the first pass begins from the standing at the last window's end: quiet again
+// at once, counted from that record; a record in a later window is the latest there is, however
+// quiet the line is again.
+TEST(MetricsTest, TheStandingAtTheLastWindowsEndIsWhereTheFirstPassStarts) {
+    const uchet::CalendarDate day{2026, 6, 15}, next{2026, 6, 16};
+    const web::BoardState standing =
+        web::standingAtWindowEnd(quietPass({day, {20, 30, 0, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 36},
+                                           uchet::LocalDateTime{day, {19, 54, 0, 0}}));
+    EXPECT_EQ(standing.passes, 0u);
+    auto state =
+        web::nextState(&standing, quietPass({day, {22, 0, 0, 0}}, engine::PassStatus::Ok, std::nullopt, std::nullopt),
+                       60000);
+    std::string text = web::metricsText(state.get(), "1.2.3");
+    EXPECT_TRUE(has(text, "uchet_line_quiet{line=\"ПЭТ-12\"} 1\n")) << text;
+    EXPECT_TRUE(has(text, "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 7560\n")) << text;
+    EXPECT_TRUE(has(text, "uchet_passes_total 1\n")) << text;
+
+    state = web::nextState(state.get(),
+                           quietPass({next, {14, 0, 0, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 60},
+                                     uchet::LocalDateTime{next, {13, 0, 0, 0}}),
+                           60000);
+    text = web::metricsText(state.get(), "1.2.3");
+    EXPECT_TRUE(has(text, "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 3600\n")) << text;
 }
 
 TEST(MetricsTest, AFailedPassesMessageInOneBoundedEscapedLabel) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_env.h"
+#include "core/journal.h"
 #include "fixture_tables.h"
 #include "web/pass_source.h"
 
@@ -64,6 +66,40 @@ TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoade
     };
     EXPECT_EQ(notes(" Volum.dbf and Tarif.DBF are loaded now\n"), 1);
     EXPECT_EQ(notes(" The pass ran without error again"), 0);
+}
+
+// At start the lines are judged at the last minute of the latest window that has ended: today's
+// once it is over, else yesterday's; none for window texts the board does not judge.
+TEST_F(PassSourceTest, TheStandingAtStartIsJudgedAtTheLastWindowsEnd) {
+    const struct {
+        web::WindowTexts window;
+        std::optional<uchet::LocalDateTime> judgedAt;
+    } cases[] = {
+        {{"08:00", "12:00"}, uchet::LocalDateTime{{2026, 12, 22}, {12, 0, 0, 0}}},
+        {{"08:00", "20:30"}, uchet::LocalDateTime{{2026, 12, 21}, {20, 30, 0, 0}}},
+        {{"08:00", "14:05"}, uchet::LocalDateTime{{2026, 12, 21}, {14, 5, 0, 0}}},  // its last minute now
+        {{"20:00", "08:00"}, uchet::LocalDateTime{{2026, 12, 22}, {8, 0, 0, 0}}},
+        {{"8:00", "20:30"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.first + "-" + c.window.second);
+        web::PassSource source(env_, dir_.path().string());
+        std::vector<std::string> journal;
+        source.setJournal(c.window, [&](const std::string& line) { journal.push_back(line); });
+        const std::optional<web::PassSnapshot> end = source.runAtLastWindowEnd(c.window);
+        ASSERT_EQ(end.has_value(), c.judgedAt.has_value());
+        if (!end) continue;
+        EXPECT_EQ(end->instant, *c.judgedAt);
+        EXPECT_EQ(end->windowOpen, std::optional<bool>(true));
+        EXPECT_EQ(source.run(c.window).instant, (uchet::LocalDateTime{{2026, 12, 22}, {14, 5, 30, 0}}))
+            << "the passes after it read the clock again";
+        // No record in any of these windows: both lines quiet then, said once, dated then.
+        ASSERT_TRUE(end->quietness[0]);
+        EXPECT_TRUE(end->quietness[0]->quiet);
+        ASSERT_FALSE(journal.empty());
+        EXPECT_TRUE(journal.front().starts_with("<4>uchet-web: " + uchet::journalDate(c.judgedAt->date)))
+            << journal.front();
+    }
 }
 
 }  // namespace

@@ -554,7 +554,7 @@ TEST(ShiftPage, TheStopsEndWithTheShiftsLostProfitAndSayWhyTheRowsDiffer) {
     line1.stops = {stop("20:01", "20:01", 1, 1.25, "1,25"), stop("21:00", "21:01", 2, 2.5, "2,5")};
     line1.figures.totals.LostProfit = 3.75;
     line1.figures.texts[5] = "3,75";
-    const std::string html = web::shiftPageHtml(detail, "", "");
+    const std::string html = web::shiftPageHtml(detail, {{2026, 6, 16}, {9, 0, 0, 0}}, "", "");
     const auto section = [&](const char* id) {
         const std::size_t start = html.find(id);
         return html.substr(start, html.find("</section>", start) - start);
@@ -573,7 +573,7 @@ TEST(ShiftPage, TheStopsEndWithTheShiftsLostProfitAndSayWhyTheRowsDiffer) {
 
     // Idle records outside the stops are said too.
     pet.idleOutsideStops = 2;
-    EXPECT_NE(web::shiftPageHtml(detail, "", "").find("которых нет в строках (2)"), std::string::npos);
+    EXPECT_NE(web::shiftPageHtml(detail, {{2026, 6, 16}, {9, 0, 0, 0}}, "", "").find("которых нет в строках (2)"), std::string::npos);
 }
 
 }  // namespace

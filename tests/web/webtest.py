@@ -3,6 +3,7 @@ import datetime
 import http.client
 import os
 import select
+import shutil
 import signal
 import socket
 import subprocess
@@ -15,6 +16,18 @@ def percentile(values, fraction):
     """The value below which the given fraction of the values lie (nearest rank); 0 for none."""
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else 0.0
+
+
+def wait_for(condition, seconds, what):
+    """The first true value of condition(), asked until `seconds` have passed (AssertionError then)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("not within %.1f s: %s" % (seconds, what))
+        time.sleep(0.1)
 
 
 def free_port():
@@ -34,6 +47,20 @@ def make_data(logger, directory, to=None, since=None):
     from_text = since.strftime("%Y-%m-%d 00:00") if since else "yesterday"
     subprocess.run([logger, "--data", directory, "--from", from_text, "--to", to_text, "--quiet"],
                    check=True, timeout=120)
+
+
+def make_lines(logger, tmp, since, pet_until, line1_until):
+    """tmp/data, whose ПЭТ-12 logger wrote from the midnight of `since` up to `pet_until` and Линия 1's up to
+    `line1_until` (datetimes), with the reference tables."""
+    data = os.path.join(tmp, "data")
+    os.makedirs(data)
+    for name, until, prefix in [("pet", pet_until, "4127"), ("line1", line1_until, "4705")]:
+        source = os.path.join(tmp, name)
+        make_data(logger, source, to=until, since=since)
+        for table in os.listdir(source):
+            if table.startswith(prefix) or not table[0].isdigit():
+                shutil.copy(os.path.join(source, table), data)
+    return data
 
 
 def window_around_now(before_hours=3, after_hours=1, now=None):

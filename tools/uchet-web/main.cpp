@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "web/board_store.h"
 #include "cli/version.h"
 #include "core/env.h"
+#include "core/clock.h"
+#include "core/config_home.h"
+#include "core/shown_text.h"
 #include "core/journal.h"
 #include "web/pass_source.h"
 #include "web/program_name.h"
@@ -95,6 +99,14 @@ int main(int argc, char** argv) {
     if (options.now) startedAt.emplace(uchet::systemEnv(), *options.now);
     uchet::Env& env = startedAt ? static_cast<uchet::Env&>(*startedAt) : uchet::systemEnv();
 
+    history::StatementParties parties;
+    try {
+        parties = history::statementParties(options.statement, uchet::userSettingsFile());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", commandLine.refusal(uchet::shownText(error.what())).c_str());
+        return cli::kExitUsage;
+    }
+
     web::AccessToken token;
     if (options.tokenFile) {
         try {
@@ -125,6 +137,7 @@ int main(int argc, char** argv) {
                    readWholeFile(kTahomaRegularFile),
                    readWholeFile(kTahomaBoldFile)};
     site.dataDirectory = options.dataDirectory;
+    site.parties = parties;
     web::RefusedConnections refusedConnections;
     site.refusedConnections = &refusedConnections;
     site.accessLog = accessLog ? &*accessLog : nullptr;
@@ -179,7 +192,13 @@ int main(int argc, char** argv) {
     source.setJournal(store.defaultWindow(),
                       [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); });
     source.loadReferenceLists();
-    store.publish(store.defaultWindow(), web::nextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
+    // A restart does not call a dead logger back: the lines' standing when the last window
+    // closed, from the tables, is where the first pass starts from.
+    const std::optional<web::PassSnapshot> windowEnd = source.runAtLastWindowEnd(store.defaultWindow());
+    const std::optional<web::BoardState> standing =
+        windowEnd ? std::optional(web::standingAtWindowEnd(*windowEnd)) : std::nullopt;
+    store.publish(store.defaultWindow(), web::nextState(standing ? &*standing : nullptr,
+                                                        source.run(store.defaultWindow()), options.refreshMs));
 
     server->start();
     const auto endpoint = server->localEndpoint();

@@ -6,6 +6,7 @@
 
 #include "cli/data_and_window_options.h"
 #include "cli/now_option.h"
+#include "cli/statement_options.h"
 #include "cli/whole_number.h"
 
 namespace web {
@@ -14,7 +15,9 @@ namespace {
 constexpr const char* kSynopsis =
     "uchet-web [--data DIR] [--listen ADDR:PORT] [--from HH:MM] [--to HH:MM] [--token-file FILE]\n"
     "                 [--allow-host NAME]... [--connections-per-address N] [--access-log FILE|-]\n"
-    "                 [--now \"YYYY-MM-DD HH:MM:SS\"]";
+    "                 [--now \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "                 [--executor TEXT] [--customer TEXT] [--basis TEXT] [--vat TEXT]\n"
+    "                 [--prepared-by TEXT] [--checked-by TEXT] [--number TEXT] [--settings FILE]";
 
 constexpr const char* kDescription =
     "Serves the production board as a read-only web page, and its figures as JSON and as\n"
@@ -114,6 +117,9 @@ cli::CommandLine webCommandLine(WebOptions& options) {
                       "(\".mmm\" may follow), and let it run on in real time from there: the passes, the "
                       "board's instant, the history's current month and running shift and the access "
                       "log read it (for tests and demonstrations)");
+    // The statements' parties, as uchet-report takes them; a service reads them with --settings
+    // /etc/uchet/uchet.ini, as it has no home of its own.
+    cli::addStatementOptions(commandLine, options.statement);
     return commandLine;
 }
 
