@@ -72,6 +72,7 @@ public:
           kod_(field("KOD")) {
         if (count_) countReader_.emplace(*count_);
         if (kod_) kodReader_.emplace(*kod_);
+        plainTime_ = time_ && time_->type == 'C' && time_->length >= 5 && time_->length <= 8;
     }
 
     void run(std::uint32_t begin, std::uint32_t end) {
@@ -171,9 +172,17 @@ private:
              dbf::recordPlace(file_, record, recordIndex + 1) + ")");
     }
 
+    // The minute of a TIME of the logger's fixed form: HH:MM, then blanks or NULs to the end of
+    // a text field of 5 to 8 bytes; -1 for any other bytes, which timeText reads as it always has.
+    int quickMinute(const char* record) const {
+        const char* bytes = record + time_->offset;
+        bool padded = true;
+        for (std::uint32_t i = 5; i < time_->length; ++i) padded &= isPad(bytes[i]);
+        return padded ? uchet::minuteOfDay(std::string_view(bytes, 5)) : -1;
+    }
+
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
-        const std::string_view time = timeText(record);
-        const int minute = uchet::minuteOfDay(time);
+        int minute = plainTime_ ? quickMinute(record) : -1;
         // Two HH:MM texts are in byte order exactly when their minutes are; other texts are
         // compared as the board compares them.
         bool afterFrom, beforeTo;
@@ -181,8 +190,15 @@ private:
             afterFrom = minute >= fromMinute_;
             beforeTo = minute <= toMinute_;
         } else {
-            afterFrom = stats::atOrAfter(time, shift_.fromText);
-            beforeTo = stats::atOrBefore(time, shift_.toText);
+            const std::string_view time = timeText(record);
+            minute = uchet::minuteOfDay(time);
+            if (minute >= 0 && plainShift_) {
+                afterFrom = minute >= fromMinute_;
+                beforeTo = minute <= toMinute_;
+            } else {
+                afterFrom = stats::atOrAfter(time, shift_.fromText);
+                beforeTo = stats::atOrBefore(time, shift_.toText);
+            }
         }
         const bool own = shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom);
         if (!own && (shifts.dayBefore == kNoShift || !afterFrom)) return;
@@ -211,6 +227,7 @@ private:
     const dbf::FieldInfo* time_;
     const dbf::FieldInfo* count_;
     const dbf::FieldInfo* kod_;
+    bool plainTime_ = false;  // TIME is a text field that quickMinute reads
     std::optional<IntegerReader> countReader_, kodReader_;
     std::string timeKept_;
 };
