@@ -1,8 +1,8 @@
 // The history against the pass it stands for: a whole year of daily rows for both lines, and
 // one shift's timeline, each against one full refresh pass over the same two full-year tables.
 // Prints the ratios last (targets: a year's history at most 3 passes, a timeline at most 2).
-// The history reads the two lines side by side, each in parts on up to four threads (half the
-// processors); the year is also timed on the calling thread alone, which is the work it does.
+// The history reads the two lines side by side, one thread each; the year is also timed on the
+// calling thread alone, which is the work it does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
