@@ -118,17 +118,6 @@ Times runProcess(const std::vector<std::string>& args, bool oneCpu, const fs::pa
             static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
-refdata::ReferenceLists referenceLists() {
-    refdata::ReferenceLists lists;
-    for (int i = 0; i < 10; ++i) {
-        const std::int32_t kod = kFirstCode + i * 100;
-        lists.volums.append({kod, 0.5 + (i % 4) * 0.5});
-        lists.tarifs.append({"", kod, 1.25 + i % 3});
-        lists.tarifs.append({uchet::boardFormats().dateText({kYear, 1 + i % 12, 1}), kod, 2.5 + i % 5});
-    }
-    return lists;
-}
-
 // A copy of a table with each record written `times` times over, one after the other.
 void multiplied(const fs::path& from, const fs::path& to, std::uint32_t times) {
     std::ifstream in(from, std::ios::binary);
@@ -184,7 +173,7 @@ int main(int argc, char** argv) {
     if (const pid_t writer = ::fork(); writer == 0) {
         for (const std::uint32_t scale : scales) {
             fs::create_directories(dirs[scale]);
-            bench::writeReferenceTables(dirs[scale], referenceLists());
+            bench::writeReferenceTables(dirs[scale], bench::yearLists(kYear, kFirstCode));
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 if (scale == 1) {
                     const unsigned seed = static_cast<unsigned>(i) * 3;

@@ -35,6 +35,17 @@ void writeYearTable(const std::filesystem::path& file, int year, int seed, std::
     dbfwrite::writeFile(file, bytes);
 }
 
+refdata::ReferenceLists yearLists(int year, std::int32_t firstCode) {
+    refdata::ReferenceLists lists;
+    for (int i = 0; i < 10; ++i) {
+        const std::int32_t kod = firstCode + i * 100;
+        lists.volums.append({kod, 0.5 + (i % 4) * 0.5});
+        lists.tarifs.append({"", kod, 1.25 + i % 3});
+        lists.tarifs.append({uchet::boardFormats().dateText({year, 1 + i % 12, 1}), kod, 2.5 + i % 5});
+    }
+    return lists;
+}
+
 void writeReferenceTables(const std::filesystem::path& directory, const refdata::ReferenceLists& lists) {
     std::vector<dbfwrite::Record> volums, tarifs;
     for (const auto& v : lists.volums.rows())

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <utility>
 #include <string>
 #include <string_view>
 
@@ -316,8 +315,13 @@ private:
 // The years whose tables the days need (each with whether it must be there), the new year's
 // first: the night over the turn of the year takes its records of 31 December, as the board
 // would, before the old year's.
-std::vector<std::pair<int, bool>> yearsToRead(const ShiftHours& shift, uchet::CalendarDate firstDay, std::size_t days,
-                                              std::optional<uchet::CalendarDate> eveningOnly) {
+struct YearToRead {
+    int year;
+    bool needed;  // false: read only when it is there
+};
+
+std::vector<YearToRead> yearsToRead(const ShiftHours& shift, uchet::CalendarDate firstDay, std::size_t days,
+                                    std::optional<uchet::CalendarDate> eveningOnly) {
     std::set<int, std::greater<>> ownYears, extraYears;
     for (std::size_t i = 0; i < days; ++i) {
         const uchet::CalendarDate day = firstDay.addDays(static_cast<std::int64_t>(i));
@@ -331,8 +335,8 @@ std::vector<std::pair<int, bool>> yearsToRead(const ShiftHours& shift, uchet::Ca
     }
     std::set<int, std::greater<>> years = ownYears;
     years.insert(extraYears.begin(), extraYears.end());
-    std::vector<std::pair<int, bool>> result;
-    for (const int year : years) result.emplace_back(year, ownYears.contains(year));
+    std::vector<YearToRead> result;
+    for (const int year : years) result.push_back({year, ownYears.contains(year)});
     return result;
 }
 
@@ -369,8 +373,9 @@ void append(std::vector<ShiftRecords>& shifts, std::vector<ShiftRecords>&& more)
 void scanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
                     uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts,
                     std::optional<uchet::CalendarDate> eveningOnly) {
-    for (const auto& [year, needed] : yearsToRead(shift, firstDay, shifts.size(), eveningOnly)) {
-        const auto path = yearTable(directory, line, year, needed);
+    for (const YearToRead& toRead : yearsToRead(shift, firstDay, shifts.size(), eveningOnly)) {
+        const int year = toRead.year;
+        const auto path = yearTable(directory, line, year, toRead.needed);
         if (!path) continue;
         // Each read of the table into shifts of its own, the one before kept to compare: only
         // the one taken joins the other tables'.
@@ -397,8 +402,9 @@ void addLineShifts(const std::filesystem::path& directory, const stats::LineSpec
                    std::optional<uchet::CalendarDate> eveningOnly) {
     const std::size_t eveningIndex =
         eveningOnly ? static_cast<std::size_t>(eveningOnly->dayNumber() - firstDay.dayNumber()) : kNoEvening;
-    for (const auto& [year, needed] : yearsToRead(shift, firstDay, adders.size(), eveningOnly)) {
-        const auto path = yearTable(directory, line, year, needed);
+    for (const YearToRead& toRead : yearsToRead(shift, firstDay, adders.size(), eveningOnly)) {
+        const int year = toRead.year;
+        const auto path = yearTable(directory, line, year, toRead.needed);
         if (!path) continue;
         // The evening of 1 January's night read as its pass reads it: from the old year's table.
         const bool eveningHere =
