@@ -8,7 +8,10 @@
 // exec). Then the same statement over tables of 2, 4 and 8 times the records (each minute
 // written that many times), whose time and peak memory should grow in proportion.
 //
-//   statement_bench [--runs N] [--report PATH-TO-uchet-report] [--keep DIR (the tables left there)]
+// Given --report more than once, each uchet-report's runs are interleaved with the others' and
+// printed under its number (json#2...), to compare two builds in one sitting.
+//
+//   statement_bench [--runs N] [--report PATH-TO-uchet-report]... [--keep DIR (the tables left there)]
 //   statement_bench --floor TABLE...   (the floor's process: prints the sum)
 #include <fcntl.h>
 #include <sched.h>
@@ -147,13 +150,14 @@ struct Kind {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--floor") return floorProcess(argc, argv);
     int runs = 20;
-    std::string report = UCHET_REPORT_BINARY;
+    std::vector<std::string> reports;
     std::string kept;  // a directory to write the tables to and leave them in
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-        if (std::string(argv[i]) == "--report") report = argv[i + 1];
+        if (std::string(argv[i]) == "--report") reports.push_back(argv[i + 1]);
         if (std::string(argv[i]) == "--keep") kept = argv[i + 1];
     }
+    if (reports.empty()) reports.push_back(UCHET_REPORT_BINARY);
     const std::string self = fs::canonical("/proc/self/exe").string();
     const fs::path root =
         kept.empty() ? fs::temp_directory_path() / ("uchet-statement-bench-" + std::to_string(std::random_device{}()))
@@ -192,7 +196,7 @@ int main(int argc, char** argv) {
         ::waitpid(writer, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
     }
-    const auto statement = [&](std::uint32_t scale, const char* format) {
+    const auto statement = [&](std::uint32_t scale, const char* format, const std::string& report) {
         std::vector<std::string> args = {report,
                                          "--from-date",
                                          "2011-01-01",
@@ -212,13 +216,21 @@ int main(int argc, char** argv) {
         args.insert(args.end(), tables[scale].begin(), tables[scale].end());
         return args;
     };
-    std::vector<Kind> kinds = {{"floor", floorOf(1)},          {"floor_one_cpu", floorOf(1), true},
-                               {"json", statement(1, "json")}, {"json_one_cpu", statement(1, "json"), true},
-                               {"xlsx", statement(1, "xlsx")}, {"xlsx_one_cpu", statement(1, "xlsx"), true}};
+    std::vector<Kind> kinds = {{"floor", floorOf(1)}, {"floor_one_cpu", floorOf(1), true}};
+    for (std::size_t r = 0; r < reports.size(); ++r) {
+        const std::string tag = r == 0 ? "" : "#" + std::to_string(r + 1);
+        const std::string& report = reports[r];
+        kinds.push_back({"json" + tag, statement(1, "json", report)});
+        kinds.push_back({"json_one_cpu" + tag, statement(1, "json", report), true});
+        kinds.push_back({"xlsx" + tag, statement(1, "xlsx", report)});
+        kinds.push_back({"xlsx_one_cpu" + tag, statement(1, "xlsx", report), true});
+    }
     for (const std::uint32_t scale : scales) {
         if (scale == 1) continue;
         kinds.push_back({"floor_x" + std::to_string(scale), floorOf(scale)});
-        kinds.push_back({"json_x" + std::to_string(scale), statement(scale, "json")});
+        for (std::size_t r = 0; r < reports.size(); ++r)
+            kinds.push_back({"json_x" + std::to_string(scale) + (r == 0 ? "" : "#" + std::to_string(r + 1)),
+                             statement(scale, "json", reports[r])});
     }
     std::map<std::string, Times> best;
     std::mt19937 random(1);
@@ -245,7 +257,8 @@ int main(int argc, char** argv) {
         const Times& t = best[kind.name];
         std::string floorName = "floor";
         if (kind.oneCpu) floorName = "floor_one_cpu";
-        if (const auto x = kind.name.find("_x"); x != std::string::npos) floorName = "floor" + kind.name.substr(x);
+        if (const auto x = kind.name.find("_x"); x != std::string::npos)
+            floorName = "floor" + kind.name.substr(x, kind.name.find('#') - x);
         const Times& f = best[floorName];
         std::printf("%-16s %9.2f %9.2f %10.2f %10.2f %9.1f\n", kind.name.c_str(), t.wallMs, t.cpuMs,
                     t.wallMs / f.wallMs, t.cpuMs / f.cpuMs, t.peakMiB);
