@@ -274,14 +274,14 @@ public:
             anyBroken_ = true;
             return;
         }
-        adders_[shift].addOwnDay(m, terms_);
+        adders_[shift].addOwnDay(m);
     }
     void dayBefore(std::size_t shift, const TakenMinute& m) {
         if (shift == eveningOnly_ && !eveningOnlyHere_) return;
         if (shift == pending_) {
             evening_.push_back(m);
         } else if (closed_[shift]) {
-            adders_[shift].addDayBefore(m, terms_);  // after the shift's records so far: still in order
+            adders_[shift].addDayBefore(m);  // after the shift's records so far: still in order
         } else {
             addEvening();
             pending_ = shift;
@@ -291,7 +291,7 @@ public:
     // The evening kept, added to its shift: at the end of the table.
     void addEvening() {
         if (pending_ == kNoEvening) return;
-        adders_[pending_].addDayBefore(evening_, terms_);
+        adders_[pending_].addDayBefore(evening_);
         closed_[pending_] = 1;
         evening_.clear();
         pending_ = kNoEvening;
@@ -310,7 +310,6 @@ private:
     bool eveningOnlyHere_;
     std::size_t pending_ = kNoEvening;
     std::vector<TakenMinute> evening_;
-    RecordTermsCache terms_;
 };
 
 // The years whose tables the days need (each with whether it must be there), the new year's
@@ -427,12 +426,11 @@ void addLineShifts(const std::filesystem::path& directory, const stats::LineSpec
                 std::vector<ShiftRecords> lists(read.size());
                 ListSink again(lists, &sink.broken());
                 YearScan(file, line, shift, firstDay, lists.size(), again, year).run(0, file.recordCount());
-                RecordTermsCache terms;
                 for (std::size_t d = 0; d < read.size(); ++d) {
                     if (!sink.broken()[d]) continue;
                     read[d] = start[d];
-                    for (const TakenMinute& m : lists[d].ownDay) read[d].addOwnDay(m, terms);
-                    read[d].addDayBefore(lists[d].dayBefore, terms);
+                    for (const TakenMinute& m : lists[d].ownDay) read[d].addOwnDay(m);
+                    read[d].addDayBefore(lists[d].dayBefore);
                 }
             },
             [&] {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,37 +61,6 @@ private:
     stats::ProductValues values_;
 };
 
-// The terms of stats::AddRecord by the values they are formed of: a line's records come in long
-// runs of a few products and a handful of counts, whose terms are formed once.
-class RecordTermsCache {
-public:
-    const stats::RecordTerms& of(std::int32_t count, const stats::LineSpec& line, const stats::ProductValues& product) {
-        const Key key{count, product.Volum.has_value(), std::bit_cast<std::uint64_t>(product.Volum.value_or(0)),
-                      std::bit_cast<std::uint64_t>(product.Tarif), &line};
-        const std::uint64_t hash =
-            (key.volum * 3 + key.tarif * 5 + static_cast<std::uint32_t>(count)) * 0x9E3779B97F4A7C15ull;
-        Slot& slot = slots_[hash >> (64 - kSlotBits)];
-        if (!slot.used || !(slot.key == key)) slot = {true, key, stats::recordTerms(count, line, product)};
-        return slot.terms;
-    }
-
-private:
-    static constexpr int kSlotBits = 8;
-    struct Key {
-        std::int32_t count;
-        bool hasVolum;
-        std::uint64_t volum, tarif;  // the doubles' bits
-        const stats::LineSpec* line;
-        bool operator==(const Key&) const = default;
-    };
-    struct Slot {
-        bool used = false;
-        Key key{};
-        stats::RecordTerms terms;
-    };
-    std::array<Slot, std::size_t{1} << kSlotBits> slots_;
-};
-
 // Adds one line's shift up as the refresh pass does at the end of the window on its day, with
 // the tariffs in force on that day. The caller hands the records in the pass's walk order: the
 // day's own, then the day before's. Each record is added as it comes, its product's packs
@@ -103,10 +71,10 @@ public:
     // With the tariffs in force on another day than the shift's.
     ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day,
                uchet::CalendarDate tariffDay);
-    void addOwnDay(const TakenMinute& m, RecordTermsCache& terms) { add(m, day_, terms); }
-    void addDayBefore(const TakenMinute& m, RecordTermsCache& terms) { add(m, dayBefore_, terms); }
-    void addDayBefore(const std::vector<TakenMinute>& minutes, RecordTermsCache& terms) {
-        for (const TakenMinute& m : minutes) add(m, dayBefore_, terms);
+    void addOwnDay(const TakenMinute& m) { add(m, day_); }
+    void addDayBefore(const TakenMinute& m) { add(m, dayBefore_); }
+    void addDayBefore(const std::vector<TakenMinute>& minutes) {
+        for (const TakenMinute& m : minutes) add(m, dayBefore_);
     }
     // The totals and the board's texts of them.
     ShiftFigures figures() const;
@@ -114,10 +82,8 @@ public:
     bool sameFigures(const ShiftAdder& other) const;
 
 private:
-    void add(const TakenMinute& m, uchet::CalendarDate date, RecordTermsCache& terms) {
-        const stats::ProductValues& product = products_.of(m.Kod);
-        stats::AddRecord(totals_, stats::MinuteRecord{m.count, m.Kod, date}, product,
-                         terms.of(m.count, *line_, product));
+    void add(const TakenMinute& m, uchet::CalendarDate date) {
+        stats::AddRecord(totals_, stats::MinuteRecord{m.count, m.Kod, date}, *line_, products_.of(m.Kod));
         // Records come in long runs of one product: the last one's place is tried first.
         if (last_ >= packs_.size() || packs_[last_].kod != m.Kod) last_ = productIndex(m.Kod);
         packs_[last_].Packs += m.count;

@@ -81,9 +81,8 @@ ShiftFigures figuresOfShift(const ShiftRecords& records, uchet::CalendarDate day
 ShiftFigures figuresOfShift(const ShiftRecords& records, uchet::CalendarDate day, const stats::LineSpec& line,
                             const refdata::ReferenceLists& lists, uchet::CalendarDate tariffDay) {
     ShiftAdder adder(line, lists, day, tariffDay);
-    RecordTermsCache terms;
-    for (const TakenMinute& m : records.ownDay) adder.addOwnDay(m, terms);
-    adder.addDayBefore(records.dayBefore, terms);
+    for (const TakenMinute& m : records.ownDay) adder.addOwnDay(m);
+    adder.addDayBefore(records.dayBefore);
     return adder.figures();
 }
 

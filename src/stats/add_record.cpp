@@ -18,27 +18,21 @@ void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& l
 }
 
 void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& line, const ProductValues& product) {
-    AddRecord(totals, record, product, recordTerms(record.count, line, product));
-}
-
-RecordTerms recordTerms(std::int32_t count, const LineSpec& line, const ProductValues& product) {
-    RecordTerms terms;
-    if (const auto& volum = product.Volum) terms.decalitres = Extended(count) * Extended(*volum) / Extended(10);
-    terms.payable = Extended(count) * Extended(product.Tarif);
-    terms.lostProfit = line.NominalRate * Extended(product.Tarif);
-    return terms;
-}
-
-void AddRecord(LineTotals& totals, const MinuteRecord& record, const ProductValues& product, const RecordTerms& terms) {
     const std::int32_t count = record.count;
     const bool countsMinutes = record.Kod != kNoMinuteKod;
 
     totals.Packs = wrappingAdd(totals.Packs, count);
-    if (product.Volum) totals.Decalitres = (terms.decalitres + Extended(totals.Decalitres)).toDouble();
+    if (const auto& volum = product.Volum) {
+        totals.Decalitres =
+            (Extended(count) * Extended(*volum) / Extended(10) + Extended(totals.Decalitres)).toDouble();
+    }
     if (count != 0 && countsMinutes) totals.WorkMinutes = wrappingAdd(totals.WorkMinutes, 1);
     if (count == 0 && countsMinutes) totals.IdleMinutes = wrappingAdd(totals.IdleMinutes, 1);
-    totals.PayableSum = (terms.payable + Extended(totals.PayableSum)).toDouble();
-    if (count == 0 && countsMinutes) totals.LostProfit = (terms.lostProfit + Extended(totals.LostProfit)).toDouble();
+    const double tariff = product.Tarif;
+    totals.PayableSum = (Extended(count) * Extended(tariff) + Extended(totals.PayableSum)).toDouble();
+    if (count == 0 && countsMinutes) {
+        totals.LostProfit = (line.NominalRate * Extended(tariff) + Extended(totals.LostProfit)).toDouble();
+    }
     // Equal dates replace: the last record walked of the latest date is the current one.
     if (record.date >= totals.LatestDate) {
         totals.CurrentCount = count;

@@ -7,7 +7,6 @@
 #include "core/clock.h"
 #include "refdata/reference_lists.h"
 #include "stats/bottling_lines.h"
-#include "stats/extended.h"
 #include "stats/line_totals.h"
 
 namespace stats {
@@ -39,16 +38,5 @@ void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& l
 // The same with the product's values already looked up (a caller adding many records of one
 // product and day looks them up once).
 void AddRecord(LineTotals& totals, const MinuteRecord& record, const LineSpec& line, const ProductValues& product);
-
-// The extended terms a record adds to the float sums, which depend on its count and product
-// only: a caller adding many records of one product and few distinct counts forms them once.
-struct RecordTerms {
-    Extended decalitres;  // count × Volum / 10 (unused without a Volum)
-    Extended payable;     // count × tariff
-    Extended lostProfit;  // the line's nominal rate × tariff
-};
-RecordTerms recordTerms(std::int32_t count, const LineSpec& line, const ProductValues& product);
-// AddRecord with the terms recordTerms gave for the record's count and product: the same bits.
-void AddRecord(LineTotals& totals, const MinuteRecord& record, const ProductValues& product, const RecordTerms& terms);
 
 }  // namespace stats

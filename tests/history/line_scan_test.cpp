@@ -62,9 +62,8 @@ void expectSameAsListed(const std::filesystem::path& dir, CalendarDate first, in
             for (int d = 0; d < days; ++d) {
                 auto alone = adders(lists, line, first.addDays(d), 1)[0];
                 const auto& records = listed[static_cast<std::size_t>(d)];
-                history::RecordTermsCache terms;
-                for (const auto& m : records.ownDay) alone.addOwnDay(m, terms);
-                alone.addDayBefore(records.dayBefore, terms);
+                for (const auto& m : records.ownDay) alone.addOwnDay(m);
+                alone.addDayBefore(records.dayBefore);
                 EXPECT_TRUE(added[static_cast<std::size_t>(d)].sameFigures(alone)) << "day " << d;
                 const auto a = added[static_cast<std::size_t>(d)].figures(), b = alone.figures();
                 EXPECT_EQ(a.texts, b.texts) << "day " << d;
