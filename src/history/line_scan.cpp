@@ -171,23 +171,42 @@ private:
              dbf::recordPlace(file_, record, recordIndex + 1) + ")");
     }
 
-    // The minute of a TIME of the logger's fixed form: HH:MM, then blanks or NULs to the end of
-    // a text field of 5 to 8 bytes; -1 for any other bytes, which timeText reads as it always has.
-    int quickMinute(const char* record) const {
+    // A TIME of the logger's fixed form, HH:MM then blanks or NULs to the end of a text field of
+    // 5 to 8 bytes, as its five bytes in one number, the first the highest: two such numbers are
+    // in the order of their texts, which for HH:MM is the order of their minutes. kNoKey for any
+    // other bytes, which timeText reads as it always has. The whole-word load reads the 8 bytes
+    // from the field's start: the scan's buffer has room behind the record.
+    std::uint64_t timeKey(const char* record) const {
         const char* bytes = record + time_->offset;
         bool padded = true;
         for (std::uint32_t i = 5; i < time_->length; ++i) padded &= isPad(bytes[i]);
-        return padded ? uchet::minuteOfDay(std::string_view(bytes, 5)) : -1;
+        const std::uint64_t key = textKey(bytes);
+        // Each digit's byte minus '0' at most 9 and the colon's exactly ':' (a byte past 0x7F,
+        // whose addition could carry into the next, is refused by its own high bit), then at
+        // most 23:59 with the tens of minutes at most 5.
+        const std::uint64_t offsets = key ^ 0x30303A3030ull;
+        const bool digits = (((offsets + 0x76767F7676ull) | offsets) & 0x8080808080ull) == 0;
+        const bool inDay = key <= textKey("23:59") && ((key >> 8) & 0xFF) <= '5';
+        return padded && digits && inDay ? key : kNoKey;
+    }
+
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+    static constexpr std::uint64_t textKey(const char* bytes) {
+        std::uint64_t key = 0;
+        for (int i = 0; i < 5; ++i) key = key << 8 | static_cast<unsigned char>(bytes[i]);
+        return key;
     }
 
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
-        int minute = plainTime_ ? quickMinute(record) : -1;
         // Two HH:MM texts are in byte order exactly when their minutes are; other texts are
         // compared as the board compares them.
         bool afterFrom, beforeTo;
-        if (minute >= 0 && plainShift_) {
-            afterFrom = minute >= fromMinute_;
-            beforeTo = minute <= toMinute_;
+        int minute = -1;
+        const std::uint64_t key = plainTime_ && plainShift_ ? timeKey(record) : kNoKey;
+        if (key != kNoKey) {
+            afterFrom = key >= fromKey_;
+            beforeTo = key <= toKey_;
         } else {
             const std::string_view time = timeText(record);
             minute = uchet::minuteOfDay(time);
@@ -201,6 +220,7 @@ private:
         }
         const bool own = shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom);
         if (!own && (shifts.dayBefore == kNoShift || !afterFrom)) return;
+        if (key != kNoKey) minute = uchet::minuteOfDay(std::string_view(record + time_->offset, 5));
         TakenMinute taken;
         // COUNT before KOD, as the pass reads them.
         taken.count = integer(record, countReader_, count_, "COUNT", recordIndex);
@@ -222,6 +242,8 @@ private:
     int year_;
     int fromMinute_, toMinute_;
     bool plainShift_ = fromMinute_ >= 0 && toMinute_ >= 0;
+    std::uint64_t fromKey_ = plainShift_ ? textKey(shift_.fromText.data()) : kNoKey;
+    std::uint64_t toKey_ = plainShift_ ? textKey(shift_.toText.data()) : kNoKey;
     bool overnight_ = shift_.overnight();
     const dbf::FieldInfo* time_;
     const dbf::FieldInfo* count_;

@@ -13,6 +13,7 @@
 #include "generated_plant.h"
 #include "history/line_scan.h"
 #include "history/shift_figures.h"
+#include "stats/byte_string_order.h"
 
 namespace {
 
@@ -150,6 +151,50 @@ TEST(LineScan, WholeNumbersInOtherWritersFormsReadAsThemselves) {
         EXPECT_EQ(shifts[0].ownDay[i].count, 26) << "'" << forms[i].second << "'";
         EXPECT_EQ(shifts[0].ownDay[i].Kod, 52) << "'" << forms[i].first << "'";
     }
+}
+
+// TIME texts next to the logger's HH:MM are taken as the board compares texts, with the minute
+// only of a true HH:MM: the quick reading of HH:MM gives way to it for every other text.
+TEST(LineScan, TimeTextsOtherThanHhMmAreComparedAsTexts) {
+    const CalendarDate day{2026, 3, 16};
+    const std::vector<std::string> times = {"07:59",
+                                            "08:00",
+                                            "20:30",
+                                            "20:31",
+                                            "8:00",
+                                            "12:60",
+                                            "12:6x",
+                                            "1a:00",
+                                            "24:00",
+                                            "23:59",
+                                            "09:5",
+                                            "09:59:59",
+                                            "1:00",
+                                            " 9:00",
+                                            "12:\x7f"
+                                            "0",
+                                            "19:/9",
+                                            "19:90",
+                                            "0:::0",
+                                            "12:34 x",
+                                            "",
+                                            "12 34"};
+    std::vector<fixture::Minute> minutes;
+    for (std::size_t i = 0; i < times.size(); ++i) minutes.push_back({day, times[i], "11", std::to_string(i + 1)});
+    fixture::TempDir dir("line-scan-times");
+    fixture::writeLineTable(dir / "41272026.dbf", minutes);
+    const history::ShiftHours shift{"08:00", "20:30"};
+    std::vector<history::ShiftRecords> shifts(1);
+    history::scanLineShifts(dir.path(), stats::lineSpecs()[0], shift, day, shifts);
+    std::vector<std::tuple<std::int32_t, int>> expected, taken;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        std::string_view text = times[i];
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        if (stats::atOrAfter(text, shift.fromText) && stats::atOrBefore(text, shift.toText))
+            expected.emplace_back(static_cast<std::int32_t>(i + 1), uchet::minuteOfDay(text));
+    }
+    for (const auto& m : shifts[0].ownDay) taken.emplace_back(m.count, m.minute);
+    EXPECT_EQ(taken, expected);
 }
 
 }  // namespace
