@@ -274,11 +274,14 @@ private:
 
 constexpr std::size_t kNoEvening = static_cast<std::size_t>(-1);
 
-// Adds each record of one table to its shift as it is met. A shift adds its own day's records
-// first and its evening's after them: the evening, which a table in date order holds before the
-// morning, is kept in one buffer until another shift's evening begins (or the table ends), and
-// then added. A record of a shift's own day met after that (a table out of date order) breaks
-// the shift's order: the shift is marked, to be added up again from its records.
+// Adds each record of one table to its shift in the walk order. A shift adds its own day's
+// records first and its evening's after them: the evening, which a table in date order holds
+// before the morning, is kept in one buffer until another shift's evening begins (or the table
+// ends), and then added. A record of a shift's own day met after that (a table out of date
+// order) breaks the shift's order: the shift is marked, to be added up again from its records.
+// The own day's records of one shift are kept until the next shift's are complete, and the two
+// added side by side: each sum is a chain of additions stored to a double and read back, and
+// two shifts' chains run at once where one shift's would wait.
 class AddingSink {
 public:
     AddingSink(std::vector<ShiftAdder>& adders, std::size_t eveningOnly, bool eveningOnlyHere)
@@ -288,6 +291,7 @@ public:
           eveningOnly_(eveningOnly),
           eveningOnlyHere_(eveningOnlyHere) {
         evening_.reserve(kMinutesPerDay);
+        for (auto& own : own_) own.reserve(kMinutesPerDay);
     }
     void ownDay(std::size_t shift, const TakenMinute& m) {
         if (shift == eveningOnly_) return;
@@ -296,7 +300,8 @@ public:
             anyBroken_ = true;
             return;
         }
-        adders_[shift].addOwnDay(m);
+        if (shift != current_) startOwnDay(shift);
+        own_[currentBuffer_].push_back(m);
     }
     void dayBefore(std::size_t shift, const TakenMinute& m) {
         if (shift == eveningOnly_ && !eveningOnlyHere_) return;
@@ -310,19 +315,59 @@ public:
             evening_.push_back(m);
         }
     }
-    // The evening kept, added to its shift: at the end of the table.
+    // Everything kept, added to its shifts: at the end of the table.
+    void finish() { addEvening(); }
+    bool anyBroken() const { return anyBroken_; }
+    const std::vector<char>& broken() const { return broken_; }
+
+private:
+    static constexpr std::size_t kMinutesPerDay = 24 * 60;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // The evening kept, added to its shift after the shift's own day's records.
     void addEvening() {
+        addOwnDays();
         if (pending_ == kNoEvening) return;
         adders_[pending_].addDayBefore(evening_);
         closed_[pending_] = 1;
         evening_.clear();
         pending_ = kNoEvening;
     }
-    bool anyBroken() const { return anyBroken_; }
-    const std::vector<char>& broken() const { return broken_; }
-
-private:
-    static constexpr std::size_t kMinutesPerDay = 24 * 60;
+    void startOwnDay(std::size_t shift) {
+        if (shift == waiting_) addOwnDays();  // its records go on after those kept
+        if (current_ != kNone) {
+            if (waiting_ == kNone) {
+                waiting_ = current_;
+                currentBuffer_ ^= 1;
+            } else {
+                addSideBySide(adders_[waiting_], own_[currentBuffer_ ^ 1], adders_[current_], own_[currentBuffer_]);
+                waiting_ = kNone;
+            }
+        }
+        current_ = shift;
+    }
+    // The own days' records kept, each added to its shift.
+    void addOwnDays() {
+        if (waiting_ != kNone) addAll(adders_[waiting_], own_[currentBuffer_ ^ 1]);
+        if (current_ != kNone) addAll(adders_[current_], own_[currentBuffer_]);
+        waiting_ = current_ = kNone;
+    }
+    static void addAll(ShiftAdder& adder, std::vector<TakenMinute>& records) {
+        for (const TakenMinute& m : records) adder.addOwnDay(m);
+        records.clear();
+    }
+    static void addSideBySide(ShiftAdder& a, std::vector<TakenMinute>& aRecords, ShiftAdder& b,
+                              std::vector<TakenMinute>& bRecords) {
+        const std::size_t both = std::min(aRecords.size(), bRecords.size());
+        for (std::size_t i = 0; i < both; ++i) {
+            a.addOwnDay(aRecords[i]);
+            b.addOwnDay(bRecords[i]);
+        }
+        aRecords.erase(aRecords.begin(), aRecords.begin() + static_cast<std::ptrdiff_t>(both));
+        bRecords.erase(bRecords.begin(), bRecords.begin() + static_cast<std::ptrdiff_t>(both));
+        addAll(a, aRecords);
+        addAll(b, bRecords);
+    }
 
     std::vector<ShiftAdder>& adders_;
     std::vector<char> closed_;  // the shift's evening has been added
@@ -332,6 +377,11 @@ private:
     bool eveningOnlyHere_;
     std::size_t pending_ = kNoEvening;
     std::vector<TakenMinute> evening_;
+    // The own day's records kept: those of `current_` (still coming) in own_[currentBuffer_],
+    // those of `waiting_` (complete) in the other.
+    std::vector<TakenMinute> own_[2];
+    std::size_t currentBuffer_ = 0;
+    std::size_t current_ = kNone, waiting_ = kNone;
 };
 
 // The years whose tables the days need (each with whether it must be there), the new year's
@@ -442,7 +492,7 @@ void addLineShifts(const std::filesystem::path& directory, const stats::LineSpec
                 read = start;
                 AddingSink sink(read, eveningIndex, eveningHere);
                 YearScan(file, line, shift, firstDay, read.size(), sink, year).run(0, file.recordCount());
-                sink.addEvening();
+                sink.finish();
                 if (!sink.anyBroken()) return;
                 // The shifts out of order added up again from their records in this table.
                 std::vector<ShiftRecords> lists(read.size());
