@@ -1,8 +1,8 @@
 // The history against the pass it stands for: a whole year of daily rows for both lines, and
 // one shift's timeline, each against one full refresh pass over the same two full-year tables.
 // Prints the ratios last (targets: a year's history at most 3 passes, a timeline at most 2).
-// The history reads the two lines side by side, each in parts on up to four threads (half the
-// processors); the year is also timed on the calling thread alone, which is the work it does.
+// The history reads the two lines side by side, one thread each; the year is also timed on the
+// calling thread alone, which is the work it does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,17 +36,6 @@ const uchet::LocalDateTime kNow{{kYear, 12, 31}, {21, 0, 0, 0}};
 
 fs::path gDirectory;
 
-refdata::ReferenceLists referenceLists() {
-    refdata::ReferenceLists lists;
-    for (int i = 0; i < 10; ++i) {
-        const std::int32_t kod = kFirstCode + i * 100;
-        lists.volums.append({kod, 0.5 + (i % 4) * 0.5});
-        lists.tarifs.append({"", kod, 1.25 + i % 3});
-        lists.tarifs.append({uchet::boardFormats().dateText({kYear, 1 + i % 12, 1}), kod, 2.5 + i % 5});
-    }
-    return lists;
-}
-
 class DiscardLabels final : public stats::LabelSink {
 public:
     void setLabelText(std::string_view, std::string_view text) override { written += text.size(); }
@@ -54,7 +43,7 @@ public:
 };
 
 void BM_Pass(benchmark::State& state) {
-    const refdata::ReferenceLists lists = referenceLists();
+    const refdata::ReferenceLists lists = bench::yearLists(kYear, kFirstCode);
     dbf::Session session{std::vector<fs::path>{}};
     session.setAliasDirectory("Tolm", gDirectory);
     const auto& lines = stats::lineSpecs();
@@ -70,7 +59,7 @@ void BM_Pass(benchmark::State& state) {
 }
 
 void BM_YearHistory(benchmark::State& state) {
-    const refdata::ReferenceLists lists = referenceLists();
+    const refdata::ReferenceLists lists = bench::yearLists(kYear, kFirstCode);
     const history::HistoryRequest request{{kYear, 1, 1}, {kYear, 12, 31}, kShift};
     for (auto _ : state) {
         const auto h = history::readHistory(gDirectory, lists, request);
@@ -79,7 +68,7 @@ void BM_YearHistory(benchmark::State& state) {
 }
 
 void BM_YearHistoryOneThread(benchmark::State& state) {
-    const refdata::ReferenceLists lists = referenceLists();
+    const refdata::ReferenceLists lists = bench::yearLists(kYear, kFirstCode);
     const history::HistoryRequest request{{kYear, 1, 1}, {kYear, 12, 31}, kShift};
     for (auto _ : state) {
         const auto h = history::readHistory(gDirectory, lists, request, {1});
@@ -88,7 +77,7 @@ void BM_YearHistoryOneThread(benchmark::State& state) {
 }
 
 void BM_ShiftTimeline(benchmark::State& state) {
-    const refdata::ReferenceLists lists = referenceLists();
+    const refdata::ReferenceLists lists = bench::yearLists(kYear, kFirstCode);
     for (auto _ : state) {
         const auto t = history::readShiftDetail(gDirectory, lists, {}, kNow.date, kShift, kNow);
         benchmark::DoNotOptimize(t.lines[1].figures.totals.Packs);

@@ -52,23 +52,6 @@ refdata::ReferenceLists listsOf(int rows) {
     return lists;
 }
 
-// The reference tables of a list, for timing the whole uchet-pass process on the kept data.
-void writeReferenceTables(const fs::path& directory, const refdata::ReferenceLists& lists) {
-    std::vector<dbfwrite::Record> volums, tarifs;
-    for (const auto& v : lists.volums.rows())
-        volums.push_back({{std::to_string(v.Kod), dbfwrite::decimalValue(v.Volum, 3)}});
-    for (const auto& t : lists.tarifs.rows()) {
-        const auto start = uchet::boardFormats().readDate(t.BegDat);
-        tarifs.push_back(
-            {{start ? dbfwrite::dateValue(*start) : "", std::to_string(t.Kod), dbfwrite::decimalValue(t.Tarif, 4)}});
-    }
-    dbfwrite::writeFile(directory / "Volum.dbf",
-                        dbfwrite::encodeTable({{"KOD", 'N', 6, 0}, {"VOLUM", 'N', 10, 3}}, volums));
-    dbfwrite::writeFile(directory / "Tarif.DBF",
-                        dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', 12, 4}},
-                                              tarifs));
-}
-
 struct BenchData {
     fs::path directory;
     bool remove = false;
@@ -133,7 +116,7 @@ int main(int argc, char** argv) {
                                   [&](std::uint32_t record) { return (record * 13 + seed) % 41; });
         }
     }
-    if (!data.remove) writeReferenceTables(data.directory, listsOf(1000));
+    if (!data.remove) bench::writeReferenceTables(data.directory, listsOf(1000));
     gData = &data;
 
     bench::TimesReporter reporter;

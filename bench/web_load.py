@@ -43,10 +43,12 @@ def to_ms(text):
     return float(value) * {"us": 0.001, "ms": 1.0, "s": 1000.0}[unit]
 
 
-def run_wrk(port, seconds, connections):
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_load.lua")
-    result = subprocess.run(["wrk", "-t", "4", "-c", str(connections), "-d", "%ds" % seconds, "--latency",
-                             "--timeout", "5s", "-s", script, "http://127.0.0.1:%d/" % port],
+def run_wrk(port, seconds, connections, path="/", script="web_load.lua"):
+    """wrk on `path` (or the paths of `script`, a file beside this one; None for `path` alone)."""
+    command = ["wrk", "-t", "4", "-c", str(connections), "-d", "%ds" % seconds, "--latency", "--timeout", "5s"]
+    if script:
+        command += ["-s", os.path.join(os.path.dirname(os.path.abspath(__file__)), script)]
+    result = subprocess.run(command + ["http://127.0.0.1:%d%s" % (port, path)],
                             capture_output=True, text=True, timeout=seconds + 60)
     out = result.stdout
     figures = {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "core/formats.h"
 #include "dbf_writer.h"
 
 namespace bench {
@@ -32,6 +33,33 @@ void writeYearTable(const std::filesystem::path& file, int year, int seed, std::
     bytes.push_back(0x1A);
     for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
     dbfwrite::writeFile(file, bytes);
+}
+
+refdata::ReferenceLists yearLists(int year, std::int32_t firstCode) {
+    refdata::ReferenceLists lists;
+    for (int i = 0; i < 10; ++i) {
+        const std::int32_t kod = firstCode + i * 100;
+        lists.volums.append({kod, 0.5 + (i % 4) * 0.5});
+        lists.tarifs.append({"", kod, 1.25 + i % 3});
+        lists.tarifs.append({uchet::boardFormats().dateText({year, 1 + i % 12, 1}), kod, 2.5 + i % 5});
+    }
+    return lists;
+}
+
+void writeReferenceTables(const std::filesystem::path& directory, const refdata::ReferenceLists& lists) {
+    std::vector<dbfwrite::Record> volums, tarifs;
+    for (const auto& v : lists.volums.rows())
+        volums.push_back({{std::to_string(v.Kod), dbfwrite::decimalValue(v.Volum, 3)}});
+    for (const auto& t : lists.tarifs.rows()) {
+        const auto start = uchet::boardFormats().readDate(t.BegDat);
+        tarifs.push_back(
+            {{start ? dbfwrite::dateValue(*start) : "", std::to_string(t.Kod), dbfwrite::decimalValue(t.Tarif, 4)}});
+    }
+    dbfwrite::writeFile(directory / "Volum.dbf",
+                        dbfwrite::encodeTable({{"KOD", 'N', 6, 0}, {"VOLUM", 'N', 10, 3}}, volums));
+    dbfwrite::writeFile(directory / "Tarif.DBF",
+                        dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', 12, 4}},
+                                              tarifs));
 }
 
 }  // namespace bench

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "history/line_scan.h"
+#include "history/shift_adder.h"
 #include "history/side_by_side.h"
 #include "stats/bottling_lines.h"
 
@@ -13,22 +14,23 @@ namespace {
 
 std::vector<ShiftFigures> lineHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                                       const HistoryRequest& request, const stats::LineSpec& line,
-                                      const ScanSharing& sharing, const std::optional<uchet::LocalDateTime>& moment) {
+                                      const std::optional<uchet::LocalDateTime>& moment) {
     const auto days = static_cast<std::size_t>(std::max(0, request.dayCount()));
-    std::vector<ShiftRecords> shifts(days);
+    std::vector<ShiftAdder> adders;
+    adders.reserve(days);
     std::optional<uchet::CalendarDate> eveningOnly;
-    if (inEveningPart(request.lastDay, request.shift, moment)) eveningOnly = request.lastDay;
-    scanLineShifts(directory, line, request.shift, request.firstDay, shifts, sharing, eveningOnly);
-    // The days are added up apart from each other: a run of days to each thread.
-    std::vector<ShiftFigures> figures(days);
-    const std::size_t parts = std::clamp<std::size_t>(sharing.threads, 1, std::max<std::size_t>(days, 1));
-    runSideBySide(parts, [&](std::size_t part) {
-        for (std::size_t d = days * part / parts; d < days * (part + 1) / parts; ++d) {
-            const uchet::CalendarDate day = request.firstDay.addDays(static_cast<std::int64_t>(d));
-            const uchet::CalendarDate tariffDay = takeShiftAsShownAt(shifts[d], day, request.shift, moment);
-            figures[d] = figuresOfShift(shifts[d], day, line, lists, tariffDay);
-        }
-    });
+    for (std::size_t d = 0; d < days; ++d) {
+        const uchet::CalendarDate day = request.firstDay.addDays(static_cast<std::int64_t>(d));
+        const uchet::CalendarDate tariffDay = tariffDayAt(day, request.shift, moment);
+        // A night shift's evening part: the evening's records from the table of the evening's
+        // year, at the evening's tariffs, as its pass reads them (takeShiftAsShownAt's rule).
+        if (tariffDay != day) eveningOnly = day;
+        adders.emplace_back(line, lists, day, tariffDay);
+    }
+    addLineShifts(directory, line, request.shift, request.firstDay, adders, eveningOnly);
+    std::vector<ShiftFigures> figures;
+    figures.reserve(days);
+    for (const ShiftAdder& adder : adders) figures.push_back(adder.figures());
     return figures;
 }
 
@@ -39,12 +41,8 @@ History readLines(const std::filesystem::path& directory, const refdata::Referen
     // The lines share nothing but the read-only lists: Линия 1's tables are read beside
     // ПЭТ-12's. ПЭТ-12's error, as in the pass, is the one reported when both fail.
     History history;
-    const bool sideBySide = sharing.threads > 1;
-    const ScanSharing perLine{sideBySide ? sharing.threads / lines.size() : 1, sharing.recordsPerPart};
-    const auto read = [&](std::size_t i) {
-        history[i] = lineHistory(directory, lists, request, lines[i], perLine, moment);
-    };
-    if (sideBySide) {
+    const auto read = [&](std::size_t i) { history[i] = lineHistory(directory, lists, request, lines[i], moment); };
+    if (sharing.threads > 1) {
         runSideBySide(lines.size(), read);
     } else {
         for (std::size_t i = 0; i < lines.size(); ++i) read(i);

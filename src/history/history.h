@@ -31,8 +31,8 @@ using History = std::array<std::vector<ShiftFigures>, 2>;
 // read, see ReadWholeTable), and adds each day's shift up as the board
 // would have at the end of its window. Throws dbf::Error where a pass would fail, and for a
 // table cut short or rewritten while it was read, which no statement may be made from. With
-// two threads or more the lines are read side by side, each with half of them; with one, all
-// runs on the caller's.
+// two threads or more the lines are read side by side, one thread each; with one, all runs on
+// the caller's. Each record is added to its shift as it is read (see addLineShifts).
 History readHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                     const HistoryRequest& request, const ScanSharing& sharing = {});
 // The same at `moment`, where the shift still open then has what the board shows at that

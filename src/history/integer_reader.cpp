@@ -1,7 +1,6 @@
 #include "history/integer_reader.h"
 
 #include <bit>
-#include <cstring>
 
 namespace history {
 
@@ -34,21 +33,14 @@ IntegerReader::IntegerReader(const dbf::FieldInfo& field) : field_(field) {
     }
 }
 
-dbf::NumberResult IntegerReader::read(const char* record, std::int32_t& out) {
-    const char* bytes = record + field_.offset;
+dbf::NumberResult IntegerReader::readUncached(const char* bytes, std::int32_t& out) const {
     const std::string_view text(bytes, field_.length);
-    if (!cached_) {
-        if (numeric_ && plainDigits(text, out)) return {true, {}};
-        return readSlowly(text, out);
-    }
-    std::uint64_t key;
-    std::memcpy(&key, bytes, sizeof key);
-    key &= mask_;
-    Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ull) >> 58];
-    if (slot.used && slot.key == key) {
-        out = slot.value;
-        return {true, {}};
-    }
+    if (numeric_ && plainDigits(text, out)) return {true, {}};
+    return readSlowly(text, out);
+}
+
+dbf::NumberResult IntegerReader::readAndKeep(const char* bytes, std::uint64_t key, Slot& slot, std::int32_t& out) {
+    const std::string_view text(bytes, field_.length);
     if (!plainDigits(text, out)) return readSlowly(text, out);
     slot = {key, out, true};
     return {true, {}};

@@ -1,6 +1,5 @@
 #include "history/line_scan.h"
 #include "history/integer_reader.h"
-#include "history/side_by_side.h"
 #include "history/whole_table.h"
 
 #include <algorithm>
@@ -50,16 +49,20 @@ struct DateShifts {
     std::ptrdiff_t dayBefore = kNoShift;  // the night shift ending on the next date
 };
 
-// The records [begin, end) of one yearly table put into the shifts they belong to.
+// The records [begin, end) of one yearly table handed to the shifts they belong to, in file
+// order: sink.ownDay(shift, taken) for a record of the shift's own day, sink.dayBefore(shift,
+// taken) for one of the evening before a night shift; `days` shifts from firstDay on.
+template <typename Sink>
 class YearScan {
 public:
     YearScan(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
-             uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year)
+             uchet::CalendarDate firstDay, std::size_t days, Sink& sink, int year)
         : file_(file),
           line_(line),
           shift_(shift),
           firstDay_(firstDay.dayNumber()),
-          shifts_(shifts),
+          days_(days),
+          sink_(sink),
           year_(year),
           fromMinute_(uchet::minuteOfDay(shift.fromText)),
           toMinute_(uchet::minuteOfDay(shift.toText)),
@@ -68,6 +71,7 @@ public:
           kod_(field("KOD")) {
         if (count_) countReader_.emplace(*count_);
         if (kod_) kodReader_.emplace(*kod_);
+        plainTime_ = time_ && time_->type == 'C' && time_->length >= 5 && time_->length <= 8;
     }
 
     void run(std::uint32_t begin, std::uint32_t end) {
@@ -127,7 +131,7 @@ private:
         const std::int64_t day = date->dayNumber();
         const auto index = [&](std::int64_t d) -> std::ptrdiff_t {
             const std::int64_t i = d - firstDay_;
-            return i >= 0 && i < static_cast<std::int64_t>(shifts_.size()) ? static_cast<std::ptrdiff_t>(i) : kNoShift;
+            return i >= 0 && i < static_cast<std::int64_t>(days_) ? static_cast<std::ptrdiff_t>(i) : kNoShift;
         };
         // The board reads a day from its own year's table only.
         if (date->year == year_) result.ownDay = index(day);
@@ -167,99 +171,258 @@ private:
              dbf::recordPlace(file_, record, recordIndex + 1) + ")");
     }
 
+    // A TIME of the logger's fixed form, HH:MM then blanks or NULs to the end of a text field of
+    // 5 to 8 bytes, as its five bytes in one number, the first the highest: two such numbers are
+    // in the order of their texts, which for HH:MM is the order of their minutes. kNoKey for any
+    // other bytes, which timeText reads as it always has. The whole-word load reads the 8 bytes
+    // from the field's start: the scan's buffer has room behind the record.
+    std::uint64_t timeKey(const char* record) const {
+        const char* bytes = record + time_->offset;
+        bool padded = true;
+        for (std::uint32_t i = 5; i < time_->length; ++i) padded &= isPad(bytes[i]);
+        const std::uint64_t key = textKey(bytes);
+        // Each digit's byte minus '0' at most 9 and the colon's exactly ':' (a byte past 0x7F,
+        // whose addition could carry into the next, is refused by its own high bit), then at
+        // most 23:59 with the tens of minutes at most 5.
+        const std::uint64_t offsets = key ^ 0x30303A3030ull;
+        const bool digits = (((offsets + 0x76767F7676ull) | offsets) & 0x8080808080ull) == 0;
+        const bool inDay = key <= textKey("23:59") && ((key >> 8) & 0xFF) <= '5';
+        return padded && digits && inDay ? key : kNoKey;
+    }
+
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+    static constexpr std::uint64_t textKey(const char* bytes) {
+        std::uint64_t key = 0;
+        for (int i = 0; i < 5; ++i) key = key << 8 | static_cast<unsigned char>(bytes[i]);
+        return key;
+    }
+
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
-        const std::string_view time = timeText(record);
-        const int minute = uchet::minuteOfDay(time);
         // Two HH:MM texts are in byte order exactly when their minutes are; other texts are
         // compared as the board compares them.
         bool afterFrom, beforeTo;
-        if (minute >= 0 && plainShift_) {
-            afterFrom = minute >= fromMinute_;
-            beforeTo = minute <= toMinute_;
+        int minute = -1;
+        const std::uint64_t key = plainTime_ && plainShift_ ? timeKey(record) : kNoKey;
+        if (key != kNoKey) {
+            afterFrom = key >= fromKey_;
+            beforeTo = key <= toKey_;
         } else {
-            afterFrom = stats::atOrAfter(time, shift_.fromText);
-            beforeTo = stats::atOrBefore(time, shift_.toText);
+            const std::string_view time = timeText(record);
+            minute = uchet::minuteOfDay(time);
+            if (minute >= 0 && plainShift_) {
+                afterFrom = minute >= fromMinute_;
+                beforeTo = minute <= toMinute_;
+            } else {
+                afterFrom = stats::atOrAfter(time, shift_.fromText);
+                beforeTo = stats::atOrBefore(time, shift_.toText);
+            }
         }
-        std::vector<TakenMinute>* into = nullptr;  // the evening before a night shift
-        ShiftRecords* own = nullptr;
-        if (shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom))
-            own = &shifts_[static_cast<std::size_t>(shifts.ownDay)];
-        else if (shifts.dayBefore != kNoShift && afterFrom)
-            into = &shifts_[static_cast<std::size_t>(shifts.dayBefore)].dayBefore;
-        if (!into && !own) return;
+        const bool own = shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom);
+        if (!own && (shifts.dayBefore == kNoShift || !afterFrom)) return;
+        if (key != kNoKey) minute = uchet::minuteOfDay(std::string_view(record + time_->offset, 5));
         TakenMinute taken;
         // COUNT before KOD, as the pass reads them.
         taken.count = integer(record, countReader_, count_, "COUNT", recordIndex);
         taken.Kod = integer(record, kodReader_, kod_, "KOD", recordIndex);
         taken.minute = static_cast<std::int16_t>(minute);
-        (own ? own->ownDay : *into).push_back(taken);
+        if (own) {
+            sink_.ownDay(static_cast<std::size_t>(shifts.ownDay), taken);
+        } else {
+            sink_.dayBefore(static_cast<std::size_t>(shifts.dayBefore), taken);  // the evening before a night shift
+        }
     }
 
     const dbf::TableFile& file_;
     const stats::LineSpec& line_;
     const ShiftHours& shift_;
     std::int64_t firstDay_;
-    std::vector<ShiftRecords>& shifts_;
+    std::size_t days_;
+    Sink& sink_;
     int year_;
     int fromMinute_, toMinute_;
     bool plainShift_ = fromMinute_ >= 0 && toMinute_ >= 0;
+    std::uint64_t fromKey_ = plainShift_ ? textKey(shift_.fromText.data()) : kNoKey;
+    std::uint64_t toKey_ = plainShift_ ? textKey(shift_.toText.data()) : kNoKey;
     bool overnight_ = shift_.overnight();
     const dbf::FieldInfo* time_;
     const dbf::FieldInfo* count_;
     const dbf::FieldInfo* kod_;
+    bool plainTime_ = false;  // TIME is a text field that quickMinute reads
     std::optional<IntegerReader> countReader_, kodReader_;
     std::string timeKept_;
 };
 
-// How a yearly table's records are shared out into parts read side by side.
-struct YearParts {
-    YearParts(const dbf::TableFile& file, const ScanSharing& sharing)
-        : count(file.recordCount()),
-          parts(static_cast<std::uint32_t>(
-              std::clamp<std::uint64_t>(count / std::max<std::uint32_t>(1, sharing.recordsPerPart), 1,
-                                        std::max<std::size_t>(1, sharing.threads)))) {}
-    std::uint32_t begin(std::uint32_t part) const {
-        return static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
+// Puts each record into its shift's lists, or only those of the shifts `wanted` marks.
+class ListSink {
+public:
+    explicit ListSink(std::vector<ShiftRecords>& shifts, const std::vector<char>* wanted = nullptr)
+        : shifts_(shifts), wanted_(wanted) {}
+    void ownDay(std::size_t shift, const TakenMinute& m) {
+        if (isWanted(shift)) shifts_[shift].ownDay.push_back(m);
+    }
+    void dayBefore(std::size_t shift, const TakenMinute& m) {
+        if (isWanted(shift)) shifts_[shift].dayBefore.push_back(m);
     }
 
-    std::uint32_t count;
-    std::uint32_t parts;
+private:
+    bool isWanted(std::size_t shift) const { return !wanted_ || (*wanted_)[shift]; }
+
+    std::vector<ShiftRecords>& shifts_;
+    const std::vector<char>* wanted_;
 };
 
-// Appends a yearly table's records to the shifts. A large table is read in parts side by side,
-// each into shifts of its own, which are then joined in file order: the walk order is kept.
-void scanYear(const dbf::TableFile& file, const stats::LineSpec& line, const ShiftHours& shift,
-              uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, int year, const ScanSharing& sharing) {
-    const YearParts split(file, sharing);
-    const std::uint32_t parts = split.parts;
-    if (parts == 1) {
-        YearScan(file, line, shift, firstDay, shifts, year).run(0, split.count);
-        return;
+constexpr std::size_t kNoEvening = static_cast<std::size_t>(-1);
+
+// Adds each record of one table to its shift in the walk order. A shift adds its own day's
+// records first and its evening's after them: the evening, which a table in date order holds
+// before the morning, is kept in one buffer until another shift's evening begins (or the table
+// ends), and then added. A record of a shift's own day met after that (a table out of date
+// order) breaks the shift's order: the shift is marked, to be added up again from its records.
+// The own day's records of one shift are kept until the next shift's are complete, and the two
+// added side by side: each sum is a chain of additions stored to a double and read back, and
+// two shifts' chains run at once where one shift's would wait.
+class AddingSink {
+public:
+    AddingSink(std::vector<ShiftAdder>& adders, std::size_t eveningOnly, bool eveningOnlyHere)
+        : adders_(adders),
+          closed_(adders.size(), 0),
+          broken_(adders.size(), 0),
+          eveningOnly_(eveningOnly),
+          eveningOnlyHere_(eveningOnlyHere) {
+        evening_.reserve(kMinutesPerDay);
+        for (auto& own : own_) own.reserve(kMinutesPerDay);
     }
-    std::vector<std::vector<ShiftRecords>> partShifts(parts, std::vector<ShiftRecords>(shifts.size()));
-    runSideBySide(parts, [&](std::size_t part) {
-        const auto p = static_cast<std::uint32_t>(part);
-        YearScan(file, line, shift, firstDay, partShifts[part], year).run(split.begin(p), split.begin(p + 1));
-    });
-    const auto join = [&](std::vector<TakenMinute>& into, std::vector<TakenMinute> ShiftRecords::*list,
-                          std::size_t day) {
-        std::size_t size = into.size(), filled = 0;
-        for (const auto& part : partShifts) {
-            size += (part[day].*list).size();
-            filled += !(part[day].*list).empty();
-        }
-        if (into.empty() && filled == 1) {  // a day within one part, as most are: taken whole
-            for (auto& part : partShifts)
-                if (!(part[day].*list).empty()) into = std::move(part[day].*list);
+    void ownDay(std::size_t shift, const TakenMinute& m) {
+        if (shift == eveningOnly_) return;
+        if (closed_[shift]) {
+            broken_[shift] = 1;
+            anyBroken_ = true;
             return;
         }
-        into.reserve(size);
-        for (const auto& part : partShifts) into.insert(into.end(), (part[day].*list).begin(), (part[day].*list).end());
-    };
-    for (std::size_t day = 0; day < shifts.size(); ++day) {
-        join(shifts[day].ownDay, &ShiftRecords::ownDay, day);
-        join(shifts[day].dayBefore, &ShiftRecords::dayBefore, day);
+        if (shift != current_) startOwnDay(shift);
+        own_[currentBuffer_].push_back(m);
     }
+    void dayBefore(std::size_t shift, const TakenMinute& m) {
+        if (shift == eveningOnly_ && !eveningOnlyHere_) return;
+        if (shift == pending_) {
+            evening_.push_back(m);
+        } else if (closed_[shift]) {
+            adders_[shift].addDayBefore(m);  // after the shift's records so far: still in order
+        } else {
+            addEvening();
+            pending_ = shift;
+            evening_.push_back(m);
+        }
+    }
+    // Everything kept, added to its shifts: at the end of the table.
+    void finish() { addEvening(); }
+    bool anyBroken() const { return anyBroken_; }
+    const std::vector<char>& broken() const { return broken_; }
+
+private:
+    static constexpr std::size_t kMinutesPerDay = 24 * 60;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // The evening kept, added to its shift after the shift's own day's records.
+    void addEvening() {
+        addOwnDays();
+        if (pending_ == kNoEvening) return;
+        adders_[pending_].addDayBefore(evening_);
+        closed_[pending_] = 1;
+        evening_.clear();
+        pending_ = kNoEvening;
+    }
+    void startOwnDay(std::size_t shift) {
+        if (shift == waiting_) addOwnDays();  // its records go on after those kept
+        if (current_ != kNone) {
+            if (waiting_ == kNone) {
+                waiting_ = current_;
+                currentBuffer_ ^= 1;
+            } else {
+                addSideBySide(adders_[waiting_], own_[currentBuffer_ ^ 1], adders_[current_], own_[currentBuffer_]);
+                waiting_ = kNone;
+            }
+        }
+        current_ = shift;
+    }
+    // The own days' records kept, each added to its shift.
+    void addOwnDays() {
+        if (waiting_ != kNone) addAll(adders_[waiting_], own_[currentBuffer_ ^ 1]);
+        if (current_ != kNone) addAll(adders_[current_], own_[currentBuffer_]);
+        waiting_ = current_ = kNone;
+    }
+    static void addAll(ShiftAdder& adder, std::vector<TakenMinute>& records) {
+        for (const TakenMinute& m : records) adder.addOwnDay(m);
+        records.clear();
+    }
+    static void addSideBySide(ShiftAdder& a, std::vector<TakenMinute>& aRecords, ShiftAdder& b,
+                              std::vector<TakenMinute>& bRecords) {
+        const std::size_t both = std::min(aRecords.size(), bRecords.size());
+        for (std::size_t i = 0; i < both; ++i) {
+            a.addOwnDay(aRecords[i]);
+            b.addOwnDay(bRecords[i]);
+        }
+        aRecords.erase(aRecords.begin(), aRecords.begin() + static_cast<std::ptrdiff_t>(both));
+        bRecords.erase(bRecords.begin(), bRecords.begin() + static_cast<std::ptrdiff_t>(both));
+        addAll(a, aRecords);
+        addAll(b, bRecords);
+    }
+
+    std::vector<ShiftAdder>& adders_;
+    std::vector<char> closed_;  // the shift's evening has been added
+    std::vector<char> broken_;
+    bool anyBroken_ = false;
+    std::size_t eveningOnly_;
+    bool eveningOnlyHere_;
+    std::size_t pending_ = kNoEvening;
+    std::vector<TakenMinute> evening_;
+    // The own day's records kept: those of `current_` (still coming) in own_[currentBuffer_],
+    // those of `waiting_` (complete) in the other.
+    std::vector<TakenMinute> own_[2];
+    std::size_t currentBuffer_ = 0;
+    std::size_t current_ = kNone, waiting_ = kNone;
+};
+
+// The years whose tables the days need (each with whether it must be there), the new year's
+// first: the night over the turn of the year takes its records of 31 December, as the board
+// would, before the old year's.
+struct YearToRead {
+    int year;
+    bool needed;  // false: read only when it is there
+};
+
+std::vector<YearToRead> yearsToRead(const ShiftHours& shift, uchet::CalendarDate firstDay, std::size_t days,
+                                    std::optional<uchet::CalendarDate> eveningOnly) {
+    std::set<int, std::greater<>> ownYears, extraYears;
+    for (std::size_t i = 0; i < days; ++i) {
+        const uchet::CalendarDate day = firstDay.addDays(static_cast<std::int64_t>(i));
+        if (day == eveningOnly && day.year != day.addDays(-1).year) {
+            ownYears.insert(day.year - 1);
+            extraYears.insert(day.year);
+            continue;
+        }
+        ownYears.insert(day.year);
+        if (shift.overnight() && day.month == 1 && day.day == 1) extraYears.insert(day.year - 1);
+    }
+    std::set<int, std::greater<>> years = ownYears;
+    years.insert(extraYears.begin(), extraYears.end());
+    std::vector<YearToRead> result;
+    for (const int year : years) result.push_back({year, ownYears.contains(year)});
+    return result;
+}
+
+// The table of a year, or nullopt for one not needed that is not there (no old year's table:
+// nothing to add).
+std::optional<std::filesystem::path> yearTable(const std::filesystem::path& directory, const stats::LineSpec& line,
+                                               int year, bool needed) {
+    const std::string name = stats::LineTableName(line.TablePrefix, "01.01." + std::to_string(year));
+    const std::filesystem::path path = dbf::findTableFile(directory / name);
+    if (!needed) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    }
+    return path;
 }
 
 // A table's records after those of the tables read before it.
@@ -280,40 +443,22 @@ void append(std::vector<ShiftRecords>& shifts, std::vector<ShiftRecords>&& more)
 }  // namespace
 
 void scanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
-                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing,
+                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts,
                     std::optional<uchet::CalendarDate> eveningOnly) {
-    // The years whose tables the days need, and those only the turn-of-year night needs.
-    std::set<int, std::greater<>> ownYears, extraYears;
-    for (std::size_t i = 0; i < shifts.size(); ++i) {
-        const uchet::CalendarDate day = firstDay.addDays(static_cast<std::int64_t>(i));
-        if (day == eveningOnly && day.year != day.addDays(-1).year) {
-            ownYears.insert(day.year - 1);
-            extraYears.insert(day.year);
-            continue;
-        }
-        ownYears.insert(day.year);
-        if (shift.overnight() && day.month == 1 && day.day == 1) extraYears.insert(day.year - 1);
-    }
-    std::set<int, std::greater<>> years = ownYears;
-    years.insert(extraYears.begin(), extraYears.end());
-    // The new year's table first: the night over the turn of the year takes its records of
-    // 31 December, as the board would, before the old year's.
-    for (const int year : years) {
-        const std::string name = stats::LineTableName(line.TablePrefix, "01.01." + std::to_string(year));
-        const std::filesystem::path path = dbf::findTableFile(directory / name);
-        if (!ownYears.contains(year)) {
-            std::error_code ec;
-            if (!std::filesystem::exists(path, ec)) continue;  // no old year's table: nothing to add
-        }
+    for (const YearToRead& toRead : yearsToRead(shift, firstDay, shifts.size(), eveningOnly)) {
+        const int year = toRead.year;
+        const auto path = yearTable(directory, line, year, toRead.needed);
+        if (!path) continue;
         // Each read of the table into shifts of its own, the one before kept to compare: only
         // the one taken joins the other tables'.
         std::vector<ShiftRecords> yearShifts, readBefore;
         readWholeTable(
-            path,
+            *path,
             [&](const dbf::TableFile& file) {
                 readBefore = std::move(yearShifts);
                 yearShifts.assign(shifts.size(), ShiftRecords{});
-                scanYear(file, line, shift, firstDay, yearShifts, year, sharing);
+                ListSink sink(yearShifts);
+                YearScan(file, line, shift, firstDay, shifts.size(), sink, year).run(0, file.recordCount());
             },
             [&] { return yearShifts == readBefore; });
         append(shifts, std::move(yearShifts));
@@ -321,6 +466,50 @@ void scanLineShifts(const std::filesystem::path& directory, const stats::LineSpe
             if (firstDay.addDays(static_cast<std::int64_t>(i)).year == year)
                 shifts[i].dayBeforeFromOwnYear = shifts[i].dayBefore.size();
         }
+    }
+}
+
+void addLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
+                   uchet::CalendarDate firstDay, std::vector<ShiftAdder>& adders,
+                   std::optional<uchet::CalendarDate> eveningOnly) {
+    const std::size_t eveningIndex =
+        eveningOnly ? static_cast<std::size_t>(eveningOnly->dayNumber() - firstDay.dayNumber()) : kNoEvening;
+    for (const YearToRead& toRead : yearsToRead(shift, firstDay, adders.size(), eveningOnly)) {
+        const int year = toRead.year;
+        const auto path = yearTable(directory, line, year, toRead.needed);
+        if (!path) continue;
+        // The evening of 1 January's night read as its pass reads it: from the old year's table.
+        const bool eveningHere =
+            !eveningOnly || year != eveningOnly->year || eveningOnly->month != 1 || eveningOnly->day != 1;
+        // Each read of the table from the shifts as the tables before left them, the one before
+        // kept to compare: only the one taken goes on.
+        const std::vector<ShiftAdder> start = adders;
+        std::vector<ShiftAdder> read, readBefore;
+        readWholeTable(
+            *path,
+            [&](const dbf::TableFile& file) {
+                readBefore = std::move(read);
+                read = start;
+                AddingSink sink(read, eveningIndex, eveningHere);
+                YearScan(file, line, shift, firstDay, read.size(), sink, year).run(0, file.recordCount());
+                sink.finish();
+                if (!sink.anyBroken()) return;
+                // The shifts out of order added up again from their records in this table.
+                std::vector<ShiftRecords> lists(read.size());
+                ListSink again(lists, &sink.broken());
+                YearScan(file, line, shift, firstDay, lists.size(), again, year).run(0, file.recordCount());
+                for (std::size_t d = 0; d < read.size(); ++d) {
+                    if (!sink.broken()[d]) continue;
+                    read[d] = start[d];
+                    for (const TakenMinute& m : lists[d].ownDay) read[d].addOwnDay(m);
+                    read[d].addDayBefore(lists[d].dayBefore);
+                }
+            },
+            [&] {
+                return std::equal(read.begin(), read.end(), readBefore.begin(), readBefore.end(),
+                                  [](const ShiftAdder& a, const ShiftAdder& b) { return a.sameFigures(b); });
+            });
+        adders = std::move(read);
     }
 }
 

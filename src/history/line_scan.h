@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "history/shift_adder.h"
 #include "history/shift_hours.h"
 #include "history/side_by_side.h"
 #include "history/taken_minute.h"
@@ -25,11 +26,11 @@ struct ShiftRecords {
     bool operator==(const ShiftRecords&) const = default;
 };
 
-// How a yearly table's scan is shared out: in parts of at least RecordsPerPart records, at
-// most Threads of them, read side by side and joined in file order.
+// How a request shares its work out: with two threads or more the two lines are read side by
+// side, one thread each (a table's read is one pass from its start to its end); with one, all
+// runs on the caller's.
 struct ScanSharing {
     std::size_t threads = requestThreads();
-    std::uint32_t recordsPerPart = 1 << 16;  // about six weeks of minutes: less is not worth a thread
 };
 
 // Reads the records of one line's shifts on the days firstDay .. firstDay + shifts.size() - 1
@@ -45,7 +46,18 @@ struct ScanSharing {
 // new year's table, which the logger may not have begun yet, is not needed; the old year's is,
 // as the board's pass of that evening reads it.
 void scanLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
-                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts, const ScanSharing& sharing = {},
+                    uchet::CalendarDate firstDay, std::vector<ShiftRecords>& shifts,
                     std::optional<uchet::CalendarDate> eveningOnly = std::nullopt);
+
+// The same records added up as they are scanned, with no list of them kept: adders[i] adds up
+// the shift ending on firstDay + i, in the pass's walk order all the same (a night shift's
+// evening, met in the file before the morning it goes after, waits in one buffer until its
+// shift's next evening begins). Records out of date order that would come after their
+// shift's evening was added have the shift added up once more from a list of its records. The
+// adder of `eveningOnly` takes only the evening's records as the board's pass of that evening
+// reads them: none of its own day, and on 1 January none from the new year's table.
+void addLineShifts(const std::filesystem::path& directory, const stats::LineSpec& line, const ShiftHours& shift,
+                   uchet::CalendarDate firstDay, std::vector<ShiftAdder>& adders,
+                   std::optional<uchet::CalendarDate> eveningOnly = std::nullopt);
 
 }  // namespace history

@@ -63,7 +63,8 @@ private:
 
 // Adds one line's shift up as the refresh pass does at the end of the window on its day, with
 // the tariffs in force on that day. The caller hands the records in the pass's walk order: the
-// day's own, then the day before's.
+// day's own, then the day before's. Each record is added as it comes, its product's packs
+// counted with it for the statement's breakdown (products in the order first met).
 class ShiftAdder {
 public:
     ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day);
@@ -71,27 +72,31 @@ public:
     ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day,
                uchet::CalendarDate tariffDay);
     void addOwnDay(const TakenMinute& m) { add(m, day_); }
+    void addDayBefore(const TakenMinute& m) { add(m, dayBefore_); }
     void addDayBefore(const std::vector<TakenMinute>& minutes) {
-        const uchet::CalendarDate before = day_.addDays(-1);
-        for (const TakenMinute& m : minutes) add(m, before);
+        for (const TakenMinute& m : minutes) add(m, dayBefore_);
     }
-    // Counts the packs of each product among the records, for the statement's breakdown: apart
-    // from the adding, a run of one product at a time, which keeps the adding's loop as it was.
-    void tally(const std::vector<TakenMinute>& minutes);
     // The totals and the board's texts of them.
     ShiftFigures figures() const;
+    // Whether both hold the same figures to the last bit (a table read twice must give them).
+    bool sameFigures(const ShiftAdder& other) const;
 
 private:
     void add(const TakenMinute& m, uchet::CalendarDate date) {
         stats::AddRecord(totals_, stats::MinuteRecord{m.count, m.Kod, date}, *line_, products_.of(m.Kod));
+        // Records come in long runs of one product: the last one's place is tried first.
+        if (last_ >= packs_.size() || packs_[last_].kod != m.Kod) last_ = productIndex(m.Kod);
+        packs_[last_].Packs += m.count;
     }
-    ProductPacks& productOf(std::int32_t kod);
+    std::size_t productIndex(std::int32_t kod);
 
     const stats::LineSpec* line_;
     uchet::CalendarDate day_;
+    uchet::CalendarDate dayBefore_;
     DayProducts products_;
     stats::LineTotals totals_;
     std::vector<ProductPacks> packs_;
+    std::size_t last_ = 0;
 };
 
 }  // namespace history

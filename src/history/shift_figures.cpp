@@ -1,5 +1,7 @@
 #include "history/shift_figures.h"
 
+#include <algorithm>
+#include <bit>
 #include <iterator>
 
 #include "core/minute_of_day.h"
@@ -33,11 +35,11 @@ ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceList
 
 ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceLists& lists, uchet::CalendarDate day,
                        uchet::CalendarDate tariffDay)
-    : line_(&line), day_(day), products_(lists, tariffDay) {}
+    : line_(&line), day_(day), dayBefore_(day.addDays(-1)), products_(lists, tariffDay) {}
 
-ProductPacks& ShiftAdder::productOf(std::int32_t kod) {
-    for (ProductPacks& p : packs_)
-        if (p.kod == kod) return p;
+std::size_t ShiftAdder::productIndex(std::int32_t kod) {
+    for (std::size_t i = 0; i < packs_.size(); ++i)
+        if (packs_[i].kod == kod) return i;
     const stats::ProductValues& values = products_.of(kod);
     ProductPacks product;
     product.kod = kod;
@@ -45,16 +47,22 @@ ProductPacks& ShiftAdder::productOf(std::int32_t kod) {
     product.tarif = values.Tarif;
     if (const refdata::TTarif* row = products_.tarifRow(kod)) product.tarifStart = row->BegDat;
     packs_.push_back(std::move(product));
-    return packs_.back();
+    return packs_.size() - 1;
 }
 
-void ShiftAdder::tally(const std::vector<TakenMinute>& minutes) {
-    for (std::size_t i = 0; i < minutes.size();) {
-        const std::int32_t kod = minutes[i].Kod;
-        std::int64_t packs = 0;
-        for (; i < minutes.size() && minutes[i].Kod == kod; ++i) packs += minutes[i].count;
-        productOf(kod).Packs += packs;
-    }
+bool ShiftAdder::sameFigures(const ShiftAdder& other) const {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const stats::LineTotals &a = totals_, &b = other.totals_;
+    const bool totals = a.Packs == b.Packs && bits(a.Decalitres) == bits(b.Decalitres) &&
+                        a.WorkMinutes == b.WorkMinutes && a.IdleMinutes == b.IdleMinutes &&
+                        bits(a.PayableSum) == bits(b.PayableSum) && bits(a.LostProfit) == bits(b.LostProfit) &&
+                        a.CurrentCount == b.CurrentCount && a.LatestDate == b.LatestDate && a.MinCount == b.MinCount &&
+                        a.MaxCount == b.MaxCount && bits(a.CountSum) == bits(b.CountSum) &&
+                        a.RecordCount == b.RecordCount;
+    return totals && std::equal(packs_.begin(), packs_.end(), other.packs_.begin(), other.packs_.end(),
+                                [](const ProductPacks& x, const ProductPacks& y) {
+                                    return x.kod == y.kod && x.Packs == y.Packs;
+                                });
 }
 
 ShiftFigures ShiftAdder::figures() const {
@@ -77,8 +85,6 @@ ShiftFigures figuresOfShift(const ShiftRecords& records, uchet::CalendarDate day
     ShiftAdder adder(line, lists, day, tariffDay);
     for (const TakenMinute& m : records.ownDay) adder.addOwnDay(m);
     adder.addDayBefore(records.dayBefore);
-    adder.tally(records.ownDay);
-    adder.tally(records.dayBefore);
     return adder.figures();
 }
 
@@ -86,6 +92,11 @@ bool inEveningPart(uchet::CalendarDate day, const ShiftHours& shift,
                    const std::optional<uchet::LocalDateTime>& moment) {
     return moment && shift.overnight() && moment->date.addDays(1) == day &&
            uchet::minuteOfDay(moment->time) >= uchet::minuteOfDay(shift.fromText);
+}
+
+uchet::CalendarDate tariffDayAt(uchet::CalendarDate day, const ShiftHours& shift,
+                                const std::optional<uchet::LocalDateTime>& moment) {
+    return inEveningPart(day, shift, moment) ? moment->date : day;
 }
 
 uchet::CalendarDate takeShiftAsShownAt(ShiftRecords& records, uchet::CalendarDate day, const ShiftHours& shift,

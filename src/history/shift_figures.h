@@ -24,6 +24,11 @@ ShiftFigures figuresOfShift(const ShiftRecords& records, uchet::CalendarDate day
 // before, at From, and the board's pass of that moment reads that day only.
 bool inEveningPart(uchet::CalendarDate day, const ShiftHours& shift, const std::optional<uchet::LocalDateTime>& moment);
 
+// The day whose tariffs the shift ending on `day` is added at, as the board shows it at `moment`:
+// the evening's day in a night shift's evening part, else `day` itself.
+uchet::CalendarDate tariffDayAt(uchet::CalendarDate day, const ShiftHours& shift,
+                                const std::optional<uchet::LocalDateTime>& moment);
+
 // The shift ending on `day` as the board shows it at `moment` (none: at the end of its window),
 // the one rule every reader of a shift follows. Leaves in `records` what the board's pass of that
 // moment adds up, and returns the day whose tariffs it adds them at. They differ from the end's

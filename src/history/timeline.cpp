@@ -144,7 +144,7 @@ ShiftDetail readShiftDetail(const std::filesystem::path& directory, const refdat
         inEveningPart(day, shift, now) ? std::optional(day) : std::nullopt;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::vector<ShiftRecords> records(1);
-        scanLineShifts(directory, lines[i], shift, day, records, {}, eveningOnly);
+        scanLineShifts(directory, lines[i], shift, day, records, eveningOnly);
         const uchet::CalendarDate tariffDay = takeShiftAsShownAt(records[0], day, shift, now);
         detail.lines[i] = detailOfLineShift(records[0], day, shift, lines[i], lists, names, tariffDay);
         // A minute still to come is not a minute the logger missed.

@@ -325,7 +325,7 @@ class DaemonTest(unittest.TestCase):
         daemon = start(self.data)
         try:
             with StoppedThreads(daemon.proc.pid, "history") as workers:  # as on a hung share
-                self.assertEqual(workers, 2)
+                self.assertEqual(workers, 4)  # ServerLimits::tableWorkers
                 started = time.monotonic()
                 clients = [socket.create_connection(("127.0.0.1", daemon.port), timeout=queue_wait * 2)
                            for _ in range(3)]

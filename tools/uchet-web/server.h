@@ -31,7 +31,9 @@ struct ServerLimits {
     int writeTimeoutSeconds = 10;
     // Both timeouts above, for a read begun while three quarters of the places are taken.
     int crowdedTimeoutSeconds = 2;
-    std::size_t tableWorkers = 2;    // threads for the answers that read the tables
+    // Threads for the answers that read the tables; each answer reads its two lines side by side,
+    // so at most 8 threads read tables at once.
+    std::size_t tableWorkers = 4;
     std::size_t tableQueue = 16;     // such requests waiting for a worker; more get 503
     int tableQueueWaitSeconds = 10;  // one waiting longer gets 503 instead of its answer
 };
