@@ -1,7 +1,9 @@
 #include "engine/latest_record.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/minute_of_day.h"

@@ -6,6 +6,7 @@
 // judgement still counts only the window's records.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "dbf/table_file.h"
