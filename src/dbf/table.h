@@ -80,9 +80,11 @@ public:
     // "<component>: Field '<name>' not found" when the table has no such field.
     Field fieldByName(std::string_view name) const;
 
+    // The file the table opens, in the directory in use (useDirectory) or DatabaseName's.
+    std::filesystem::path resolveFile() const;
+
 private:
     [[noreturn]] void fail(const std::string& message) const;  // "<component>: <message>"
-    std::filesystem::path resolveFile() const;
 
     std::string componentName_;
     Session& session_;

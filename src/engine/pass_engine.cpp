@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "core/data_alias.h"
+#include "dbf/table_file.h"
+#include "engine/latest_record.h"
 #include "stats/bottling_lines.h"
 #include "stats/line_table.h"
 
@@ -11,6 +13,16 @@ namespace engine {
 namespace {
 
 constexpr const char* kUnknownError = "Unknown error";
+
+// The table's last record as it is now, in the directory the pass used. A table that cannot be
+// read again leaves the window's latest record as the one known: the pass's figures stand.
+std::optional<stats::LastRecord> lastRecordNow(const dbf::Table& table) {
+    try {
+        return lastTableRecord(dbf::TableFile(table.resolveFile()));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -57,6 +69,9 @@ PassResult PassEngine::runPass(stats::LabelSink& labels) {
     }
     result.instant = record.instant;
     result.lines = std::move(record.lines);
+    const std::array<const dbf::Table*, 2> tables{&tableUchet_, &tableUchet1_};
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        if (result.lines[i]) result.tableLast[i] = lastRecordNow(*tables[i]);
     if (result.status == PassStatus::Failed) result.failedLine = record.lineInProgress;
     return result;
 }

@@ -28,6 +28,10 @@ struct PassResult {
     uchet::LocalDateTime instant;  // the clock's first reading in the pass
     // Per line, in the order of stats::LineSpecs(): the figures behind the texts once shown.
     std::array<std::optional<stats::LineFigures>, 2> lines;
+    // Per line the pass showed: the last record its yearly table holds now, read after the pass
+    // from the table's end (engine::lastTableRecord), in the window or not; none when the end
+    // holds no whole record with a date and a time, or could not be read.
+    std::array<std::optional<stats::LastRecord>, 2> tableLast;
     // Failed: the line whose block failed (its table, or one of its records); none when the
     // pass failed before the line blocks (the window texts, the alias).
     std::optional<std::size_t> failedLine;

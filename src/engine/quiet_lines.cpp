@@ -1,6 +1,7 @@
 #include "engine/quiet_lines.h"
 
 #include "core/minute_of_day.h"
+#include "engine/latest_record.h"
 #include "stats/bottling_lines.h"
 
 namespace engine {
@@ -60,11 +61,26 @@ std::vector<uchet::JournalEntry> QuietLines::afterPass(const PassResult& result,
         if (!line) continue;
         const std::string name(stats::lineSpecs()[i].LineCaption);
         if (line->quiet && !quiet_[i]) {
-            std::string message = name + ": no record for " + std::to_string(line->minutes) + " minutes, ";
+            // The table's latest record, when the window does not hold it: one after the minute
+            // the count starts from is a logger running again outside the window (found by the
+            // judgement at a start after the window's end); an earlier one says since when it is dead.
+            const std::optional<stats::LastRecord> latest = latestRecord(result, i);
+            const bool outsideWindow = latest && (!line->lastTime || latest->timeText != *line->lastTime ||
+                                                  latest->date != result.lines[i]->last->date);
+            const std::int64_t countStart =
+                absoluteMinute(result.instant.date, uchet::minuteOfDay(result.instant.time)) - line->minutes;
+            const bool runningAgain =
+                outsideWindow && absoluteMinute(latest->date, uchet::recordMinuteOfDay(latest->timeText)) > countStart;
+            std::string message = name + ": no record for " + std::to_string(line->minutes) + " minutes" +
+                                  (runningAgain ? " of the shift window, " : ", ");
             message += line->lastTime
                            ? "the last at " + *line->lastTime + " on " + uchet::journalDate(result.lines[i]->last->date)
                            : "none since the shift window began at " + std::string(fromText);
-            message += "; is the logger running?";
+            if (outsideWindow)
+                message +=
+                    (runningAgain ? "; records came again outside the window, the latest at " : ", the latest at ") +
+                    latest->timeText + " on " + uchet::journalDate(latest->date);
+            if (!runningAgain) message += "; is the logger running?";
             entries.push_back({uchet::Priority::Warning, std::move(message)});
             quiet_[i] = true;
         } else if (!line->quiet && quiet_[i] && line->lastTime) {

@@ -109,10 +109,16 @@ bool lineNotRead(const PassSnapshot& pass, std::size_t line) {
 }
 
 std::optional<uchet::LocalDateTime> latestRecord(const BoardState& state, std::size_t line) {
-    if (line < state.lines.size() && state.lines[line].figures && state.lines[line].lastRecord)
-        return state.lines[line].lastRecord;
-    if (line < state.quiet.size() && state.quiet[line].quiet) return state.quiet[line].lastRecord;
-    return std::nullopt;
+    std::optional<uchet::LocalDateTime> latest;
+    const auto take = [&latest](const std::optional<uchet::LocalDateTime>& record) {
+        if (record && (!latest || *latest < *record)) latest = record;
+    };
+    if (line < state.lines.size() && state.lines[line].figures) {
+        take(state.lines[line].lastRecord);
+        take(state.lines[line].latestRecord);
+    }
+    if (line < state.quiet.size() && state.quiet[line].quiet) take(state.quiet[line].lastRecord);
+    return latest;
 }
 
 std::int64_t absoluteMinute(const uchet::LocalDateTime& instant) {
@@ -172,6 +178,7 @@ std::shared_ptr<const BoardState> nextState(const BoardState* previous, PassSnap
         if (pass.lines[i].figures) {
             kept.figures = pass.lines[i].figures;
             kept.lastRecord = pass.lines[i].lastRecord;
+            kept.latestRecord = pass.lines[i].latestRecord;
             kept.minutesAhead = pass.lines[i].minutesAhead;
         }
     }

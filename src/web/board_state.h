@@ -52,9 +52,9 @@ bool lineIsQuiet(const PassSnapshot& pass, std::size_t line);
 // keeps what was last judged of it.
 bool lineNotRead(const PassSnapshot& pass, std::size_t line);
 
-// The line's latest record the service knows: the one in the window of the last pass that read
-// the line, or while the line is quiet and that window holds none, the one its quiet count
-// started from.
+// The line's latest record the service knows: the latest its table held at the last pass that
+// read the line (in the window or after it), or while the line is quiet and the table holds
+// none, the one its quiet count started from.
 std::optional<uchet::LocalDateTime> latestRecord(const BoardState& state, std::size_t line);
 
 // While the line's latest record is dated more than engine::kClockAheadMinutes after the pass

@@ -147,8 +147,9 @@ std::string metricsText(const BoardState* state, const std::string& version, con
         }
         const PassSnapshot& pass = *state->latest;
         head(out, "uchet_line_last_record_timestamp_seconds", "gauge",
-             "Unix time of the line's latest record the service knows: in the current shift window, or while the "
-             "line is quiet and the window holds none, the one its quiet minutes are counted from.");
+             "Unix time of the line's latest record the service knows: the latest its table held at the last pass "
+             "that read the line, in the shift window or not, or while the line is quiet and the table holds none, "
+             "the one its quiet minutes are counted from.");
         for (std::size_t i = 0; i < state->lines.size(); ++i) {
             const std::optional<uchet::LocalDateTime> record = latestRecord(*state, i);
             if (!record) continue;

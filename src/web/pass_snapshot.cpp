@@ -3,6 +3,7 @@
 #include "core/minute_of_day.h"
 #include "core/shown_text.h"
 #include "engine/clock_ahead.h"
+#include "engine/latest_record.h"
 #include "engine/quiet_lines.h"
 #include "stats/bottling_lines.h"
 
@@ -15,6 +16,13 @@ std::optional<uchet::TimeOfDay> recordTime(const std::string& text) {
     const int minute = uchet::recordMinuteOfDay(text);
     if (minute < 0) return std::nullopt;
     return uchet::TimeOfDay{minute / 60, minute % 60, 0, 0};
+}
+
+std::optional<uchet::LocalDateTime> recordInstant(const std::optional<stats::LastRecord>& record) {
+    if (!record) return std::nullopt;
+    const auto time = recordTime(record->timeText);
+    if (!time) return std::nullopt;
+    return uchet::LocalDateTime{record->date, *time};
 }
 
 }  // namespace
@@ -46,14 +54,12 @@ PassSnapshot snapshotOf(const engine::PassResult& pass, const std::string& fromT
     snapshot.message = uchet::shownText(pass.message, uchet::LineBreaks::Kept);  // shown on pages and /healthz
     const auto& lines = stats::lineSpecs();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt, engine::minutesAhead(pass, i)};
+        LineState line{std::string(lines[i].LineCaption), std::nullopt, std::nullopt, engine::minutesAhead(pass, i),
+                       std::nullopt};
         if (const auto& figures = pass.lines[i]) {
             line.figures = inBaseUnits(*figures);
-            if (figures->last) {
-                if (const auto time = recordTime(figures->last->timeText)) {
-                    line.lastRecord = uchet::LocalDateTime{figures->last->date, *time};
-                }
-            }
+            line.lastRecord = recordInstant(figures->last);
+            line.latestRecord = recordInstant(engine::latestRecord(pass, i));
         }
         snapshot.lines.push_back(std::move(line));
     }

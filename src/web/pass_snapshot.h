@@ -37,6 +37,9 @@ struct LineState {
     // Whole minutes from the pass's minute to the latest record's (positive: dated after the
     // pass, engine::MinutesAhead); none without a record whose TIME reads as a time.
     std::optional<std::int64_t> minutesAhead;
+    // The line's latest record its table holds now, in the window or after it (a logger running
+    // again once the window is over): engine::latestRecord.
+    std::optional<uchet::LocalDateTime> latestRecord;
 };
 
 // A line's standing by the engine's quiet-line rule, inside the window after a pass that

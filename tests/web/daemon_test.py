@@ -862,6 +862,40 @@ class QuietStandingTest(unittest.TestCase):
                     self.assertEqual(journal, ["<4>uchet-web: 2026-12-24 20:30:00 ПЭТ-12: no record for 50 minutes, "
                                                "the last at 19:40 on 2026-12-24; is the logger running?"])
 
+    def test_a_logger_running_again_after_the_window_is_the_latest_record_named_while_the_line_stays_quiet(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-back-") as tmp:
+            # ПЭТ-12's logger died at 14:00, Линия 1's before the window opened; both run again
+            # from 21:00, after the window's end, up to the service's clock.
+            data = self.make_lines(tmp, self.at(14, 1), self.at(7, 0))
+            for name, prefix in [("pet", "4127"), ("line1", "4705")]:
+                source = os.path.join(tmp, name)
+                subprocess.run([ARGS.logger, "--data", source, "--from", webtest.minute_text(self.at(21, 0)),
+                                "--to", webtest.minute_text(self.at(22, 0)), "--quiet"], check=True, timeout=120)
+                shutil.copy(os.path.join(source, prefix + "2026.dbf"), data)
+            daemon = webtest.Daemon(ARGS.web, data, extra=["--from", self.WINDOW[0], "--to", self.WINDOW[1],
+                                                            "--now", "2026-12-24 22:00:00"])
+            try:
+                board, families, per_line = self.state(daemon)
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            # Still quiet, counted from the window's last record (or its opening): the judgement
+            # waits for a record inside a window.
+            self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 1, "Линия 1": 1})
+            self.assertIn(per_line("uchet_line_last_record_age_seconds")["ПЭТ-12"], [480 * 60, 481 * 60])
+            self.assertIn(per_line("uchet_line_last_record_age_seconds")["Линия 1"], [841 * 60, 842 * 60])
+            # The record the summary names: the logger's newest, not the window's.
+            latest = time.mktime(self.at(21, 59).timetuple())
+            self.assertEqual(per_line("uchet_line_last_record_timestamp_seconds"), {"ПЭТ-12": latest, "Линия 1": latest})
+            # The board's own figures and record are the window's.
+            self.assertEqual([line["last_record"] for line in board["lines"]],
+                             [{"date": "24.12.2026", "time": "14:00"}, None])
+            self.assertEqual(self.journal(daemon), [
+                "<4>uchet-web: 2026-12-24 20:30:00 ПЭТ-12: no record for 390 minutes of the shift window, the last "
+                "at 14:00 on 2026-12-24; records came again outside the window, the latest at 21:59 on 2026-12-24",
+                "<4>uchet-web: 2026-12-24 20:30:00 Линия 1: no record for 751 minutes of the shift window, none "
+                "since the shift window began at 08:00; records came again outside the window, the latest at 21:59 "
+                "on 2026-12-24"])
+
     def test_one_lines_failing_table_never_lowers_the_others_judgement(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-one-line-") as tmp:
             # Линия 1's logger died at 14:00; ПЭТ-12's runs up to the service's clock.

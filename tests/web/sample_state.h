@@ -28,8 +28,9 @@ inline web::PassSnapshot samplePass(engine::PassStatus status = engine::PassStat
     figures.minimumPerHour = 60;
     figures.maximumPerHour = 1620;
     figures.averagePerHour = 1351;
-    pass.lines = {{"ПЭТ-12", figures, uchet::LocalDateTime{{2026, 6, 15}, {11, 59, 0, 0}}, -1},
-                  {"Линия 1", figures, std::nullopt, std::nullopt}};
+    const uchet::LocalDateTime lastRecord{{2026, 6, 15}, {11, 59, 0, 0}};
+    pass.lines = {{"ПЭТ-12", figures, lastRecord, -1, lastRecord},
+                  {"Линия 1", figures, std::nullopt, std::nullopt, std::nullopt}};
     pass.durationSeconds = 0.0125;
     pass.finishedUnixSeconds = 1781510405.5;
     return pass;
