@@ -18,7 +18,7 @@ std::string csvReport(const Report& report);
 // One CSV field, quoted where it must be.
 std::string csvField(std::string_view text);
 
-// An Office Open XML workbook (.xlsx) to print and sign: «Итого» (both lines and their sum), a
+// An Office Open XML workbook (.xlsx) to print and sign: «Итого» (the lines and their sum), a
 // sheet per line, «Продукция и тарифы»; typed cells, the totals as formulas with their values
 // stored, every sheet set up for A4 landscape one page wide. Throws std::runtime_error when it
 // cannot be made.
