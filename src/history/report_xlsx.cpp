@@ -1,5 +1,5 @@
 // The statement as a workbook the accountant opens without an import, checks and prints: typed
-// cells; «Итого» over both lines; a sheet per line so that every column of a sheet sums to that
+// cells; «Итого» over all the lines; a sheet per line so that every column of a sheet sums to that
 // line's totals; «Продукция и тарифы», from which the sum payable can be worked out by hand;
 // every sheet set up to print on A4.
 #include <algorithm>
@@ -36,7 +36,7 @@ constexpr const char* kBilledNote =
     "тариф дают сумму, что может расходиться с ними на копейки: табло отсекает сумму каждой смены до копейки "
     "отдельно, строка по продукции отсекается один раз; причина и разница — под строками каждой линии.";
 
-// A statement is at most two lines of kMaxDays rows, some tens of kilobytes: anything near
+// A statement is at most kLineCount lines of kMaxDays rows, some tens of kilobytes: anything near
 // this is a fault, not a report.
 constexpr std::uintmax_t kMaxWorkbookBytes = 16u << 20;
 
