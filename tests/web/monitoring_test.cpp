@@ -410,7 +410,11 @@ TEST(ProcStat, ReadsTheFieldsAfterTheCommandNameWhateverItHolds) {
     EXPECT_EQ(web::parseBootTime("cpu  1 2 3\nintr 5\nbtime 1781500000\nprocesses 9\n"), 1781500000u);
     EXPECT_FALSE(web::parseBootTime("cpu  1 2 3\nbtime x\n"));
     EXPECT_FALSE(web::parseBootTime("cpu  1 2 3\n"));
-    // And this process's own, as /metrics reads it.
+}
+
+// This process's own, as /metrics reads it. Its start is worked out from the boot time /proc
+// gives, on the real clock: scripts/faketime-suite leaves this test out.
+TEST(ProcessStartTime, ThisProcessAsMetricsReadsIt) {
     const web::ProcessFigures own = web::readProcessFigures();
     ASSERT_TRUE(own.residentBytes && own.startTimeSeconds && own.openFds && own.maxFds);
     EXPECT_LE(*own.startTimeSeconds, static_cast<double>(std::time(nullptr)) + 1);

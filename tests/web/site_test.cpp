@@ -573,7 +573,8 @@ TEST(ShiftPage, TheStopsEndWithTheShiftsLostProfitAndSayWhyTheRowsDiffer) {
 
     // Idle records outside the stops are said too.
     pet.idleOutsideStops = 2;
-    EXPECT_NE(web::shiftPageHtml(detail, {{2026, 6, 16}, {9, 0, 0, 0}}, "", "").find("которых нет в строках (2)"), std::string::npos);
+    EXPECT_NE(web::shiftPageHtml(detail, {{2026, 6, 16}, {9, 0, 0, 0}}, "", "").find("которых нет в строках (2)"),
+              std::string::npos);
 }
 
 }  // namespace
