@@ -9,6 +9,7 @@
 #include "history/shift_figures.h"
 #include "history/shift_hours.h"
 #include "refdata/reference_lists.h"
+#include "stats/bottling_lines.h"
 
 namespace history {
 
@@ -24,8 +25,8 @@ struct HistoryRequest {
     int dayCount() const { return static_cast<int>(lastDay.dayNumber() - firstDay.dayNumber()) + 1; }
 };
 
-// Both lines' figures, in the order of stats::LineSpecs(), one entry per day in date order.
-using History = std::array<std::vector<ShiftFigures>, 2>;
+// Every line's figures, in the order of stats::lineSpecs(), one entry per day in date order.
+using History = std::array<std::vector<ShiftFigures>, stats::kLineCount>;
 
 // Reads every yearly table the days need once (again only when it grew or changed under the
 // read, see ReadWholeTable), and adds each day's shift up as the board

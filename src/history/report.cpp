@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/formats.h"
 #include "core/minute_of_day.h"
@@ -12,27 +13,65 @@ namespace history {
 
 namespace {
 
-void add(ReportRow& sum, const ReportRow& row) {
-    sum.Packs += row.Packs;
-    sum.decalitreHundredths += row.decalitreHundredths;
-    sum.payableHundredths += row.payableHundredths;
-    sum.WorkMinutes += row.WorkMinutes;
-    sum.IdleMinutes += row.IdleMinutes;
-    sum.lostProfitHundredths += row.lostProfitHundredths;
-}
-
 // One figure of a row cut; one that no statement can hold (the board's INF) is named with its
 // line and day.
-Hundredths cutFigure(double value, const char* figure, std::size_t line, uchet::CalendarDate day) {
+Hundredths cutFigure(double value, std::string_view figure, std::size_t line, uchet::CalendarDate day) {
     try {
         return cutHundredths(value);
     } catch (const std::range_error& e) {
         throw std::range_error(std::string(stats::lineSpecs()[line].LineCaption) + ", " +
-                               uchet::boardFormats().dateText(day) + ", " + figure + ": " + e.what());
+                               uchet::boardFormats().dateText(day) + ", " + std::string(figure) + ": " + e.what());
     }
 }
 
+// A day's row: each statement figure taken from the shift's totals as its descriptor says.
+ReportRow dayRow(const ShiftFigures& figures, std::size_t line) {
+    const stats::LineTotals& t = figures.totals;
+    ReportRow row;
+    row.date = figures.date;
+    for (const stats::Figure figure : stats::kStatementFigures) {
+        const stats::FigureSpec& spec = stats::figureSpec(figure);
+        const RowFigure& member = rowFigure(figure);
+        if (member.whole) row.*member.whole = t.*spec.whole;
+        if (member.money) row.*member.money = cutFigure(t.*spec.amount, spec.errorName, line, figures.date);
+        // A statement's rate is the one a period has: the average over its minutes.
+        if (member.perHour) row.*member.perHour = stats::averagePerHour(t);
+    }
+    row.texts = figures.texts;
+    return row;
+}
+
 }  // namespace
+
+const RowFigure& rowFigure(stats::Figure figure) {
+    using F = stats::Figure;
+    static const RowFigure kPacks{&ReportRow::Packs}, kDecalitres{nullptr, &ReportRow::decalitreHundredths},
+        kPayable{nullptr, &ReportRow::payableHundredths}, kWork{&ReportRow::WorkMinutes},
+        kIdle{&ReportRow::IdleMinutes}, kLostProfit{nullptr, &ReportRow::lostProfitHundredths},
+        kAverage{nullptr, nullptr, &ReportRow::averagePerHour}, kNone{};
+    switch (figure) {
+        case F::Packs: return kPacks;
+        case F::Decalitres: return kDecalitres;
+        case F::Payable: return kPayable;
+        case F::WorkTime: return kWork;
+        case F::IdleTime: return kIdle;
+        case F::LostProfit: return kLostProfit;
+        case F::Average: return kAverage;
+        case F::Current:
+        case F::Minimum:
+        case F::Maximum: break;
+    }
+    return kNone;  // a figure no statement holds
+}
+
+void addSummed(ReportRow& sum, const ReportRow& row) {
+    for (const stats::Figure figure : stats::kStatementFigures) {
+        if (!stats::figureSpec(figure).summed) continue;
+        const RowFigure& member = rowFigure(figure);
+        if (member.whole) sum.*member.whole += row.*member.whole;
+        if (member.money) sum.*member.money += row.*member.money;
+    }
+}
 
 std::optional<HistoryRequest> begunDays(const HistoryRequest& request, const uchet::LocalDateTime& now) {
     // A day's window opens at From on the day itself, or on the day before for a night shift.
@@ -72,19 +111,10 @@ Report makeReport(const History& history, const HistoryRequest& request, const u
         stats::LineTotals month;   // the same of the month so far
         for (const ShiftFigures& figures : history[line]) {
             const stats::LineTotals& t = figures.totals;
-            ReportRow row;
-            row.date = figures.date;
-            row.Packs = t.Packs;
-            row.decalitreHundredths = cutFigure(t.Decalitres, "decalitres", line, figures.date);
-            row.payableHundredths = cutFigure(t.PayableSum, "the sum payable", line, figures.date);
-            row.WorkMinutes = t.WorkMinutes;
-            row.IdleMinutes = t.IdleMinutes;
-            row.lostProfitHundredths = cutFigure(t.LostProfit, "the lost profit", line, figures.date);
-            row.averagePerHour = stats::averagePerHour(t);
-            row.texts = figures.texts;
+            ReportRow row = dayRow(figures, line);
             row.complete = shiftEnded(figures.date, request.shift, now);
             out.totals.complete = out.totals.complete && row.complete;
-            add(out.totals, row);
+            addSummed(out.totals, row);
             period.CountSum += t.CountSum;
             period.RecordCount += t.RecordCount;
             if (out.months.empty() || out.months.back().date.month != row.date.month ||
@@ -95,7 +125,7 @@ Report makeReport(const History& history, const HistoryRequest& request, const u
             }
             ReportRow& monthRow = out.months.back();
             monthRow.complete = monthRow.complete && row.complete;
-            add(monthRow, row);
+            addSummed(monthRow, row);
             month.CountSum += t.CountSum;
             month.RecordCount += t.RecordCount;
             monthRow.averagePerHour = stats::averagePerHour(month);

@@ -13,6 +13,8 @@
 #include "history/product_breakdown.h"
 #include "history/product_names.h"
 #include "history/statement.h"
+#include "stats/bottling_lines.h"
+#include "stats/figures.h"
 
 namespace history {
 
@@ -29,11 +31,21 @@ struct ReportRow {
     Hundredths lostProfitHundredths;
     // Packs per hour over the row's minutes ("0" on the board when there were none).
     std::optional<std::int64_t> averagePerHour;
-    std::array<std::string, 10> texts;  // the board's texts (day rows only)
+    std::array<std::string, stats::kFigureCount> texts;  // the board's texts (day rows only)
     // False while the day's shift window is still open: its figures are those of the moment,
     // not the shift's. A totals row is complete when all its days are.
     bool complete = true;
 };
+
+// Where a row holds one of stats::kStatementFigures: the one member of its kind's type.
+struct RowFigure {
+    std::int64_t ReportRow::*whole = nullptr;                   // FigureKind::Whole and Minutes
+    Hundredths ReportRow::*money = nullptr;                     // FigureKind::Money
+    std::optional<std::int64_t> ReportRow::*perHour = nullptr;  // FigureKind::PerHour
+};
+const RowFigure& rowFigure(stats::Figure figure);
+// Adds `row` into `sum`: the figures a totals row sums (FigureSpec::summed).
+void addSummed(ReportRow& sum, const ReportRow& row);
 
 struct LineReport {
     std::size_t line = 0;  // into stats::LineSpecs()
@@ -53,7 +65,7 @@ struct LineReport {
 struct Report {
     HistoryRequest request;     // as asked; the rows stop at the last day whose shift has begun
     uchet::LocalDateTime made;  // the moment the report was made
-    std::array<LineReport, 2> lines;
+    std::array<LineReport, stats::kLineCount> lines;
     StatementParties parties;  // who bills whom and signs; the tables do not say
 
     // Whether a shift still under way is among the rows.

@@ -46,8 +46,10 @@ std::string csvField(std::string_view text) {
 
 std::string csvReport(const Report& report) {
     std::string out = kByteOrderMark;
-    appendFields(out, {C::kLine, C::kDate, C::kShift, C::kPacks, C::kDecalitres, C::kPayable, C::kWork, C::kIdle,
-                       C::kLostProfit, C::kAverage, C::kState});
+    std::vector<std::string> headings = {C::kLine, C::kDate, C::kShift};
+    for (std::string& heading : statementHeadings()) headings.push_back(std::move(heading));
+    headings.emplace_back(C::kState);
+    appendFields(out, headings);
     const std::string shift = report.request.shift.text();
     const auto& lines = stats::lineSpecs();
     for (const LineReport& line : report.lines)

@@ -18,36 +18,34 @@ std::string csvReport(const Report& report);
 // One CSV field, quoted where it must be.
 std::string csvField(std::string_view text);
 
-// An Office Open XML workbook (.xlsx) to print and sign: «Итого» (both lines and their sum), a
+// An Office Open XML workbook (.xlsx) to print and sign: «Итого» (the lines and their sum), a
 // sheet per line, «Продукция и тарифы»; typed cells, the totals as formulas with their values
 // stored, every sheet set up for A4 landscape one page wide. Throws std::runtime_error when it
 // cannot be made.
 std::string xlsxReport(const Report& report);
 
-// The same rows as JSON, with the board's ten texts of each day beside them.
+// The same rows as JSON, with the board's texts of each day beside them.
 std::string jsonReport(const Report& report);
 
 // A table per line for the terminal.
 std::string textReport(const Report& report);
 
-// A row's figures as every form writes them, in column order from the packs on: decimal comma,
-// durations as hours:minutes, the average empty when the row has no minutes (null in JSON).
+// A row's figures as every form writes them, in the order of stats::kStatementFigures: decimal
+// comma, durations as hours:minutes, the average empty when the row has no minutes (null in JSON).
 std::vector<std::string> figureCells(const ReportRow& row);
+// The figures' column headings, in the same order.
+std::vector<std::string> statementHeadings();
+// One figure's heading: "Выпущено, упак".
+std::string statementHeading(stats::Figure figure);
 // Whether the row's shift is over, in words: the last column of every table.
 const char* stateText(const ReportRow& row);
 
-// The columns every form shows, in order.
+// The columns every form shows, in order: the line, the date, the shift, the figures, the state.
 struct ReportColumns {
     static constexpr const char* kLine = "Линия";
     static constexpr const char* kDate = "Дата";
     static constexpr const char* kShift = "Смена";
-    static constexpr const char* kPacks = "Выпущено, упак";
-    static constexpr const char* kDecalitres = "Выпущено, дал";
-    static constexpr const char* kPayable = "Сумма за оплату услуги, руб";
-    static constexpr const char* kWork = "Работа линии, ч:мин";
-    static constexpr const char* kIdle = "Простои, ч:мин";
-    static constexpr const char* kLostProfit = "Упущенная выгода, руб";
-    static constexpr const char* kAverage = "Средняя производительность, упак/час";
+    // here the figures' columns: statementHeadings()
     static constexpr const char* kState = "Состояние";
     static constexpr const char* kTotals = "Итого";
     static constexpr const char* kFinished = "завершена";

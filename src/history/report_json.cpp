@@ -10,15 +10,30 @@ namespace history {
 namespace {
 
 void appendFigures(std::string& out, const ReportRow& row) {
-    out += "\"packs\":" + std::to_string(row.Packs);
-    out += ",\"decalitres\":" + hundredthsText(row.decalitreHundredths, '.');
-    out += ",\"payable\":" + hundredthsText(row.payableHundredths, '.');
-    out += ",\"work_minutes\":" + std::to_string(row.WorkMinutes);
-    out += ",\"work_time\":" + uchet::jsonString(stats::MinutesText(static_cast<std::int32_t>(row.WorkMinutes)));
-    out += ",\"idle_minutes\":" + std::to_string(row.IdleMinutes);
-    out += ",\"idle_time\":" + uchet::jsonString(stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)));
-    out += ",\"lost_profit\":" + hundredthsText(row.lostProfitHundredths, '.');
-    out += ",\"average_per_hour\":" + (row.averagePerHour ? std::to_string(*row.averagePerHour) : std::string("null"));
+    const char* separator = "";
+    for (const stats::Figure figure : stats::kStatementFigures) {
+        const stats::FigureSpec& spec = stats::figureSpec(figure);
+        const RowFigure& member = rowFigure(figure);
+        out += separator;
+        separator = ",";
+        const std::string key = "\"" + std::string(spec.jsonKey);
+        switch (spec.kind) {
+            case stats::FigureKind::Whole: out += key + "\":" + std::to_string(row.*member.whole); break;
+            case stats::FigureKind::Money: out += key + "\":" + hundredthsText(row.*member.money, '.'); break;
+            case stats::FigureKind::Minutes: {
+                const std::int64_t minutes = row.*member.whole;
+                out += key + "_minutes\":" + std::to_string(minutes);
+                out +=
+                    "," + key + "_time\":" + uchet::jsonString(stats::MinutesText(static_cast<std::int32_t>(minutes)));
+                break;
+            }
+            case stats::FigureKind::PerHour: {
+                const std::optional<std::int64_t>& rate = row.*member.perHour;
+                out += key + "\":" + (rate ? std::to_string(*rate) : std::string("null"));
+                break;
+            }
+        }
+    }
     out += std::string(",\"complete\":") + (row.complete ? "true" : "false");
 }
 

@@ -27,13 +27,31 @@ std::vector<std::string> cells(const std::string& date, const ReportRow& row) {
 }  // namespace
 
 std::vector<std::string> figureCells(const ReportRow& row) {
-    return {std::to_string(row.Packs),
-            hundredthsText(row.decalitreHundredths, ','),
-            hundredthsText(row.payableHundredths, ','),
-            stats::MinutesText(static_cast<std::int32_t>(row.WorkMinutes)),
-            stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)),
-            hundredthsText(row.lostProfitHundredths, ','),
-            row.averagePerHour ? std::to_string(*row.averagePerHour) : std::string()};
+    std::vector<std::string> cells;
+    for (const stats::Figure figure : stats::kStatementFigures) {
+        const RowFigure& member = rowFigure(figure);
+        switch (stats::figureSpec(figure).kind) {
+            case stats::FigureKind::Whole: cells.push_back(std::to_string(row.*member.whole)); break;
+            case stats::FigureKind::Money: cells.push_back(hundredthsText(row.*member.money, ',')); break;
+            case stats::FigureKind::Minutes:
+                cells.push_back(stats::MinutesText(static_cast<std::int32_t>(row.*member.whole)));
+                break;
+            case stats::FigureKind::PerHour: {
+                const std::optional<std::int64_t>& rate = row.*member.perHour;
+                cells.push_back(rate ? std::to_string(*rate) : std::string());
+                break;
+            }
+        }
+    }
+    return cells;
+}
+
+std::string statementHeading(stats::Figure figure) { return std::string(stats::figureSpec(figure).statementHeading); }
+
+std::vector<std::string> statementHeadings() {
+    std::vector<std::string> headings;
+    for (const stats::Figure figure : stats::kStatementFigures) headings.push_back(statementHeading(figure));
+    return headings;
 }
 
 const char* stateText(const ReportRow& row) { return row.complete ? C::kFinished : C::kRunning; }
@@ -53,8 +71,10 @@ std::string textReport(const Report& report) {
     for (const LineReport& line : report.lines) {
         out += std::string(lines[line.line].LineCaption) + ", смена " + report.request.shift.text() + ", " +
                formats.dateText(report.request.firstDay) + " - " + formats.dateText(report.request.lastDay) + "\n";
-        std::vector<std::vector<std::string>> table = {
-            {C::kDate, C::kPacks, C::kDecalitres, C::kPayable, C::kWork, C::kIdle, C::kLostProfit, C::kAverage, ""}};
+        std::vector<std::string> headings = statementHeadings();
+        headings.insert(headings.begin(), C::kDate);
+        headings.emplace_back("");  // the state's column has no heading on the terminal
+        std::vector<std::vector<std::string>> table = {headings};
         for (const ReportRow& row : line.days) table.push_back(cells(formats.dateText(row.date), row));
         table.push_back(cells(C::kTotals, line.totals));
         std::vector<std::size_t> widths(table[0].size(), 0);

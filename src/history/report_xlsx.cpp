@@ -1,5 +1,5 @@
 // The statement as a workbook the accountant opens without an import, checks and prints: typed
-// cells; «Итого» over both lines; a sheet per line so that every column of a sheet sums to that
+// cells; «Итого» over all the lines; a sheet per line so that every column of a sheet sums to that
 // line's totals; «Продукция и тарифы», from which the sum payable can be worked out by hand;
 // every sheet set up to print on A4.
 #include <algorithm>
@@ -36,7 +36,7 @@ constexpr const char* kBilledNote =
     "тариф дают сумму, что может расходиться с ними на копейки: табло отсекает сумму каждой смены до копейки "
     "отдельно, строка по продукции отсекается один раз; причина и разница — под строками каждой линии.";
 
-// A statement is at most two lines of kMaxDays rows, some tens of kilobytes: anything near
+// A statement is at most kLineCount lines of kMaxDays rows, some tens of kilobytes: anything near
 // this is a fault, not a report.
 constexpr std::uintmax_t kMaxWorkbookBytes = 16u << 20;
 
@@ -124,36 +124,27 @@ std::size_t longestWord(std::string_view text) {
     return longest;
 }
 
-enum Column : lxw_col_t {
-    kLine,
-    kDate,
-    kShift,
-    kPacks,
-    kDecalitres,
-    kPayable,
-    kWork,
-    kIdle,
-    kLostProfit,
-    kAverage,
-    kState,
-    kColumns
-};
+// A line sheet's columns: the line, the date, the shift, the figures in the statement's order,
+// the state.
+using Column = lxw_col_t;
+constexpr Column kLine = 0, kDate = 1, kShift = 2, kFirstFigure = 3;
+constexpr Column kState = kFirstFigure + static_cast<Column>(stats::kStatementFigures.size());
+constexpr Column kColumns = kState + 1;
+
+constexpr Column columnOf(stats::Figure figure) {
+    Column column = kFirstFigure;
+    while (stats::kStatementFigures[column - kFirstFigure] != figure) ++column;
+    return column;
+}
+// The figures the products sheet sets beside the line's: its rows hold these three.
+constexpr Column kPacks = columnOf(stats::Figure::Packs), kDecalitres = columnOf(stats::Figure::Decalitres),
+                 kPayable = columnOf(stats::Figure::Payable);
 
 // A spreadsheet's number keeps 15 significant digits. A figure with more (only an absurd tariff
 // makes one) is written as the text of all its digits, which the sheet shows whole, instead of a
 // number that would read as another figure.
 constexpr std::size_t kNumberDigits = 15;
 bool fitsANumber(const Hundredths& figure) { return figure.significantDigits() <= kNumberDigits; }
-
-// The money and volume columns, with the row's figure each holds.
-struct HundredthsColumn {
-    lxw_col_t column;
-    Hundredths ReportRow::*figure;
-};
-
-constexpr HundredthsColumn kHundredthsColumns[] = {{kDecalitres, &ReportRow::decalitreHundredths},
-                                                   {kPayable, &ReportRow::payableHundredths},
-                                                   {kLostProfit, &ReportRow::lostProfitHundredths}};
 
 // Whether a line sheet's column holds numbers only, so that its totals are its SUM.
 bool columnSums(const LineReport& line, Hundredths ReportRow::*figure) {
@@ -162,8 +153,12 @@ bool columnSums(const LineReport& line, Hundredths ReportRow::*figure) {
     return numbers;
 }
 
-const char* const kHeadings[kColumns] = {C::kLine, C::kDate, C::kShift,      C::kPacks,   C::kDecalitres, C::kPayable,
-                                         C::kWork, C::kIdle, C::kLostProfit, C::kAverage, C::kState};
+std::vector<std::string> lineSheetHeadings() {
+    std::vector<std::string> headings = {C::kLine, C::kDate, C::kShift};
+    for (std::string& heading : statementHeadings()) headings.push_back(std::move(heading));
+    headings.emplace_back(C::kState);
+    return headings;
+}
 
 // A line sheet's rows: the title, the headings, the days from kFirstDayRow on, then the totals.
 constexpr lxw_row_t kTitleRow = 0, kHeadingRow = 1, kFirstDayRow = 2;
@@ -328,10 +323,13 @@ public:
     LineSheet(const Book& book, const LineReport& line)
         : caption_(lineCaption(line)), shift_(book.shift), worksheet_(addSheet(book, caption_)) {
         // A column's totals are its SUM only where every figure in it is a number.
-        for (const auto& [column, figure] : kHundredthsColumns) summed_[column] = columnSums(line, figure);
+        for (const stats::Figure figure : stats::kStatementFigures)
+            if (const RowFigure& member = rowFigure(figure); member.money)
+                summed_[columnOf(figure)] = columnSums(line, member.money);
         writeTitle(book, worksheet_, caption_ + " — выработка " + book.period);
+        const std::vector<std::string> headings = lineSheetHeadings();
         for (lxw_col_t c = 0; c < kColumns; ++c)
-            check(worksheet_write_string(worksheet_, kHeadingRow, c, kHeadings[c], book.heading));
+            check(worksheet_write_string(worksheet_, kHeadingRow, c, headings[c].c_str(), book.heading));
         std::vector<std::vector<std::string>> shown;
         const auto cells = [&](const std::string& date, const ReportRow& r) {
             std::vector<std::string> texts = {caption_, date, shift_};
@@ -367,8 +365,7 @@ public:
             check(worksheet_set_h_pagebreaks(worksheet_, breaks.data()));
         }
         setUpPages(book, worksheet_, kHeadingRow);
-        fitColumns(worksheet_, shown, std::vector<std::string>(std::begin(kHeadings), std::end(kHeadings)), kHeadingRow,
-                   book.heading);
+        fitColumns(worksheet_, shown, headings, kHeadingRow, book.heading);
     }
 
 private:
@@ -403,24 +400,34 @@ private:
             formula += ")";
             check(worksheet_write_formula_num(worksheet_, row, column, formula.c_str(), format, value));
         };
-        put(kPacks, static_cast<double>(figures.Packs), f.integer);
-        put(kWork, days(figures.WorkMinutes), f.duration);
-        put(kIdle, days(figures.IdleMinutes), f.duration);
-        for (const auto& [column, member] : kHundredthsColumns) {
-            const Hundredths& figure = figures.*member;
-            if (fitsANumber(figure) && (!sums || summed_[column])) {
-                put(column, figure.units(), f.hundredths);
-            } else {
-                check(
-                    worksheet_write_string(worksheet_, row, column, hundredthsText(figure, ',').c_str(), f.hundredths));
+        for (const stats::Figure figure : stats::kStatementFigures) {
+            const Column column = columnOf(figure);
+            const RowFigure& member = rowFigure(figure);
+            switch (stats::figureSpec(figure).kind) {
+                case stats::FigureKind::Whole:
+                    put(column, static_cast<double>(figures.*member.whole), f.integer);
+                    break;
+                case stats::FigureKind::Minutes: put(column, days(figures.*member.whole), f.duration); break;
+                case stats::FigureKind::Money: {
+                    const Hundredths& value = figures.*member.money;
+                    if (fitsANumber(value) && (!sums || summed_[column]))
+                        put(column, value.units(), f.hundredths);
+                    else
+                        check(worksheet_write_string(worksheet_, row, column, hundredthsText(value, ',').c_str(),
+                                                     f.hundredths));
+                    break;
+                }
+                case stats::FigureKind::PerHour: {
+                    // The period's rate is over its minutes, not a sum of the rows': a plain value.
+                    const std::optional<std::int64_t>& rate = figures.*member.perHour;
+                    if (rate)
+                        check(worksheet_write_number(worksheet_, row, column, static_cast<double>(*rate), f.integer));
+                    else
+                        check(worksheet_write_blank(worksheet_, row, column, f.integer));
+                    break;
+                }
             }
         }
-        // The period's average is over its minutes, not a sum of the rows': a plain value.
-        if (figures.averagePerHour)
-            check(worksheet_write_number(worksheet_, row, kAverage, static_cast<double>(*figures.averagePerHour),
-                                         f.integer));
-        else
-            check(worksheet_write_blank(worksheet_, row, kAverage, f.integer));
         check(worksheet_write_string(worksheet_, row, kState, stateText(figures), f.text));
     }
 
@@ -431,7 +438,7 @@ private:
     std::vector<std::string> dayRanges_;  // "3:33", the rows of each month's days
 };
 
-// «Итого»: both lines' totals side by side and their sum, as formulas over the line sheets'
+// «Итого»: the lines' totals side by side and their sum, as formulas over the line sheets'
 // totals rows with the values stored, and what the statement covers.
 void writeTotalsSheet(const Book& book, const Report& report) {
     using S = StatementTexts;
@@ -466,80 +473,80 @@ void writeTotalsSheet(const Book& book, const Report& report) {
         ++row;
     }
     const lxw_row_t headingRow = row + 1;
-    const std::vector<std::string> headings = {"Показатель", lineCaption(report.lines[0]), lineCaption(report.lines[1]),
-                                               "Обе линии"};
+    // A column per line, then their sum.
+    constexpr lxw_col_t kSumColumn = 1 + static_cast<lxw_col_t>(stats::kLineCount);
+    std::vector<std::string> headings = {"Показатель"};
+    for (const LineReport& line : report.lines) headings.push_back(lineCaption(line));
+    headings.emplace_back(stats::kLineCount == 2 ? "Обе линии" : "Все линии");
     for (std::size_t c = 0; c < headings.size(); ++c)
         check(worksheet_write_string(sheet, headingRow, static_cast<lxw_col_t>(c), headings[c].c_str(), book.heading));
 
     std::vector<std::vector<std::string>> shown;
     for (const auto& [name, value] : about) shown.push_back({name, ""});
+    const auto shownRow = [&](const std::string& caption, const std::string& text) {
+        std::vector<std::string> cells(kSumColumn + 1, text);
+        cells[0] = caption;
+        shown.push_back(std::move(cells));
+    };
     lxw_row_t payableRow = 0;
-    ReportRow both;  // the lines' sums, exact in hundredths
-    for (const LineReport& line : report.lines) {
-        both.Packs += line.totals.Packs;
-        both.decalitreHundredths += line.totals.decalitreHundredths;
-        both.payableHundredths += line.totals.payableHundredths;
-        both.lostProfitHundredths += line.totals.lostProfitHundredths;
-        both.WorkMinutes += line.totals.WorkMinutes;
-        both.IdleMinutes += line.totals.IdleMinutes;
-    }
+    ReportRow all;  // the lines' sums, exact in hundredths
+    for (const LineReport& line : report.lines) addSummed(all, line.totals);
     const auto lineCell = [&](const LineReport& line, Column column) {
         return "=" + sheetCell(lineCaption(line), column, totalsRowOf(line));
     };
-    const auto bothCell = [&](lxw_row_t at) { return "=" + cellName(1, at) + "+" + cellName(2, at); };
+    const auto sumCell = [&](lxw_row_t at) {
+        std::string formula = "=";
+        for (lxw_col_t c = 1; c < kSumColumn; ++c) formula += (c > 1 ? "+" : "") + cellName(c, at);
+        return formula;
+    };
     row = headingRow + 1;
-    // Packs and durations: numbers always.
-    const std::pair<Column, lxw_format*> counted[] = {{kPacks, book.plain.integer}};
-    for (const auto& [column, format] : counted) {
-        check(worksheet_write_string(sheet, row, 0, C::kPacks, book.plain.text));
-        for (std::size_t l = 0; l < report.lines.size(); ++l)
-            check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
-                                              lineCell(report.lines[l], column).c_str(), format,
-                                              static_cast<double>(report.lines[l].totals.Packs)));
-        check(
-            worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), format, static_cast<double>(both.Packs)));
-        shown.push_back(
-            {C::kPacks, std::to_string(both.Packs), std::to_string(both.Packs), std::to_string(both.Packs)});
-        ++row;
-    }
-    const std::pair<const char*, std::size_t> money[] = {{C::kDecalitres, 0}, {C::kPayable, 1}, {C::kLostProfit, 2}};
-    for (const auto& [caption, index] : money) {
-        const auto& [column, figure] = kHundredthsColumns[index];
-        check(worksheet_write_string(sheet, row, 0, caption, book.plain.text));
-        if (column == kPayable) payableRow = row;
-        bool allNumbers = true;
-        for (std::size_t l = 0; l < report.lines.size(); ++l) {
-            const LineReport& line = report.lines[l];
-            const bool sums = columnSums(line, figure);
-            allNumbers = allNumbers && sums;
-            writeHundredths(sheet, row, static_cast<lxw_col_t>(1 + l), line.totals.*figure,
-                            sums ? lineCell(line, static_cast<Column>(column)) : "", book.plain.hundredths);
+    // Each summed figure, the counts first, then the money, then the durations; counts and
+    // durations are numbers always.
+    for (const stats::FigureKind kind :
+         {stats::FigureKind::Whole, stats::FigureKind::Money, stats::FigureKind::Minutes})
+        for (const stats::Figure figure : stats::kStatementFigures) {
+            const stats::FigureSpec& spec = stats::figureSpec(figure);
+            if (spec.kind != kind || !spec.summed) continue;
+            const Column column = columnOf(figure);
+            const RowFigure& member = rowFigure(figure);
+            const std::string caption = statementHeading(figure);
+            check(worksheet_write_string(sheet, row, 0, caption.c_str(), book.plain.text));
+            if (kind == stats::FigureKind::Money) {
+                if (figure == stats::Figure::Payable) payableRow = row;
+                bool allNumbers = true;
+                for (std::size_t l = 0; l < report.lines.size(); ++l) {
+                    const LineReport& line = report.lines[l];
+                    const bool sums = columnSums(line, member.money);
+                    allNumbers = allNumbers && sums;
+                    writeHundredths(sheet, row, static_cast<lxw_col_t>(1 + l), line.totals.*member.money,
+                                    sums ? lineCell(line, column) : "", book.plain.hundredths);
+                }
+                writeHundredths(sheet, row, kSumColumn, all.*member.money, allNumbers ? sumCell(row) : "",
+                                book.plain.hundredths);
+                shownRow(caption, groupedText(hundredthsText(all.*member.money, ',')));
+            } else {
+                const bool count = kind == stats::FigureKind::Whole;
+                lxw_format* format = count ? book.plain.integer : book.plain.duration;
+                const auto value = [&](const ReportRow& r) {
+                    return count ? static_cast<double>(r.*member.whole) : days(r.*member.whole);
+                };
+                for (std::size_t l = 0; l < report.lines.size(); ++l)
+                    check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
+                                                      lineCell(report.lines[l], column).c_str(), format,
+                                                      value(report.lines[l].totals)));
+                check(worksheet_write_formula_num(sheet, row, kSumColumn, sumCell(row).c_str(), format, value(all)));
+                if (count) shownRow(caption, std::to_string(all.*member.whole));
+            }
+            ++row;
         }
-        writeHundredths(sheet, row, 3, both.*figure, allNumbers ? bothCell(row) : "", book.plain.hundredths);
-        const std::string text = groupedText(hundredthsText(both.*figure, ','));
-        shown.push_back({caption, text, text, text});
-        ++row;
-    }
-    const std::pair<const char*, std::int64_t ReportRow::*> durations[] = {{C::kWork, &ReportRow::WorkMinutes},
-                                                                           {C::kIdle, &ReportRow::IdleMinutes}};
-    for (const auto& [caption, minutes] : durations) {
-        const Column column = minutes == &ReportRow::WorkMinutes ? kWork : kIdle;
-        check(worksheet_write_string(sheet, row, 0, caption, book.plain.text));
-        for (std::size_t l = 0; l < report.lines.size(); ++l)
-            check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
-                                              lineCell(report.lines[l], column).c_str(), book.plain.duration,
-                                              days(report.lines[l].totals.*minutes)));
-        check(worksheet_write_formula_num(sheet, row, 3, bothCell(row).c_str(), book.plain.duration,
-                                          days(both.*minutes)));
-        ++row;
-    }
 
     // The sum billed: the lines' totals, and why the products sheet's rows differ.
     ++row;
     check(worksheet_write_string(sheet, row, 0, "К оплате, руб", book.totals.text));
-    for (lxw_col_t c = 1; c <= 3; ++c) {
-        const Hundredths& figure =
-            c == 3 ? both.payableHundredths : report.lines[static_cast<std::size_t>(c - 1)].totals.payableHundredths;
+    for (lxw_col_t c = 1; c <= kSumColumn; ++c) {
+        const Hundredths& figure = c == kSumColumn
+                                       ? all.payableHundredths
+                                       : report.lines[static_cast<std::size_t>(c - 1)].totals.payableHundredths;
         writeHundredths(sheet, row, c, figure, fitsANumber(figure) ? "=" + cellName(c, payableRow) : "",
                         book.totals.hundredths);
     }
@@ -561,7 +568,7 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     }
     setUpPages(book, sheet, headingRow);
     const std::vector<std::size_t> widths = fitColumns(sheet, shown, headings, headingRow, book.heading);
-    writeNotes(book, sheet, notes, 1, 3, widths);
+    writeNotes(book, sheet, notes, 1, kSumColumn, widths);
 }
 
 enum ProductColumn : lxw_col_t {
@@ -578,16 +585,26 @@ enum ProductColumn : lxw_col_t {
 };
 
 using B = BreakdownTexts;
-const char* const kProductHeadings[kPColumns] = {C::kLine,       B::kKod,   B::kName,       B::kVolum,  B::kTarif,
-                                                 B::kTarifStart, C::kPacks, C::kDecalitres, C::kPayable};
+std::vector<std::string> productHeadings() {
+    return {C::kLine,
+            B::kKod,
+            B::kName,
+            B::kVolum,
+            B::kTarif,
+            B::kTarifStart,
+            statementHeading(stats::Figure::Packs),
+            statementHeading(stats::Figure::Decalitres),
+            statementHeading(stats::Figure::Payable)};
+}
 
 // «Продукция и тарифы»: per line each product at each tariff in force during the period, the
 // rows' sums, the line's totals from its sheet and what parts them.
 void writeProductsSheet(const Book& book, const Report& report) {
     lxw_worksheet* sheet = addSheet(book, kProductsSheet);
     writeTitle(book, sheet, std::string(kProductsSheet) + " " + book.period);
+    const std::vector<std::string> headings = productHeadings();
     for (lxw_col_t c = 0; c < kPColumns; ++c)
-        check(worksheet_write_string(sheet, kHeadingRow, c, kProductHeadings[c], book.heading));
+        check(worksheet_write_string(sheet, kHeadingRow, c, headings[c].c_str(), book.heading));
     std::vector<std::vector<std::string>> shown;
     std::vector<std::pair<lxw_row_t, std::string>> notes;
     lxw_row_t row = kFirstDayRow;
@@ -680,9 +697,7 @@ void writeProductsSheet(const Book& book, const Report& report) {
         ++row;  // a blank row between the lines
     }
     setUpPages(book, sheet, kHeadingRow);
-    const std::vector<std::size_t> widths =
-        fitColumns(sheet, shown, std::vector<std::string>(std::begin(kProductHeadings), std::end(kProductHeadings)),
-                   kHeadingRow, book.heading);
+    const std::vector<std::size_t> widths = fitColumns(sheet, shown, headings, kHeadingRow, book.heading);
     writeNotes(book, sheet, notes, kPLine, kPPayable, widths);
 }
 

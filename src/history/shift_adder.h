@@ -31,8 +31,8 @@ struct ProductPacks {
 struct ShiftFigures {
     uchet::CalendarDate date;  // the day the shift ends on
     stats::LineTotals totals;
-    // The line's ten texts as the board writes them, in the order of its FigureLabels.
-    std::array<std::string, 10> texts;
+    // The line's texts as the board writes them, in the order of its FigureLabels.
+    std::array<std::string, stats::kFigureCount> texts;
     std::vector<ProductPacks> products;  // in the order first met
 };
 

@@ -12,6 +12,7 @@
 #include "history/shift_figures.h"
 #include "history/shift_hours.h"
 #include "refdata/reference_lists.h"
+#include "stats/bottling_lines.h"
 
 namespace history {
 
@@ -52,11 +53,11 @@ struct LineShiftDetail {
     int idleOutsideStops = 0;
 };
 
-// One shift in detail for both lines (in the order of stats::LineSpecs()).
+// One shift in detail for every line (in the order of stats::lineSpecs()).
 struct ShiftDetail {
     uchet::CalendarDate date;  // the day the shift ends on
     ShiftHours shift;
-    std::array<LineShiftDetail, 2> lines;
+    std::array<LineShiftDetail, stats::kLineCount> lines;
     // Whether the window was open at the moment the detail was read: its figures are those of
     // that moment.
     bool running = false;

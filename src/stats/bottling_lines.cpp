@@ -2,11 +2,11 @@
 
 namespace stats {
 
-const std::array<LineSpec, 2>& lineSpecs() {
+const std::array<LineSpec, kLineCount>& lineSpecs() {
     // The nominal rates are the decimals 25.277777777778 and 9.633333333333 rounded to the
     // extended format, given by their bits so that every build has the same ones: lost profit
     // depends on their last digits.
-    static const std::array<LineSpec, 2> kLines = {{
+    static const std::array<LineSpec, kLineCount> kLines = {{
         {"ПЭТ-12",
          "Label12Head",
          "TableUchet",

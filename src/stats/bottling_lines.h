@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "stats/extended.h"
+#include "stats/figures.h"
 
 namespace stats {
 
@@ -14,12 +15,15 @@ struct LineSpec {
     std::string_view LineTable;    // the table component's name, as shown in its errors
     std::string_view TablePrefix;  // the first four characters of the yearly file's name
     Extended NominalRate;          // packs per minute; the decimal constant, not a fraction
-    // The labels of the ten figures, in the order they are written: packs, decalitres, working
-    // time, idle time, sum payable, lost profit, current, minimum, maximum, average.
-    std::array<std::string_view, 10> FigureLabels;
+    // The labels of the line's figures, in Figure's order (see figureSpecs).
+    std::array<std::string_view, kFigureCount> FigureLabels;
 };
 
-// The two lines, in the order every pass takes them: ПЭТ-12, then Линия 1.
-const std::array<LineSpec, 2>& lineSpecs();
+// How many lines the plant has: the rows of lineSpecs(). A line more is a row there and its
+// blocks in the board's layout.
+inline constexpr std::size_t kLineCount = 2;
+
+// The lines, in the order every pass takes them: ПЭТ-12, then Линия 1.
+const std::array<LineSpec, kLineCount>& lineSpecs();
 
 }  // namespace stats

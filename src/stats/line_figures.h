@@ -25,7 +25,7 @@ struct LastRecord {
     std::string timeText;
 };
 
-// Everything a pass worked out for one line: the exact values behind its ten texts.
+// Everything a pass worked out for one line: the exact values behind its figures' texts.
 struct LineFigures {
     LineTotals totals;
     DerivedFigures derived;

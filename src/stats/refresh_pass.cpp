@@ -74,7 +74,7 @@ void TimerTimer(const PassInputs& inputs, PassRecord* record) {
     }
 
     const auto& lines = lineSpecs();
-    std::array<LineTotals, 2> totals{};
+    std::array<LineTotals, kLineCount> totals{};
     const ShiftWindow window =
         deriveShiftWindow(inputs.windowTexts.fromText(), inputs.windowTexts.toText(), clock, formats);
     const uchet::CalendarDate earliest = formats.toDate(kEarliestDateText);

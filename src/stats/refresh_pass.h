@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/formats.h"
 #include "refdata/reference_lists.h"
+#include "stats/bottling_lines.h"
 #include "stats/line_figures.h"
 #include "stats/window_texts.h"
 
@@ -31,7 +32,7 @@ struct PassInputs {
     uchet::Clock& clock;
     const WindowTexts& windowTexts;
     const refdata::ReferenceLists& lists;
-    std::array<dbf::Table*, 2> lineTables;
+    std::array<dbf::Table*, kLineCount> lineTables;
     LabelSink& labels;
     const uchet::Formats& formats = uchet::boardFormats();
 };
@@ -42,9 +43,9 @@ inline constexpr std::string_view kLabelTime = "LabelTime";
 
 // What one pass worked out, filled in as it goes: a failed pass keeps what it had.
 struct PassRecord {
-    uchet::LocalDateTime instant;                     // the clock's first reading, the one LabelDate shows
-    bool paused = false;                              // the daily pause: only the header was written
-    std::array<std::optional<LineFigures>, 2> lines;  // set once the line's figures are shown
+    uchet::LocalDateTime instant;                              // the clock's first reading, the one LabelDate shows
+    bool paused = false;                                       // the daily pause: only the header was written
+    std::array<std::optional<LineFigures>, kLineCount> lines;  // set once the line's figures are shown
     // The line whose block is running, from its table's opening until its figures are shown;
     // after a failure, the line whose block failed (none when the pass failed before them).
     std::optional<std::size_t> lineInProgress;

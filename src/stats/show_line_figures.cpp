@@ -1,5 +1,7 @@
 #include "stats/show_line_figures.h"
 
+#include <array>
+
 #include "stats/general_number_text.h"
 #include "stats/integer_text.h"
 #include "stats/line_figures.h"
@@ -11,7 +13,7 @@ namespace stats {
 void ShowLineFigures(const LineTotals& totals, const LineSpec& line, LabelSink& labels, const uchet::Formats& formats) {
     const auto cutNumber = [&](double value) { return TwoDecimalText(generalNumberText(value, formats)); };
     const DerivedFigures derived = deriveFigures(totals);
-    const std::string texts[10] = {
+    const std::array<std::string, kFigureCount> texts = {
         integerText(totals.Packs),
         cutNumber(totals.Decalitres),
         MinutesText(totals.WorkMinutes),

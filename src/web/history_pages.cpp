@@ -8,6 +8,7 @@
 #include "history/hundredths.h"
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
+#include "stats/figures.h"
 #include "stats/minutes_text.h"
 #include "web/html_text.h"
 
@@ -61,18 +62,8 @@ std::string figureCellsHtml(const history::ReportRow& row) {
     return out;
 }
 
-// The ten figures of the board, with the captions it shows them under; the lost profit is the sixth.
-constexpr std::size_t kLostProfitFigure = 5;
-const std::array<const char*, 10> kFigureCaptions = {"Выпущено, упак",
-                                                     "Выпущено, дал",
-                                                     "Работа линии, ч:мин",
-                                                     "Простои, ч:мин",
-                                                     "Сумма за оплату услуги, руб",
-                                                     "Упущенная выгода, руб",
-                                                     "Текущая, упак/час",
-                                                     "Минимальная, упак/час",
-                                                     "Максимальная, упак/час",
-                                                     "Средняя, упак/час"};
+// The board's text of the shift's lost profit, beside the stops it was lost in.
+constexpr std::size_t kLostProfitFigure = static_cast<std::size_t>(stats::Figure::LostProfit);
 
 struct ClassLook {
     const char* name;
@@ -106,8 +97,10 @@ std::string productsTableHtml(const history::LineReport& line) {
     // The heading, the table and the sentence under it print together.
     std::string html = "<div class=\"keep-together\"><h3>" + std::string(B::kTitle) +
                        "</h3>\n<div class=\"table-wrap\"><table class=\"breakdown\"><thead><tr>";
-    for (const char* column : {B::kKod, B::kName, B::kVolum, B::kTarif, B::kTarifStart, ReportColumns::kPacks,
-                               ReportColumns::kDecalitres, ReportColumns::kPayable})
+    for (const std::string& column :
+         {std::string(B::kKod), std::string(B::kName), std::string(B::kVolum), std::string(B::kTarif),
+          std::string(B::kTarifStart), history::statementHeading(stats::Figure::Packs),
+          history::statementHeading(stats::Figure::Decalitres), history::statementHeading(stats::Figure::Payable)})
         html += "<th>" + htmlText(column) + "</th>";
     html += "</tr></thead>\n<tbody>\n";
     for (const auto& p : line.products.rows) {
@@ -243,10 +236,8 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
                 historyChartSvg(line) + "\n";
         html += "<div class=\"table-wrap\"><table class=\"history-table\" data-line=\"" +
                 htmlText(lineSpec.LineCaption) + "\"><thead><tr>";
-        for (const char* column :
-             {ReportColumns::kDate, ReportColumns::kPacks, ReportColumns::kDecalitres, ReportColumns::kPayable,
-              ReportColumns::kWork, ReportColumns::kIdle, ReportColumns::kLostProfit, ReportColumns::kAverage})
-            html += "<th>" + htmlText(column) + "</th>";
+        html += "<th>" + htmlText(ReportColumns::kDate) + "</th>";
+        for (const std::string& column : history::statementHeadings()) html += "<th>" + htmlText(column) + "</th>";
         html += "</tr></thead>\n<tbody>\n";
         for (const auto& row : line.days) {
             // A shift still under way says so, lest its figures of the moment pass for the shift's.
@@ -394,9 +385,10 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const uchet::Local
         html += "<section class=\"line\" id=\"line-" + std::string(lineSpec.TablePrefix) + "\"><h2>" +
                 htmlText(lineSpec.LineCaption) + "</h2>\n";
         html += "<div class=\"table-wrap\"><table class=\"figures\"><tbody>";
-        for (std::size_t f = 0; f < kFigureCaptions.size(); ++f) {
-            html += "<tr><th>" + std::string(kFigureCaptions[f]) + "</th><td class=\"number\" data-label=\"" +
-                    std::string(lineSpec.FigureLabels[f]) + "\">" + htmlText(line.figures.texts[f]) + "</td></tr>";
+        for (std::size_t f = 0; f < stats::kFigureCount; ++f) {
+            html += "<tr><th>" + std::string(stats::figureSpecs()[f].boardCaption) +
+                    "</th><td class=\"number\" data-label=\"" + std::string(lineSpec.FigureLabels[f]) + "\">" +
+                    htmlText(line.figures.texts[f]) + "</td></tr>";
         }
         html += "</tbody></table></div>\n<h3>Минуты смены</h3>\n" + timelineSvg(detail, i, momentCell) + "\n";
 

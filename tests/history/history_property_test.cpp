@@ -23,6 +23,7 @@
 #include "generated_plant.h"
 #include "history/history.h"
 #include "history/timeline.h"
+#include "stats/bottling_lines.h"
 #include "stats/daily_pause.h"
 #include "run_program.h"
 
@@ -213,12 +214,12 @@ TEST(HistoryFigures, TheCutOfAnyDoubleIsTheReferences) {
 }
 
 // The pass's texts of both lines at an instant, in label order.
-std::array<std::array<std::string, 10>, 2> passTexts(const std::filesystem::path& dir, const std::string& now,
-                                                     const history::ShiftHours& shift) {
+std::array<std::array<std::string, stats::kFigureCount>, stats::kLineCount> passTexts(
+    const std::filesystem::path& dir, const std::string& now, const history::ShiftHours& shift) {
     const auto r = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.string(), "--now", now, "--from",
                                                                 shift.fromText, "--to", shift.toText});
     EXPECT_EQ(r.status, 0) << r.err;
-    std::array<std::array<std::string, 10>, 2> texts;
+    std::array<std::array<std::string, stats::kFigureCount>, stats::kLineCount> texts;
     std::istringstream lines(r.out);
     std::string line;
     std::size_t n = 0;
@@ -270,8 +271,8 @@ protected:
 
     // The pass's texts at `instant` against the rows of `day` (both lines); the night over the
     // turn of the year against the tables where the board, too, sees the evening before.
-    static void checkTexts(const std::array<std::array<std::string, 10>, 2>& rows, const history::ShiftHours& shift,
-                           CalendarDate day, const std::string& instant) {
+    static void checkTexts(const std::array<std::array<std::string, stats::kFigureCount>, stats::kLineCount>& rows,
+                           const history::ShiftHours& shift, CalendarDate day, const std::string& instant) {
         const bool yearTurnNight = shift.overnight() && day.month == 1 && day.day == 1;
         const auto pass = passTexts((yearTurnNight ? merged_ : plain_)->path(), instant, shift);
         for (std::size_t line = 0; line < 2; ++line) {
@@ -478,7 +479,7 @@ TEST(ShiftAtTheMoment, ThePageTheStatementAndTheBoardAgreeAcrossATariffChange) {
     const refdata::ReferenceLists lists = loadLists(dir.path());
     const history::ShiftHours night{"20:00", "08:00"};
     const history::HistoryRequest request{morning, morning, night};
-    std::array<std::string, 10> eveningTexts, endTexts;
+    std::array<std::string, stats::kFigureCount> eveningTexts, endTexts;
     for (const char* instant : {"2026-06-15 20:00:30.000", "2026-06-15 22:00:30.000", "2026-06-15 23:59:59.999",
                                 "2026-06-16 00:00:00.000", "2026-06-16 02:00:30.000", "2026-06-16 08:00:59.999"}) {
         SCOPED_TRACE(instant);

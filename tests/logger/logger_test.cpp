@@ -21,6 +21,7 @@
 #include "logger_options.h"
 #include "reference_tables.h"
 #include "simulation.h"
+#include "stats/bottling_lines.h"
 
 namespace fs = std::filesystem;
 using namespace logger;
@@ -113,6 +114,43 @@ TEST_F(LoggerTest, TwoDaysLookLikeRealProduction) {
         EXPECT_GT(changeover, 10) << "at least one product change in two days";
         EXPECT_GE(products.size(), 2u);
         EXPECT_EQ(nightPacks, 0) << "the line stands at night";
+    }
+}
+
+// A line the board has and the simulation has no products for (a third line added to the
+// lines' table, or an empty list) is refused by name, not simulated from past the product table.
+TEST(LoggerLines, EveryLineOfTheBoardHasProductsAndOneWithoutIsRefused) {
+    ASSERT_EQ(plantLines().size(), stats::kLineCount);
+    for (const auto& line : plantLines()) EXPECT_FALSE(line.products.empty()) << line.caption;
+
+    const auto& board = stats::lineSpecs();
+    stats::LineSpec third = board[1];
+    third.LineCaption = "Линия 2";
+    third.TablePrefix = "4800";
+    const std::vector<stats::LineSpec> threeLines = {board[0], board[1], third};
+    const std::vector<std::vector<Product>> twoLists = {{{11, 1.0}}, {{21, 1.0}}};
+    const struct {
+        std::vector<stats::LineSpec> lines;
+        std::vector<std::vector<Product>> products;
+        const char* refused;  // the line named, or nullptr
+    } cases[] = {
+        {{board.begin(), board.end()}, twoLists, nullptr},
+        {threeLines, twoLists, "Линия 2 (tables 4800YYYY.dbf)"},
+        {threeLines, {{{11, 1.0}}, {}, {{31, 1.0}}}, "Линия 1 (tables 4705YYYY.dbf)"},
+    };
+    for (const auto& c : cases) {
+        if (!c.refused) {
+            EXPECT_EQ(lineProfiles(c.lines, c.products).size(), c.lines.size());
+            continue;
+        }
+        try {
+            lineProfiles(c.lines, c.products);
+            ADD_FAILURE() << "no refusal for " << c.refused;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("no products for the line ") + c.refused),
+                      std::string::npos)
+                << e.what();
+        }
     }
 }
 

@@ -46,9 +46,9 @@ struct PassFixture {
 };
 
 Labels zeroFigures(const LineSpec& line) {
-    const char* texts[10] = {"0", "0", "00:00", "00:00", "0", "0", "0", "0", "0", "0"};
+    const std::array<const char*, kFigureCount> texts = {"0", "0", "00:00", "00:00", "0", "0", "0", "0", "0", "0"};
     Labels out;
-    for (std::size_t i = 0; i < 10; ++i) out.emplace_back(line.FigureLabels[i], texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) out.emplace_back(line.FigureLabels[i], texts[i]);
     return out;
 }
 
@@ -130,8 +130,9 @@ TEST(RefreshPass, WritesTheHeaderThenEachLineFromItsOwnRecords) {
     f.run(clock);
     const auto& pet = lineSpecs()[0];
     Labels petFigures;
-    const char* texts[10] = {"30", "4,5", "00:02", "00:01", "75", "63,19", "1200", "600", "1200", "600"};
-    for (std::size_t i = 0; i < 10; ++i) petFigures.emplace_back(pet.FigureLabels[i], texts[i]);
+    const std::array<const char*, kFigureCount> texts = {"30",    "4,5",  "00:02", "00:01", "75",
+                                                         "63,19", "1200", "600",   "1200",  "600"};
+    for (std::size_t i = 0; i < texts.size(); ++i) petFigures.emplace_back(pet.FigureLabels[i], texts[i]);
     EXPECT_EQ(f.sink.writes,
               concat({{{"LabelDate", "15.06.2011"}, {"LabelTime", "12:00"}}, petFigures, zeroFigures(lineSpecs()[1])}));
     EXPECT_FALSE(f.pet.isActive());

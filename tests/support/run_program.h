@@ -1,15 +1,19 @@
 #pragma once
 
-// Runs one of our programs as a user would, capturing what it writes. The child gets a bound
-// (timeout(1), then a kill), so that a hang fails the test instead of stalling the suite.
+// Runs one of our programs as a user would, capturing what it writes: the one child runner of
+// the tests, the board's (its probe, uchet-snapshot, the demo logger) as well as the others'.
+// The child gets a bound (timeout(1), then a kill), so that a hang fails the test instead of
+// stalling the suite.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_tables.h"
@@ -37,12 +41,39 @@ inline std::string fileText(const std::filesystem::path& file) {
     return text.str();
 }
 
+// How a child's environment differs from the caller's: the variables it goes without (a name
+// ending in "*" stands for every variable that begins so), then the ones it is given.
+struct EnvironmentChange {
+    std::vector<std::string> without;
+    std::vector<std::pair<std::string, std::string>> with;
+};
+
+// env(1)'s arguments that make `change` of the caller's environment.
+inline std::string envArguments(const EnvironmentChange& change) {
+    std::string arguments;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        const std::string name = entry.substr(0, entry.find('='));
+        for (const std::string& pattern : change.without) {
+            const bool prefix = !pattern.empty() && pattern.back() == '*';
+            if (prefix ? name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0 : name == pattern) {
+                arguments += " -u " + shellQuoted(name);
+                break;
+            }
+        }
+    }
+    for (const auto& [name, value] : change.with) arguments += " " + shellQuoted(name + "=" + value);
+    return arguments;
+}
+
 // The program gets at most `seconds`, then a TERM and, 5 s later, a KILL; a program stopped so
-// ends with status -1 and says so on its err.
+// ends with status -1 and says so on its err. Its environment is the caller's, changed as
+// `environment` says.
 inline Outcome runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                          int seconds = kProgramSeconds) {
+                          const EnvironmentChange& environment, int seconds = kProgramSeconds) {
     fixture::TempDir capture("program-capture");
-    std::string command = "timeout --kill-after=5 " + std::to_string(seconds) + " " + shellQuoted(program);
+    std::string command = "env" + envArguments(environment) + " timeout --kill-after=5 " + std::to_string(seconds) +
+                          " " + shellQuoted(program);
     for (const auto& a : arguments) command += " " + shellQuoted(a);
     command += " >" + shellQuoted((capture / "out").string()) + " 2>" + shellQuoted((capture / "err").string());
     const int raw = std::system(command.c_str());
@@ -55,6 +86,11 @@ inline Outcome runProgram(const std::string& program, const std::vector<std::str
         outcome.err += "\n[" + program + " did not finish within " + std::to_string(seconds) + " s]\n";
     }
     return outcome;
+}
+
+inline Outcome runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          int seconds = kProgramSeconds) {
+    return runProgram(program, arguments, EnvironmentChange{}, seconds);
 }
 
 }  // namespace test_support

@@ -4,18 +4,16 @@
 // minute up to (not including) another: run it, stop, and run it again later, as a logger
 // that stops and starts again leaves the tables. It writes the reference tables too.
 
-#include <QString>
-
 #include <filesystem>
+#include <string>
 
-#include "child_run.h"
+#include "run_program.h"
 
 namespace test_support {
 
 // `from` and `to` as "YYYY-MM-DD HH:MM".
-inline ChildRun logMinutes(const std::filesystem::path& dir, const QString& from, const QString& to) {
-    return runChild(UCHET_LOGGER_BINARY,
-                    {"--data", QString::fromStdString(dir.string()), "--from", from, "--to", to, "--quiet"});
+inline Outcome logMinutes(const std::filesystem::path& dir, const std::string& from, const std::string& to) {
+    return runProgram(UCHET_LOGGER_BINARY, {"--data", dir.string(), "--from", from, "--to", to, "--quiet"});
 }
 
 }  // namespace test_support

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "demo_day.h"
+#include "emulated_skip.h"
+#include "run_program.h"
 
 namespace {
 
@@ -33,20 +34,17 @@ const std::vector<LocaleCase>& localeCases() {
     return kCases;
 }
 
-using test_support::ChildRun;
+using test_support::Outcome;
 
 // The caller's environment without any locale setting of its own, then the case's.
-QProcessEnvironment environmentOf(const LocaleCase& localeCase) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : environment.keys())
-        if (key == "LANG" || key == "LANGUAGE" || key.startsWith("LC_")) environment.remove(key);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    for (const auto& [key, value] : localeCase.environment) environment.insert(key, value);
-    return environment;
+test_support::EnvironmentChange environmentOf(const LocaleCase& localeCase) {
+    test_support::EnvironmentChange change{{"LANG", "LANGUAGE", "LC_*"}, {{"QT_QPA_PLATFORM", "offscreen"}}};
+    for (const auto& [key, value] : localeCase.environment) change.with.emplace_back(key, value);
+    return change;
 }
 
-ChildRun run(const char* program, const QStringList& arguments, const LocaleCase& localeCase) {
-    return test_support::runChild(program, arguments, environmentOf(localeCase));
+Outcome run(const char* program, const std::vector<std::string>& arguments, const LocaleCase& localeCase) {
+    return test_support::runProgram(program, arguments, environmentOf(localeCase));
 }
 
 QImage pixels(const QString& file) { return QImage(file).convertToFormat(QImage::Format_RGB32); }
@@ -70,7 +68,7 @@ protected:
     static constexpr const char* kNow = "2026-12-22 15:42:10";
 
     void SetUp() override {
-        SKIP_WITHOUT_QT_CHILD_PROCESSES();
+        SKIP_BOARD_CHILDREN_UNDER_EMULATION();
         ASSERT_TRUE(tmp_.isValid());
         std::filesystem::create_directory(data());
         // A demo day: volumes of 1.5, 0.5 and 1 l and tariffs of 0.42, 0.35 and 0.55 roubles,
@@ -89,12 +87,13 @@ TEST_F(LocaleTest, TheBoardsLabelsAndPixelsAreTheSameUnderEveryLocale) {
     for (const LocaleCase& localeCase : localeCases()) {
         SCOPED_TRACE(localeCase.name);
         const QString png = file(QString("board-%1.png").arg(localeCase.name));
-        const ChildRun probe = run(UCHET_BOARD_PROBE_BINARY, {QString::fromStdString(data()), kNow, png}, localeCase);
-        ASSERT_EQ(probe.status, 0) << probe.err.toStdString();
-        ASSERT_EQ(probeLine(probe.out, "decimal_point"), localeCase.decimalPoint)
+        const Outcome probe = run(UCHET_BOARD_PROBE_BINARY, {data(), kNow, png.toStdString()}, localeCase);
+        ASSERT_EQ(probe.status, 0) << probe.err;
+        const QString out = QString::fromStdString(probe.out);
+        ASSERT_EQ(probeLine(out, "decimal_point"), localeCase.decimalPoint)
             << "the locale did not take effect (is it installed? scripts/test generates it): "
-            << probeLine(probe.out, "LC_NUMERIC").toStdString();
-        const QString labels = labelLines(probe.out);
+            << probeLine(out, "LC_NUMERIC").toStdString();
+        const QString labels = labelLines(out);
         ASSERT_EQ(labels.count('\n'), 22) << labels.toStdString();
         const QImage board = pixels(png);
         ASSERT_EQ(board.size(), QSize(800, 527));
@@ -115,25 +114,23 @@ TEST_F(LocaleTest, TheBoardsLabelsAndPixelsAreTheSameUnderEveryLocale) {
 TEST_F(LocaleTest, SnapshotAndPassGiveTheBoardsTextsAndPixelsUnderEveryLocale) {
     const LocaleCase& c = localeCases().front();
     const QString probePng = file("probe.png");
-    const ChildRun probe = run(UCHET_BOARD_PROBE_BINARY, {QString::fromStdString(data()), kNow, probePng}, c);
-    ASSERT_EQ(probe.status, 0) << probe.err.toStdString();
-    const QString boardLabels = labelLines(probe.out);
+    const Outcome probe = run(UCHET_BOARD_PROBE_BINARY, {data(), kNow, probePng.toStdString()}, c);
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    const QString boardLabels = labelLines(QString::fromStdString(probe.out));
     const QImage board = pixels(probePng);
 
     for (const LocaleCase& localeCase : localeCases()) {
         SCOPED_TRACE(localeCase.name);
         const QString png = file(QString("snapshot-%1.png").arg(localeCase.name));
-        const ChildRun snapshot =
-            run(UCHET_SNAPSHOT_BINARY, {"--data", QString::fromStdString(data()), "--now", kNow, "--out", png},
-                localeCase);
-        ASSERT_EQ(snapshot.status, 0) << snapshot.err.toStdString();
+        const Outcome snapshot =
+            run(UCHET_SNAPSHOT_BINARY, {"--data", data(), "--now", kNow, "--out", png.toStdString()}, localeCase);
+        ASSERT_EQ(snapshot.status, 0) << snapshot.err;
         EXPECT_TRUE(pixels(png) == board) << "uchet-snapshot's board differs from the C locale's";
 
-        const ChildRun pass =
-            run(UCHET_PASS_BINARY, {"--data", QString::fromStdString(data()), "--now", QString(kNow) + ".000"},
-                localeCase);
-        ASSERT_EQ(pass.status, 0) << pass.err.toStdString();
-        EXPECT_EQ(pass.out.toStdString(), boardLabels.toStdString());
+        const Outcome pass =
+            run(UCHET_PASS_BINARY, {"--data", data(), "--now", std::string(kNow) + ".000"}, localeCase);
+        ASSERT_EQ(pass.status, 0) << pass.err;
+        EXPECT_EQ(pass.out, boardLabels.toStdString());
     }
 }
 

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "board_fixture.h"
 #include "demo_logger.h"
+#include "emulated_skip.h"
 #include "stats/bottling_lines.h"
 
 namespace {
@@ -24,16 +26,16 @@ uchet::LocalDateTime at(int hour, int minute, int second = 10) { return {{2026, 
 class TitleNoticeTest : public BoardTest {
 protected:
     void SetUp() override {
-        SKIP_WITHOUT_QT_CHILD_PROCESSES();  // the demo logger writes the tables
-        log("08:00", "14:33");              // the last minutes written: 14:32 on both lines
+        SKIP_BOARD_CHILDREN_UNDER_EMULATION();  // the demo logger writes the tables
+        log("08:00", "14:33");                  // the last minutes written: 14:32 on both lines
         start();
         ASSERT_TRUE(startUpErrors_.isEmpty()) << startUpErrors_.join("\n").toStdString();
         titleBox_ = title()->geometry();
     }
     void log(const char* from, const char* to) {
-        const test_support::ChildRun logger =
-            test_support::logMinutes(dir(), QString("2026-12-22 %1").arg(from), QString("2026-12-22 %1").arg(to));
-        ASSERT_EQ(logger.status, 0) << logger.err.toStdString();
+        const test_support::Outcome logger =
+            test_support::logMinutes(dir(), std::string("2026-12-22 ") + from, std::string("2026-12-22 ") + to);
+        ASSERT_EQ(logger.status, 0) << logger.err;
     }
     void passAt(const uchet::LocalDateTime& instant) {
         clock_.set(instant);
@@ -168,17 +170,17 @@ TEST_F(TitleNoticeTest, NoticesThatDoNotFitTogetherTakeTurns) {
 // pass over the same tables; the snapshot's off switch draws the title as it always was.
 TEST_F(TitleNoticeTest, TheProbeAndTheSnapshotShowTheNoticeInRed) {
     const auto runProbe = [&](const char* instant, const QString& png) {
-        const test_support::ChildRun probe =
-            test_support::runChild(UCHET_BOARD_PROBE_BINARY, {QString::fromStdString(dir().string()), instant, png});
-        EXPECT_EQ(probe.status, 0) << probe.err.toStdString();
-        return probe.out;
+        const test_support::Outcome probe =
+            test_support::runProgram(UCHET_BOARD_PROBE_BINARY, {dir().string(), instant, png.toStdString()});
+        EXPECT_EQ(probe.status, 0) << probe.err;
+        return QString::fromStdString(probe.out);
     };
-    const auto snapshot = [&](const QStringList& extra, const QString& png) {
-        const test_support::ChildRun run =
-            test_support::runChild(UCHET_SNAPSHOT_BINARY, QStringList{"--data", QString::fromStdString(dir().string()),
-                                                                      "--now", "2026-12-22 14:38:10", "--out", png} +
-                                                              extra);
-        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const auto snapshot = [&](const std::vector<std::string>& extra, const QString& png) {
+        std::vector<std::string> arguments = {"--data", dir().string(),   "--now", "2026-12-22 14:38:10",
+                                              "--out",  png.toStdString()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const test_support::Outcome run = test_support::runProgram(UCHET_SNAPSHOT_BINARY, arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
     };
     const auto titleOf = [&](const QString& png) {
         return QImage(png).convertToFormat(QImage::Format_RGB32).copy(titleBox_);

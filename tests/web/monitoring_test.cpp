@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fake_env.h"
+#include "stats/figures.h"
 #include "web/access_log.h"
 #include "web/address_rate.h"
 #include "web/favicon.h"
@@ -250,6 +251,21 @@ TEST(MetricsTest, AFailedPassNeverLowersALinesJudgement) {
                       "\"11:59\"},\"stale\":true,"),
                   p.petStale)
             << state->boardJson;
+    }
+}
+
+// Each figure's series under the name and help its descriptor gives (in /metrics' own order,
+// which is neither the board's nor the statement's), until /metrics writes them from it.
+TEST(MetricsTest, TheFiguresSeriesAreTheDescriptorsNamesAndHelps) {
+    const auto state = web::nextState(nullptr, web_test::samplePass(), 60000);
+    const std::string text = web::metricsText(state.get(), "1.2.3");
+    for (const stats::FigureSpec& figure : stats::figureSpecs()) {
+        const std::string head =
+            "# HELP " + std::string(figure.metricName) + " " + std::string(figure.metricHelp) + "\n";
+        EXPECT_NE(text.find(head), std::string::npos) << head << text;
+        if (!figure.metricUnit.empty()) {
+            EXPECT_NE(figure.metricName.find(figure.metricUnit), std::string::npos) << figure.metricName;
+        }
     }
 }
 

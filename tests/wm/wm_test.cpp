@@ -19,9 +19,11 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "board_fixture.h"
 #include "demo_logger.h"
+#include "run_program.h"
 
 namespace {
 
@@ -29,14 +31,11 @@ constexpr int kWaitMs = 5000;
 
 // A command's standard output; fails the test when it does not end within the bound.
 QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(kWaitMs)) {
-        process.kill();
-        process.waitForFinished(kWaitMs);
-        ADD_FAILURE() << program.toStdString() << " did not end within " << kWaitMs << " ms";
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    std::vector<std::string> texts;
+    for (const QString& argument : arguments) texts.push_back(argument.toStdString());
+    const test_support::Outcome outcome = test_support::runProgram(program.toStdString(), texts, kWaitMs / 1000);
+    if (outcome.status < 0) ADD_FAILURE() << outcome.err;
+    return QString::fromStdString(outcome.out);
 }
 
 QString windowId(const QWidget& window) { return QString::number(window.winId()); }
@@ -69,7 +68,9 @@ QRect outerFrame(const QWidget& window) {
     return QRect(x - left, y - top, window.width() + left + right, window.height() + top + bottom);
 }
 
-// Every WM_STATE a window goes through while it lives (xprop -spy), within the bound.
+// Every WM_STATE a window goes through while it lives (xprop -spy), within the bound. A child
+// read while it runs, beside the test's own Qt event loop: run_program.h runs a program to its
+// end, so this one is a QProcess of its own.
 class StateSpy {
 public:
     explicit StateSpy(const QWidget& window) {
@@ -268,9 +269,9 @@ protected:
         ASSERT_TRUE(waitFor([&] { return wmState(form()) == "Normal"; }));
     }
     void log(const char* from, const char* to) {
-        const test_support::ChildRun logger =
-            test_support::logMinutes(dir(), QString("2026-12-22 %1").arg(from), QString("2026-12-22 %1").arg(to));
-        ASSERT_EQ(logger.status, 0) << logger.err.toStdString();
+        const test_support::Outcome logger =
+            test_support::logMinutes(dir(), std::string("2026-12-22 ") + from, std::string("2026-12-22 ") + to);
+        ASSERT_EQ(logger.status, 0) << logger.err;
     }
     void passAt(int hour, int minute) {
         clock_.set({{2026, 12, 22}, {hour, minute, 10, 0}});

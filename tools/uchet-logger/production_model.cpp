@@ -2,27 +2,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "stats/bottling_lines.h"
 
 namespace logger {
 
 const std::vector<LineProfile>& plantLines() {
-    // The lines' identities are the board's; only the products are the simulation's own.
-    static const std::vector<LineProfile> kLines = [] {
-        const std::vector<std::vector<Product>> products = {
-            {{11, 1.0}, {12, 0.96}, {13, 0.9}},
-            {{21, 1.0}, {22, 1.04}, {23, 0.92}},
-        };
-        std::vector<LineProfile> out;
-        for (std::size_t i = 0; i < stats::lineSpecs().size(); ++i) {
-            const stats::LineSpec& lineSpec = stats::lineSpecs()[i];
-            out.push_back({std::string(lineSpec.LineCaption), std::string(lineSpec.TablePrefix),
-                           lineSpec.NominalRate.toDouble(), products[i]});
-        }
-        return out;
-    }();
+    // The lines' identities are the board's; only the products are the simulation's own, a list
+    // for each line of stats::lineSpecs().
+    static const std::vector<std::vector<Product>> kProducts = {
+        {{11, 1.0}, {12, 0.96}, {13, 0.9}},
+        {{21, 1.0}, {22, 1.04}, {23, 0.92}},
+    };
+    static const std::vector<LineProfile> kLines = lineProfiles(stats::lineSpecs(), kProducts);
     return kLines;
+}
+
+std::vector<LineProfile> lineProfiles(std::span<const stats::LineSpec> lines,
+                                      const std::vector<std::vector<Product>>& products) {
+    std::vector<LineProfile> out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const stats::LineSpec& lineSpec = lines[i];
+        if (i >= products.size() || products[i].empty())
+            throw std::runtime_error(
+                "the simulation has no products for the line " + std::string(lineSpec.LineCaption) + " (tables " +
+                std::string(lineSpec.TablePrefix) + "YYYY.dbf): list what it makes in the logger's product table (" +
+                std::to_string(products.size()) + " lines there)");
+        out.push_back({std::string(lineSpec.LineCaption), std::string(lineSpec.TablePrefix),
+                       lineSpec.NominalRate.toDouble(), products[i]});
+    }
+    return out;
 }
 
 namespace {

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "minute.h"
+#include "stats/bottling_lines.h"
 
 namespace logger {
 
@@ -25,8 +27,14 @@ struct LineProfile {
     std::vector<Product> products;
 };
 
-// The two lines the board shows, ПЭТ-12 first.
+// The lines the board shows (stats::lineSpecs()), ПЭТ-12 first, with the simulation's products.
+// Throws as lineProfiles does when a line has none.
 const std::vector<LineProfile>& plantLines();
+// Each of `lines` with its products, `products[i]` for `lines[i]`. Throws std::runtime_error
+// naming the first line that has no products (none listed for it, or an empty list): the logger
+// cannot simulate a line it has nothing to make on, and says so rather than read past its table.
+std::vector<LineProfile> lineProfiles(std::span<const stats::LineSpec> lines,
+                                      const std::vector<std::vector<Product>>& products);
 
 // What the counter reports for one minute.
 struct MinuteOutput {

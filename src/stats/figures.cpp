@@ -1,0 +1,51 @@
+#include "stats/figures.h"
+
+namespace stats {
+
+namespace {
+
+using K = FigureKind;
+using T = LineTotals;
+
+constexpr std::array<FigureSpec, kFigureCount> kFigures = {{
+    {Figure::Packs, K::Whole, "Выпущено, упак", "Выпущено, упак", "packs", "packs", true, &T::Packs, nullptr,
+     "uchet_line_packs", "Packs produced in the current shift window.", ""},
+    {Figure::Decalitres, K::Money, "Выпущено, дал", "Выпущено, дал", "decalitres", "decalitres", true, nullptr,
+     &T::Decalitres, "uchet_line_volume_litres", "Volume produced in the current shift window, in litres.", "litres"},
+    {Figure::WorkTime, K::Minutes, "Работа линии, ч:мин", "Работа линии, ч:мин", "the working time", "work", true,
+     &T::WorkMinutes, nullptr, "uchet_line_working_seconds",
+     "Working time (minutes with a count) in the current shift window, in seconds.", "seconds"},
+    {Figure::IdleTime, K::Minutes, "Простои, ч:мин", "Простои, ч:мин", "the idle time", "idle", true, &T::IdleMinutes,
+     nullptr, "uchet_line_idle_seconds", "Idle time (minutes without a count) in the current shift window, in seconds.",
+     "seconds"},
+    {Figure::Payable, K::Money, "Сумма за оплату услуги, руб", "Сумма за оплату услуги, руб", "the sum payable",
+     "payable", true, nullptr, &T::PayableSum, "uchet_line_payable_roubles",
+     "Sum payable for the bottling service in the current shift window, in roubles.", "roubles"},
+    {Figure::LostProfit, K::Money, "Упущенная выгода, руб", "Упущенная выгода, руб", "the lost profit", "lost_profit",
+     true, nullptr, &T::LostProfit, "uchet_line_lost_profit_roubles",
+     "Profit lost in the idle minutes at the line's nominal output, in roubles.", "roubles"},
+    {Figure::Current, K::PerHour, "Текущая, упак/час", "", "the current rate", "", false, nullptr, nullptr,
+     "uchet_line_current_packs_per_hour", "Packs per hour of the latest minute.", ""},
+    {Figure::Minimum, K::PerHour, "Минимальная, упак/час", "", "the minimum rate", "", false, nullptr, nullptr,
+     "uchet_line_minimum_packs_per_hour", "Packs per hour of the slowest minute that made anything (0 without one).",
+     ""},
+    {Figure::Maximum, K::PerHour, "Максимальная, упак/час", "", "the maximum rate", "", false, nullptr, nullptr,
+     "uchet_line_maximum_packs_per_hour", "Packs per hour of the fastest minute (0 without one).", ""},
+    {Figure::Average, K::PerHour, "Средняя, упак/час", "Средняя производительность, упак/час", "the average rate",
+     "average_per_hour", false, nullptr, nullptr, "uchet_line_average_packs_per_hour",
+     "Average packs per hour over the window's minutes.", ""},
+}};
+
+// Each row where its Figure says, so that figureSpec(figure) is its row.
+constexpr bool inFigureOrder() {
+    for (std::size_t i = 0; i < kFigures.size(); ++i)
+        if (static_cast<std::size_t>(kFigures[i].figure) != i) return false;
+    return true;
+}
+static_assert(inFigureOrder());
+
+}  // namespace
+
+const std::array<FigureSpec, kFigureCount>& figureSpecs() { return kFigures; }
+
+}  // namespace stats
