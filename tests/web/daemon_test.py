@@ -649,7 +649,9 @@ class AccessLogFileTest(unittest.TestCase):
         encoded = "".join("%%%02X" % ord(c) for c in TOKEN)
         targets = ["/?TOKEN=" + TOKEN, "/?Token=" + TOKEN, "/?%54OKEN=" + TOKEN, "/?token%3D" + TOKEN,
                    "/?x=1;token=" + TOKEN, "/?from=" + TOKEN, "/?from=" + encoded, "/" + TOKEN,
-                   "/api/v1/board/" + encoded, "/metrics;token=" + TOKEN, "/?token=" + encoded]
+                   "/api/v1/board/" + encoded, "/metrics;token=" + TOKEN, "/?token=" + encoded,
+                   "/?from=" + TOKEN.upper(), "/?token=" + TOKEN + ";from=20:00",
+                   "/?a=" + TOKEN[:12] + "&b=" + TOKEN[12:], "/" + TOKEN[:6] + "/" + TOKEN[6:]]
         with tempfile.TemporaryDirectory(prefix="uchet-web-log-token-") as tmp:
             token_file = os.path.join(tmp, "token")
             with open(token_file, "w") as f:
@@ -666,6 +668,9 @@ class AccessLogFileTest(unittest.TestCase):
         self.assertEqual(len(logged.splitlines()), daemon.requests)
         for secret in [TOKEN, encoded, TOKEN[:8], "Bearer", "Authorization"]:
             self.assertNotIn(secret, logged)
+        for start in range(len(TOKEN) - 11):  # no 12 of its characters in a row, in any case
+            self.assertNotIn(TOKEN[start:start + 12].lower(), logged.lower())
+        # Each target once: a token cut in two loses its part of 12 characters or more.
         self.assertEqual(logged.count("\u2026"), len(targets), logged)
 
     def test_a_full_disk_loses_whole_lines_only_and_is_said_once(self):
@@ -929,6 +934,22 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(len(result.stderr.decode().splitlines()), 1, result.stderr)
+
+    def test_a_token_a_url_would_carry_escaped_or_split_is_refused_with_the_reason(self):
+        # ';' and '&' would split it in a query; '%', '+', '/' and '#' change their meaning there.
+        with tempfile.TemporaryDirectory(prefix="uchet-web-token-chars-") as tmp:
+            token_file = os.path.join(tmp, "token")
+            for bad in ";&%+/#=?":
+                with self.subTest(character=bad):
+                    with open(token_file, "w") as f:
+                        f.write("abcdef0123456789" + bad + "tail\n")
+                    result = subprocess.run([ARGS.web, "--token-file", token_file], capture_output=True,
+                                            timeout=webtest.TIMEOUT)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.stderr.decode().splitlines(),
+                                     ["uchet-web: --token-file: the token holds '%s'; it may hold only letters, digits "
+                                      "and - . _ ~, which a URL carries as they are (openssl rand -hex 24 makes one) (see "
+                                      "uchet-web --help)" % bad])
 
     def test_a_refresh_interval_that_is_no_whole_number_of_ms_in_range_exits_2(self):
         for value in ["abc", "99", "3600001", "1e3", "1000.", "-5", "+500", " 500", "500ms", "0x100", "1,5"]:
