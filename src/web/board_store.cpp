@@ -1,14 +1,47 @@
 #include "web/board_store.h"
 
+#include <algorithm>
 #include <iterator>
+#include <tuple>
+
+#include <boost/asio/ip/address.hpp>
 
 namespace web {
+
+std::string clientOf(std::string_view address) {
+    boost::system::error_code error;
+    const auto parsed = boost::asio::ip::make_address(std::string(address), error);
+    if (error) return std::string(address);
+    if (parsed.is_v4()) {
+        if (parsed.to_v4().to_bytes()[0] == 127) return "127.0.0.0/8";
+        return parsed.to_string();
+    }
+    auto bytes = parsed.to_v6().to_bytes();
+    if (parsed.is_loopback()) return "::1";
+    for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+namespace {
+
+// The order in which windows give way (the lowest first): one that had its first pass and was
+// never asked again, then one still waiting for its first pass, the most recently asked first
+// within each (an older one is a page's about to ask again, or next for its first pass), then
+// one asked again, the least recently asked first (a page that stopped polling).
+template <typename Entry>
+auto givingWayRank(const Entry& entry) {
+    const auto since = entry.lastAsked.time_since_epoch();
+    if (entry.askedAgain) return std::tuple{2, since};
+    return std::tuple{entry.state ? 0 : 1, -since};
+}
+
+}  // namespace
 
 std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window, std::string_view client) {
     std::lock_guard lock(mutex_);
     auto found = windows_.find(window);
     if (found == windows_.end()) {
-        const std::string owner(client);
+        const std::string owner = clientOf(client);
         makeRoomFor(owner);
         Entry entry;
         entry.owner = owner;
@@ -28,27 +61,24 @@ void BoardStore::makeRoomFor(const std::string& client) {
     for (const auto& [window, entry] : windows_) {
         if (window != defaultWindow_) ++held[entry.owner];
     }
-    std::string giving;  // whose window goes
+    // The clients whose windows may give way: the asking one's own when it holds its share,
+    // else, in a full store, those holding the most; among them the window ranked lowest goes,
+    // whichever client it is (never by the order of their addresses).
+    std::size_t most = 0;
     if (held[client] >= kWindowsPerAddress) {
-        giving = client;
+        most = held[client];
     } else if (windows_.size() >= kMaxWindows) {
-        std::size_t most = 0;
-        for (const auto& [owner, count] : held) {
-            if (count > most) {
-                most = count;
-                giving = owner;
-            }
-        }
+        for (const auto& [owner, count] : held) most = std::max(most, count);
     } else {
         return;
     }
     auto victim = windows_.end();
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
-        if (it->first == defaultWindow_ || it->second.owner != giving) continue;
-        const auto rank = [](const Entry& e) { return std::pair{e.askedAgain, e.lastAsked}; };
-        if (victim == windows_.end() || rank(it->second) < rank(victim->second)) victim = it;
+        if (it->first == defaultWindow_ || held[it->second.owner] != most) continue;
+        if (held[client] >= kWindowsPerAddress && it->second.owner != client) continue;
+        if (victim == windows_.end() || givingWayRank(it->second) < givingWayRank(victim->second)) victim = it;
     }
-    if (victim != windows_.end()) windows_.erase(victim);  // `giving` holds at least one window
+    if (victim != windows_.end()) windows_.erase(victim);
 }
 
 std::vector<WindowTexts> BoardStore::windowsToRun() {

@@ -7,12 +7,16 @@
 // its room: a window is never refused.
 //
 // One client must not be able to push out the windows others keep polling. Each window
-// belongs to the client address that brought it in; an address that already holds
-// kWindowsPerAddress windows makes room among its own. When the whole store is full, the
-// address holding the most windows gives way. Within those, a window asked once only goes
-// before one asked again (a page polls its window), the least recently asked first. New
-// windows get their first pass in turn by address, so that one address asking many cannot
-// keep another's first pass waiting behind its own.
+// belongs to the client that brought it in: its address, where every loopback address
+// (127.0.0.0/8) is one client and so is each IPv6 /64, as one machine or one site holds them.
+// A client that already holds kWindowsPerAddress windows makes room among its own. When the
+// whole store is full, the clients holding the most windows give way. Within those, a window
+// that had its first pass and was not asked again goes first, then one still waiting for its
+// first pass, the most recently asked first in both (a page asks again within its interval, at
+// once while its window is pending, so an older window asked once is a page's about to ask
+// again, or the next for its first pass), then one asked again, the least recently asked
+// first: never by the text of the addresses. New windows get their first pass in turn by client, so that one client
+// asking many cannot keep another's first pass waiting behind its own.
 
 #include <chrono>
 #include <condition_variable>
@@ -30,6 +34,10 @@
 namespace web {
 
 using WindowTexts = std::pair<std::string, std::string>;  // From, To
+
+// The client an address stands for in the store: "127.0.0.0/8" for any loopback IPv4 address,
+// the /64 ("2001:db8:1:2::/64") of an IPv6 one, else the address itself.
+std::string clientOf(std::string_view address);
 
 class BoardStore {
 public:
