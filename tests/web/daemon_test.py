@@ -496,6 +496,52 @@ class ConnectionBoundTest(unittest.TestCase):
                 self.assertEqual(daemon.stop(), 0)
 
 
+class NonReadingClientsTest(unittest.TestCase):
+    def test_clients_that_never_read_their_answers_leave_room_for_a_page(self):
+        """17 addresses x 31 connections, each with a 1 KiB receive buffer, pipelining
+        /favicon.ico and never reading, beside a page polling every second from another address:
+        every poll answered. Loopback only, bounded in count and time, stopped by the test."""
+        request = b"GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+        with tempfile.TemporaryDirectory(prefix="uchet-web-non-readers-") as tmp:
+            daemon = webtest.Daemon(ARGS.web, tmp)
+            held = []
+            try:
+                for i in range(17 * 31):
+                    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1024)
+                    s.bind(("127.0.0.%d" % (20 + i % 17), 0))
+                    s.settimeout(webtest.TIMEOUT)
+                    s.connect(("127.0.0.1", daemon.port))
+                    s.setblocking(False)
+                    held.append([s, request * 1500])
+                # The pipelined requests pushed for 3 s, as far as the service takes them.
+                deadline = time.monotonic() + 3
+                while time.monotonic() < deadline and any(rest for _, rest in held):
+                    for entry in held:
+                        try:
+                            entry[1] = entry[1][entry[0].send(entry[1]):] if entry[1] else b""
+                        except (BlockingIOError, ConnectionError):
+                            pass
+                    time.sleep(0.05)
+                answered, polls = 0, 10
+                for _ in range(polls):
+                    started = time.monotonic()
+                    try:
+                        status, _, _ = daemon.get("/healthz")
+                        answered += status in (200, 503)  # 503: no tables, still an answer
+                    except OSError:
+                        pass
+                    time.sleep(max(0.0, 1.0 - (time.monotonic() - started)))
+                self.assertEqual(answered, polls)
+                status, _, body = daemon.get("/metrics")
+                families = {family.name: family for family in text_string_to_metric_families(body.decode())}
+                self.assertGreater(families["uchet_connections_closed_for_room"].samples[0].value, 0)
+            finally:
+                for s, _ in held:
+                    s.close()
+                self.assertEqual(daemon.stop(), 0)
+
+
 class FailingPassTest(unittest.TestCase):
     """ПЭТ-12's table missing from a data directory whose name holds quotes, a backslash and more
     than a label's room: the message reaches /metrics as one bounded label, read back by
