@@ -360,6 +360,12 @@ class DaemonTest(unittest.TestCase):
                 answers["/shift"] = daemon.get("/shift?date=%s" % yesterday)
             finally:
                 daemon.stop()
+        # Each 500's reason is on the journal too, with its route (without the query).
+        journal = [line for line in daemon.proc_stderr.decode().splitlines() if " 500 for " in line]
+        self.assertEqual(len(journal), len(answers), journal)
+        for route, line in zip(answers, journal):
+            self.assertTrue(line.startswith("<3>uchet-web: "), line)
+            self.assertIn(" 500 for GET %s: Table file holds fewer records than its header counts." % route, line)
         for route, (status, _, body) in answers.items():
             self.assertEqual(status, 500, route)
             if route.startswith("/api/"):
@@ -540,6 +546,40 @@ class NonReadingClientsTest(unittest.TestCase):
                 for s, _ in held:
                     s.close()
                 self.assertEqual(daemon.stop(), 0)
+
+
+class DescriptorsRunOutTest(unittest.TestCase):
+    def test_the_service_answers_again_when_descriptors_free_up_and_says_it_once(self):
+        """Connections held until accept() fails for want of descriptors (RLIMIT_NOFILE 64): one
+        journal line for that error however often it comes, then the service answers again once
+        they are closed. Loopback only, bounded in count and time."""
+        def few_descriptors():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
+
+        with tempfile.TemporaryDirectory(prefix="uchet-web-nofile-") as tmp:
+            daemon = webtest.Daemon(ARGS.web, tmp, preexec_fn=few_descriptors)
+            held = []
+            try:
+                for i in range(90):
+                    held.append(socket.create_connection(("127.0.0.1", daemon.port), timeout=webtest.TIMEOUT,
+                                                         source_address=("127.0.0.%d" % (40 + i % 4), 0)))
+                time.sleep(1.5)  # accept() fails again and again meanwhile, after its back-off
+                for s in held:
+                    s.close()
+                held = []
+                status, _, _ = daemon.get("/healthz")
+                self.assertEqual(status, 503)  # no tables: an answer all the same
+            finally:
+                for s in held:
+                    s.close()
+                self.assertEqual(daemon.stop(), 0)
+        lines = daemon.proc_stderr.decode().splitlines()
+        refused = [line for line in lines if "cannot accept a connection" in line]
+        self.assertEqual(len(refused), 1, lines)
+        self.assertTrue(refused[0].startswith("<3>uchet-web: ") and "Too many open files" in refused[0], refused)
+        again = [line for line in lines if "accepting connections again" in line]
+        self.assertEqual(len(again), 1, lines)
+        self.assertTrue(again[0].startswith("<6>uchet-web: "), again)
 
 
 class FailingPassTest(unittest.TestCase):

@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,16 +46,21 @@ std::string readWholeFile(const char* path) {
 
 bool isLoopback(const boost::asio::ip::address& address) { return address.is_loopback(); }
 
+// The service's one journal writer (stderr, which systemd takes to the journal): whole lines
+// from any thread, never two mixed.
 void writeJournalLine(const std::string& line) {
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
-// A start-up warning, with its priority for the journal.
-void warn(const std::string& message) {
-    writeJournalLine(uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
-                                        {uchet::Priority::Warning, "warning: " + message}));
+void journal(const uchet::JournalEntry& entry) {
+    writeJournalLine(uchet::journalLine(web::kProgramName, uchet::SystemClock().now(), entry));
 }
+
+// A start-up warning, with its priority for the journal.
+void warn(const std::string& message) { journal({uchet::Priority::Warning, "warning: " + message}); }
 
 void runPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
     using clock = std::chrono::steady_clock;
@@ -121,6 +127,7 @@ int main(int argc, char** argv) {
     web::RefusedConnections refusedConnections;
     site.refusedConnections = &refusedConnections;
     site.accessLog = accessLog ? &*accessLog : nullptr;
+    site.journal = journal;
     if (!site.servesFonts()) {
         warn(std::string("the Tahoma-metric fonts ") + kTahomaRegularFile + " and " + kTahomaBoldFile +
              " are missing (package fonts-wine); pages fall back to the browser's sans");
@@ -136,10 +143,8 @@ int main(int argc, char** argv) {
                        web::HostNames::forListening(options.listenAddress, options.allowedHosts), limits,
                        accessLog ? &*accessLog : nullptr);
     } catch (const std::exception& error) {
-        writeJournalLine(
-            uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
-                               {uchet::Priority::Error, "cannot listen on " + options.listenAddress + ":" +
-                                                            std::to_string(options.listenPort) + ": " + error.what()}));
+        journal({uchet::Priority::Error, "cannot listen on " + options.listenAddress + ":" +
+                                             std::to_string(options.listenPort) + ": " + error.what()});
         return kExitCannotServe;
     }
     if (!isLoopback(address) && !token.required()) {
@@ -169,8 +174,7 @@ int main(int argc, char** argv) {
 
     // As at the board's start-up: the reference tables once, then a first pass before serving.
     web::PassSource source(options.dataDirectory);
-    source.setJournal(store.defaultWindow(),
-                      [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); });
+    source.setJournal(store.defaultWindow(), writeJournalLine);
     source.loadReferenceLists();
     store.publish(store.defaultWindow(), web::nextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
 
@@ -192,12 +196,8 @@ int main(int argc, char** argv) {
     // One bound for the whole stop: the history workers, then the pass under way.
     const auto deadline = std::chrono::steady_clock::now() + kStopBound;
     const auto endStuck = [](const char* what) {
-        const std::string line = uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
-                                                    {uchet::Priority::Error,
-                                                     std::string("stopping: ") + what + " did not end within " +
-                                                         std::to_string(kStopBound.count()) + " s; ending without it"});
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
+        journal({uchet::Priority::Error, std::string("stopping: ") + what + " did not end within " +
+                                             std::to_string(kStopBound.count()) + " s; ending without it"});
         std::_Exit(kExitStopStuck);  // its thread still uses the site: nothing may be destroyed under it
     };
     if (!server->joinWorkers(kStopBound)) endStuck("a history request's table reading");

@@ -1,18 +1,22 @@
 #include "server.h"
 
 #include <chrono>
+#include <algorithm>
 #include <list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "core/journal.h"
 #include "web/unmapped_address.h"
 #include "web/worker_pool.h"
 
@@ -32,6 +36,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
          ServerLimits bounds, AccessLog* log)
         : io(context),
           acceptor(context),
+          acceptRetry(context),
           site(served),
           hosts(std::move(names)),
           limits(bounds),
@@ -44,6 +49,14 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     }
 
     void accept();
+    // An accept that failed (descriptors run out, the kernel short of memory): said on the
+    // journal once for each kind of error until an accept works again, and tried again after a
+    // back-off instead of at once, which would spin the I/O thread.
+    void acceptFailed(const beast::error_code& error);
+    // The one failure path of the connections: the journal, when the site has one.
+    void journal(uchet::Priority priority, const std::string& message) const {
+        if (site.journal) site.journal({priority, message});
+    }
     // When every place is taken, ends one connection to give its place to a new one from
     // `client`: of the connections waiting for a request or stuck in a write (its answer not
     // taken for kStalledWrite: a client that does not read), one of the address holding the
@@ -59,6 +72,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
     asio::io_context& io;
     tcp::acceptor acceptor;
+    asio::steady_timer acceptRetry;
+    std::set<int> acceptErrorsTold;  // the kinds said since the last accept that worked
+    std::chrono::milliseconds acceptBackOff{0};
     const Site& site;
     const HostNames hosts;
     ServerLimits limits;
@@ -245,8 +261,10 @@ private:
             HttpResponse response;
             try {
                 response = respond(self->server_->site, request.view());
-            } catch (const std::exception&) {  // out of memory making it: the client still gets an answer
-                response = {500, "text/plain; charset=utf-8", "Internal error\n", {}, request.method == "HEAD"};
+            } catch (const std::exception& error) {  // out of memory making it: the client still gets an answer
+                response = {500, "text/plain; charset=utf-8", "Internal error\n",
+                            {},  request.method == "HEAD",    error.what()};
+                self->server_->journal(uchet::Priority::Error, std::string("500: ") + error.what());
             }
             const auto executor = self->stream_.get_executor();
             // The session goes along (moved, not copied), so that it always ends on the I/O thread.
@@ -262,7 +280,8 @@ private:
                 response = busyResponse(request.view());
             } catch (const std::exception&) {
                 response = {
-                    503, "text/plain; charset=utf-8", "Busy\n", {{"Retry-After", "5"}}, request.method == "HEAD"};
+                    503,   "text/plain; charset=utf-8", "Busy\n", {{"Retry-After", "5"}}, request.method == "HEAD",
+                    "Busy"};
             }
             const auto executor = self->stream_.get_executor();
             asio::post(executor, [self = std::move(self), keepAlive, response = std::move(response)]() mutable {
@@ -298,6 +317,9 @@ private:
 
     void onWrite(beast::error_code error) {
         isWriting_ = false;
+        if (error && !evicted_) {
+            if (RefusedConnections* counts = server_->site.refusedConnections) counts->writeFailed();
+        }
         if (server_->accessLog) {
             const auto taken = std::chrono::steady_clock::now() - answering_.started;
             server_->accessLog->write({address_, answering_.method, answering_.target, answering_.status,
@@ -350,7 +372,20 @@ private:
 void Server::Impl::accept() {
     acceptor.async_accept(io, [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !self->acceptor.is_open()) return;
-        if (!error) {
+        if (error == asio::error::connection_aborted) {  // the client gave up before its turn
+            self->accept();
+            return;
+        }
+        if (error) {
+            self->acceptFailed(error);
+            return;
+        }
+        if (!self->acceptErrorsTold.empty()) {
+            self->journal(uchet::Priority::Info, "accepting connections again");
+            self->acceptErrorsTold.clear();
+        }
+        self->acceptBackOff = std::chrono::milliseconds(0);
+        {
             const asio::ip::address client = clientAddress(socket);
             const auto from = self->connectionsFrom.find(client);
             const std::size_t fromClient = from == self->connectionsFrom.end() ? 0 : from->second;
@@ -372,6 +407,17 @@ void Server::Impl::accept() {
             }
         }
         self->accept();
+    });
+}
+
+void Server::Impl::acceptFailed(const beast::error_code& error) {
+    if (acceptErrorsTold.insert(error.value()).second)
+        journal(uchet::Priority::Error,
+                "cannot accept a connection: " + error.message() + " (trying again, more slowly while it lasts)");
+    acceptBackOff = std::clamp(acceptBackOff * 2, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
+    acceptRetry.expires_after(acceptBackOff);
+    acceptRetry.async_wait([self = shared_from_this()](const beast::error_code& waited) {
+        if (!waited && self->acceptor.is_open()) self->accept();
     });
 }
 
@@ -414,6 +460,7 @@ void Server::start() { impl_->accept(); }
 void Server::stop() {
     beast::error_code ignored;
     impl_->acceptor.close(ignored);
+    impl_->acceptRetry.cancel();
     impl_->workers.close();
 }
 
