@@ -19,4 +19,9 @@ std::optional<std::filesystem::path> userConfigDirectory() {
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> userSettingsFile() {
+    if (auto config = userConfigDirectory()) return *config / "uchet" / "uchet.ini";
+    return std::nullopt;
+}
+
 }  // namespace uchet

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/env.h"
 #include "web/board_state.h"
 
 namespace web {
@@ -45,7 +46,8 @@ public:
     static constexpr std::size_t kWindowsPerAddress = 4;
     static constexpr std::chrono::minutes kWindowKeptFor{60};
 
-    explicit BoardStore(WindowTexts defaultWindow) : defaultWindow_(std::move(defaultWindow)) {
+    // The hour a window is kept, and the waits of the pass thread, are on `env`'s steady clock.
+    BoardStore(WindowTexts defaultWindow, uchet::Env& env) : defaultWindow_(std::move(defaultWindow)), env_(env) {
         windows_[defaultWindow_];
     }
 
@@ -62,9 +64,9 @@ public:
     void publish(const WindowTexts& window, std::shared_ptr<const BoardState> state);
     std::shared_ptr<const BoardState> current(const WindowTexts& window) const;
 
-    // Blocks the pass thread until `deadline`, a new window is asked for, or stop().
-    // Returns false after stop().
-    bool waitUntil(std::chrono::steady_clock::time_point deadline);
+    // Blocks the pass thread until `deadline` (on the Env's steady clock), a new window is asked
+    // for, or stop(). Returns false after stop().
+    bool waitUntil(uchet::Env::SteadyTime deadline);
     void stop();
 
 private:
@@ -72,8 +74,8 @@ private:
     struct Entry {
         std::shared_ptr<const BoardState> state;
         std::string owner;  // the address that brought the window in
-        Clock::time_point firstAsked = Clock::now();
-        Clock::time_point lastAsked = firstAsked;
+        Clock::time_point firstAsked{};
+        Clock::time_point lastAsked{};
         bool askedAgain = false;
         bool handedOut = false;  // given to the pass thread by nextPending()
     };
@@ -82,6 +84,7 @@ private:
     void makeRoomFor(const std::string& client);
 
     WindowTexts defaultWindow_;
+    uchet::Env& env_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     Windows windows_;
