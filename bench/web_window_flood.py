@@ -6,11 +6,19 @@ for --seconds; meanwhile a page from another address (127.0.0.2) polls its own w
 (07:35-20:05) once a second. Printed: the flood's requests per second, and what each of the
 page's polls was answered.
 
+With --addresses N (N > 1), the flood comes from N addresses instead (127.0.0.200 on, after the
+page's address in text order, one
+keep-alive connection each, each asking a new random window as soon as it has its answer), so
+that every address holds about one window: the case where the tie between addresses decides
+which window gives way.
+
 Exit status 1 when a poll of the page from its first pass on was not answered 200, or the page
 waited for its first pass longer than one poll (its first answer may be pending, the next must
 not be).
 """
 import argparse
+import http.client
+import random
 import json
 import re
 import os
@@ -42,11 +50,44 @@ def poll(port, path):
     return status, time.monotonic() - started
 
 
+class AddressFlood:
+    """Random windows asked from many addresses at once, one thread and connection each."""
+
+    def __init__(self, port, addresses):
+        self.port, self.stop, self.requests = port, threading.Event(), 0
+        self.threads = [threading.Thread(target=self.run, args=("127.0.0.%d" % (200 + i),)) for i in range(addresses)]
+
+    def run(self, source):
+        chance = random.Random(source)
+        while not self.stop.is_set():
+            connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5, source_address=(source, 0))
+            try:
+                while not self.stop.is_set():
+                    window = "from=%02d:%02d&to=%02d:%02d" % tuple(chance.randrange(n) for n in (24, 60, 24, 60))
+                    connection.request("GET", "/api/v1/board?" + window)
+                    connection.getresponse().read()
+                    self.requests += 1
+            except (OSError, http.client.HTTPException):
+                pass
+            finally:
+                connection.close()
+
+    def start(self):
+        for thread in self.threads:
+            thread.start()
+
+    def finish(self):
+        self.stop.set()
+        for thread in self.threads:
+            thread.join()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--web", required=True, help="the uchet-web binary")
     parser.add_argument("--logger", required=True, help="the uchet-logger binary (demo data)")
     parser.add_argument("--seconds", type=int, default=20)
+    parser.add_argument("--addresses", type=int, default=1, help="addresses the flood comes from")
     args = parser.parse_args()
 
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_window_flood.lua")
@@ -55,8 +96,12 @@ def main():
         webtest.make_data(args.logger, tmp)
         daemon = webtest.Daemon(args.web, tmp)
         polls = []
+        many = AddressFlood(daemon.port, args.addresses) if args.addresses > 1 else None
+        out, err, started = "", "", time.monotonic()
         try:
-            flood = subprocess.Popen(["wrk", "-t", "2", "-c", str(FLOOD_CONNECTIONS), "-d", "%ds" % (args.seconds + 2),
+            if many:
+                many.start()
+            flood = None if many else subprocess.Popen(["wrk", "-t", "2", "-c", str(FLOOD_CONNECTIONS), "-d", "%ds" % (args.seconds + 2),
                                       "--timeout", "5s", "-s", script, "http://127.0.0.1:%d/" % daemon.port],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             time.sleep(1.0)  # the flood at full speed before the page's first poll
@@ -65,8 +110,13 @@ def main():
                 polls.append(poll(daemon.port, path))
                 next_poll += POLL_INTERVAL_S
                 time.sleep(max(0.0, next_poll - time.monotonic()))
-            out, err = flood.communicate(timeout=args.seconds + 60)
+            if flood:
+                out, err = flood.communicate(timeout=args.seconds + 60)
         finally:
+            if many:
+                many.finish()
+                out = "%d requests in\nRequests/sec: %.1f\n" % (many.requests,
+                                                                many.requests / (time.monotonic() - started))
             status = daemon.stop()
 
 
@@ -76,8 +126,12 @@ def main():
     first_good = statuses.index(200) if 200 in statuses else len(statuses)
     after = statuses[first_good:]
     good_after = sum(1 for s in after if s == 200)
-    print("uchet-web window flood: one address asking random windows over %d connections, %d s" % (
-        FLOOD_CONNECTIONS, args.seconds))
+    if args.addresses > 1:
+        print("uchet-web window flood: %d addresses asking random windows, one connection each, %d s" % (
+            args.addresses, args.seconds))
+    else:
+        print("uchet-web window flood: one address asking random windows over %d connections, %d s" % (
+            FLOOD_CONNECTIONS, args.seconds))
     print("flood: %d requests, %.0f requests/s" % (flood_requests, rps))
     print("page %s-%s from %s, one poll a second: %d polls; %d pending before its first pass "
           "(bound 1: %s)" % (PAGE_WINDOW[0], PAGE_WINDOW[1], PAGE_ADDRESS, len(polls), first_good,

@@ -29,9 +29,15 @@ struct FileState {
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
+    // When it was last read, by the file system's clock: a read after a write moves it (unless
+    // the file system is mounted without access times). A read is no write, so two states that
+    // differ only here are equal.
+    std::int64_t accessedNs = 0;
 
     bool sameFile(const FileState& other) const { return device == other.device && inode == other.inode; }
-    bool operator==(const FileState&) const = default;
+    bool operator==(const FileState& other) const {
+        return sameFile(other) && size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+    }
 };
 
 // The state of the file a name stands for now (through symbolic links); nullopt when there is none.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -31,10 +32,11 @@ void appendEscaped(std::string& out, std::string_view text) {
 }
 
 // %XX decoded (a bad escape is kept as it stands) and '+' read as a space, again and again
-// while that changes anything, so that an escape escaped twice is read too.
+// while that changes anything, so that an escape escaped many times over is read too (each
+// round makes the text shorter; the bound only caps the work).
 std::string fullyDecoded(std::string_view raw) {
     std::string text(raw);
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 64; ++round) {
         std::string decoded;
         decoded.reserve(text.size());
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -62,9 +64,18 @@ bool namesTheToken(std::string_view parameter) {
     return uchet::asciiLower(name) == "token";
 }
 
+// Whether the text, as sent or decoded, in any case, holds the token or a run of kTokenRun of
+// its characters (a token cut in two keeps no such run; a part that long gives too much away).
 bool holds(std::string_view piece, std::string_view token) {
-    return !token.empty() &&
-           (piece.find(token) != std::string_view::npos || fullyDecoded(piece).find(token) != std::string::npos);
+    if (token.empty()) return false;
+    const std::string lowerToken = uchet::asciiLower(token);
+    const std::size_t run = std::min(kTokenRun, lowerToken.size());
+    for (const std::string& text : {uchet::asciiLower(piece), uchet::asciiLower(fullyDecoded(piece))}) {
+        for (std::size_t at = 0; at + run <= lowerToken.size(); ++at) {
+            if (text.find(std::string_view(lowerToken).substr(at, run)) != std::string::npos) return true;
+        }
+    }
+    return false;
 }
 
 struct Piece {
@@ -75,15 +86,16 @@ struct Piece {
 }  // namespace
 
 std::string loggedTarget(std::string_view target, std::string_view token) {
-    // The target in pieces between its separators: '/' and ';' in the path, '&' and ';' in the
-    // query. A separator stays with the piece it ends.
+    // The target in pieces between its separators: '/' and ';' in the path, '&' in the query
+    // (where the service reads a ';' as part of a value). A separator stays with the piece it
+    // ends.
     std::vector<Piece> pieces;
     bool inQuery = false;
     bool parameter = false;  // the piece under way follows a ';' or is in the query
     std::size_t begin = 0;
     for (std::size_t i = 0; i <= target.size(); ++i) {
         const char c = i < target.size() ? target[i] : '\0';
-        const bool ends = i == target.size() || c == ';' || (inQuery ? c == '&' : (c == '/' || c == '?'));
+        const bool ends = i == target.size() || (inQuery ? c == '&' : (c == '/' || c == '?' || c == ';'));
         if (!ends) continue;
         const std::string_view text = target.substr(begin, i - begin);
         pieces.push_back({text, (parameter && namesTheToken(text)) || holds(text, token)});

@@ -26,11 +26,14 @@ struct AccessRecord {
 };
 
 inline constexpr std::size_t kMaxLoggedTargetBytes = 512;
+// A run of this many of the token's characters in a target is hidden as the token is.
+inline constexpr std::size_t kTokenRun = 12;
 
-// The target as logged, never holding the token: a parameter (after '?' between '&' or ';', or
-// after a ';' in the path) whose name reads "token" in any case once percent-decoded, and any
-// parameter or path segment that holds `token` (when not empty) as sent or decoded, are each
-// written as "…"; should the token still be read in what is left, the whole target is "…".
+// The target as logged, never holding the token: a parameter (after '?' between '&', as the
+// service splits the query, or after a ';' in the path) whose name reads "token" in any case
+// once percent-decoded, and any parameter or path segment that holds `token` (when not empty)
+// or a run of kTokenRun of its characters, in any case, as sent or decoded, are each written as
+// "…"; should such a run still be read in what is left, the whole target is "…".
 // Every byte outside printable ASCII and every '"' and '\' is written as \xNN, and at most
 // kMaxLoggedTargetBytes of it followed by "..." when it is longer.
 std::string loggedTarget(std::string_view target, std::string_view token = {});

@@ -1,18 +1,92 @@
 #include "web/board_store.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <iterator>
+#include <tuple>
+
+#include <boost/asio/ip/address.hpp>
 
 namespace web {
+
+std::string clientOf(std::string_view address) {
+    boost::system::error_code error;
+    const auto parsed = boost::asio::ip::make_address(std::string(address), error);
+    if (error) return std::string(address);
+    if (parsed.is_v4()) return parsed.to_string();
+    auto bytes = parsed.to_v6().to_bytes();
+    if (parsed.is_loopback()) return "::1";
+    for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+namespace {
+
+// The order in which windows give way (the lowest first): one that had its first pass a while
+// ago and was never asked again, then one still waiting for its first pass or for its page to
+// ask again, the most recently asked first within each (an older one is a page's about to ask
+// again, or next for its first pass), then one asked again, the least recently asked first (a
+// page that stopped polling).
+template <typename Entry, typename Time>
+auto givingWayRank(const Entry& entry, Time now, std::chrono::nanoseconds asksAgainWithin) {
+    const auto since = entry.lastAsked.time_since_epoch();
+    // Asked three times and more: a page that polls; one that stopped goes first.
+    if (entry.asks >= 3) return std::tuple{3, since};
+    // Asked twice: a page's, or a flood's random window come again; the newest goes first.
+    if (entry.asks == 2) return std::tuple{2, -since};
+    const bool awaitingItsPage = !entry.state || now - entry.passedAt < asksAgainWithin;
+    return std::tuple{awaitingItsPage ? 1 : 0, -since};
+}
+
+// Three places of a window's hash in a bit set of `words` words.
+std::array<std::size_t, 3> placesOf(const WindowTexts& window, std::size_t words) {
+    const std::size_t hash = std::hash<std::string>{}(window.first + '-' + window.second);
+    const std::size_t bits = words * 64;
+    return {hash % bits, (hash / bits * 0x9E3779B97F4A7C15ULL + hash) % bits, (hash ^ (hash >> 29)) * 31 % bits};
+}
+
+}  // namespace
+
+void BoardStore::RecentlyDropped::rotate(Clock::time_point now) {
+    if (now - since_ < kPageAsksAgainWithin) return;
+    if (now - since_ >= 2 * kPageAsksAgainWithin) {
+        std::fill(older_.begin(), older_.end(), 0);
+    } else {
+        older_.swap(current_);
+    }
+    std::fill(current_.begin(), current_.end(), 0);
+    since_ = now;
+}
+
+void BoardStore::RecentlyDropped::add(const WindowTexts& window, Clock::time_point now) {
+    rotate(now);
+    for (const std::size_t bit : placesOf(window, kWords)) current_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool BoardStore::RecentlyDropped::holds(const WindowTexts& window, Clock::time_point now) {
+    rotate(now);
+    const auto in = [&](const std::vector<std::uint64_t>& set) {
+        for (const std::size_t bit : placesOf(window, kWords)) {
+            if (!(set[bit / 64] >> (bit % 64) & 1)) return false;
+        }
+        return true;
+    };
+    return in(current_) || in(older_);
+}
 
 std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window, std::string_view client) {
     std::lock_guard lock(mutex_);
     auto found = windows_.find(window);
     if (found == windows_.end()) {
-        const std::string owner(client);
+        const std::string owner = clientOf(client);
         makeRoomFor(owner);
         Entry entry;
         entry.owner = owner;
         entry.firstAsked = entry.lastAsked = env_.steadyNow();
+        // A window dropped lately and asked again: a page's, asking again.
+        entry.asks = dropped_.holds(window, entry.firstAsked) ? 2 : 1;
+        entry.askedAgain = entry.asks > 1;
         windows_.emplace(window, std::move(entry));
         newWindow_ = true;
         wake_.notify_one();
@@ -21,6 +95,7 @@ std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window, 
     Entry& entry = found->second;
     entry.lastAsked = env_.steadyNow();
     entry.askedAgain = true;
+    ++entry.asks;
     return entry.state;
 }
 
@@ -29,27 +104,29 @@ void BoardStore::makeRoomFor(const std::string& client) {
     for (const auto& [window, entry] : windows_) {
         if (window != defaultWindow_) ++held[entry.owner];
     }
-    std::string giving;  // whose window goes
+    // The clients whose windows may give way: the asking one's own when it holds its share,
+    // else, in a full store, those holding the most; among them the window ranked lowest goes,
+    // whichever client it is (never by the order of their addresses).
+    std::size_t most = 0;
     if (held[client] >= kWindowsPerAddress) {
-        giving = client;
+        most = held[client];
     } else if (windows_.size() >= kMaxWindows) {
-        std::size_t most = 0;
-        for (const auto& [owner, count] : held) {
-            if (count > most) {
-                most = count;
-                giving = owner;
-            }
-        }
+        for (const auto& [owner, count] : held) most = std::max(most, count);
     } else {
         return;
     }
+    const auto now = env_.steadyNow();
     auto victim = windows_.end();
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
-        if (it->first == defaultWindow_ || it->second.owner != giving) continue;
-        const auto rank = [](const Entry& e) { return std::pair{e.askedAgain, e.lastAsked}; };
-        if (victim == windows_.end() || rank(it->second) < rank(victim->second)) victim = it;
+        if (it->first == defaultWindow_ || held[it->second.owner] != most) continue;
+        if (held[client] >= kWindowsPerAddress && it->second.owner != client) continue;
+        if (victim == windows_.end() || givingWayRank(it->second, now, kPageAsksAgainWithin) <
+                                            givingWayRank(victim->second, now, kPageAsksAgainWithin))
+            victim = it;
     }
-    if (victim != windows_.end()) windows_.erase(victim);  // `giving` holds at least one window
+    if (victim == windows_.end()) return;
+    if (!victim->second.askedAgain) dropped_.add(victim->first, now);
+    windows_.erase(victim);
 }
 
 std::vector<WindowTexts> BoardStore::windowsToRun() {
@@ -71,8 +148,8 @@ std::vector<WindowTexts> BoardStore::windowsToRun() {
 std::optional<WindowTexts> BoardStore::nextPending() {
     std::lock_guard lock(mutex_);
     newWindow_ = false;
-    // The address whose last first pass lies furthest back goes first; within it, the window
-    // asked first.
+    // A window asked again (a page's) before those asked once; then the address whose last
+    // first pass lies furthest back; within it, the window asked first.
     const auto given = [this](const std::string& owner) {
         const auto found = firstPassGiven_.find(owner);
         return found == firstPassGiven_.end() ? Clock::time_point::min() : found->second;
@@ -80,7 +157,7 @@ std::optional<WindowTexts> BoardStore::nextPending() {
     auto next = windows_.end();
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
         if (it->second.state || it->second.handedOut) continue;
-        const auto turn = [&](const Entry& e) { return std::pair{given(e.owner), e.firstAsked}; };
+        const auto turn = [&](const Entry& e) { return std::tuple{!e.askedAgain, given(e.owner), e.firstAsked}; };
         if (next == windows_.end() || turn(it->second) < turn(next->second)) next = it;
     }
     // Only addresses that still hold a window keep their turn.
@@ -98,7 +175,9 @@ std::optional<WindowTexts> BoardStore::nextPending() {
 void BoardStore::publish(const WindowTexts& window, std::shared_ptr<const BoardState> state) {
     std::lock_guard lock(mutex_);
     auto found = windows_.find(window);
-    if (found != windows_.end()) found->second.state = std::move(state);
+    if (found == windows_.end()) return;
+    if (!found->second.state) found->second.passedAt = env_.steadyNow();
+    found->second.state = std::move(state);
 }
 
 std::shared_ptr<const BoardState> BoardStore::current(const WindowTexts& window) const {

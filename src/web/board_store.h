@@ -7,14 +7,24 @@
 // its room: a window is never refused.
 //
 // One client must not be able to push out the windows others keep polling. Each window
-// belongs to the client address that brought it in; an address that already holds
-// kWindowsPerAddress windows makes room among its own. When the whole store is full, the
-// address holding the most windows gives way. Within those, a window asked once only goes
-// before one asked again (a page polls its window), the least recently asked first. New
-// windows get their first pass in turn by address, so that one address asking many cannot
-// keep another's first pass waiting behind its own.
+// belongs to the client that brought it in: its address, where each IPv6 /64 is one client, as
+// one site holds it. (The loopback addresses are not one: the hall PC's own page and any local
+// program would then share one client's windows, and a local flood would take the page's.)
+// A client that already holds kWindowsPerAddress windows makes room among its own. When the
+// whole store is full, the clients holding the most windows give way. Within those, in this
+// order: a window asked once that had its first pass kPageAsksAgainWithin ago or more; one
+// asked once still waiting for its first pass or for its page to ask again (a page asks again
+// within its interval, a second later while pending); one asked twice (a page's, or a flood's
+// random window come again), the most recently asked first in these three (an older one is a
+// page's about to ask again, or the next for its first pass); then one asked three times or
+// more (a polling page's), the least recently asked first: never by the text of the addresses.
+// A window dropped lately and asked for again is known for a page's, asked twice, so that a
+// page that starts during a flood gets its window at its second ask. New windows get their
+// first pass in turn by client, a window asked again first, so that one client
+// asking many cannot keep another's first pass waiting behind its own.
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -32,11 +42,18 @@ namespace web {
 
 using WindowTexts = std::pair<std::string, std::string>;  // From, To
 
+// The client an address stands for in the store: the /64 ("2001:db8:1:2::/64") of an IPv6
+// address, else the address itself.
+std::string clientOf(std::string_view address);
+
 class BoardStore {
 public:
     static constexpr std::size_t kMaxWindows = 16;
     static constexpr std::size_t kWindowsPerAddress = 4;
     static constexpr std::chrono::minutes kWindowKeptFor{60};
+    // A page asks again within this of its window's first pass (a second after the pending
+    // answer): till then a window asked once is taken for a page's.
+    static constexpr std::chrono::seconds kPageAsksAgainWithin{5};
 
     // The hour a window is kept, and the waits of the pass thread, are on `env`'s steady clock.
     BoardStore(WindowTexts defaultWindow, uchet::Env& env) : defaultWindow_(std::move(defaultWindow)), env_(env) {
@@ -68,12 +85,29 @@ private:
         std::string owner;  // the address that brought the window in
         Clock::time_point firstAsked{};
         Clock::time_point lastAsked{};
+        Clock::time_point passedAt{};  // when its first pass was published
+        std::uint64_t asks = 1;
         bool askedAgain = false;
         bool handedOut = false;  // given to the pass thread by nextPending()
     };
     using Windows = std::map<WindowTexts, Entry>;
 
     void makeRoomFor(const std::string& client);
+
+    // The windows dropped lately without being asked again, remembered approximately in fixed
+    // memory whatever the flood (two bit sets of hashes, each kept for kPageAsksAgainWithin):
+    // one asked for again soon after it was dropped is a page's, asking again.
+    class RecentlyDropped {
+    public:
+        void add(const WindowTexts& window, Clock::time_point now);
+        bool holds(const WindowTexts& window, Clock::time_point now);
+
+    private:
+        static constexpr std::size_t kWords = (std::size_t{1} << 23) / 64;  // 8 Mbit, 1 MiB each
+        void rotate(Clock::time_point now);
+        std::vector<std::uint64_t> current_ = std::vector<std::uint64_t>(kWords), older_ = current_;
+        Clock::time_point since_{};
+    };
 
     WindowTexts defaultWindow_;
     uchet::Env& env_;
@@ -82,6 +116,7 @@ private:
     Windows windows_;
     // When each address last had a new window's first pass, for taking them in turn.
     std::map<std::string, Clock::time_point> firstPassGiven_;
+    RecentlyDropped dropped_;
     bool newWindow_ = false;
     bool stopped_ = false;
 };

@@ -279,6 +279,11 @@ std::string metricsText(const BoardState* state, const std::string& version, con
     out.append("uchet_connections_closed_for_room_total ");
     appendInteger(out, static_cast<std::int64_t>(refused.closedForRoom));
     out.push_back('\n');
+    head(out, "uchet_connection_write_errors_total", "counter",
+         "Answers whose write failed or timed out (a client that went away, or did not take its answer).");
+    out.append("uchet_connection_write_errors_total ");
+    appendInteger(out, static_cast<std::int64_t>(refused.writeErrors));
+    out.push_back('\n');
     head(out, "uchet_access_log_write_errors_total", "counter",
          "Access log lines lost because the file could not be written (a full disk, an I/O error).");
     out.append("uchet_access_log_write_errors_total ");

@@ -2,7 +2,8 @@
 
 // Connections closed at once, unanswered, for being over a bound, and those waiting for a
 // request that were ended to make room for a new one: counted so that /metrics shows a bound
-// that is too low (behind a reverse proxy every client has the proxy's address).
+// that is too low (behind a reverse proxy every client has the proxy's address). Answers whose
+// write failed are counted beside them.
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,7 @@ struct RefusedCounts {
     std::uint64_t perAddress = 0;     // over the bound of connections from one client address
     std::uint64_t total = 0;          // over the bound of all open connections
     std::uint64_t closedForRoom = 0;  // waiting for a request, ended to make room for a new one
+    std::uint64_t writeErrors = 0;    // answers whose write failed or timed out
 };
 
 class RefusedConnections {
@@ -20,15 +22,17 @@ public:
     void overPerAddress() { perAddress_.fetch_add(1, std::memory_order_relaxed); }
     void overTotal() { total_.fetch_add(1, std::memory_order_relaxed); }
     void closedForRoom() { closedForRoom_.fetch_add(1, std::memory_order_relaxed); }
+    void writeFailed() { writeErrors_.fetch_add(1, std::memory_order_relaxed); }
     RefusedCounts counts() const {
         return {perAddress_.load(std::memory_order_relaxed), total_.load(std::memory_order_relaxed),
-                closedForRoom_.load(std::memory_order_relaxed)};
+                closedForRoom_.load(std::memory_order_relaxed), writeErrors_.load(std::memory_order_relaxed)};
     }
 
 private:
     std::atomic<std::uint64_t> perAddress_{0};
     std::atomic<std::uint64_t> total_{0};
     std::atomic<std::uint64_t> closedForRoom_{0};
+    std::atomic<std::uint64_t> writeErrors_{0};
 };
 
 }  // namespace web

@@ -214,6 +214,7 @@ std::span<const Route> routes() { return kRoutes; }
 HttpResponse errorResponse(unsigned status, std::string_view path, const std::string& message) {
     HttpResponse response;
     response.status = status;
+    response.reason = message;
     response.headers.emplace_back("Cache-Control", "no-store");
     if (path.starts_with("/api/")) {
         response.contentType = "application/json";
@@ -259,6 +260,15 @@ HttpResponse respond(const Site& site, const HttpRequest& request) {
         response = errorResponse(400, target.substr(0, target.find('?')), error.what());
     } catch (const std::exception& error) {
         response = errorResponse(500, "", "Internal error");
+        response.reason = error.what();
+    }
+    if (response.status == 500 && site.journal) {
+        // The route as the access log writes it: never the token.
+        const std::string_view target = request.target;
+        site.journal({uchet::Priority::Error, "500 for " + std::string(request.method) + " " +
+                                                  loggedTarget(target.substr(0, target.find('?')),
+                                                               site.token.required() ? site.token.value() : "") +
+                                                  ": " + uchet::shownText(response.reason)});
     }
     response.headOnly = request.method == "HEAD";
     addCommonHeaders(response);

@@ -4,6 +4,7 @@
 // from memory only (the pass thread's published states and the files compiled in or read at
 // start); nothing in a request ever names a file.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/env.h"
+#include "core/journal.h"
 #include "history/statement.h"
 #include "web/access_log.h"
 #include "web/board_store.h"
@@ -34,6 +36,7 @@ struct HttpResponse {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type
     bool headOnly = false;  // a HEAD request: the length of `body` is sent, not the body
+    std::string reason;     // an error answer's message, for the journal of a 500
 };
 
 struct Site {
@@ -53,6 +56,9 @@ struct Site {
     RefusedConnections* refusedConnections = nullptr;
     // The access log, for its counts in /metrics; none when it is off.
     const AccessLog* accessLog = nullptr;
+    // The service's one journal writer: a 500's reason and the route, and the server's
+    // failures, go there. None in tests that do not look.
+    std::function<void(const uchet::JournalEntry&)> journal = {};
 };
 
 // What a handler gets besides the site: the parsed target, and the query to append to the

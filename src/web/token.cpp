@@ -47,6 +47,16 @@ std::string readTokenFile(const std::string& path) {
         if (c <= ' ' || c > '~')
             throw std::runtime_error("--token-file: the token must be one line of printable ASCII without blanks");
     }
+    // A character a URL carries escaped, or that separates its parts, would reach a browser's
+    // address and the access log in forms the service must all know.
+    for (const char c : token) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (!unreserved)
+            throw std::runtime_error(std::string("--token-file: the token holds '") + c +
+                                     "'; it may hold only letters, digits and - . _ ~, which a URL carries as they "
+                                     "are (openssl rand -hex 24 makes one)");
+    }
     return token;
 }
 

@@ -26,8 +26,9 @@ private:
 // The token from an "Authorization: Bearer <token>" header value; empty when it is another scheme.
 std::string_view bearerToken(std::string_view authorization);
 
-// Reads a token file: one line of printable ASCII (a trailing newline is dropped), 16 to 256
-// characters. Throws std::runtime_error with a one-line reason.
+// Reads a token file: one line (a trailing newline is dropped) of 16 to 256 letters, digits and
+// - . _ ~, the characters a URL carries unescaped. Throws std::runtime_error with a one-line
+// reason.
 std::string readTokenFile(const std::string& path);
 
 }  // namespace web

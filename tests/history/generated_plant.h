@@ -156,6 +156,7 @@ inline void writeLineTable(const std::filesystem::path& file, const std::vector<
         records.push_back({values, m.deleted});
     }
     dbfwrite::writeFile(file, dbfwrite::encodeTable(fields, records, form.flavour));
+    fixture::leftAlone(file);
 }
 
 inline void writePlant(const fixture::TempDir& dir, const Plant& plant) {

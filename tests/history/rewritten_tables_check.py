@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """A statement made while a yearly table changes under it is right or refused, never wrong.
 
-1. Copied over in place (as `cp backup/41272026.dbf data/` does, or a share that syncs by
-   rewriting): the table is rewritten again and again, alternating between two tables of the
-   same size and header whose figures differ, while reports run. Every report with status 0
-   must equal the report of one table or the other; the others must say why they refused.
+1. Copied over in place, alternating between two tables of the same size and header whose
+   figures differ, while reports run: as `cp backup/41272026.dbf data/` does (truncated, then
+   written at once), as `rsync --inplace --bwlimit` does (written at a held rate; rsync itself
+   when it is installed, and its pattern of writes besides), and by a copy that pauses 1.5 s
+   between its chunks (a slow share). Between the copies the table rests from no time to a few
+   seconds. Every report with status 0 must equal the report of one table or the other; the
+   others must say why they refused.
 2. Appended to by the live logger (`uchet-logger --fast`): reports of the days already
    written are all accepted and equal the report made on the quiet table.
 
 Usage: rewritten_tables_check.py UCHET_REPORT UCHET_LOGGER [REPORTS]"""
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -18,10 +22,12 @@ import threading
 import time
 
 REPORT, LOGGER = sys.argv[1], sys.argv[2]
-REPORTS = int(sys.argv[3]) if len(sys.argv) > 3 else 1200
+REPORTS = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
+WORKERS = 48  # reports mostly wait for the table to be quiet: many at once
 TIMEOUT = 60
 PERIOD = ["--from-date", "2026-03-01", "--to-date", "2026-03-04", "--format", "json"]
 REFUSALS = (b"Table changed while it was read.", b"Table file holds fewer records than its header counts.",
+            b"Table file holds more records than its header counts.",
             b"Corrupt table header.", b"Table file ended early; it was cut short while open.")
 
 
@@ -44,11 +50,35 @@ def read(path):
         return f.read()
 
 
-def copy_in_place(path, content, chunk=128 << 10):
-    """As cp does over an existing file: truncated, then written from the start."""
-    with open(path, "wb", buffering=0) as f:
+def copy_in_place(path, content, chunk=128 << 10, pause=0.0, stop=None):
+    """As cp does over an existing file: truncated, then written from the start, `pause` seconds
+    between the chunks."""
+    with open(path, "r+b", buffering=0) as f:
+        f.truncate(0)
         for at in range(0, len(content), chunk):
+            if at and pause:
+                if stop.wait(pause):
+                    break
             f.write(content[at:at + chunk])
+
+
+def copy_at_a_rate(path, content, bytes_per_second, stop):
+    """As rsync --inplace --bwlimit writes: over the old bytes, a block at a time, sleeping after
+    each to hold the rate."""
+    block = 1 << 10
+    with open(path, "r+b", buffering=0) as f:
+        for at in range(0, len(content), block):
+            f.write(content[at:at + block])
+            if stop.wait(block / bytes_per_second):
+                break
+
+
+RSYNC = shutil.which("rsync")
+
+
+def rsync_in_place(source, target):
+    subprocess.run([RSYNC, "--inplace", "--ignore-times", "--bwlimit=100", source, target], check=True,
+                   timeout=TIMEOUT)
 
 
 def in_place_copies(tmp):
@@ -70,16 +100,33 @@ def in_place_copies(tmp):
     data = os.path.join(tmp, "data")
     shutil.copytree(os.path.join(tmp, "seed1"), data)
     target = os.path.join(data, "41272026.dbf")
+    # Линия 1's table is never copied over: its times as a read long after its copy leaves them,
+    # so that the reports wait for ПЭТ-12's table alone.
+    line1 = os.path.join(data, "47052026.dbf")
+    times = os.stat(line1)
+    os.utime(line1, ns=(times.st_ctime_ns + 7200 * 10**9, times.st_mtime_ns))
     stop = threading.Event()
-    copies = [0]
+    copies = {}
+    sources = {seed: os.path.join(tmp, "seed" + seed, "41272026.dbf") for seed in tables}
+    modes = [("cp", lambda seed: copy_in_place(target, tables[seed]["41272026.dbf"])),
+             ("a copy pausing 1.5 s", lambda seed: copy_in_place(target, tables[seed]["41272026.dbf"],
+                                                                 chunk=64 << 10, pause=1.5, stop=stop)),
+             ("rsync --bwlimit's writes", lambda seed: copy_at_a_rate(target, tables[seed]["41272026.dbf"],
+                                                                      100 << 10, stop))]
+    if RSYNC:
+        modes.append(("rsync --inplace --bwlimit=100", lambda seed: rsync_in_place(sources[seed], target)))
+    else:
+        print("rsync is not installed (scripts/deps lists it): its writes are made by this check alone")
+    chance = random.Random(35)
 
     def rewrite():
         seed = "1"
         while not stop.is_set():
             seed = "2" if seed == "1" else "1"
-            copy_in_place(target, tables[seed]["41272026.dbf"])
-            copies[0] += 1
-            time.sleep(0.002 * (copies[0] % 5))  # from back to back to 8 ms apart
+            name, copy = modes[sum(copies.values()) % len(modes)]
+            copy(seed)
+            copies[name] = copies.get(name, 0) + 1
+            stop.wait(chance.choice((0, 0.01, 0.5, 3, 5)))  # from back to back to a few seconds apart
 
     outcomes = {"table 1": 0, "table 2": 0}
     wrong = []
@@ -109,7 +156,7 @@ def in_place_copies(tmp):
     rewriter.start()
     started = time.monotonic()
     try:
-        workers = [threading.Thread(target=reports, args=(REPORTS // 4,)) for _ in range(4)]
+        workers = [threading.Thread(target=reports, args=(REPORTS // WORKERS + 1,)) for _ in range(WORKERS)]
         for w in workers:
             w.start()
         for w in workers:
@@ -119,8 +166,8 @@ def in_place_copies(tmp):
         rewriter.join()
     seconds = time.monotonic() - started
     made = sum(outcomes.values()) + len(wrong) + len(unexplained)
-    print("in-place copies: %d reports in %.1f s while the table was copied over %d times: %s; "
-          "status 0 with figures of neither table: %d" % (made, seconds, copies[0], outcomes, len(wrong)))
+    print("in-place copies: %d reports in %.1f s while the table was copied over %s: %s; "
+          "status 0 with figures of neither table: %d" % (made, seconds, copies, outcomes, len(wrong)))
     check(not wrong, "%d statements with status 0 match neither table" % len(wrong))
     check(not unexplained, "every refusal says why: %r" % unexplained[:3])
     check(made >= 1000, "at least 1,000 reports")

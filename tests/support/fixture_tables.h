@@ -30,6 +30,12 @@ struct Minute {
     bool deleted = false;
 };
 
+// The file's times as a read long after its last write leaves them (its access time two hours
+// after its last change), so that a history read takes it at once: a table just written may be
+// a copy pausing between its writes, which the history watches until quiet first. The line
+// tables below are written so; a test of copies under way writes its own.
+void leftAlone(const std::filesystem::path& file);
+
 // A line table with a TIME of 8 characters, so that a minute may carry a longer time text.
 void writeLineTable(const std::filesystem::path& file, const std::vector<Minute>& minutes, bool withCount = true);
 

@@ -196,6 +196,17 @@ class BrowserTest(unittest.TestCase):
         status = self.driver.execute_script("return document.getElementById('status').textContent;")
         self.assertIn("ПЭТ-12: последняя запись", status)
 
+        # A long loss (ten refreshes and more): once the service answers again, the page loads
+        # itself anew, as a kiosk TV needs after a restart or an update of the service.
+        self.assertEqual(self.daemon.stop(), 0)
+        self.daemon = None
+        wait_for(lambda: "Нет связи" in self.banner(), ONE_REFRESH, "the connection-lost banner")
+        time.sleep(10 * REFRESH_MS / 1000 + 1)
+        self.daemon = self.start_daemon()
+        wait_for(lambda: self.driver.execute_script("return window.uchetMarker === undefined;"), ONE_REFRESH * 2,
+                 "the page to load itself again")
+        wait_for(lambda: self.banner() == "", ONE_REFRESH * 2, "the banner to clear after the reload")
+
     def restart_daemon(self, extra):
         self.daemon.stop()
         self.daemon = webtest.Daemon(ARGS.web, self.data, self.port, extra, refresh_ms=REFRESH_MS)

@@ -6,6 +6,7 @@ import json
 import os
 import re
 import resource
+import select
 import shutil
 import signal
 import socket
@@ -385,6 +386,12 @@ class DaemonTest(unittest.TestCase):
                 answers["/shift"] = daemon.get("/shift?date=%s" % yesterday)
             finally:
                 daemon.stop()
+        # Each 500's reason is on the journal too, with its route (without the query).
+        journal = [line for line in daemon.proc_stderr.decode().splitlines() if " 500 for " in line]
+        self.assertEqual(len(journal), len(answers), journal)
+        for route, line in zip(answers, journal):
+            self.assertTrue(line.startswith("<3>uchet-web: "), line)
+            self.assertIn(" 500 for GET %s: Table file holds fewer records than its header counts." % route, line)
         for route, (status, _, body) in answers.items():
             self.assertEqual(status, 500, route)
             if route.startswith("/api/"):
@@ -519,6 +526,102 @@ class ConnectionBoundTest(unittest.TestCase):
                 for s in held:
                     s.close()
                 self.assertEqual(daemon.stop(), 0)
+
+
+class NonReadingClientsTest(unittest.TestCase):
+    def test_clients_that_never_read_their_answers_leave_room_for_a_page(self):
+        """17 addresses x 31 connections, each with a 1 KiB receive buffer, pipelining
+        /favicon.ico and never reading, opened again whenever the service closes one, beside a
+        page polling every second from another address: every poll answered. Loopback only,
+        bounded in count and time, stopped by the test."""
+        pipelined = b"GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" * 1500
+
+        def hold(source):
+            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1024)
+            s.bind((source, 0))
+            s.settimeout(webtest.TIMEOUT)
+            s.connect(("127.0.0.1", daemon.port))
+            s.setblocking(False)
+            try:
+                s.send(pipelined)  # what the service takes; the rest is never sent
+            except (BlockingIOError, ConnectionError):
+                pass
+            return s
+
+        def closed(s):  # by the service, seen without reading its answers
+            poller = select.poll()
+            poller.register(s, select.POLLRDHUP | select.POLLHUP | select.POLLERR)
+            return bool(poller.poll(0))
+
+        with tempfile.TemporaryDirectory(prefix="uchet-web-non-readers-") as tmp:
+            daemon = webtest.Daemon(ARGS.web, tmp)
+            held = []
+            try:
+                for i in range(17 * 31):
+                    held.append(hold("127.0.0.%d" % (20 + i % 17)))
+                # Each poll as a page's fetch, given 5 s for its answer (a page gives up after 10).
+                poll = b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"
+                answered, polls = 0, 10
+                for _ in range(polls):
+                    started = time.monotonic()
+                    for i, s in enumerate(held):
+                        if closed(s):
+                            s.close()
+                            held[i] = hold("127.0.0.%d" % (20 + i % 17))
+                    try:
+                        with socket.create_connection(("127.0.0.1", daemon.port), timeout=5,
+                                                      source_address=("127.0.0.2", 0)) as page:
+                            page.sendall(poll)
+                            answer = b""
+                            while chunk := page.recv(65536):
+                                answer += chunk
+                        answered += answer.startswith(b"HTTP/1.1 503")  # no tables: an answer all the same
+                    except OSError:
+                        pass
+                    time.sleep(max(0.0, 1.0 - (time.monotonic() - started)))
+                self.assertEqual(answered, polls)
+                status, _, body = daemon.get("/metrics")
+                families = {family.name: family for family in text_string_to_metric_families(body.decode())}
+                self.assertGreater(families["uchet_connections_closed_for_room"].samples[0].value, 0)
+            finally:
+                for s in held:
+                    s.close()
+                self.assertEqual(daemon.stop(), 0)
+
+
+class DescriptorsRunOutTest(unittest.TestCase):
+    def test_the_service_answers_again_when_descriptors_free_up_and_says_it_once(self):
+        """Connections held until accept() fails for want of descriptors (RLIMIT_NOFILE 64): one
+        journal line for that error however often it comes, then the service answers again once
+        they are closed. Loopback only, bounded in count and time."""
+        def few_descriptors():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
+
+        with tempfile.TemporaryDirectory(prefix="uchet-web-nofile-") as tmp:
+            daemon = webtest.Daemon(ARGS.web, tmp, preexec_fn=few_descriptors)
+            held = []
+            try:
+                for i in range(90):
+                    held.append(socket.create_connection(("127.0.0.1", daemon.port), timeout=webtest.TIMEOUT,
+                                                         source_address=("127.0.0.%d" % (40 + i % 4), 0)))
+                time.sleep(1.5)  # accept() fails again and again meanwhile, after its back-off
+                for s in held:
+                    s.close()
+                held = []
+                status, _, _ = daemon.get("/healthz")
+                self.assertEqual(status, 503)  # no tables: an answer all the same
+            finally:
+                for s in held:
+                    s.close()
+                self.assertEqual(daemon.stop(), 0)
+        lines = daemon.proc_stderr.decode().splitlines()
+        refused = [line for line in lines if "cannot accept a connection" in line]
+        self.assertEqual(len(refused), 1, lines)
+        self.assertTrue(refused[0].startswith("<3>uchet-web: ") and "Too many open files" in refused[0], refused)
+        again = [line for line in lines if "accepting connections again" in line]
+        self.assertEqual(len(again), 1, lines)
+        self.assertTrue(again[0].startswith("<6>uchet-web: "), again)
 
 
 class FailingPassTest(unittest.TestCase):
@@ -670,7 +773,9 @@ class AccessLogFileTest(unittest.TestCase):
         encoded = "".join("%%%02X" % ord(c) for c in TOKEN)
         targets = ["/?TOKEN=" + TOKEN, "/?Token=" + TOKEN, "/?%54OKEN=" + TOKEN, "/?token%3D" + TOKEN,
                    "/?x=1;token=" + TOKEN, "/?from=" + TOKEN, "/?from=" + encoded, "/" + TOKEN,
-                   "/api/v1/board/" + encoded, "/metrics;token=" + TOKEN, "/?token=" + encoded]
+                   "/api/v1/board/" + encoded, "/metrics;token=" + TOKEN, "/?token=" + encoded,
+                   "/?from=" + TOKEN.upper(), "/?token=" + TOKEN + ";from=20:00",
+                   "/?a=" + TOKEN[:12] + "&b=" + TOKEN[12:], "/" + TOKEN[:6] + "/" + TOKEN[6:]]
         with tempfile.TemporaryDirectory(prefix="uchet-web-log-token-") as tmp:
             token_file = os.path.join(tmp, "token")
             with open(token_file, "w") as f:
@@ -687,6 +792,9 @@ class AccessLogFileTest(unittest.TestCase):
         self.assertEqual(len(logged.splitlines()), daemon.requests)
         for secret in [TOKEN, encoded, TOKEN[:8], "Bearer", "Authorization"]:
             self.assertNotIn(secret, logged)
+        for at in range(len(TOKEN) - 11):  # no 12 of its characters in a row, in any case
+            self.assertNotIn(TOKEN[at:at + 12].lower(), logged.lower())
+        # Each target once: a token cut in two loses its part of 12 characters or more.
         self.assertEqual(logged.count("\u2026"), len(targets), logged)
 
     def test_a_full_disk_loses_whole_lines_only_and_is_said_once(self):
@@ -1128,6 +1236,22 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(len(result.stderr.decode().splitlines()), 1, result.stderr)
+
+    def test_a_token_a_url_would_carry_escaped_or_split_is_refused_with_the_reason(self):
+        # ';' and '&' would split it in a query; '%', '+', '/' and '#' change their meaning there.
+        with tempfile.TemporaryDirectory(prefix="uchet-web-token-chars-") as tmp:
+            token_file = os.path.join(tmp, "token")
+            for bad in ";&%+/#=?":
+                with self.subTest(character=bad):
+                    with open(token_file, "w") as f:
+                        f.write("abcdef0123456789" + bad + "tail\n")
+                    result = subprocess.run([ARGS.web, "--token-file", token_file], capture_output=True,
+                                            timeout=webtest.TIMEOUT)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.stderr.decode().splitlines(),
+                                     ["uchet-web: --token-file: the token holds '%s'; it may hold only letters, digits "
+                                      "and - . _ ~, which a URL carries as they are (openssl rand -hex 24 makes one) (see "
+                                      "uchet-web --help)" % bad])
 
     def test_a_refresh_interval_that_is_no_whole_number_of_ms_in_range_exits_2(self):
         for value in ["abc", "99", "3600001", "1e3", "1000.", "-5", "+500", " 500", "500ms", "0x100", "1,5"]:

@@ -474,6 +474,13 @@ TEST(Favicon, TheBoardsIconPixelForPixel) {
 TEST(AccessLog, TheTargetWithoutTheTokenEscapedAndBounded) {
     const std::string token = "Tok3n-secret-0123";
     const std::string hidden = "\xE2\x80\xA6";
+    std::string escapedSixTimes = token;
+    for (int round = 0; round < 6; ++round) {
+        std::string escaped;
+        for (const char c : escapedSixTimes)
+            escaped += "%" + std::string(1, "0123456789ABCDEF"[c >> 4 & 15]) + "0123456789ABCDEF"[c & 15];
+        escapedSixTimes = escaped;
+    }
     const struct {
         std::string target;
         std::string logged;
@@ -491,7 +498,9 @@ TEST(AccessLog, TheTargetWithoutTheTokenEscapedAndBounded) {
         {"/?%54OKEN=" + token, "/?" + hidden},
         {"/?%2554oken=abc", "/?" + hidden},
         {"/?token%3D" + token, "/?" + hidden},
-        {"/?x=1;token=" + token, "/?x=1;" + hidden},
+        // After a ';' in the query: part of the value before it, as the service reads it.
+        {"/?x=1;token=" + token, "/?" + hidden},
+        {"/?x=1;token=abc&y=2", "/?x=1;token=abc&y=2"},
         {"/metrics;token=abc", "/metrics;" + hidden},
         {"/?+token+=abc", "/?" + hidden},
         // The token itself anywhere: another parameter's value, escaped, a path segment.
@@ -500,8 +509,14 @@ TEST(AccessLog, TheTargetWithoutTheTokenEscapedAndBounded) {
         {"/" + token + "/board", "/" + hidden + "/board"},
         {"/api/" + token, "/api/" + hidden},
         {"/?note=x" + token + "y&to=08:00", "/?" + hidden + "&to=08:00"},
-        // A part of it is not it.
+        // In another case, escaped six times over, or 12 of its characters in a row.
+        {"/?from=TOK3N-SECRET-0123", "/?" + hidden},
+        {"/?from=" + escapedSixTimes, "/?" + hidden},
+        {"/?from=3n-secret-01", "/?" + hidden},
+        {"/n-SECRET-0123/board", "/" + hidden + "/board"},
+        // A shorter part of it is not it.
         {"/?a=Tok3n-sec&b=ret-0123", "/?a=Tok3n-sec&b=ret-0123"},
+        {"/?from=3n-secret-0", "/?from=3n-secret-0"},
         {"/a\"b\\c\x01\x7f\xd0\x9f", "/a\\x22b\\x5cc\\x01\\x7f\\xd0\\x9f"},
         {"/" + std::string(600, 'a'), "/" + std::string(web::kMaxLoggedTargetBytes - 1, 'a') + "..."},
         {"/" + std::string(600, 'a') + "?token=" + token,
@@ -511,9 +526,11 @@ TEST(AccessLog, TheTargetWithoutTheTokenEscapedAndBounded) {
         EXPECT_EQ(web::loggedTarget(c.target, token), c.logged) << c.target;
         EXPECT_EQ(web::loggedTarget(c.target, token).find(token), std::string::npos) << c.target;
     }
-    // A token holding the separators: whatever is left that still reads it, the whole target goes.
-    EXPECT_EQ(web::loggedTarget("/a/b&c;d-0123456789?x=1", "a/b&c;d-0123456789"), hidden);
-    EXPECT_EQ(web::loggedTarget("/?x=a%2Fb%26c;d-0123456789", "a/b&c;d-0123456789"), hidden);
+    // A token holding the separators (refused at the start): the piece with 12 of it goes, and
+    // should what is left still read such a run, the whole target goes.
+    EXPECT_EQ(web::loggedTarget("/a/b&c;d-0123456789?x=1", "a/b&c;d-0123456789"), "/a/b&c;" + hidden + "?x=1");
+    EXPECT_EQ(web::loggedTarget("/?x=a%2Fb%26c;d-0123456789", "a/b&c;d-0123456789"), "/?" + hidden);
+    EXPECT_EQ(web::loggedTarget("/?x=0123456&y=789abcdef", "0123456&y=789abcdef"), hidden);
 }
 
 TEST(AccessLog, AnAddressRateLetsABurstThroughThenItsRate) {

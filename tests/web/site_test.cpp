@@ -237,8 +237,11 @@ TEST_F(WindowRoomTest, BehindOneAddressAWindowAskedAgainIsKeptBeforeThoseAskedOn
     EXPECT_TRUE(ask(page, "127.0.0.1"));
     for (int n = 0; n < 100; ++n) ask(nthWindow(n), "127.0.0.1");
     EXPECT_TRUE(ask(page, "127.0.0.1"));
+    // Of the flood's windows, still waiting for their first pass, the most recent go first: the
+    // oldest are next for theirs.
     EXPECT_TRUE(kept(nthWindow(99)));
-    EXPECT_FALSE(kept(nthWindow(0)));
+    EXPECT_TRUE(kept(nthWindow(0)));
+    EXPECT_FALSE(kept(nthWindow(98)));
 }
 
 TEST_F(WindowRoomTest, AFullStoreTakesRoomFromTheAddressHoldingMost) {
@@ -250,9 +253,87 @@ TEST_F(WindowRoomTest, AFullStoreTakesRoomFromTheAddressHoldingMost) {
     ask({"20:00", "08:00"}, "10.0.2.1");
     EXPECT_TRUE(kept({"20:00", "08:00"})) << "taken in, not refused";
     EXPECT_EQ(store_.windowsToRun().size(), web::BoardStore::kMaxWindows);
-    EXPECT_FALSE(kept(nthWindow(0))) << "the least recently asked once of the address holding most";
-    for (int n = 1; n < 15; ++n) EXPECT_TRUE(kept(nthWindow(n))) << n;
+    // Of the address holding most, the window asked once most recently (all wait for their
+    // first pass: the older are next for it).
+    EXPECT_FALSE(kept(nthWindow(2))) << "the most recently asked once of the address holding most";
+    for (int n = 0; n < 15; ++n) {
+        if (n != 2) {
+            EXPECT_TRUE(kept(nthWindow(n))) << n;
+        }
+    }
     EXPECT_TRUE(kept(store_.defaultWindow()));
+}
+
+TEST_F(WindowRoomTest, SixteenAddressesOfWindowsNeverPushOutAPageAtTheLowestAddress) {
+    // Every address holds one window, so every address holds the most: the page's window,
+    // asked again at every poll, is the last to go whatever the order of the addresses' texts.
+    int round = 0;
+    for (const std::string page : {"10.0.0.1", "2001:db8::1"}) {
+        SCOPED_TRACE(page);
+        const web::WindowTexts window{"07:3" + std::to_string(round), "20:05"};
+        const int firstFlood = 1000 * round++;
+        ask(window, page);
+        runPending();
+        EXPECT_TRUE(ask(window, page)) << "asked again after its first pass, as the page does";
+        int answered = 0, polls = 0;
+        for (int n = 0; n < 320; ++n) {
+            ask(nthWindow(firstFlood + n), "10.0.1." + std::to_string(2 + n % 16));
+            if (n % 16 == 15) {
+                ++polls;
+                answered += ask(window, page) ? 1 : 0;
+                runPending();
+            }
+        }
+        EXPECT_EQ(answered, polls);
+    }
+}
+
+TEST_F(WindowRoomTest, AnIpv6Slash64IsOneClient) {
+    EXPECT_EQ(web::clientOf("2001:db8:1:2::5"), web::clientOf("2001:db8:1:2:ffff::9"));
+    EXPECT_EQ(web::clientOf("2001:db8:1:2::5"), "2001:db8:1:2::/64");
+    EXPECT_NE(web::clientOf("2001:db8:1:2::5"), web::clientOf("2001:db8:1:3::5"));
+    EXPECT_NE(web::clientOf("10.0.0.1"), web::clientOf("10.0.0.2"));
+    EXPECT_EQ(web::clientOf("::1"), "::1");
+    // Sixteen addresses of one /64 make room among their own kWindowsPerAddress.
+    const web::WindowTexts page{"07:35", "20:05"};
+    ask(page, "::1");
+    runPending();
+    for (int n = 0; n < 64; ++n) ask(nthWindow(n), "2001:db8::" + std::to_string(n % 16 + 1));
+    EXPECT_EQ(store_.windowsToRun().size(), 2 + web::BoardStore::kWindowsPerAddress);
+    EXPECT_TRUE(ask(page, "::1"));
+}
+
+TEST_F(WindowRoomTest, BehindOneAddressAPageStartingDuringAFloodGetsItsWindow) {
+    // A reverse proxy: every client one address. The flood asks new windows far faster than
+    // first passes are made (50 between two passes) and never asks one again; the page asks its
+    // own once a second. Its window may be pushed out before its first pass, but asked again it
+    // is known for a page's: its first pass comes next, and it stays.
+    const web::WindowTexts page{"07:35", "20:05"};
+    // Random windows seldom come twice: every one another here.
+    const auto hhmm = [](int minute) {
+        const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+        return two(minute / 60) + ":" + two(minute % 60);
+    };
+    int flood = 0;
+    const auto floodFor = [&](int asks) {
+        for (int i = 0; i < asks; ++i, ++flood) {
+            ask({hhmm(flood % 1440), hhmm(flood / 1440 % 1440)}, "192.168.5.1");
+            if (i % 50 == 49) {
+                if (const auto next = store_.nextPending()) store_.publish(*next, state_);
+            }
+        }
+    };
+    floodFor(400);
+    std::vector<bool> answered;
+    for (int poll = 0; poll < 20; ++poll) {
+        answered.push_back(ask(page, "192.168.5.1"));
+        floodFor(400);
+        env_.advance(std::chrono::milliseconds(980));  // a second between the page's polls
+    }
+    const auto first = std::find(answered.begin(), answered.end(), true);
+    // Pushed out at its first poll, known for a page's at its second, passed before the third.
+    EXPECT_LE(first - answered.begin(), 2) << "pending at its first two polls at most";
+    EXPECT_EQ(std::count(first, answered.end(), false), 0) << "every poll after its first pass";
 }
 
 TEST_F(SiteTest, OnlyTheHistoryRoutesLeaveTheIoThread) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -49,15 +50,22 @@ std::string readWholeFile(const char* path) {
 
 bool isLoopback(const boost::asio::ip::address& address) { return address.is_loopback(); }
 
+// The service's one journal writer (stderr, which systemd takes to the journal): whole lines
+// from any thread, never two mixed.
 void writeJournalLine(const std::string& line) {
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
+void journal(uchet::Env& env, const uchet::JournalEntry& entry) {
+    writeJournalLine(uchet::journalLine(web::kProgramName, env.localNow(), entry));
+}
+
 // A start-up warning, with its priority for the journal.
 void warn(uchet::Env& env, const std::string& message) {
-    writeJournalLine(
-        uchet::journalLine(web::kProgramName, env.localNow(), {uchet::Priority::Warning, "warning: " + message}));
+    journal(env, {uchet::Priority::Warning, "warning: " + message});
 }
 
 void runPasses(uchet::Env& env, web::PassSource& source, web::BoardStore& store, int refreshMs) {
@@ -141,6 +149,7 @@ int main(int argc, char** argv) {
     web::RefusedConnections refusedConnections;
     site.refusedConnections = &refusedConnections;
     site.accessLog = accessLog ? &*accessLog : nullptr;
+    site.journal = [&env](const uchet::JournalEntry& entry) { journal(env, entry); };
     if (!site.servesFonts()) {
         warn(env, std::string("the Tahoma-metric fonts ") + kTahomaRegularFile + " and " + kTahomaBoldFile +
                       " are missing (package fonts-wine); pages fall back to the browser's sans");
@@ -156,10 +165,8 @@ int main(int argc, char** argv) {
                        web::HostNames::forListening(options.listenAddress, options.allowedHosts), limits,
                        accessLog ? &*accessLog : nullptr);
     } catch (const std::exception& error) {
-        writeJournalLine(
-            uchet::journalLine(web::kProgramName, env.localNow(),
-                               {uchet::Priority::Error, "cannot listen on " + options.listenAddress + ":" +
-                                                            std::to_string(options.listenPort) + ": " + error.what()}));
+        journal(env, {uchet::Priority::Error, "cannot listen on " + options.listenAddress + ":" +
+                                                  std::to_string(options.listenPort) + ": " + error.what()});
         return kExitCannotServe;
     }
     if (!isLoopback(address) && !token.required()) {
@@ -189,8 +196,7 @@ int main(int argc, char** argv) {
 
     // As at the board's start-up: the reference tables once, then a first pass before serving.
     web::PassSource source(env, options.dataDirectory);
-    source.setJournal(store.defaultWindow(),
-                      [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); });
+    source.setJournal(store.defaultWindow(), writeJournalLine);
     source.loadReferenceLists();
     // A restart does not call a dead logger back: the lines' standing when the last window
     // closed, from the tables, is where the first pass starts from.
@@ -218,12 +224,8 @@ int main(int argc, char** argv) {
     // One bound for the whole stop: the history workers, then the pass under way.
     const auto deadline = std::chrono::steady_clock::now() + kStopBound;
     const auto endStuck = [&env](const char* what) {
-        const std::string line = uchet::journalLine(web::kProgramName, env.localNow(),
-                                                    {uchet::Priority::Error,
-                                                     std::string("stopping: ") + what + " did not end within " +
-                                                         std::to_string(kStopBound.count()) + " s; ending without it"});
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
+        journal(env, {uchet::Priority::Error, std::string("stopping: ") + what + " did not end within " +
+                                                  std::to_string(kStopBound.count()) + " s; ending without it"});
         std::_Exit(kExitStopStuck);  // its thread still uses the site: nothing may be destroyed under it
     };
     if (!server->joinWorkers(kStopBound)) endStuck("a history request's table reading");

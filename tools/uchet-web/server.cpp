@@ -1,15 +1,21 @@
 #include "server.h"
 
 #include <chrono>
+#include <algorithm>
 #include <list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "core/journal.h"
 #include "web/unmapped_address.h"
 #include "web/worker_pool.h"
 
@@ -29,6 +35,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
          ServerLimits bounds, AccessLog* log)
         : io(context),
           acceptor(context),
+          acceptRetry(context),
           site(served),
           hosts(std::move(names)),
           limits(bounds),
@@ -41,16 +48,32 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     }
 
     void accept();
-    // When every place is taken: ends the connection that has waited longest for a request,
-    // one kept alive between requests before one still sending its first. False when none
-    // waits (all are being answered).
-    bool makeRoom();
+    // An accept that failed (descriptors run out, the kernel short of memory): said on the
+    // journal once for each kind of error until an accept works again, and tried again after a
+    // back-off instead of at once, which would spin the I/O thread.
+    void acceptFailed(const beast::error_code& error);
+    // The one failure path of the connections: the journal, when the site has one.
+    void journal(uchet::Priority priority, const std::string& message) const {
+        if (site.journal) site.journal({priority, message});
+    }
+    // When every place is taken, ends one connection to give its place to a new one from
+    // `client`: of the connections waiting for a request or stuck in a write (its answer not
+    // taken for kStalledWrite: a client that does not read), one of the address holding the
+    // most connections (fair shares, as a connection-limiting proxy gives them), kept alive
+    // between requests before one stuck in a write before one still sending its first, the
+    // longest waiting first. With none such, one of an address holding more than `client`'s
+    // goes all the same, so that a client holding fewer always gets a place. False when none
+    // may go.
+    bool makeRoom(const asio::ip::address& client);
     // Whether the places are nearly all taken: reads are then given shorter timeouts, so that
     // connections that send nothing leave sooner.
     bool crowded() const { return openConnections * 4 >= limits.maxConnections * 3; }
 
     asio::io_context& io;
     tcp::acceptor acceptor;
+    asio::steady_timer acceptRetry;
+    std::set<int> acceptErrorsTold;  // the kinds said since the last accept that worked
+    std::chrono::milliseconds acceptBackOff{0};
     const Site& site;
     const HostNames hosts;
     ServerLimits limits;
@@ -59,9 +82,17 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     // Touched on the I/O thread only.
     std::size_t openConnections = 0;
     std::map<asio::ip::address, std::size_t> connectionsFrom;
-    // The connections waiting for (the rest of) a request, longest waiting first.
-    std::list<Session*> waiting;
+    // The connections holding a place, oldest first.
+    std::list<Session*> sessions;
 };
+
+// A write whose answer the client has not taken for this long, while places are short, marks
+// a client that does not read: its connection may give its place away.
+constexpr std::chrono::seconds kStalledWrite{1};
+// The socket buffers of a connection: they bound the bytes a client can pipeline ahead of an
+// answer it does not read, and the answer bytes the kernel holds for it.
+constexpr int kReceiveBufferBytes = 16 << 10;
+constexpr int kSendBufferBytes = 64 << 10;
 
 namespace {
 
@@ -113,23 +144,30 @@ public:
           client_(std::move(client)) {
         ++server_->openConnections;
         ++server_->connectionsFrom[client_];
+        placeAt_ = server_->sessions.insert(server_->sessions.end(), this);
         address_ = client_.to_string();
         beast::error_code error;
         reachedAt_ = stream_.socket().local_endpoint(error).address();
+        stream_.socket().set_option(asio::socket_base::receive_buffer_size(kReceiveBufferBytes), error);
+        stream_.socket().set_option(asio::socket_base::send_buffer_size(kSendBufferBytes), error);
     }
-    ~Session() {
-        leaveWaiting();
-        releasePlace();
-    }
+    ~Session() { releasePlace(); }
 
     void start() { read(false); }
 
-    bool keptAlive() const { return keptAlive_; }
-    // Ends the connection while it waits for a request, to give its place to a new one: it is
-    // told by its end of stream, as at an idle timeout.
+    const asio::ip::address& client() const { return client_; }
+    // How readily it gives its place away (the higher, the sooner): 3 kept alive waiting for
+    // its next request, 2 stuck in a write since kStalledWrite, 1 still sending its first
+    // request, 0 being answered; and since when it is so.
+    std::pair<int, std::chrono::steady_clock::time_point> givingWay(std::chrono::steady_clock::time_point now) const {
+        if (isWaiting_) return {keptAlive_ ? 3 : 1, since_};
+        if (isWriting_ && now - since_ >= kStalledWrite) return {2, since_};
+        return {0, since_};
+    }
+    // Ends the connection to give its place to a new one: one waiting for a request is told by
+    // its end of stream, as at an idle timeout.
     void makeWayForAnother() {
-        leaveWaiting();
-        releasePlace();  // now: the session itself ends only when its aborted read returns
+        releasePlace();  // now: the session itself ends only when its aborted read or write returns
         evicted_ = true;
         close();
     }
@@ -144,8 +182,8 @@ private:
         if (server_->crowded()) timeoutSeconds = std::min(timeoutSeconds, limits.crowdedTimeoutSeconds);
         stream_.expires_after(std::chrono::seconds(timeoutSeconds));
         keptAlive_ = keptAlive;
-        waitingAt_ = server_->waiting.insert(server_->waiting.end(), this);
         isWaiting_ = true;
+        since_ = std::chrono::steady_clock::now();
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
     }
@@ -153,19 +191,15 @@ private:
     void releasePlace() {
         if (!holdsPlace_) return;
         holdsPlace_ = false;
+        isWaiting_ = isWriting_ = false;
+        server_->sessions.erase(placeAt_);
         --server_->openConnections;
         const auto it = server_->connectionsFrom.find(client_);
         if (it != server_->connectionsFrom.end() && --it->second == 0) server_->connectionsFrom.erase(it);
     }
 
-    void leaveWaiting() {
-        if (!isWaiting_) return;
-        server_->waiting.erase(waitingAt_);
-        isWaiting_ = false;
-    }
-
     void onRead(beast::error_code error) {
-        leaveWaiting();
+        isWaiting_ = false;
         if (evicted_) return;  // closed already
         answering_ = {server_->site.env.steadyNow(), "-", "-", 0, 0};
         if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::eof ||
@@ -226,8 +260,10 @@ private:
             HttpResponse response;
             try {
                 response = respond(self->server_->site, request.view());
-            } catch (const std::exception&) {  // out of memory making it: the client still gets an answer
-                response = {500, "text/plain; charset=utf-8", "Internal error\n", {}, request.method == "HEAD"};
+            } catch (const std::exception& error) {  // out of memory making it: the client still gets an answer
+                response = {500, "text/plain; charset=utf-8", "Internal error\n",
+                            {},  request.method == "HEAD",    error.what()};
+                self->server_->journal(uchet::Priority::Error, std::string("500: ") + error.what());
             }
             const auto executor = self->stream_.get_executor();
             // The session goes along (moved, not copied), so that it always ends on the I/O thread.
@@ -243,7 +279,8 @@ private:
                 response = busyResponse(request.view());
             } catch (const std::exception&) {
                 response = {
-                    503, "text/plain; charset=utf-8", "Busy\n", {{"Retry-After", "5"}}, request.method == "HEAD"};
+                    503,   "text/plain; charset=utf-8", "Busy\n", {{"Retry-After", "5"}}, request.method == "HEAD",
+                    "Busy"};
             }
             const auto executor = self->stream_.get_executor();
             asio::post(executor, [self = std::move(self), keepAlive, response = std::move(response)]() mutable {
@@ -267,19 +304,28 @@ private:
         answering_.bytes = response.headOnly ? 0 : length;
         if (!response.headOnly) response_.body() = std::move(response.body);
         response_.content_length(length);
-        stream_.expires_after(std::chrono::seconds(server_->limits.writeTimeoutSeconds));
+        // A client not taking its answer holds a place: while places are short it has less time.
+        int timeoutSeconds = server_->limits.writeTimeoutSeconds;
+        if (server_->crowded()) timeoutSeconds = std::min(timeoutSeconds, server_->limits.crowdedTimeoutSeconds);
+        stream_.expires_after(std::chrono::seconds(timeoutSeconds));
+        isWriting_ = holdsPlace_;
+        since_ = std::chrono::steady_clock::now();
         http::async_write(stream_, response_,
                           [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
     }
 
     void onWrite(beast::error_code error) {
+        isWriting_ = false;
+        if (error && !evicted_) {
+            if (RefusedConnections* counts = server_->site.refusedConnections) counts->writeFailed();
+        }
         if (server_->accessLog) {
             const auto taken = server_->site.env.steadyNow() - answering_.started;
             server_->accessLog->write({address_, answering_.method, answering_.target, answering_.status,
                                        error ? 0 : answering_.bytes,
                                        std::chrono::duration_cast<std::chrono::microseconds>(taken)});
         }
-        if (error || !response_.keep_alive()) {
+        if (error || !response_.keep_alive() || evicted_) {
             close();
             return;
         }
@@ -288,7 +334,6 @@ private:
 
     void close() {
         // Closed, it holds no place, even while a queued job still keeps the session.
-        leaveWaiting();
         releasePlace();
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -300,10 +345,12 @@ private:
     std::shared_ptr<Server::Impl> server_;
     asio::ip::address client_;
     asio::ip::address reachedAt_;  // this end's address: the one the client connected to
-    // In the server's list of waiting connections while a read is under way.
-    std::list<Session*>::iterator waitingAt_;
-    bool isWaiting_ = false;
-    bool keptAlive_ = false;  // the read under way is for a request after the first
+    // In the server's list of connections while it holds a place.
+    std::list<Session*>::iterator placeAt_;
+    bool isWaiting_ = false;                       // a read of a request under way
+    bool isWriting_ = false;                       // an answer being written
+    std::chrono::steady_clock::time_point since_;  // when the read or the write began
+    bool keptAlive_ = false;                       // the read under way is for a request after the first
     bool evicted_ = false;
     bool holdsPlace_ = true;  // counted in the server's open connections
     std::optional<http::request_parser<http::empty_body>> parser_;
@@ -324,13 +371,26 @@ private:
 void Server::Impl::accept() {
     acceptor.async_accept(io, [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !self->acceptor.is_open()) return;
-        if (!error) {
+        if (error == asio::error::connection_aborted) {  // the client gave up before its turn
+            self->accept();
+            return;
+        }
+        if (error) {
+            self->acceptFailed(error);
+            return;
+        }
+        if (!self->acceptErrorsTold.empty()) {
+            self->journal(uchet::Priority::Info, "accepting connections again");
+            self->acceptErrorsTold.clear();
+        }
+        self->acceptBackOff = std::chrono::milliseconds(0);
+        {
             const asio::ip::address client = clientAddress(socket);
             const auto from = self->connectionsFrom.find(client);
             const std::size_t fromClient = from == self->connectionsFrom.end() ? 0 : from->second;
             const bool overPerAddress = fromClient >= self->limits.maxConnectionsPerAddress;
             const bool overTotal =
-                self->openConnections >= self->limits.maxConnections && (overPerAddress || !self->makeRoom());
+                self->openConnections >= self->limits.maxConnections && (overPerAddress || !self->makeRoom(client));
             if (overTotal || overPerAddress) {
                 if (RefusedConnections* refused = self->site.refusedConnections) {
                     if (overTotal) {
@@ -349,16 +409,39 @@ void Server::Impl::accept() {
     });
 }
 
-bool Server::Impl::makeRoom() {
-    if (waiting.empty()) return false;
-    auto victim = waiting.begin();
-    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-        if ((*it)->keptAlive()) {
-            victim = it;
-            break;
+void Server::Impl::acceptFailed(const beast::error_code& error) {
+    if (acceptErrorsTold.insert(error.value()).second)
+        journal(uchet::Priority::Error,
+                "cannot accept a connection: " + error.message() + " (trying again, more slowly while it lasts)");
+    acceptBackOff = std::clamp(acceptBackOff * 2, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
+    acceptRetry.expires_after(acceptBackOff);
+    acceptRetry.async_wait([self = shared_from_this()](const beast::error_code& waited) {
+        if (!waited && self->acceptor.is_open()) self->accept();
+    });
+}
+
+bool Server::Impl::makeRoom(const asio::ip::address& client) {
+    const auto held = [this](const asio::ip::address& address) {
+        const auto found = connectionsFrom.find(address);
+        return found == connectionsFrom.end() ? std::size_t{0} : found->second;
+    };
+    const auto now = std::chrono::steady_clock::now();
+    const std::size_t clientHolds = held(client);
+    Session* victim = nullptr;
+    std::tuple<std::size_t, int, std::chrono::steady_clock::duration> victimRank{};
+    for (Session* session : sessions) {
+        const auto [kind, since] = session->givingWay(now);
+        const std::size_t holds = held(session->client());
+        // A connection being answered goes only for a client holding fewer.
+        if (kind == 0 && holds <= clientHolds + 1) continue;
+        const std::tuple rank{holds, kind, now - since};
+        if (!victim || rank > victimRank) {
+            victim = session;
+            victimRank = rank;
         }
     }
-    (*victim)->makeWayForAnother();
+    if (!victim) return false;
+    victim->makeWayForAnother();
     if (RefusedConnections* refused = site.refusedConnections) refused->closedForRoom();
     return true;
 }
@@ -376,6 +459,7 @@ void Server::start() { impl_->accept(); }
 void Server::stop() {
     beast::error_code ignored;
     impl_->acceptor.close(ignored);
+    impl_->acceptRetry.cancel();
     impl_->workers.close();
 }
 

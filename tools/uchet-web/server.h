@@ -19,9 +19,11 @@
 namespace web {
 
 struct ServerLimits {
-    // When all are open, a new one takes the place of the one waiting longest for a request
-    // (kept alive between requests before one still sending its first); with none waiting, it
-    // is closed at once.
+    // When all are open, a new one takes the place of one from the address holding the most:
+    // one waiting for a request (kept alive between requests before one still sending its
+    // first) or stuck for a second in a write its client does not read, the longest so first;
+    // with none such, one being answered of an address holding more than the new one's; else
+    // the new one is closed at once.
     std::size_t maxConnections = 512;
     std::size_t maxConnectionsPerAddress = 32;  // from one client address: more are closed at once
     std::size_t maxHeaderBytes = 8192;          // request line and all header fields
@@ -29,7 +31,8 @@ struct ServerLimits {
     int requestTimeoutSeconds = 10;  // to read one whole request
     int idleTimeoutSeconds = 30;     // a kept-alive connection waiting for its next request
     int writeTimeoutSeconds = 10;
-    // Both timeouts above, for a read begun while three quarters of the places are taken.
+    // The three timeouts above, for a read or a write begun while three quarters of the places
+    // are taken.
     int crowdedTimeoutSeconds = 2;
     // Threads for the answers that read the tables; each answer reads its two lines side by side,
     // so at most 8 threads read tables at once.

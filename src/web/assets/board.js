@@ -1,11 +1,14 @@
 // The board's page: fetches /api/v1/board on the service's rhythm and writes the labels'
-// texts in place; never reloads. A banner tells when the data may be old.
+// texts in place. A banner tells when the data may be old. After a long loss of the service
+// (LONG_LOSS_REFRESHES refreshes without an answer) the page loads itself again once the
+// service answers, so that a kiosk TV picks up a restarted or updated service by itself.
 'use strict';
 (function () {
   const BOARD_WIDTH = 800;
   const FALLBACK_REFRESH_MS = 60000;
   const PENDING_RETRY_MS = 1000;
   const FETCH_TIMEOUT_MS = 10000;
+  const LONG_LOSS_REFRESHES = 10;
 
   const stage = document.getElementById('stage');
   const status = document.getElementById('status');
@@ -31,6 +34,7 @@
   let refreshMs = FALLBACK_REFRESH_MS;
   let lastGood = null;  // instant text of the last good data shown
   let pendingAnswers = 0;  // "pending" answers in a row
+  let lostSince = null;  // performance.now() of the first failed fetch in a row
 
   function fit() {
     const scale = Math.min(window.innerWidth / BOARD_WIDTH, window.innerHeight / stage.offsetHeight);
@@ -153,6 +157,11 @@
     const timeout = setTimeout(function () { controller.abort(); }, FETCH_TIMEOUT_MS);
     try {
       const response = await fetch(apiUrl, { cache: 'no-store', signal: controller.signal });
+      if (lostSince !== null && performance.now() - lostSince >= LONG_LOSS_REFRESHES * refreshMs) {
+        window.location.reload();  // the service answers again after a long loss
+        return;
+      }
+      lostSince = null;
       const data = await response.json();
       if (data.status === 'pending') {
         next = PENDING_RETRY_MS;  // the service runs this window's first pass now
@@ -172,6 +181,7 @@
         apply(data);
       }
     } catch (error) {
+      if (lostSince === null) lostSince = performance.now();
       showBanner('Нет связи с сервером табло.' + sinceLastGood());
     } finally {
       clearTimeout(timeout);
