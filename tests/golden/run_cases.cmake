@@ -78,6 +78,16 @@ function(run_case case)
 
   set(all_same TRUE)
   if(EXISTS "${case}/report-args")
+    # The history waits for a table written in the last seconds to stay quiet; a case's tables
+    # are at rest, so their access times are moved past the copy's change as a read long after
+    # it would leave them.
+    file(GLOB tables LIST_DIRECTORIES false "${work}/*.dbf" "${work}/*.DBF")
+    string(TIMESTAMP later "%s" UTC)
+    math(EXPR later "${later} + 7200")
+    execute_process(COMMAND touch -a -d "@${later}" ${tables} RESULT_VARIABLE touched)
+    if(touched)
+      message(FATAL_ERROR "${name}: cannot set the access times of its tables")
+    endif()
     read_arguments("${case}/report-args" arguments)
     foreach(format csv json)
       run_and_compare("${name}" "${work}" "${REPORT}" "${arguments};--format;${format}" "${case}/expected-${format}")
