@@ -16,6 +16,7 @@
 #include "core/calendar.h"
 #include "core/journal.h"
 #include "engine/pass_result.h"
+#include "stats/bottling_lines.h"
 
 namespace engine {
 
@@ -37,7 +38,7 @@ struct QuietJudgement {
     // Per line, in the order of stats::LineSpecs(): judged only inside the window, for a line the
     // pass showed (a failed pass too: the lines it read before failing), whose latest record's
     // TIME reads as a time (uchet::recordMinuteOfDay).
-    std::array<std::optional<LineQuiet>, 2> lines;
+    std::array<std::optional<LineQuiet>, stats::kLineCount> lines;
 };
 
 // The judgement after one pass; nullopt when none can be made, From or To not being a time of
@@ -58,8 +59,8 @@ public:
     uchet::TimeOfDay quietSince(std::size_t line) const { return since_.at(line); }
 
 private:
-    std::array<bool, 2> quiet_{};
-    std::array<uchet::TimeOfDay, 2> since_{};
+    std::array<bool, stats::kLineCount> quiet_{};
+    std::array<uchet::TimeOfDay, stats::kLineCount> since_{};
 };
 
 }  // namespace engine
