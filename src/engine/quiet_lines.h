@@ -45,6 +45,16 @@ struct QuietJudgement {
 // the form HH:MM (the pass compares such texts as text only).
 std::optional<QuietJudgement> judgeQuiet(const PassResult& result, std::string_view fromText, std::string_view toText);
 
+// The one rule of how long a line stays quiet after a pass that judged it (`judgedQuiet`, and
+// whether the window held a record of it), for the journal and the board's title (QuietLines)
+// and for the service's metrics (web::QuietStanding): a pass that judges the line quiet makes it
+// so, and only one that finds its records in the window again ends it. A new window's first minutes without a record
+// prove nothing either way, so a logger that died is not called back by the clock. A pass that did not judge the line
+// (outside the window, the daily pause, a line a failed pass did not read) leaves it as it was.
+inline bool quietAfter(bool wasQuiet, bool judgedQuiet, bool recordInWindow) {
+    return judgedQuiet || (wasQuiet && !recordInWindow);
+}
+
 // The journal's side of the judgement: what changed since the last judged pass.
 class QuietLines {
 public:
