@@ -115,8 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the table layer's and the conversions' errors may end it.
     CountingLabels labels;
     stats::PassRecord record;
-    const stats::PassInputs inputs{
-        clock, texts, pass.referenceLists(), {&pass.TableUchet(), &pass.TableUchet1()}, labels};
+    const stats::PassInputs inputs{clock, texts, pass.referenceLists(), pass.lineTables(), labels};
     try {
         stats::TimerTimer(inputs, &record);
         check(labels.written == (record.paused ? kHeaderLabels : kHeaderLabels + 2 * kFigureLabels));

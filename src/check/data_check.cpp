@@ -100,7 +100,7 @@ CheckReport checkData(engine::PassEngine& engine, const std::optional<SettingsFi
     }
 
     const std::string today = uchet::boardFormats().dateText(engine.clock().now().date);
-    dbf::Table* tables[] = {&engine.TableUchet(), &engine.TableUchet1()};
+    const auto tables = engine.lineTables();
     for (std::size_t i = 0; i < stats::lineSpecs().size(); ++i) {
         const auto& line = stats::lineSpecs()[i];
         const std::string fileName = stats::LineTableName(line.TablePrefix, today);

@@ -15,6 +15,7 @@
 
 #include "core/journal.h"
 #include "engine/pass_result.h"
+#include "stats/bottling_lines.h"
 
 namespace engine {
 
@@ -37,7 +38,7 @@ public:
     std::optional<std::int64_t> minutesAhead(std::size_t line) const { return ahead_.at(line); }
 
 private:
-    std::array<std::optional<std::int64_t>, 2> ahead_{};
+    std::array<std::optional<std::int64_t>, stats::kLineCount> ahead_{};
 };
 
 // The board's title notice for a line whose logger's clock is ahead:

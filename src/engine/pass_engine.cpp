@@ -1,6 +1,7 @@
 #include "engine/pass_engine.h"
 
 #include <exception>
+#include <utility>
 
 #include "core/data_alias.h"
 #include "dbf/table_file.h"
@@ -24,18 +25,28 @@ std::optional<stats::LastRecord> lastRecordNow(const dbf::Table& table) {
     }
 }
 
+// Each line's table component, named as its row of stats::lineSpecs() says.
+template <std::size_t... Line>
+std::array<dbf::Table, sizeof...(Line)> lineTableComponents(dbf::Session& session, std::index_sequence<Line...>) {
+    return {dbf::Table(std::string(stats::lineSpecs()[Line].LineTable), session)...};
+}
+
 }  // namespace
 
 PassEngine::PassEngine(uchet::Clock& clock, DataSettings settings)
     : clock_(clock),
       session_(dataSession(settings)),
-      tableUchet_(std::string(stats::lineSpecs()[0].LineTable), session_),
-      tableUchet1_(std::string(stats::lineSpecs()[1].LineTable), session_),
+      lineTables_(lineTableComponents(session_, std::make_index_sequence<stats::kLineCount>())),
       tableVolum_("TableVolum", session_),
       tableTarif_("TableTarif", session_),
       fixedTexts_(std::string(stats::kDefaultFromText), std::string(stats::kDefaultToText)) {
-    stats::setUpLineTable(tableUchet_);
-    stats::setUpLineTable(tableUchet1_);
+    for (dbf::Table& table : lineTables_) stats::setUpLineTable(table);
+}
+
+std::array<dbf::Table*, stats::kLineCount> PassEngine::lineTables() {
+    std::array<dbf::Table*, stats::kLineCount> tables{};
+    for (std::size_t i = 0; i < tables.size(); ++i) tables[i] = &lineTables_[i];
+    return tables;
 }
 
 LoadResult PassEngine::loadReferenceLists() {
@@ -58,7 +69,7 @@ PassResult PassEngine::runPass(stats::LabelSink& labels) {
     if (!lastLoad_.ok) result.reload = loadReferenceLists();
     stats::PassRecord record;
     try {
-        stats::TimerTimer({clock_, *windowTexts_, lists_, {&tableUchet_, &tableUchet1_}, labels}, &record);
+        stats::TimerTimer({clock_, *windowTexts_, lists_, lineTables(), labels}, &record);
         result.status = record.paused ? PassStatus::DailyPause : PassStatus::Ok;
     } catch (const std::exception& error) {
         result.status = PassStatus::Failed;
@@ -69,9 +80,8 @@ PassResult PassEngine::runPass(stats::LabelSink& labels) {
     }
     result.instant = record.instant;
     result.lines = std::move(record.lines);
-    const std::array<const dbf::Table*, 2> tables{&tableUchet_, &tableUchet1_};
-    for (std::size_t i = 0; i < tables.size(); ++i)
-        if (result.lines[i]) result.tableLast[i] = lastRecordNow(*tables[i]);
+    for (std::size_t i = 0; i < lineTables_.size(); ++i)
+        if (result.lines[i]) result.tableLast[i] = lastRecordNow(lineTables_[i]);
     if (result.status == PassStatus::Failed) result.failedLine = record.lineInProgress;
     return result;
 }

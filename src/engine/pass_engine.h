@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/open_data.h"
 #include "engine/pass_result.h"
 #include "refdata/reference_lists.h"
+#include "stats/bottling_lines.h"
 #include "stats/refresh_pass.h"
 #include "stats/window_texts.h"
 
@@ -50,16 +52,15 @@ public:
     // The directory the alias stands for now; throws dbf::Error as a pass would.
     std::filesystem::path dataDirectory() const;
 
-    // For tools that read the tables as the pass does (uchet --check).
+    // For tools that read the tables as the pass does (uchet --check): the clock, and the lines'
+    // table components (TableUchet, TableUchet1...) in the order of stats::lineSpecs().
     uchet::Clock& clock() const { return clock_; }
-    dbf::Table& TableUchet() { return tableUchet_; }
-    dbf::Table& TableUchet1() { return tableUchet1_; }
+    std::array<dbf::Table*, stats::kLineCount> lineTables();
 
 private:
     uchet::Clock& clock_;
     dbf::Session session_;
-    dbf::Table tableUchet_;
-    dbf::Table tableUchet1_;
+    std::array<dbf::Table, stats::kLineCount> lineTables_;  // in the order of stats::lineSpecs()
     dbf::Table tableVolum_;
     dbf::Table tableTarif_;
     refdata::ReferenceLists lists_;

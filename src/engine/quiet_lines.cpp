@@ -60,7 +60,8 @@ std::vector<uchet::JournalEntry> QuietLines::afterPass(const PassResult& result,
         const std::optional<LineQuiet>& line = judgement->lines[i];
         if (!line) continue;
         const std::string name(stats::lineSpecs()[i].LineCaption);
-        if (line->quiet && !quiet_[i]) {
+        const bool quiet = quietAfter(quiet_[i], line->quiet, line->lastTime.has_value());
+        if (quiet && !quiet_[i]) {
             // The table's latest record, when the window does not hold it: one after the minute
             // the count starts from is a logger running again outside the window (found by the
             // judgement at a start after the window's end); an earlier one says since when it is dead.
@@ -82,13 +83,12 @@ std::vector<uchet::JournalEntry> QuietLines::afterPass(const PassResult& result,
                     latest->timeText + " on " + uchet::journalDate(latest->date);
             if (!runningAgain) message += "; is the logger running?";
             entries.push_back({uchet::Priority::Warning, std::move(message)});
-            quiet_[i] = true;
-        } else if (!line->quiet && quiet_[i] && line->lastTime) {
-            // A new window without records yet is no sign of the logger coming back.
+        } else if (!quiet && quiet_[i]) {
+            // Its records came again (quietAfter: a record in the window).
             entries.push_back({uchet::Priority::Info, name + ": records again, the last at " + *line->lastTime +
                                                           " on " + uchet::journalDate(result.lines[i]->last->date)});
-            quiet_[i] = false;
         }
+        quiet_[i] = quiet;
         if (quiet_[i]) {
             // JudgeQuiet judged only records whose TIME reads as a time, in windows of the form HH:MM.
             const int since = line->lastTime ? uchet::recordMinuteOfDay(*line->lastTime) : uchet::minuteOfDay(fromText);

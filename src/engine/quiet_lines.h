@@ -16,6 +16,7 @@
 #include "core/calendar.h"
 #include "core/journal.h"
 #include "engine/pass_result.h"
+#include "stats/bottling_lines.h"
 
 namespace engine {
 
@@ -37,12 +38,22 @@ struct QuietJudgement {
     // Per line, in the order of stats::LineSpecs(): judged only inside the window, for a line the
     // pass showed (a failed pass too: the lines it read before failing), whose latest record's
     // TIME reads as a time (uchet::recordMinuteOfDay).
-    std::array<std::optional<LineQuiet>, 2> lines;
+    std::array<std::optional<LineQuiet>, stats::kLineCount> lines;
 };
 
 // The judgement after one pass; nullopt when none can be made, From or To not being a time of
 // the form HH:MM (the pass compares such texts as text only).
 std::optional<QuietJudgement> judgeQuiet(const PassResult& result, std::string_view fromText, std::string_view toText);
+
+// The one rule of how long a line stays quiet after a pass that judged it (`judgedQuiet`, and
+// whether the window held a record of it), for the journal and the board's title (QuietLines)
+// and for the service's metrics (web::QuietStanding): a pass that judges the line quiet makes it
+// so, and only one that finds its records in the window again ends it. A new window's first minutes without a record
+// prove nothing either way, so a logger that died is not called back by the clock. A pass that did not judge the line
+// (outside the window, the daily pause, a line a failed pass did not read) leaves it as it was.
+inline bool quietAfter(bool wasQuiet, bool judgedQuiet, bool recordInWindow) {
+    return judgedQuiet || (wasQuiet && !recordInWindow);
+}
 
 // The journal's side of the judgement: what changed since the last judged pass.
 class QuietLines {
@@ -58,8 +69,8 @@ public:
     uchet::TimeOfDay quietSince(std::size_t line) const { return since_.at(line); }
 
 private:
-    std::array<bool, 2> quiet_{};
-    std::array<uchet::TimeOfDay, 2> since_{};
+    std::array<bool, stats::kLineCount> quiet_{};
+    std::array<uchet::TimeOfDay, stats::kLineCount> since_{};
 };
 
 }  // namespace engine

@@ -44,6 +44,15 @@ constexpr bool inFigureOrder() {
 }
 static_assert(inFigureOrder());
 
+// Each figure once in /metrics' order, so that none is left without its series.
+constexpr bool eachFigureOnce(const std::array<Figure, kFigureCount>& order) {
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (order[i] == order[j]) return false;
+    return true;
+}
+static_assert(eachFigureOnce(kMetricsFigures));
+
 }  // namespace
 
 const std::array<FigureSpec, kFigureCount>& figureSpecs() { return kFigures; }

@@ -67,4 +67,12 @@ inline constexpr std::array<Figure, 7> kStatementFigures = {Figure::Packs,    Fi
                                                             Figure::WorkTime, Figure::IdleTime,   Figure::LostProfit,
                                                             Figure::Average};
 
+// The figures /metrics gives a series each, in its order: the statement's, with the rates of the
+// moment before the average.
+inline constexpr std::array<Figure, kFigureCount> kMetricsFigures = {Figure::Packs,    Figure::Decalitres,
+                                                                     Figure::Payable,  Figure::WorkTime,
+                                                                     Figure::IdleTime, Figure::LostProfit,
+                                                                     Figure::Current,  Figure::Minimum,
+                                                                     Figure::Maximum,  Figure::Average};
+
 }  // namespace stats

@@ -87,6 +87,8 @@ private:
     std::string path_;
     std::string token_;
     Journal journal_;
+    // The file and what its writing keeps, down to lastLeftOut_: unguarded, touched only by
+    // write() and reopen(), both on one thread (uchet-web's I/O thread).
     int fd_ = -1;
     bool owned_ = false;
     bool failing_ = false;  // the last write failed
@@ -96,6 +98,7 @@ private:
     bool leavingOut_ = false;  // 401 lines are being left out
     std::uint64_t leftOutSinceSaid_ = 0;
     uchet::Env::SteadyTime lastLeftOut_{};
+    // Counted by the writing thread, read by counts() from any (a /metrics answer): atomic.
     std::atomic<std::uint64_t> writeErrors_{0};
     std::atomic<std::uint64_t> unauthorizedLeftOut_{0};
 };

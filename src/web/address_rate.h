@@ -33,7 +33,7 @@ private:
     double perSecond_;
     double burst_;
     std::size_t maxAddresses_;
-    std::unordered_map<std::string, Bucket> buckets_;
+    std::unordered_map<std::string, Bucket> buckets_;  // unguarded: an AddressRate is one thread's
 };
 
 }  // namespace web

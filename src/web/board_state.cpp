@@ -6,6 +6,7 @@
 #include "core/json_string.h"
 #include "core/minute_of_day.h"
 #include "engine/clock_ahead.h"
+#include "engine/quiet_lines.h"
 #include "web/texts.h"
 
 namespace web {
@@ -131,21 +132,22 @@ void keepQuietStanding(QuietStanding& standing, const PassSnapshot& pass, std::s
     const std::optional<LineQuietness>& judged = pass.quietness[line];
     if (!judged) return;  // outside the window, the pause, a failed pass: nothing new is known
     const std::optional<uchet::LocalDateTime>& record = pass.lines[line].lastRecord;
-    if (judged->quiet) {
-        const std::int64_t since = absoluteMinute(pass.instant) - judged->minutes;
-        // Quiet already (since the last window) and no record in this one: still counted from
-        // the last record known. A record in the window is the latest there is.
-        if (standing.quiet && !record) {
-            standing.sinceMinute = std::min(standing.sinceMinute, since);
-        } else {
-            standing.sinceMinute = since;
-            standing.lastRecord = record;
-        }
-        standing.quiet = true;
-    } else if (record) {
-        standing = {};  // its records came again
+    if (!engine::quietAfter(standing.quiet, judged->quiet, record.has_value())) {
+        standing = {};  // not quiet, or its records came again
+        return;
     }
-    // Not quiet yet without a record: a new window's first minutes prove nothing either way.
+    // Quiet still without a record in this window: a new window's first minutes prove nothing.
+    if (!judged->quiet) return;
+    const std::int64_t since = absoluteMinute(pass.instant) - judged->minutes;
+    // Quiet already (since the last window) and no record in this one: still counted from the
+    // last record known. A record in the window is the latest there is.
+    if (standing.quiet && !record) {
+        standing.sinceMinute = std::min(standing.sinceMinute, since);
+    } else {
+        standing.sinceMinute = since;
+        standing.lastRecord = record;
+    }
+    standing.quiet = true;
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 
 namespace web {
 
-// A line's quiet standing for the metrics: set by a pass inside the window that judges the
-// line quiet, and cleared only by one that finds the line's records in the window again. It so
+// A line's quiet standing for the metrics, by the journal's and the title's own rule
+// (engine::quietAfter): set by a pass inside the window that judges the line quiet, and cleared
+// only by one that finds the line's records in the window again. It so
 // holds across the daily pause, past the window's end and through the next window's first
 // minutes without a record, as the board's title and journal hold it: a logger that died is
 // not called back by the clock.

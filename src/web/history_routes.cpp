@@ -18,14 +18,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-HttpResponse ok(std::string contentType, std::string body) {
-    HttpResponse response;
-    response.contentType = std::move(contentType);
-    response.body = std::move(body);
-    response.headers.emplace_back("Cache-Control", "no-store");
-    return response;
-}
-
 std::string linkQuery(const RouteRequest& request) {
     return request.assetQuery.empty() ? std::string() : "&" + request.assetQuery.substr(1);
 }
@@ -108,15 +100,16 @@ HttpResponse answer(const RouteRequest& request, Make&& make) {
 HttpResponse historyPage(const Site& site, const RouteRequest& request) {
     const auto period = requestedPeriod(site, request.target);
     return answer(request, [&] {
-        return ok("text/html; charset=utf-8",
-                  historyPageHtml(readReport(site, period), request.assetQuery, linkQuery(request)));
+        return okResponse("text/html; charset=utf-8",
+                          historyPageHtml(readReport(site, period), request.assetQuery, linkQuery(request)),
+                          "no-store");
     });
 }
 
 // A download named after its period: "uchet-2026-12-01-2026-12-31.csv".
 HttpResponse download(const history::HistoryRequest& period, std::string contentType, std::string body,
                       const char* extension) {
-    HttpResponse response = ok(std::move(contentType), std::move(body));
+    HttpResponse response = okResponse(std::move(contentType), std::move(body), "no-store");
     response.headers.emplace_back("Content-Disposition",
                                   "attachment; filename=\"uchet-" + uchet::isoDateText(period.firstDay) + "-" +
                                       uchet::isoDateText(period.lastDay) + "." + extension + "\"");
@@ -147,7 +140,9 @@ HttpResponse historyXlsx(const Site& site, const RouteRequest& request) {
 
 HttpResponse historyApi(const Site& site, const RouteRequest& request) {
     const auto period = requestedPeriod(site, request.target);
-    return answer(request, [&] { return ok("application/json", history::jsonReport(readReport(site, period))); });
+    return answer(request, [&] {
+        return okResponse("application/json", history::jsonReport(readReport(site, period)), "no-store");
+    });
 }
 
 HttpResponse shiftPage(const Site& site, const RouteRequest& request) {
@@ -164,15 +159,14 @@ HttpResponse shiftPage(const Site& site, const RouteRequest& request) {
         } catch (const std::exception& e) {
             throw DataError(e.what());
         }
-        return ok("text/html; charset=utf-8", shiftPageHtml(detail, moment, request.assetQuery, linkQuery(request)));
+        return okResponse("text/html; charset=utf-8",
+                          shiftPageHtml(detail, moment, request.assetQuery, linkQuery(request)), "no-store");
     });
 }
 
 HttpResponse historyStyle(const Site&, const RouteRequest& request) {
     requireKnownParameters(request.target, {"token"});
-    HttpResponse response = ok("text/css; charset=utf-8", historyCss());
-    response.headers.back().second = "no-cache";
-    return response;
+    return okResponse("text/css; charset=utf-8", historyCss(), "no-cache");
 }
 
 }  // namespace web

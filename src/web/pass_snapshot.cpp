@@ -43,6 +43,23 @@ BaseUnitFigures inBaseUnits(const stats::LineFigures& figures) {
     return converted;
 }
 
+double baseUnitValue(const BaseUnitFigures& figures, stats::Figure figure) {
+    using F = stats::Figure;
+    switch (figure) {
+        case F::Packs: return static_cast<double>(figures.packs);
+        case F::Decalitres: return figures.litres;
+        case F::WorkTime: return static_cast<double>(figures.workingSeconds);
+        case F::IdleTime: return static_cast<double>(figures.idleSeconds);
+        case F::Payable: return figures.payableRoubles;
+        case F::LostProfit: return figures.lostProfitRoubles;
+        case F::Current: return static_cast<double>(figures.currentPerHour);
+        case F::Minimum: return static_cast<double>(figures.minimumPerHour);
+        case F::Maximum: return static_cast<double>(figures.maximumPerHour);
+        case F::Average: return figures.averagePerHour;
+    }
+    return 0;  // not reached: every figure is a case
+}
+
 PassSnapshot snapshotOf(const engine::PassResult& pass, const std::string& fromText, const std::string& toText,
                         Labels labels) {
     PassSnapshot snapshot;

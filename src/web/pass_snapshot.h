@@ -12,6 +12,7 @@
 
 #include "core/calendar.h"
 #include "engine/pass_result.h"
+#include "stats/figures.h"
 #include "stats/line_figures.h"
 
 namespace web {
@@ -73,6 +74,9 @@ struct PassSnapshot {
 
 // A line's figures in base units: litres, roubles, seconds, packs per hour.
 BaseUnitFigures inBaseUnits(const stats::LineFigures& figures);
+
+// The one of `figures` that is `figure`'s value, as its series gives it.
+double baseUnitValue(const BaseUnitFigures& figures, stats::Figure figure);
 
 // The snapshot of the engine's pass over the window texts `fromText`, `toText`, with the labels
 // it wrote; the message as pages show it. The timings are the caller's to fill in.

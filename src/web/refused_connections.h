@@ -29,6 +29,8 @@ public:
     }
 
 private:
+    // Counted on the server's I/O thread, read by counts() from any (a /metrics answer): atomic,
+    // relaxed, since each is a count alone and orders nothing else.
     std::atomic<std::uint64_t> perAddress_{0};
     std::atomic<std::uint64_t> total_{0};
     std::atomic<std::uint64_t> closedForRoom_{0};

@@ -18,14 +18,6 @@ constexpr const char* kContentSecurityPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; connect-src 'self'; "
     "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
-HttpResponse ok(std::string contentType, std::string body, const char* cacheControl) {
-    HttpResponse response;
-    response.contentType = std::move(contentType);
-    response.body = std::move(body);
-    response.headers.emplace_back("Cache-Control", cacheControl);
-    return response;
-}
-
 WindowTexts requestedWindow(const Site& site, const Target& target) {
     WindowTexts window = site.store.defaultWindow();
     for (const auto& [name, text] : {std::pair{"from", &window.first}, std::pair{"to", &window.second}}) {
@@ -45,23 +37,23 @@ WindowTexts requestedWindow(const Site& site, const Target& target) {
 HttpResponse page(const Site& site, const RouteRequest& request) {
     requireKnownParameters(request.target, {"from", "to", "token"});
     requestedWindow(site, request.target);
-    return ok("text/html; charset=utf-8", pageHtml(request.assetQuery), "no-cache");
+    return okResponse("text/html; charset=utf-8", pageHtml(request.assetQuery), "no-cache");
 }
 
 HttpResponse style(const Site& site, const RouteRequest& request) {
     requireKnownParameters(request.target, {"token"});
-    return ok("text/css; charset=utf-8", boardCss(request.assetQuery, site.servesFonts()), "no-cache");
+    return okResponse("text/css; charset=utf-8", boardCss(request.assetQuery, site.servesFonts()), "no-cache");
 }
 
 HttpResponse script(const Site&, const RouteRequest& request) {
     requireKnownParameters(request.target, {"token"});
-    return ok("text/javascript; charset=utf-8", boardScript(), "no-cache");
+    return okResponse("text/javascript; charset=utf-8", boardScript(), "no-cache");
 }
 
 HttpResponse font(const std::string& face, const RouteRequest& request) {
     requireKnownParameters(request.target, {"token"});
     if (face.empty()) return errorResponse(404, request.target.path, "This font is not installed (package fonts-wine)");
-    return ok("font/ttf", face, "max-age=86400");
+    return okResponse("font/ttf", face, "max-age=86400");
 }
 
 HttpResponse fontRegular(const Site& site, const RouteRequest& request) { return font(site.fontRegular, request); }
@@ -70,7 +62,7 @@ HttpResponse fontBold(const Site& site, const RouteRequest& request) { return fo
 HttpResponse favicon(const Site&, const RouteRequest& request) {
     requireKnownParameters(request.target, {"token"});
     if (faviconIco().empty()) return errorResponse(404, request.target.path, "No icon");
-    return ok("image/x-icon", faviconIco(), "max-age=86400");
+    return okResponse("image/x-icon", faviconIco(), "max-age=86400");
 }
 
 HttpResponse board(const Site& site, const RouteRequest& request) {
@@ -78,7 +70,7 @@ HttpResponse board(const Site& site, const RouteRequest& request) {
     const WindowTexts window = requestedWindow(site, request.target);
     const auto state = site.store.lookup(window, request.client);
     if (!state) {
-        HttpResponse response = ok("application/json", "", "no-store");
+        HttpResponse response = okResponse("application/json", "", "no-store");
         response.status = 503;
         response.headers.emplace_back("Retry-After", "1");
         // The window, so that a page that keeps waiting can say for which.
@@ -91,23 +83,23 @@ HttpResponse board(const Site& site, const RouteRequest& request) {
         response.body.append("}}");
         return response;
     }
-    return ok("application/json", state->boardJson, "no-store");
+    return okResponse("application/json", state->boardJson, "no-store");
 }
 
 HttpResponse metrics(const Site& site, const RouteRequest& request) {
     requireKnownParameters(request.target, {"token"});
     const auto state = site.store.current(site.store.defaultWindow());
-    return ok("text/plain; version=0.0.4; charset=utf-8",
-              metricsText(state.get(), site.version, readProcessFigures(),
-                          site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{},
-                          site.accessLog ? site.accessLog->counts() : AccessLogCounts{}),
-              "no-store");
+    return okResponse("text/plain; version=0.0.4; charset=utf-8",
+                      metricsText(state.get(), site.version, readProcessFigures(),
+                                  site.refusedConnections ? site.refusedConnections->counts() : RefusedCounts{},
+                                  site.accessLog ? site.accessLog->counts() : AccessLogCounts{}),
+                      "no-store");
 }
 
 HttpResponse health(const Site& site, const RouteRequest& request) {
     requireKnownParameters(request.target, {"token"});
     const auto state = site.store.current(site.store.defaultWindow());
-    HttpResponse response = ok("text/plain; charset=utf-8", "", "no-store");
+    HttpResponse response = okResponse("text/plain; charset=utf-8", "", "no-store");
     if (!state) {
         response.status = 503;
         response.body = "no pass yet\n";
@@ -210,6 +202,14 @@ HttpResponse dispatch(const Site& site, const HttpRequest& request) {
 }  // namespace
 
 std::span<const Route> routes() { return kRoutes; }
+
+HttpResponse okResponse(std::string contentType, std::string body, std::string_view cacheControl) {
+    HttpResponse response;
+    response.contentType = std::move(contentType);
+    response.body = std::move(body);
+    response.headers.emplace_back("Cache-Control", cacheControl);
+    return response;
+}
 
 HttpResponse errorResponse(unsigned status, std::string_view path, const std::string& message) {
     HttpResponse response;

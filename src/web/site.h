@@ -91,6 +91,10 @@ bool answeredFromMemory(const Site& site, const HttpRequest& request);
 // The answer to a request for table work while the workers are all busy: 503 with Retry-After.
 HttpResponse busyResponse(const HttpRequest& request);
 
+// A 200 answer of `body`, with how a client may keep it (Cache-Control: "no-store" for what a
+// pass or the tables change, "no-cache", "max-age=86400" for what only a new version changes).
+HttpResponse okResponse(std::string contentType, std::string body, std::string_view cacheControl);
+
 // A response with the given status and a short explanation (JSON under /api/, else text).
 HttpResponse errorResponse(unsigned status, std::string_view path, const std::string& message);
 

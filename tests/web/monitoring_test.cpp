@@ -254,15 +254,20 @@ TEST(MetricsTest, AFailedPassNeverLowersALinesJudgement) {
     }
 }
 
-// Each figure's series under the name and help its descriptor gives (in /metrics' own order,
-// which is neither the board's nor the statement's), until /metrics writes them from it.
+// Each figure's series under the name and help its descriptor gives, in /metrics' own order
+// (stats::kMetricsFigures: neither the board's nor the statement's), one after another.
 TEST(MetricsTest, TheFiguresSeriesAreTheDescriptorsNamesAndHelps) {
     const auto state = web::nextState(nullptr, web_test::samplePass(), 60000);
     const std::string text = web::metricsText(state.get(), "1.2.3");
-    for (const stats::FigureSpec& figure : stats::figureSpecs()) {
+    std::size_t after = 0;
+    for (const stats::Figure metric : stats::kMetricsFigures) {
+        const stats::FigureSpec& figure = stats::figureSpec(metric);
         const std::string head =
             "# HELP " + std::string(figure.metricName) + " " + std::string(figure.metricHelp) + "\n";
-        EXPECT_NE(text.find(head), std::string::npos) << head << text;
+        const std::size_t at = text.find(head);
+        EXPECT_NE(at, std::string::npos) << head << text;
+        EXPECT_GE(at, after) << figure.metricName << " comes before the figure listed ahead of it";
+        if (at != std::string::npos) after = at;
         if (!figure.metricUnit.empty()) {
             EXPECT_NE(figure.metricName.find(figure.metricUnit), std::string::npos) << figure.metricName;
         }

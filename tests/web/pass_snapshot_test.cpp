@@ -4,8 +4,13 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
+#include "engine/quiet_lines.h"
+#include "stats/bottling_lines.h"
+#include "web/board_state.h"
 #include "web/pass_snapshot.h"
+#include "../engine/pass_results.h"
 
 namespace {
 
@@ -146,6 +151,43 @@ TEST(PassSnapshotTest, WindowTextsNotOfTheFormHHMMGetNoJudgement) {
     const web::PassSnapshot snapshot = web::snapshotOf(pass, "8.00", "20:30", {});
     EXPECT_FALSE(snapshot.windowOpen);
     EXPECT_FALSE(snapshot.quietness[0]);
+}
+
+// The journal and the board's title (engine::QuietLines) and the metrics (web::QuietStanding)
+// hold a line quiet by one rule, engine::quietAfter: after each pass of a day and the next
+// morning, both say the same of each line.
+TEST(PassSnapshotTest, TheMetricsHoldAQuietLineAsTheJournalDoes) {
+    using engine_test::passAt;
+    const uchet::CalendarDate day{2026, 12, 22}, next{2026, 12, 23};
+    engine::PassResult pause;
+    pause.status = engine::PassStatus::DailyPause;
+    pause.instant = {next, {12, 0, 0, 0}};
+    const struct {
+        const char* what;
+        engine::PassResult pass;
+        bool petQuiet, lineOneQuiet;
+    } passes[] = {
+        {"both writing", passAt({day, {14, 0, 0, 0}}, "13:59", "13:59"), false, false},
+        {"ПЭТ-12 stopped", passAt({day, {14, 6, 0, 0}}, "13:59", "14:05"), true, false},
+        {"Линия 1's table failing", engine_test::failedInLineOne({day, {14, 10, 0, 0}}, "13:59"), true, false},
+        {"after the window", passAt({day, {20, 40, 0, 0}}, "13:59", "20:29"), true, false},
+        {"the next window's first minutes", passAt({next, {8, 2, 0, 0}}, "", ""), true, false},
+        {"no record since it opened", passAt({next, {8, 10, 0, 0}}, "", ""), true, true},
+        {"the daily pause", pause, true, true},
+        {"a TIME that is not a time", passAt({next, {12, 20, 0, 0}}, "ab:cd", "", next), true, true},
+        {"records again", passAt({next, {12, 30, 0, 0}}, "12:29", "12:28", next), false, false},
+    };
+    engine::QuietLines journal;
+    std::shared_ptr<const web::BoardState> state;
+    for (const auto& p : passes) {
+        journal.afterPass(p.pass, "08:00", "20:30");
+        state = web::nextState(state.get(), web::snapshotOf(p.pass, "08:00", "20:30", {}), 60000);
+        ASSERT_EQ(state->quiet.size(), stats::kLineCount);
+        EXPECT_EQ(journal.quiet(0), p.petQuiet) << p.what;
+        EXPECT_EQ(journal.quiet(1), p.lineOneQuiet) << p.what;
+        for (std::size_t i = 0; i < stats::kLineCount; ++i)
+            EXPECT_EQ(state->quiet[i].quiet, journal.quiet(i)) << p.what << ", line " << i;
+    }
 }
 
 }  // namespace
