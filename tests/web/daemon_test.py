@@ -595,6 +595,9 @@ class DescriptorsRunOutTest(unittest.TestCase):
         """Connections held until accept() fails for want of descriptors (RLIMIT_NOFILE 64): one
         journal line for that error however often it comes, then the service answers again once
         they are closed. Loopback only, bounded in count and time."""
+        if os.environ.get("UCHET_TESTS_SANITIZED"):
+            self.skipTest("the sanitizers' runtime needs descriptors of its own to check a call (plain builds run it)")
+
         def few_descriptors():
             resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
 
