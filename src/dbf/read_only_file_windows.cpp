@@ -102,7 +102,7 @@ std::optional<DirectoryProblem> directoryProblem(const std::filesystem::path& pa
         return problem;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
-    return DirectoryProblem{OpenProblem::NotRegular, "It is a file."};
+    return DirectoryProblem{OpenProblem::NotRegular, "It is a regular file."};
 }
 
 std::optional<FileState> stateOfName(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/path_text.h"
 #include "fixture_tables.h"
 #include "run_program.h"
 
@@ -60,7 +61,7 @@ TEST(UchetPass, WritesEveryLabelOfOnePass) {
     fixture::TempDir dir("e2e-data");
     writeReferenceTables(dir);
     writeLineTables(dir);
-    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:30.250"});
+    const auto r = runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:30.250"});
     EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures + kLine1Figures);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -69,7 +70,7 @@ TEST(UchetPass, WritesEveryLabelOfOnePass) {
 TEST(UchetPass, DailyPauseWritesOnlyTheHeader) {
     fixture::TempDir dir("e2e-data");
     writeReferenceTables(dir);
-    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 07:15:00"});
+    const auto r = runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 07:15:00"});
     EXPECT_EQ(r.out, "LabelDate\t15.06.2011\nLabelTime\t7:15\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -80,8 +81,8 @@ TEST(UchetPass, ALoadErrorIsShownAndThePassGoesOnWithoutTariffs) {
     writeReferenceTables(dir, /*withTarif=*/false);
     writeLineTables(dir);
     const auto r =
-        runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from", "08:00", "--to", "20:30"});
-    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "Tarif.DBF").string() + "\n");
+        runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:00", "--from", "08:00", "--to", "20:30"});
+    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + uchet::utf8Of(dir / "Tarif.DBF") + "\n");
     EXPECT_EQ(r.status, 0);
     // Without tariffs nothing is payable and no idle minute loses anything.
     EXPECT_EQ(r.out,
@@ -97,13 +98,13 @@ TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {
     fixture::TempDir dir("e2e-data");
     writeReferenceTables(dir);
     writeLineTables(dir, /*withLine1=*/false);
-    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00"});
+    const auto r = runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:00"});
     EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures);
-    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "47052011.dbf").string() + "\n");
+    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + uchet::utf8Of(dir / "47052011.dbf") + "\n");
     EXPECT_EQ(r.status, 1);
 
     const auto bad =
-        runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from", "ab", "--to", "08:00"});
+        runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:00", "--from", "ab", "--to", "08:00"});
     EXPECT_EQ(bad.out, kHeader);
     EXPECT_EQ(bad.err, "'ab' is not a valid time\n");
     EXPECT_EQ(bad.status, 1);
@@ -112,7 +113,7 @@ TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {
 // A data directory that is not there stops the loading and the pass alike: told once.
 TEST(UchetPass, TellsAFaultThatStopsLoadingAndPassOnce) {
     fixture::TempDir dir("e2e-missing");
-    const std::string missing = (dir / "missing").string();
+    const std::string missing = uchet::utf8Of(dir / "missing");
     const auto r = runPass({"--data", missing, "--now", "2011-06-15 12:00:00"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Data directory does not exist.\nPath: " + missing + "\n");
@@ -178,7 +179,7 @@ TEST(UchetPass, FiguresNeedingEveryExtendedRoundingReadTheSameEverywhere) {
     }
     fixture::writeLineTable(dir / "41272011.dbf", shift);
     fixture::writeLineTable(dir / "47052011.dbf", {{kToday, "08:00", "12", "1"}, {kToday, "08:01", "12", "-1"}});
-    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 19:00:00"});
+    const auto r = runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 19:00:00"});
     EXPECT_EQ(labels(r.out, {"LabelAllDal", "LabelPrice", "LabelL1AllDal"}),
               "LabelAllDal\t1907,1\nLabelPrice\t86455,20\nLabelL1AllDal\t5,54\n");
 }

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/path_text.h"
+#include "environment.h"
 #include "fixture_tables.h"
 #include "history/report.h"
 #include "history/report_formats.h"
@@ -191,7 +193,11 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     fixture::TempDir tmp("xlsx-tmpdir");
     const char* oldTmp = std::getenv("TMPDIR");
     const std::string savedTmp = oldTmp ? oldTmp : "";
-    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const char* oldWindowsTmp = std::getenv("TMP");
+    const std::string savedWindowsTmp = oldWindowsTmp ? oldWindowsTmp : "";
+    // TMPDIR on POSIX; TMP is the first place of Windows' temporary folder (GetTempPathW).
+    test_support::setEnvironment("TMPDIR", uchet::utf8Of(tmp.path()));
+    test_support::setEnvironment("TMP", uchet::utf8Of(tmp.path()));
     const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
     const bool comma = std::setlocale(LC_ALL, "ru_RU.UTF-8") && formatted(1.5) == "1,50";
 
@@ -203,17 +209,22 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     std::setlocale(LC_ALL, oldLocale.c_str());
 
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "nothing left in $TMPDIR";
-    ::setenv("TMPDIR", (tmp.path() / "missing").c_str(), 1);
+    test_support::setEnvironment("TMPDIR", uchet::utf8Of((tmp.path() / "missing")));
+    test_support::setEnvironment("TMP", uchet::utf8Of((tmp.path() / "missing")));
     try {
         history::xlsxReport(noonOfTheThird());
         ADD_FAILURE() << "no error without a temporary directory";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find((tmp.path() / "missing").string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(uchet::utf8Of(tmp.path() / "missing")), std::string::npos) << e.what();
     }
     if (oldTmp)
-        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+        test_support::setEnvironment("TMPDIR", savedTmp);
     else
-        ::unsetenv("TMPDIR");
+        test_support::unsetEnvironment("TMPDIR");
+    if (oldWindowsTmp)
+        test_support::setEnvironment("TMP", savedWindowsTmp);
+    else
+        test_support::unsetEnvironment("TMP");
 
     ASSERT_EQ(workbook.compare(0, 2, "PK"), 0);
     // «Итого» first, then the lines' sheets: ПЭТ-12's is the second.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/path_text.h"
 #include "dbf/error.h"
 #include "fixture_tables.h"
 #include "history/history.h"
@@ -85,7 +86,7 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
     const std::string grown = bytes(path);
     ASSERT_EQ(first.size(), other.size());
     ASSERT_EQ(first.substr(0, headerLength(first)), other.substr(0, headerLength(other)));
-    const std::string changed = "Table changed while it was read.\nFile: " + path.string() +
+    const std::string changed = "Table changed while it was read.\nFile: " + uchet::utf8Of(path) +
                                 "\nIt changed again while it was read once more (rewritten in place?); nothing was "
                                 "taken from it";
     struct Case {
@@ -177,11 +178,11 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     const std::size_t recordLength = (whole.size() - 1 - headerLength(whole)) / 700;
     // 400 whole records and a piece of the next: a copy that stopped.
     copyOver(path, whole.substr(0, headerLength(whole) + 400 * recordLength + 3));
-    const std::string refusal = "Table file holds fewer records than its header counts.\nFile: " + path.string() +
+    const std::string refusal = "Table file holds fewer records than its header counts.\nFile: " + uchet::utf8Of(path) +
                                 "\nByte 4: the header counts 700 records; the file holds 400 whole records";
 
     const auto pass = test_support::runProgram(UCHET_PASS_BINARY,
-                                               {"--data", dir.path().string(), "--now", "2026-06-15 20:30:59.999"});
+                                               {"--data", uchet::utf8Of(dir.path()), "--now", "2026-06-15 20:30:59.999"});
     EXPECT_EQ(pass.status, 0) << pass.err;
     EXPECT_NE(pass.out.find("\nLabelAll\t4800\n"), std::string::npos) << pass.out;  // 400 records of 12 packs
     try {
@@ -190,7 +191,7 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     } catch (const std::exception& e) {
         EXPECT_EQ(e.what(), refusal);
     }
-    const auto report = test_support::runProgram(UCHET_REPORT_BINARY, {"--data", dir.path().string(), "--from-date",
+    const auto report = test_support::runProgram(UCHET_REPORT_BINARY, {"--data", uchet::utf8Of(dir.path()), "--from-date",
                                                                        "2026-06-15", "--to-date", "2026-06-15"});
     EXPECT_EQ(report.status, 1);
     EXPECT_EQ(report.out, "");

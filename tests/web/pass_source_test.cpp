@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/path_text.h"
 #include "fixture_tables.h"
 #include "web/pass_source.h"
 
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoadedAreToldUntilTheyLoad) {
-    web::PassSource source(dir_.path().string());
+    web::PassSource source(uchet::utf8Of(dir_.path()));
     std::vector<std::string> journal;
     source.setJournal(window_, [&](const std::string& line) { journal.push_back(line); });
     const std::string missing = source.loadReferenceLists();  // no Volum.dbf yet
