@@ -73,23 +73,19 @@ TEST(WindowsHostileFiles, ATableHeldWithoutSharingIsOneClearErrorUntilItIsLetGo)
     EXPECT_EQ(again.size(), 64u);
 }
 
-// A pass's open never blocks the writer: it may append, and replace the table by a rename.
-TEST(WindowsHostileFiles, AnOpenTableLetsTheLoggerWriteAndReplaceIt) {
+// A pass's open never blocks the writer: it may append, and remove the table (the name goes at
+// once where Windows has POSIX deletes, else when the pass lets go), while the pass reads on.
+TEST(WindowsHostileFiles, AnOpenTableLetsTheLoggerAppendAndRemoveIt) {
     fixture::TempDir dir("windows-sharing");
     const std::filesystem::path table = dir.path() / "41272026.dbf";
-    const std::filesystem::path next = dir.path() / "next.dbf";
     dbfwrite::writeFile(table, "old bytes");
-    dbfwrite::writeFile(next, "new bytes");
     const dbf::ReadOnlyFile open = dbf::ReadOnlyFile::open(table);
     ASSERT_TRUE(open.isOpen());
     const HANDLE writer = CreateFileW(table.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "error " << GetLastError();
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
-    EXPECT_TRUE(MoveFileExW(next.c_str(), table.c_str(), MOVEFILE_REPLACE_EXISTING)) << "error " << GetLastError();
-    const auto state = dbf::stateOfName(table);
-    ASSERT_TRUE(state);
-    EXPECT_FALSE(state->sameFile(open.openState())) << "the name stands for the new file now";
+    EXPECT_TRUE(DeleteFileW(table.c_str())) << "error " << GetLastError();
     char bytes[9] = {};
     EXPECT_EQ(open.readAt(0, bytes, sizeof bytes), 9);
     EXPECT_EQ(std::string(bytes, sizeof bytes), "old bytes") << "the open file is read as it was";

@@ -5,10 +5,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <string_view>
 
 #include "core/path_text.h"
 #include "dbf/error.h"
+#include "dbf/read_only_file.h"
 #include "fixture_tables.h"
 #include "history/history.h"
 #include "history/whole_table.h"
@@ -126,8 +129,22 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
         {"rewritten with a record more at every read",
          [&](int) { copyOver(path, grown.substr(0, 40) + other.substr(40) + grown.substr(other.size())); }, 3, changed},
     };
+    // Windows (Wine, and Windows without POSIX renames) refuses a rename over a file that is
+    // open, even one opened sharing delete: there a table is never replaced under a read.
+    const bool renamesOverOpenFiles = [&] {
+        std::ofstream(dir / "probe-a", std::ios::binary) << "a";
+        std::ofstream(dir / "probe-b", std::ios::binary) << "b";
+        const dbf::ReadOnlyFile held = dbf::ReadOnlyFile::open(dir / "probe-b");
+        std::error_code refused;
+        std::filesystem::rename(dir / "probe-a", dir / "probe-b", refused);
+        return !refused;
+    }();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!renamesOverOpenFiles && std::string_view(c.what).starts_with("replaced under its name")) {
+            std::cout << "[ not here ] " << c.what << ": this platform renames nothing over an open file\n";
+            continue;
+        }
         copyOver(path, first);
         writtenLongAgo(path);
         const Reads reads = readWith(path, c.during);
