@@ -44,7 +44,7 @@ std::string readQuietWarning(const std::optional<std::filesystem::path>& file) {
         std::getline(in, value);
     }
     if (value != "true" && value != "false")
-        throw std::runtime_error("Unknown value of a setting.\nFile: " + file->string() +
+        throw std::runtime_error("Unknown value of a setting.\nFile: " + uchet::utf8Of(*file) +
                                  "\nSetting: [board] quiet-warning=" + value);
     return "quiet-warning=" + value;
 }

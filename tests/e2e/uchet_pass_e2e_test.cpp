@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -65,6 +66,26 @@ TEST(UchetPass, WritesEveryLabelOfOnePass) {
     EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures + kLine1Figures);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// A folder named in Russian with a space, as the plant's share is ("D:\\Данные цеха"), given in
+// the platform's own form: the same output, on Windows too, whatever its code page.
+TEST(UchetPass, ADataFolderWithARussianNameGivesTheSameOutput) {
+    fixture::TempDir dir("e2e-data");
+    writeReferenceTables(dir);
+    writeLineTables(dir);
+    const std::filesystem::path russian = dir.path() / uchet::pathFromUtf8("Данные цеха");
+    std::filesystem::create_directory(russian);
+    for (const char* name : {"Volum.dbf", "Tarif.DBF", "41272011.dbf", "47052011.dbf"})
+        std::filesystem::copy_file(dir / name, russian / name);
+    const std::u8string native = std::filesystem::path(russian).make_preferred().u8string();
+    const auto r = runPass({"--data", std::string(native.begin(), native.end()), "--now", "2011-06-15 12:00:30.250"});
+    EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures + kLine1Figures);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    std::filesystem::remove(russian / "Tarif.DBF");
+    const auto missing = runPass({"--data", uchet::utf8Of(russian), "--now", "2011-06-15 12:00:30.250"});
+    EXPECT_NE(missing.err.find("Данные цеха/Tarif.DBF"), std::string::npos) << missing.err;
 }
 
 TEST(UchetPass, DailyPauseWritesOnlyTheHeader) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/journal_prefix.h"
 #include "core/path_text.h"
 #include "fixture_tables.h"
 #include "web/pass_source.h"
@@ -56,11 +57,13 @@ TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoade
     EXPECT_FALSE(second.referenceTablesError);
     EXPECT_FALSE(source.run(window_).referenceTablesError);
     ASSERT_GE(journal.size(), 2U);
-    EXPECT_TRUE(journal.front().starts_with("<3>uchet-web: ")) << journal.front();
+    EXPECT_TRUE(journal.front().starts_with(uchet::journalPrefix(uchet::Priority::Error) + "uchet-web: "))
+        << journal.front();
     // The line's quiet notes aside, one note says the tables are loaded, and nothing else does.
     const auto notes = [&](const char* text) {
         return std::count_if(journal.begin(), journal.end(), [text](const std::string& line) {
-            return line.starts_with("<6>uchet-web: ") && line.find(text) != std::string::npos;
+            return line.starts_with(uchet::journalPrefix(uchet::Priority::Info) + "uchet-web: ") &&
+                   line.find(text) != std::string::npos;
         });
     };
     EXPECT_EQ(notes(" Volum.dbf and Tarif.DBF are loaded now\n"), 1);
