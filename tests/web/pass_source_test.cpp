@@ -57,12 +57,12 @@ TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoade
     EXPECT_FALSE(second.referenceTablesError);
     EXPECT_FALSE(source.run(window_).referenceTablesError);
     ASSERT_GE(journal.size(), 2U);
-    EXPECT_TRUE(journal.front().starts_with(uchet::journalPrefix(uchet::Priority::Error) + "uchet-web: "))
+    EXPECT_TRUE(journal.front().starts_with(std::string(uchet::journalPrefix(uchet::Priority::Error)) + "uchet-web: "))
         << journal.front();
     // The line's quiet notes aside, one note says the tables are loaded, and nothing else does.
     const auto notes = [&](const char* text) {
         return std::count_if(journal.begin(), journal.end(), [text](const std::string& line) {
-            return line.starts_with(uchet::journalPrefix(uchet::Priority::Info) + "uchet-web: ") &&
+            return line.starts_with(std::string(uchet::journalPrefix(uchet::Priority::Info)) + "uchet-web: ") &&
                    line.find(text) != std::string::npos;
         });
     };
