@@ -10,7 +10,7 @@ namespace uchet {
 namespace {
 
 using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;  // a FILETIME's unit
-constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;               // 1970-01-01 since 1601-01-01
+constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;              // 1970-01-01 since 1601-01-01
 
 SYSTEMTIME systemTimeOfSeconds(std::int64_t unixSeconds) {
     const std::int64_t ticks = unixSeconds * 10'000'000 + kUnixEpochTicks;
@@ -25,8 +25,8 @@ SYSTEMTIME systemTimeOfSeconds(std::int64_t unixSeconds) {
 std::int64_t secondsOfSystemTime(const SYSTEMTIME& utc) {
     FILETIME file{};
     SystemTimeToFileTime(&utc, &file);
-    const auto ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(file.dwHighDateTime) << 32) |
-                                                 file.dwLowDateTime);
+    const auto ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(file.dwHighDateTime) << 32) | file.dwLowDateTime);
     return (ticks - kUnixEpochTicks) / 10'000'000;
 }
 

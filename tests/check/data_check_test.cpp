@@ -123,7 +123,8 @@ TEST(DataCheck, ReportsTheBoardsSettingsFile) {
         const check::CheckReport report = f.check(
             check::SettingsFile{c.configurationDirectory ? std::optional(file) : std::nullopt, readQuietWarning});
         std::string expected = c.expected;
-        if (const auto at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, uchet::utf8Of(file));
+        if (const auto at = expected.find("FILE"); at != std::string::npos)
+            expected.replace(at, 4, uchet::utf8Of(file));
         EXPECT_TRUE(report.text.starts_with(expected)) << report.text;
         EXPECT_EQ(report.problems, c.problems) << report.text;
         EXPECT_TRUE(report.text.ends_with(c.problems == 0 ? "The board finds and reads everything it needs.\n"

@@ -47,7 +47,8 @@ TEST_F(AliasTest, UndefinedAliasesAndMissingDirectoriesNameWhatWasTried) {
     EXPECT_EQ(errorOf([&] {
                   dbf::Session({absent, empty}).resolveAlias("Tolm");
               }),
-              "Alias is not defined.\nAlias: Tolm\nLooked in: " + uchet::utf8Of(absent) + "\nLooked in: " + uchet::utf8Of(empty));
+              "Alias is not defined.\nAlias: Tolm\nLooked in: " + uchet::utf8Of(absent) +
+                  "\nLooked in: " + uchet::utf8Of(empty));
     EXPECT_EQ(errorOf([&] { dbf::Session({gone}).resolveAlias("Tolm"); }),
               "Alias directory does not exist.\nAlias: Tolm\nPath: " + uchet::utf8Of(dir_ / "gone") +
                   "\nDefined in: " + uchet::utf8Of(gone));

@@ -211,7 +211,8 @@ TEST_F(TableTest, FailsWhenTheFileShrinksWhileOpen) {
     t.next();
     std::filesystem::resize_file(path, 400);
     const std::string message = errorOf([&] { walk(t, "TIME"); });
-    EXPECT_EQ(message.rfind("Table file ended early; it was cut short while open.\nFile: " + uchet::utf8Of(path) + "\nByte ",
+    EXPECT_EQ(message.rfind("Table file ended early; it was cut short while open.\nFile: " + uchet::utf8Of(path) +
+                                "\nByte ",
                             0),
               0u)
         << message;

@@ -101,8 +101,8 @@ TEST(UchetPass, ALoadErrorIsShownAndThePassGoesOnWithoutTariffs) {
     fixture::TempDir dir("e2e-data");
     writeReferenceTables(dir, /*withTarif=*/false);
     writeLineTables(dir);
-    const auto r =
-        runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:00", "--from", "08:00", "--to", "20:30"});
+    const auto r = runPass(
+        {"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:00", "--from", "08:00", "--to", "20:30"});
     EXPECT_EQ(r.err, "Table does not exist.\nFile: " + uchet::utf8Of(dir / "Tarif.DBF") + "\n");
     EXPECT_EQ(r.status, 0);
     // Without tariffs nothing is payable and no idle minute loses anything.

@@ -116,8 +116,8 @@ TEST(Report, ErrorsAreThePasssErrors) {
         fixture::writeVolums(dir / "Volum.dbf", {});
         fixture::writeTarifs(dir / "Tarif.DBF", {});
         fixture::writeLineTable(dir / "41272026.dbf", c.minutes, c.withCount);
-        const auto pass = test_support::runProgram(UCHET_PASS_BINARY,
-                                                   {"--data", uchet::utf8Of(dir.path()), "--now", "2026-06-15 20:30:59.999"});
+        const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", uchet::utf8Of(dir.path()), "--now",
+                                                                       "2026-06-15 20:30:59.999"});
         ASSERT_EQ(pass.status, 1);
         EXPECT_NE(pass.err.find(c.says), std::string::npos) << pass.err;
         // A damaged record is named with its day and minute, by the pass and the history alike.

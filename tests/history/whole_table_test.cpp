@@ -198,8 +198,8 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     const std::string refusal = "Table file holds fewer records than its header counts.\nFile: " + uchet::utf8Of(path) +
                                 "\nByte 4: the header counts 700 records; the file holds 400 whole records";
 
-    const auto pass = test_support::runProgram(UCHET_PASS_BINARY,
-                                               {"--data", uchet::utf8Of(dir.path()), "--now", "2026-06-15 20:30:59.999"});
+    const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", uchet::utf8Of(dir.path()), "--now",
+                                                                   "2026-06-15 20:30:59.999"});
     EXPECT_EQ(pass.status, 0) << pass.err;
     EXPECT_NE(pass.out.find("\nLabelAll\t4800\n"), std::string::npos) << pass.out;  // 400 records of 12 packs
     try {
@@ -208,8 +208,9 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     } catch (const std::exception& e) {
         EXPECT_EQ(e.what(), refusal);
     }
-    const auto report = test_support::runProgram(UCHET_REPORT_BINARY, {"--data", uchet::utf8Of(dir.path()), "--from-date",
-                                                                       "2026-06-15", "--to-date", "2026-06-15"});
+    const auto report =
+        test_support::runProgram(UCHET_REPORT_BINARY, {"--data", uchet::utf8Of(dir.path()), "--from-date", "2026-06-15",
+                                                       "--to-date", "2026-06-15"});
     EXPECT_EQ(report.status, 1);
     EXPECT_EQ(report.out, "");
     EXPECT_EQ(report.err, refusal + "\n");

@@ -15,8 +15,7 @@ namespace uchet_report {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, DWORD error = GetLastError()) {
-    throw std::runtime_error("cannot " + what + " " + uchet::utf8Of(path) + ": Windows error " +
-                             std::to_string(error));
+    throw std::runtime_error("cannot " + what + " " + uchet::utf8Of(path) + ": Windows error " + std::to_string(error));
 }
 
 void writeAll(HANDLE file, const std::string& bytes, const std::filesystem::path& path) {
@@ -42,8 +41,8 @@ void writeWholeFile(const std::filesystem::path& given, const std::string& bytes
         const DWORD type = GetFileType(existing);
         CloseHandle(existing);
         if (type != FILE_TYPE_DISK) {
-            const HANDLE device =
-                CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+            const HANDLE device = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr);
             if (device == INVALID_HANDLE_VALUE) fail("open", given);
             writeAll(device, bytes, given);
             CloseHandle(device);
