@@ -18,6 +18,7 @@
 #include "core/path_text.h"
 #include "environment.h"
 #include "fixture_tables.h"
+#include "process_locale.h"
 #include "history/report.h"
 #include "history/report_formats.h"
 
@@ -199,7 +200,7 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     test_support::setEnvironment("TMPDIR", uchet::utf8Of(tmp.path()));
     test_support::setEnvironment("TMP", uchet::utf8Of(tmp.path()));
     const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
-    const bool comma = std::setlocale(LC_ALL, "ru_RU.UTF-8") && formatted(1.5) == "1,50";
+    const bool comma = std::setlocale(LC_ALL, test_support::kCommaLocales[0]) && formatted(1.5) == "1,50";
 
     std::string workbook;
     EXPECT_NO_THROW(workbook = history::xlsxReport(noonOfTheThird()));
@@ -263,7 +264,7 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
         << "Итого as text, not a date\n"
         << empty;
     EXPECT_EQ(empty.find("<f>"), std::string::npos) << empty;
-    if (!comma) GTEST_SKIP() << "ru_RU.UTF-8 is missing: the locale half is not shown";
+    if (!comma) GTEST_SKIP() << test_support::kCommaLocales[0] << " is missing: the locale half is not shown";
 }
 
 // Figures of 2^63 hundredths and more, which only an absurd tariff makes, are whole in every
