@@ -86,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fields.push_back(headerText.substr(0, at));
     fields.push_back(headerText);
     const uchet::LocalDateTime now = instantOf(fields[0]);
-    const std::string from(fields.size() > 1 ? fields[1] : "08:00");
-    const std::string to(fields.size() > 2 ? fields[2] : "20:30");
+    const std::string from(fields.size() > 1 ? fields[1] : stats::kDefaultFromText);
+    const std::string to(fields.size() > 2 ? fields[2] : stats::kDefaultToText);
 
     // The alias file lives beside the data directory, which its path= usually names ("data").
-    const std::filesystem::path root = fuzzwork::workDirectory();
+    const std::filesystem::path& root = fuzzwork::workDirectory();
     const std::filesystem::path dataDir = root / "data";
     const std::filesystem::path aliasFile = root / "aliases.ini";
     std::error_code ec;

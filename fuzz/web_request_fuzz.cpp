@@ -14,8 +14,9 @@
 namespace {
 
 web::Site& fuzzSite() {
-    static web::BoardStore store({"08:00", "20:30"});
-    static web::Site site{store, web::AccessToken("0123456789abcdef-token"), "0.0.0", 60000, "regular", "bold"};
+    static web::BoardStore store({"08:00", "20:30"}, uchet::systemEnv());
+    static web::Site site{
+        store, uchet::systemEnv(), web::AccessToken("0123456789abcdef-token"), "0.0.0", 60000, "regular", "bold"};
     static const bool kPublished = (web_test::publishSample(store), true);
     (void)kPublished;
     return site;

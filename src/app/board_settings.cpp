@@ -9,10 +9,7 @@
 
 namespace app {
 
-std::optional<std::filesystem::path> userSettingsFile() {
-    if (auto config = uchet::userConfigDirectory()) return *config / "uchet" / "uchet.ini";
-    return std::nullopt;
-}
+std::optional<std::filesystem::path> userSettingsFile() { return uchet::userSettingsFile(); }
 
 BoardSettings readBoardSettings(const std::optional<std::filesystem::path>& file) {
     BoardSettings settings;

@@ -17,6 +17,7 @@
 #include "cli/now_option.h"
 #include "cli/switch_option.h"
 #include "core/clock.h"
+#include "stats/window_texts.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
 #include "ui/times.h"
@@ -54,8 +55,11 @@ cli::CommandLine snapshotCommandLine(Options& options) {
     };
     commandLine.option("--data", "DIR", "read the four tables from DIR (required)", required("--data", options.data));
     cli::addNowOption(commandLine, options.now);
-    commandLine.option("--from", "TEXT", "the dialog's From text (default \"08:00\")", options.from);
-    commandLine.option("--to", "TEXT", "the dialog's To text (default \"20:30\")", options.to);
+    commandLine.option("--from", "TEXT",
+                       "the dialog's From text (default \"" + std::string(stats::kDefaultFromText) + "\")",
+                       options.from);
+    commandLine.option("--to", "TEXT", "the dialog's To text (default \"" + std::string(stats::kDefaultToText) + "\")",
+                       options.to);
     cli::addQuietWarningOption(commandLine, options.quietWarning);
     commandLine.option("--out", "FILE", "write the PNG to FILE (required)", required("--out", options.out));
     return commandLine;

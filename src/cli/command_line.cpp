@@ -87,7 +87,7 @@ CommandLine& CommandLine::operator=(CommandLine&&) noexcept = default;
 
 void CommandLine::option(const std::string& names, const std::string& valueName, const std::string& description,
                          std::function<void(const std::string&)> take) {
-    parts_->app.add_option_function<std::string>(names, std::move(take), description)->type_name(valueName);
+    parts_->app.add_option_function<std::string>(names, take, description)->type_name(valueName);
     parts_->help.push_back({helpNames(names), valueName, description});
 }
 

@@ -31,9 +31,12 @@ void addDataOption(CommandLine& commandLine, std::optional<std::string>& target)
 void addWindowOptions(CommandLine& commandLine, std::string& fromText, std::string& toText) {
     commandLine.option("--from", "TEXT",
                        "the shift window's From text, as typed into the board's dialog (at most 5 "
-                       "characters; default \"08:00\")",
+                       "characters; default \"" +
+                           std::string(stats::kDefaultFromText) + "\")",
                        [&fromText](const std::string& value) { fromText = windowText("--from", value); });
-    commandLine.option("--to", "TEXT", "the shift window's To text (at most 5 characters; default \"20:30\")",
+    commandLine.option("--to", "TEXT",
+                       "the shift window's To text (at most 5 characters; default \"" +
+                           std::string(stats::kDefaultToText) + "\")",
                        [&toText](const std::string& value) { toText = windowText("--to", value); });
 }
 

@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "dbf/ascii.h"
+#include "core/ascii.h"
 
 namespace cli {
 
 const char* const kSwitchValues = "true or false (also yes/no, on/off, 1/0)";
 
 std::optional<bool> readSwitch(std::string_view text) {
-    const auto same = [text](std::string_view word) { return dbf::equalsIgnoringCase(text, word); };
+    const auto same = [text](std::string_view word) { return uchet::equalsIgnoringCase(text, word); };
     for (const std::string_view word : std::array<std::string_view, 4>{"true", "yes", "on", "1"})
         if (same(word)) return true;
     for (const std::string_view word : std::array<std::string_view, 4>{"false", "no", "off", "0"})

@@ -19,4 +19,9 @@ std::optional<std::filesystem::path> systemConfigDirectory();
 extern const char* const kUserConfigWords;    // "~/.config/uchet" ($XDG_CONFIG_HOME/uchet when set)
 extern const char* const kSystemConfigWords;  // "/etc/uchet"
 
+// The user's uchet.ini, $XDG_CONFIG_HOME/uchet/uchet.ini (by default ~/.config/uchet/uchet.ini;
+// %APPDATA%\uchet\uchet.ini on Windows): the board's settings and the statement's parties;
+// nullopt when there is no configuration directory.
+std::optional<std::filesystem::path> userSettingsFile();
+
 }  // namespace uchet

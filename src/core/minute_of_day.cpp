@@ -19,6 +19,12 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
+std::string minuteText(int minute) {
+    const int hour = minute / 60, rest = minute % 60;
+    return {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+            static_cast<char>('0' + rest / 10), static_cast<char>('0' + rest % 10)};
+}
+
 int recordMinuteOfDay(std::string_view text) {
     if (const int plain = minuteOfDay(text); plain >= 0) return plain;
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);

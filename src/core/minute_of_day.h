@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/calendar.h"
@@ -28,5 +29,8 @@ int recordMinuteOfDay(std::string_view text);
 
 // The minute of the day a time of day falls in (its seconds dropped): 0 to 1439.
 inline int minuteOfDay(const TimeOfDay& time) { return time.hour * 60 + time.minute; }
+
+// The "HH:MM" text of a minute of the day (0 to 1439), the form minuteOfDay reads: "08:05" for 485.
+std::string minuteText(int minute);
 
 }  // namespace uchet

@@ -1,24 +1,11 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "core/ascii.h"
 
 namespace dbf {
 
-// Letter case folded for ASCII only: field, tag, alias and file names from Windows tools.
-inline char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-inline std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = asciiLower(c);
-    return out;
-}
-
-inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    return true;
-}
+// The table layer's names fold their case as core's ASCII helpers do.
+using uchet::asciiLower;
+using uchet::equalsIgnoringCase;
 
 }  // namespace dbf

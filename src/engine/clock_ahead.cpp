@@ -9,10 +9,7 @@ namespace {
 
 constexpr std::int64_t kMinutesPerDay = 24 * 60;
 
-std::string twoDigits(int value) { return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; }
-
-// "14:05"
-std::string minuteText(int minuteOfDay) { return twoDigits(minuteOfDay / 60) + ":" + twoDigits(minuteOfDay % 60); }
+using uchet::minuteText;  // "14:05"
 
 std::string lineName(std::size_t line) { return std::string(stats::lineSpecs()[line].LineCaption); }
 

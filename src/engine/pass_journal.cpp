@@ -71,4 +71,9 @@ std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result
     return entries;
 }
 
+std::vector<uchet::JournalEntry> PassJournal::afterWindowEnd(const PassResult& result,
+                                                             const stats::WindowTexts& texts) {
+    return quietLines_.afterPass(result, texts.fromText(), texts.toText());
+}
+
 }  // namespace engine

@@ -23,12 +23,14 @@ std::optional<QuietJudgement> judgeQuiet(const PassResult& result, std::string_v
     const int now = uchet::minuteOfDay(result.instant.time);
     const bool overnight = from > to;
     judgement.windowOpen = overnight ? (now >= from || now <= to) : (now >= from && now <= to);
-    if (!judgement.windowOpen || result.status != PassStatus::Ok) return judgement;
+    if (!judgement.windowOpen) return judgement;
 
     const uchet::CalendarDate startDay =
         overnight && now < from ? result.instant.date.addDays(-1) : result.instant.date;
     const std::int64_t windowStart = absoluteMinute(startDay, from);
     const std::int64_t nowMinute = absoluteMinute(result.instant.date, now);
+    // A failed pass is judged on the lines it read before the failure: a dead logger is no less
+    // dead for the other line's table failing. A line it never reached is not judged at all.
     for (std::size_t i = 0; i < judgement.lines.size(); ++i) {
         const std::optional<stats::LineFigures>& line = result.lines[i];
         if (!line) continue;

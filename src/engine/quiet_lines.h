@@ -34,8 +34,9 @@ struct LineQuiet {
 struct QuietJudgement {
     // The pass's minute lies inside the window; the daily pause shows no window, so never then.
     bool windowOpen = false;
-    // Per line, in the order of stats::LineSpecs(): judged only inside the window, after a pass
-    // that showed the line, whose latest record's TIME reads as a time (uchet::recordMinuteOfDay).
+    // Per line, in the order of stats::LineSpecs(): judged only inside the window, for a line the
+    // pass showed (a failed pass too: the lines it read before failing), whose latest record's
+    // TIME reads as a time (uchet::recordMinuteOfDay).
     std::array<std::optional<LineQuiet>, 2> lines;
 };
 

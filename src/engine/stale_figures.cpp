@@ -30,6 +30,7 @@ std::vector<std::string> StaleFigures::afterPass(const PassResult& result, const
         lastGood_ = result.instant;
     }
 
+    std::vector<std::string> texts;
     if (failing_) {
         std::string text = "Нет связи с данными";
         // Without any good pass since the start, the start is the last moment known.
@@ -37,14 +38,15 @@ std::vector<std::string> StaleFigures::afterPass(const PassResult& result, const
             text += " с " + whenText(*lastGood_, result.instant.date);
         else if (started_)
             text += " с запуска в " + whenText(*started_, result.instant.date);
-        return {text};
+        texts.push_back(std::move(text));
     }
-    std::vector<std::string> texts;
+    // A failing pass hides no line's notice: a line it read is judged from what it read, one it
+    // did not reach stays as last judged.
     for (std::size_t i = 0; i < stats::lineSpecs().size(); ++i) {
         if (quiet.quiet(i)) {
             texts.push_back(std::string(stats::lineSpecs()[i].LineCaption) + ": нет данных с " +
                             clockText(quiet.quietSince(i)));
-        } else if (const auto minutes = clockAhead.minutesAhead(i)) {
+        } else if (const auto minutes = clockAhead.minutesAhead(i); minutes) {
             texts.push_back(clockAheadNotice(i, *minutes));
         }
     }

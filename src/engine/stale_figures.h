@@ -24,8 +24,9 @@ public:
 
     // After each pass, with its quiet lines judged already: the texts to show, in order; none
     // while the figures are live. A failed pass (also one whose loading again of the reference
-    // tables failed) shows one text until a pass reads both lines again; otherwise each quiet
-    // line has one, and so has each line whose logger's clock is ahead («ПЭТ-12: часы
+    // tables failed) shows one text until a pass reads both lines again; after it, each quiet
+    // line has one (judged from what the failed pass read, or as last judged for a line it did
+    // not reach), and so has each line whose logger's clock is ahead («ПЭТ-12: часы
     // регистратора впереди на 27 мин»). The daily pause changes nothing.
     std::vector<std::string> afterPass(const PassResult& result, const QuietLines& quiet,
                                        const ClockAheadLines& clockAhead = ClockAheadLines());

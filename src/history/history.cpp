@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/minute_of_day.h"
 #include "history/line_scan.h"
 #include "history/side_by_side.h"
 #include "stats/bottling_lines.h"
@@ -11,14 +10,6 @@
 namespace history {
 
 namespace {
-
-// Whether the night shift ending on `day` is in its evening part at `moment`: begun on the day
-// before, at From, and the board's pass of that moment reads that day only.
-bool inEveningPart(uchet::CalendarDate day, const ShiftHours& shift,
-                   const std::optional<uchet::LocalDateTime>& moment) {
-    return moment && shift.overnight() && moment->date.addDays(1) == day &&
-           uchet::minuteOfDay(moment->time) >= uchet::minuteOfDay(shift.fromText);
-}
 
 std::vector<ShiftFigures> lineHistory(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                                       const HistoryRequest& request, const stats::LineSpec& line,
@@ -34,17 +25,8 @@ std::vector<ShiftFigures> lineHistory(const std::filesystem::path& directory, co
     runSideBySide(parts, [&](std::size_t part) {
         for (std::size_t d = days * part / parts; d < days * (part + 1) / parts; ++d) {
             const uchet::CalendarDate day = request.firstDay.addDays(static_cast<std::int64_t>(d));
-            if (inEveningPart(day, request.shift, moment)) {
-                // The evening's records from the table of the evening's year, as its pass reads them.
-                const auto& before = shifts[d].dayBefore;
-                const std::size_t own = day.year == moment->date.year ? 0 : shifts[d].dayBeforeFromOwnYear;
-                const auto skipped = static_cast<std::ptrdiff_t>(own);
-                ShiftRecords evening;
-                evening.dayBefore.assign(before.begin() + skipped, before.end());
-                figures[d] = figuresOfShift(evening, day, line, lists, moment->date);
-            } else {
-                figures[d] = figuresOfShift(shifts[d], day, line, lists);
-            }
+            const uchet::CalendarDate tariffDay = takeShiftAsShownAt(shifts[d], day, request.shift, moment);
+            figures[d] = figuresOfShift(shifts[d], day, line, lists, tariffDay);
         }
     });
     return figures;

@@ -35,6 +35,9 @@ private:
     std::string digits_ = "0";
 };
 
+// The figure with the other sign.
+inline Hundredths negated(const Hundredths& h) { return Hundredths::fromDigits(!h.negative(), h.digits()); }
+
 // "1234,56" (decimalSeparator ',') or "1234.56", "-0,05"; always two decimals, all the digits.
 std::string hundredthsText(const Hundredths& hundredths, char decimalSeparator);
 

@@ -51,10 +51,6 @@ bool shiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::L
     return uchet::minuteOfDay(now.time) > uchet::minuteOfDay(shift.toText);
 }
 
-namespace {
-Hundredths negated(const Hundredths& h) { return Hundredths::fromDigits(!h.negative(), h.digits()); }
-}  // namespace
-
 ProductSums LineReport::productsDifference() const {
     return {totals.Packs - products.sum.Packs, totals.decalitreHundredths + negated(products.sum.decalitreHundredths),
             totals.payableHundredths + negated(products.sum.payableHundredths)};
@@ -73,6 +69,7 @@ Report makeReport(const History& history, const HistoryRequest& request, const u
         LineReport& out = report.lines[line];
         out.line = line;
         stats::LineTotals period;  // the minutes and packs behind the period's average
+        stats::LineTotals month;   // the same of the month so far
         for (const ShiftFigures& figures : history[line]) {
             const stats::LineTotals& t = figures.totals;
             ReportRow row;
@@ -90,8 +87,21 @@ Report makeReport(const History& history, const HistoryRequest& request, const u
             add(out.totals, row);
             period.CountSum += t.CountSum;
             period.RecordCount += t.RecordCount;
+            if (out.months.empty() || out.months.back().date.month != row.date.month ||
+                out.months.back().date.year != row.date.year) {
+                out.months.push_back(ReportRow{});
+                out.months.back().date = {row.date.year, row.date.month, 1};
+                month = {};
+            }
+            ReportRow& monthRow = out.months.back();
+            monthRow.complete = monthRow.complete && row.complete;
+            add(monthRow, row);
+            month.CountSum += t.CountSum;
+            month.RecordCount += t.RecordCount;
+            monthRow.averagePerHour = stats::averagePerHour(month);
             out.days.push_back(std::move(row));
         }
+        if (out.months.size() < 2) out.months.clear();  // one month's subtotal is its totals
         out.totals.averagePerHour = stats::averagePerHour(period);
         out.products = breakDownProducts(history[line], names);
     }

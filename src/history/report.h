@@ -12,6 +12,7 @@
 #include "history/hundredths.h"
 #include "history/product_breakdown.h"
 #include "history/product_names.h"
+#include "history/statement.h"
 
 namespace history {
 
@@ -39,6 +40,9 @@ struct LineReport {
     std::vector<ReportRow> days;
     // Exact sums of the rows' shown values; the average is over all the period's minutes.
     ReportRow totals;
+    // When the days span more than one month, a row per month (its date the month's first day),
+    // summed as the totals are; else none.
+    std::vector<ReportRow> months;
     // The same days by product and tariff.
     ProductBreakdown products;
 
@@ -50,6 +54,7 @@ struct Report {
     HistoryRequest request;     // as asked; the rows stop at the last day whose shift has begun
     uchet::LocalDateTime made;  // the moment the report was made
     std::array<LineReport, 2> lines;
+    StatementParties parties;  // who bills whom and signs; the tables do not say
 
     // Whether a shift still under way is among the rows.
     bool holdsRunningShift() const;

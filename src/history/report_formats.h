@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/report.h"
@@ -61,17 +62,63 @@ struct BreakdownTexts {
     static constexpr const char* kVolum = "Объём упаковки, л";
     static constexpr const char* kTarif = "Тариф, руб за упак";
     static constexpr const char* kTarifStart = "Тариф действует с";
-    static constexpr const char* kNoVolum = "нет в Volum.dbf";
+    static constexpr const char* kNoVolum = "нет объёма";
     static constexpr const char* kSum = "Сумма строк";
     static constexpr const char* kLineTotals = "Итого линии по сменам";
     static constexpr const char* kDifference = "Разница (итог по сменам − сумма строк)";
 };
 inline constexpr const char* kProductsSheet = BreakdownTexts::kTitle;
 
+// The words of a statement's head and foot.
+struct StatementTexts {
+    static constexpr const char* kExecutor = "Исполнитель";
+    static constexpr const char* kCustomer = "Заказчик";
+    static constexpr const char* kBasis = "Основание";
+    static constexpr const char* kVat = "НДС";
+    static constexpr const char* kNumber = "Ведомость №";
+    static constexpr const char* kMade = "Составлено";
+    static constexpr const char* kPreparedBy = "Составил";
+    static constexpr const char* kCheckedBy = "Проверил";
+    static constexpr const char* kSignLine = "подпись ________________";
+    static constexpr const char* kDateLine = "дата «____» ____________ 20___ г.";
+    static constexpr const char* kUnsetSigner = "должность, ФИО ________________________";
+};
+
+// The parties that are set, in print order, each with its name: «Исполнитель», «Заказчик»,
+// «Основание», «НДС». None set: none.
+std::vector<std::pair<const char*, std::string>> partyFacts(const StatementParties& parties);
+// The configured number, else the period and the moment made: "20261201-20261231/20270103-1405".
+std::string documentNumber(const Report& report);
+// "декабрь" for 12: a month's name as a title or a period in words has it.
+const char* monthName(int month);
+// «за декабрь 2026 г.», «за 2026 г.», «за ноябрь — декабрь 2026 г.», «за период с … по …».
+std::string periodInWords(const HistoryRequest& request);
+// The first shift's start and the last shift's end: a night window's first night begins the day
+// before the period's first day.
+struct ShiftBounds {
+    uchet::LocalDateTime from, to;
+};
+ShiftBounds shiftBounds(const HistoryRequest& request);
+// "с 30.11.2026 20:00 по 31.12.2026 08:00".
+std::string shiftBoundsText(const HistoryRequest& request);
+// For a night window, what a row's date is (the day the night ends) and the first and last
+// nights' bounds; "" for a day window.
+std::string rowDateNote(const HistoryRequest& request);
+// "03.01.2027 14:05".
+std::string minuteDateTimeText(const uchet::LocalDateTime& at);
+// Under a line's breakdown: the sum billed (the line's totals, the board's own figures shift by
+// shift), the rows' sum and why the two differ.
+std::string billedSentence(const LineReport& line);
+// A figure's text with a space every three digits of its whole part: "539 407,73".
+std::string groupedText(const std::string& text);
+
 // When a breakdown row's tariff took effect: "01.12.2026", «без даты» (a row without a start
 // date) or «нет тарифа».
 std::string tarifStartText(const ProductRow& row);
 // A volume or a tariff with every digit of its 15-digit text, decimal comma: "2,45", "6,6".
 std::string valueText(double value);
+// A breakdown row's tariff as money is written, two decimals at least ("1,60", "2,455"); ""
+// where no tariff had started, which «нет тарифа» beside it says.
+std::string tarifText(const ProductRow& row);
 
 }  // namespace history

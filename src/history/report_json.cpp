@@ -56,11 +56,38 @@ void appendProducts(std::string& out, const LineReport& line) {
 
 }  // namespace
 
+// "2026-11-30 20:00".
+std::string minuteInstantText(const uchet::LocalDateTime& at) { return uchet::instantText(at).substr(0, 16); }
+
+// Who bills whom and signs: only what is set. The number only when configured: the one the
+// printed forms make up holds the moment they were made, which the JSON's figures do not depend
+// on (the page's JSON and uchet-report's are the same bytes).
+void appendStatement(std::string& out, const Report& report) {
+    out += ",\"statement\":{\"period_text\":" + uchet::jsonString(periodInWords(report.request));
+    for (const StatementSetting& s : kStatementSettings) {
+        const std::string& value = report.parties.*s.field;
+        if (value.empty()) continue;
+        std::string key = s.key;
+        for (char& c : key)
+            if (c == '-') c = '_';
+        out += "," + uchet::jsonString(key) + ":" + uchet::jsonString(value);
+    }
+    out += "}";
+}
+
 std::string jsonReport(const Report& report) {
     const auto& lines = stats::lineSpecs();
+    // A row's date is the day its shift ends; shift_from and shift_to are the first shift's
+    // start and the last one's end (a night window's first night begins the day before).
+    const ShiftBounds bounds = shiftBounds(report.request);
     std::string out = "{\"from\":" + uchet::jsonString(uchet::isoDateText(report.request.firstDay)) +
                       ",\"to\":" + uchet::jsonString(uchet::isoDateText(report.request.lastDay)) +
-                      ",\"shift\":" + uchet::jsonString(report.request.shift.text()) + ",\"lines\":[";
+                      ",\"shift\":" + uchet::jsonString(report.request.shift.text()) +
+                      ",\"shift_from\":" + uchet::jsonString(minuteInstantText(bounds.from)) +
+                      ",\"shift_to\":" + uchet::jsonString(minuteInstantText(bounds.to)) +
+                      ",\"row_date\":\"shift_end\"";
+    appendStatement(out, report);
+    out += ",\"lines\":[";
     for (std::size_t l = 0; l < report.lines.size(); ++l) {
         const LineReport& line = report.lines[l];
         const auto& lineSpec = lines[line.line];

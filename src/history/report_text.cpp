@@ -39,9 +39,17 @@ std::vector<std::string> figureCells(const ReportRow& row) {
 const char* stateText(const ReportRow& row) { return row.complete ? C::kFinished : C::kRunning; }
 
 std::string textReport(const Report& report) {
+    using S = StatementTexts;
     const auto& formats = uchet::boardFormats();
     const auto& lines = stats::lineSpecs();
-    std::string out;
+    // The head: the number and the period in words, the parties that are set, the period's
+    // bounds and, for a night window, what a row's date is.
+    std::string out = std::string(S::kNumber) + " " + documentNumber(report) + " — выработка линий розлива " +
+                      periodInWords(report.request) + "\n";
+    for (const auto& [name, value] : partyFacts(report.parties)) out += std::string(name) + ": " + value + "\n";
+    out += "Период: " + shiftBoundsText(report.request) + ", смена " + report.request.shift.text() + "\n";
+    if (const std::string note = rowDateNote(report.request); !note.empty()) out += note + "\n";
+    out += std::string(S::kMade) + ": " + minuteDateTimeText(report.made) + "\n\n";
     for (const LineReport& line : report.lines) {
         out += std::string(lines[line.line].LineCaption) + ", смена " + report.request.shift.text() + ", " +
                formats.dateText(report.request.firstDay) + " - " + formats.dateText(report.request.lastDay) + "\n";
@@ -63,8 +71,12 @@ std::string textReport(const Report& report) {
             text.erase(text.find_last_not_of(' ') + 1);
             out += text + "\n";
         }
-        out += "\n";
+        out += billedSentence(line) + "\n\n";
     }
+    for (const auto& [role, who] :
+         {std::pair{S::kPreparedBy, &report.parties.preparedBy}, std::pair{S::kCheckedBy, &report.parties.checkedBy}})
+        out += std::string(role) + ": " + (who->empty() ? S::kUnsetSigner : *who) + "  " + S::kSignLine + "  " +
+               S::kDateLine + "\n";
     return out;
 }
 

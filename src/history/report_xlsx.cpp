@@ -19,9 +19,10 @@
 #include <xlsxwriter.h>
 
 #include "core/formats.h"
+#include "core/minute_of_day.h"
 #include "core/path_text.h"
-#include "history/workbook_scratch.h"
 #include "history/report_formats.h"
+#include "history/workbook_scratch.h"
 #include "stats/bottling_lines.h"
 #include "stats/window_texts.h"
 
@@ -30,6 +31,11 @@ namespace history {
 namespace {
 
 using C = ReportColumns;
+
+constexpr const char* kBilledNote =
+    "К оплате — итоги линий по сменам: цифры табло, смена за сменой. На листе «Продукция и тарифы» упаковки × "
+    "тариф дают сумму, что может расходиться с ними на копейки: табло отсекает сумму каждой смены до копейки "
+    "отдельно, строка по продукции отсекается один раз; причина и разница — под строками каждой линии.";
 
 // A statement is at most two lines of kMaxDays rows, some tens of kilobytes: anything near
 // this is a fault, not a report.
@@ -121,7 +127,10 @@ constexpr lxw_row_t kTitleRow = 0, kHeadingRow = 1, kFirstDayRow = 2;
 // Excel's format codes, the same in every locale; Calc under ru_RU shows «541 156,99» and
 // "[ч]:мм".
 constexpr const char* kGroupedHundredths = "#,##0.00";
+constexpr const char* kGroupedInteger = "#,##0";
 constexpr const char* kDuration = "[h]:mm";
+// A tariff: two decimals at least, as money is written, and every further digit it has.
+constexpr const char* kTarif = "0.00#############";
 
 // One look of a row (a finished day, a running one, the totals) for each kind of cell.
 struct RowFormats {
@@ -130,7 +139,9 @@ struct RowFormats {
     lxw_format* integer;
     lxw_format* hundredths;
     lxw_format* duration;
-    lxw_format* general;  // a volume or a tariff, every digit it has
+    lxw_format* general;  // a volume, every digit it has
+    lxw_format* code;     // a product code: no grouping
+    lxw_format* tarif;
 };
 
 RowFormats makeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
@@ -140,10 +151,13 @@ RowFormats makeRowFormats(lxw_workbook* workbook, void (*look)(lxw_format*)) {
         if (look) look(format);
         return format;
     };
-    RowFormats formats{make(nullptr),   make("dd.mm.yyyy"), make("0"), make(kGroupedHundredths),
-                       make(kDuration), make("General")};
-    // Centred, a date keeps apart from the text column beside it.
+    RowFormats formats{
+        make(nullptr),   make("dd.mm.yyyy"), make(kGroupedInteger), make(kGroupedHundredths), make(kDuration),
+        make("General"), make("0"),          make(kTarif)};
+    // Centred, a date keeps apart from the text column beside it; a text after a number keeps
+    // a margin from the digits.
     format_set_align(formats.date, LXW_ALIGN_CENTER);
+    format_set_indent(formats.text, 1);
     return formats;
 }
 
@@ -170,14 +184,8 @@ std::string sheetCell(const std::string& sheet, lxw_col_t column, lxw_row_t row)
 
 std::string lineCaption(const LineReport& line) { return std::string(stats::lineSpecs()[line.line].LineCaption); }
 // The row of a line sheet that holds its totals.
-lxw_row_t totalsRowOf(const LineReport& line) { return kFirstDayRow + static_cast<lxw_row_t>(line.days.size()); }
-
-std::string dateTimeText(const uchet::LocalDateTime& at) {
-    const auto& t = at.time;
-    const auto two = [](int v) {
-        return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
-    };
-    return uchet::boardFormats().dateText(at.date) + " " + two(t.hour) + ":" + two(t.minute);
+lxw_row_t totalsRowOf(const LineReport& line) {
+    return kFirstDayRow + static_cast<lxw_row_t>(line.days.size() + line.months.size());
 }
 
 // What every sheet shares: the formats, the print setup's texts.
@@ -187,6 +195,7 @@ struct Book {
     lxw_format* heading;
     lxw_format* title;
     lxw_format* label;   // the names of «Итого»'s facts
+    lxw_format* note;    // a text wrapped over merged cells
     std::string shift;   // "08:00-20:30", as in the CSV's column
     std::string period;  // "с 01.12.2026 по 31.12.2026, смена 08:00–20:30"
     std::string header;  // the page header: the lines and the period
@@ -213,32 +222,38 @@ lxw_worksheet* addSheet(const Book& book, const std::string& name) {
 
 // Column widths from the texts a column shows (the longest word of a heading at least), and
 // the heading row as tall as its wrapped headings.
-void fitColumns(lxw_worksheet* sheet, const std::vector<std::vector<std::string>>& rows,
-                const std::vector<std::string>& headings, lxw_row_t headingRow, lxw_format* heading) {
+std::vector<std::size_t> fitColumns(lxw_worksheet* sheet, const std::vector<std::vector<std::string>>& rows,
+                                    const std::vector<std::string>& headings, lxw_row_t headingRow,
+                                    lxw_format* heading) {
     std::vector<std::size_t> widths(headings.size(), 0);
     for (const auto& cells : rows)
         for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c)
             widths[c] = std::max(widths[c], characterCount(cells[c]));
     std::size_t headingLines = 1;
     for (std::size_t c = 0; c < widths.size(); ++c) {
-        widths[c] = std::max<std::size_t>(std::max(widths[c], longestWord(headings[c])) + 2, 10);
+        // Bold digits are wider, and programs measure a character differently: a fifth more and
+        // the indent's room, so that no total is clipped in Calc, Excel or Gnumeric.
+        const std::size_t longest = std::max(widths[c], longestWord(headings[c]));
+        widths[c] = std::max<std::size_t>(longest + (longest + 4) / 5 + 3, 10);
         headingLines = std::max(headingLines, wrappedLines(headings[c], widths[c] - 1));
         const auto column = static_cast<lxw_col_t>(c);
         check(worksheet_set_column(sheet, column, column, static_cast<double>(widths[c]), nullptr));
     }
     check(worksheet_set_row(sheet, headingRow, 15.0 * static_cast<double>(headingLines), heading));
+    return widths;
 }
 
-// A figure's text as a grouped format shows it: a space every three digits.
-std::string grouped(const std::string& text) {
-    const std::size_t end = std::min(text.find(','), text.size());
-    const std::size_t begin = !text.empty() && text.front() == '-' ? 1 : 0;
-    std::string out = text.substr(0, begin);
-    for (std::size_t i = begin; i < end; ++i) {
-        if (i > begin && (end - i) % 3 == 0) out += ' ';
-        out += text[i];
+// Texts longer than a cell: each merged over the columns first to last of its row, wrapped, the
+// row as tall as its lines at the columns' widths.
+void writeNotes(const Book& book, lxw_worksheet* sheet, const std::vector<std::pair<lxw_row_t, std::string>>& notes,
+                lxw_col_t first, lxw_col_t last, const std::vector<std::size_t>& widths) {
+    std::size_t width = 0;
+    for (lxw_col_t c = first; c <= last && c < widths.size(); ++c) width += widths[c];
+    for (const auto& [row, text] : notes) {
+        check(worksheet_merge_range(sheet, row, first, row, last, text.c_str(), book.note));
+        const std::size_t lines = wrappedLines(text, width > 4 ? width - 4 : width);
+        check(worksheet_set_row(sheet, row, 15.0 * static_cast<double>(lines), nullptr));
     }
-    return out + text.substr(end);
 }
 
 void writeTitle(const Book& book, lxw_worksheet* sheet, const std::string& title) {
@@ -259,6 +274,11 @@ void writeHundredths(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, cons
         check(worksheet_write_formula_num(sheet, row, column, formula.c_str(), format, figure.units()));
 }
 
+// «Итого за декабрь 2026»: a month's subtotal row on a line sheet.
+std::string monthTotalsText(uchet::CalendarDate month) {
+    return std::string(C::kTotals) + " за " + monthName(month.month) + " " + std::to_string(month.year);
+}
+
 class LineSheet {
 public:
     LineSheet(const Book& book, const LineReport& line)
@@ -268,33 +288,60 @@ public:
         writeTitle(book, worksheet_, caption_ + " — выработка " + book.period);
         for (lxw_col_t c = 0; c < kColumns; ++c)
             check(worksheet_write_string(worksheet_, kHeadingRow, c, kHeadings[c], book.heading));
-        lxw_row_t row = kFirstDayRow;
-        for (const ReportRow& day : line.days)
-            writeRow(row++, day, day.complete ? book.plain : book.running, Kind::Day);
-        writeRow(row, line.totals, book.totals, line.days.empty() ? Kind::TotalsOfNone : Kind::Totals);
-        setUpPages(book, worksheet_, kHeadingRow);
         std::vector<std::vector<std::string>> shown;
         const auto cells = [&](const std::string& date, const ReportRow& r) {
             std::vector<std::string> texts = {caption_, date, shift_};
-            for (std::string& cell : figureCells(r)) texts.push_back(grouped(cell));
+            for (std::string& cell : figureCells(r)) texts.push_back(groupedText(cell));
             texts.emplace_back(stateText(r));
             shown.push_back(std::move(texts));
         };
-        for (const ReportRow& day : line.days) cells(uchet::boardFormats().dateText(day.date), day);
+        // Over more than one month, each month's days end in its subtotal, and a page ends
+        // with each month: the totals are the SUM of the days' ranges alone.
+        lxw_row_t row = kFirstDayRow, monthFirst = kFirstDayRow;
+        std::size_t month = 0;
+        std::vector<lxw_row_t> breaks;
+        for (std::size_t d = 0; d < line.days.size(); ++d) {
+            const ReportRow& day = line.days[d];
+            writeRow(row++, day, day.complete ? book.plain : book.running, {});
+            cells(uchet::boardFormats().dateText(day.date), day);
+            const bool monthEnds = d + 1 == line.days.size() || line.days[d + 1].date.month != day.date.month;
+            if (monthEnds && month < line.months.size()) {
+                const ReportRow& subtotal = line.months[month++];
+                const std::string range = cellRange(monthFirst, row - 1);
+                dayRanges_.push_back(range);
+                writeRow(row, subtotal, book.totals, {range}, monthTotalsText(subtotal.date));
+                cells(monthTotalsText(subtotal.date), subtotal);
+                monthFirst = ++row;
+                if (d + 1 < line.days.size()) breaks.push_back(row);
+            }
+        }
+        if (line.months.empty() && !line.days.empty()) dayRanges_.push_back(cellRange(kFirstDayRow, row - 1));
+        writeRow(row, line.totals, book.totals, dayRanges_, C::kTotals);
         cells(C::kTotals, line.totals);
+        if (!breaks.empty()) {
+            breaks.push_back(0);  // the list's end
+            check(worksheet_set_h_pagebreaks(worksheet_, breaks.data()));
+        }
+        setUpPages(book, worksheet_, kHeadingRow);
         fitColumns(worksheet_, shown, std::vector<std::string>(std::begin(kHeadings), std::end(kHeadings)), kHeadingRow,
                    book.heading);
     }
 
 private:
-    // A period with no day begun yet has totals of zero and no rows to sum.
-    enum class Kind { Day, Totals, TotalsOfNone };
+    // "{C}3:{C}33", the column filled in when used.
+    static std::string cellRange(lxw_row_t first, lxw_row_t last) {
+        return std::to_string(first + 1) + ":" + std::to_string(last + 1);
+    }
 
-    void writeRow(lxw_row_t row, const ReportRow& figures, const RowFormats& f, Kind kind) {
-        const bool sums = kind == Kind::Totals;
+    // A day row (no ranges, no label) or a sum over `ranges` of day rows, labelled in the date
+    // column; a sum of no days (none begun yet) is zero.
+    void writeRow(lxw_row_t row, const ReportRow& figures, const RowFormats& f, const std::vector<std::string>& ranges,
+                  const std::string& label = {}) {
+        const bool day = label.empty();
+        const bool sums = !day && !ranges.empty();
         check(worksheet_write_string(worksheet_, row, kLine, caption_.c_str(), f.text));
-        if (kind != Kind::Day) {
-            check(worksheet_write_string(worksheet_, row, kDate, C::kTotals, f.text));
+        if (!day) {
+            check(worksheet_write_string(worksheet_, row, kDate, label.c_str(), f.text));
         } else {
             lxw_datetime date{figures.date.year, figures.date.month, figures.date.day, 0, 0, 0};
             check(worksheet_write_datetime(worksheet_, row, kDate, &date, f.date));
@@ -302,9 +349,14 @@ private:
         check(worksheet_write_string(worksheet_, row, kShift, shift_.c_str(), f.text));
         const auto put = [&](lxw_col_t column, double value, lxw_format* format) {
             if (!sums) return check(worksheet_write_number(worksheet_, row, column, value, format));
-            // The totals as the column's SUM, with our exact sum stored as its value.
-            const std::string formula =
-                "=SUM(" + cellName(column, kFirstDayRow) + ":" + cellName(column, row - 1) + ")";
+            // The sum as the column's SUM, with our exact sum stored as its value.
+            std::string formula = "=SUM(";
+            for (std::size_t i = 0; i < ranges.size(); ++i) {
+                const std::size_t colon = ranges[i].find(':');
+                formula += (i ? "," : "") + columnLetter(column) + ranges[i].substr(0, colon + 1) +
+                           columnLetter(column) + ranges[i].substr(colon + 1);
+            }
+            formula += ")";
             check(worksheet_write_formula_num(worksheet_, row, column, formula.c_str(), format, value));
         };
         put(kPacks, static_cast<double>(figures.Packs), f.integer);
@@ -332,31 +384,41 @@ private:
     std::string shift_;
     lxw_worksheet* worksheet_;
     std::array<bool, kColumns> summed_{};
+    std::vector<std::string> dayRanges_;  // "3:33", the rows of each month's days
 };
 
 // «Итого»: both lines' totals side by side and their sum, as formulas over the line sheets'
 // totals rows with the values stored, and what the statement covers.
 void writeTotalsSheet(const Book& book, const Report& report) {
+    using S = StatementTexts;
     lxw_worksheet* sheet = addSheet(book, C::kTotals);
-    writeTitle(book, sheet, "Выработка линий розлива " + book.period);
+    writeTitle(book, sheet,
+               std::string(S::kNumber) + " " + documentNumber(report) + " — выработка линий розлива " +
+                   periodInWords(report.request));
     const auto& formats = uchet::boardFormats();
     const bool anyDay = std::any_of(report.lines.begin(), report.lines.end(),
                                     [](const LineReport& line) { return !line.days.empty(); });
     const std::string running = report.holdsRunningShift() ? "включена: её цифры — на момент составления"
                                 : anyDay ? "не включена: все смены периода завершены"
                                          : "не включена: ни одна смена периода ещё не началась";
-    const std::string made = dateTimeText(report.made);
-    const std::string periodText =
-        "с " + formats.dateText(report.request.firstDay) + " по " + formats.dateText(report.request.lastDay);
+    const std::string made = minuteDateTimeText(report.made);
+    const bool night = report.request.shift.overnight();
+    const std::string periodText = "с " + formats.dateText(report.request.firstDay) + " по " +
+                                   formats.dateText(report.request.lastDay) +
+                                   (night ? ": ночи " + shiftBoundsText(report.request) : std::string());
     const std::string window = report.request.shift.fromText + "–" + report.request.shift.toText;
-    const std::vector<std::pair<const char*, std::string>> about = {{"Период", periodText},
-                                                                    {"Смена", window},
-                                                                    {"Смена, что ещё идёт", running},
-                                                                    {"Составлено", made}};
+    std::vector<std::pair<const char*, std::string>> about = partyFacts(report.parties);
+    about.emplace_back("Период", periodText);
+    about.emplace_back("Смена", window);
+    if (night) about.emplace_back("Дата строки", "день, которым ночная смена заканчивается");
+    about.emplace_back("Смена, что ещё идёт", running);
+    about.emplace_back(S::kMade, made);
+    // Long texts wrap over the columns beside, so that nothing runs past the printed page.
+    std::vector<std::pair<lxw_row_t, std::string>> notes;
     lxw_row_t row = 1;
     for (const auto& [name, value] : about) {
         check(worksheet_write_string(sheet, row, 0, name, book.label));
-        check(worksheet_write_string(sheet, row, 1, value.c_str(), book.plain.text));
+        notes.emplace_back(row, value);
         ++row;
     }
     const lxw_row_t headingRow = row + 1;
@@ -367,6 +429,7 @@ void writeTotalsSheet(const Book& book, const Report& report) {
 
     std::vector<std::vector<std::string>> shown;
     for (const auto& [name, value] : about) shown.push_back({name, ""});
+    lxw_row_t payableRow = 0;
     ReportRow both;  // the lines' sums, exact in hundredths
     for (const LineReport& line : report.lines) {
         both.Packs += line.totals.Packs;
@@ -399,6 +462,7 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     for (const auto& [caption, index] : money) {
         const auto& [column, figure] = kHundredthsColumns[index];
         check(worksheet_write_string(sheet, row, 0, caption, book.plain.text));
+        if (column == kPayable) payableRow = row;
         bool allNumbers = true;
         for (std::size_t l = 0; l < report.lines.size(); ++l) {
             const LineReport& line = report.lines[l];
@@ -408,7 +472,7 @@ void writeTotalsSheet(const Book& book, const Report& report) {
                             sums ? lineCell(line, static_cast<Column>(column)) : "", book.plain.hundredths);
         }
         writeHundredths(sheet, row, 3, both.*figure, allNumbers ? bothCell(row) : "", book.plain.hundredths);
-        const std::string text = grouped(hundredthsText(both.*figure, ','));
+        const std::string text = groupedText(hundredthsText(both.*figure, ','));
         shown.push_back({caption, text, text, text});
         ++row;
     }
@@ -425,8 +489,35 @@ void writeTotalsSheet(const Book& book, const Report& report) {
                                           days(both.*minutes)));
         ++row;
     }
+
+    // The sum billed: the lines' totals, and why the products sheet's rows differ.
+    ++row;
+    check(worksheet_write_string(sheet, row, 0, "К оплате, руб", book.totals.text));
+    for (lxw_col_t c = 1; c <= 3; ++c) {
+        const Hundredths& figure =
+            c == 3 ? both.payableHundredths : report.lines[static_cast<std::size_t>(c - 1)].totals.payableHundredths;
+        writeHundredths(sheet, row, c, figure, fitsANumber(figure) ? "=" + cellName(c, payableRow) : "",
+                        book.totals.hundredths);
+    }
+    ++row;
+    notes.emplace_back(row++, std::string(kBilledNote) +
+                                  (report.parties.vat.empty() ? "" : " Суммы: " + report.parties.vat + "."));
+
+    // Who made it and who checked it, with room to sign and date.
+    ++row;
+    for (const auto& [role, who] :
+         {std::pair{S::kPreparedBy, &report.parties.preparedBy}, std::pair{S::kCheckedBy, &report.parties.checkedBy}}) {
+        const std::string name = who->empty() ? S::kUnsetSigner : *who;
+        check(worksheet_write_string(sheet, row, 0, role, book.label));
+        check(worksheet_write_string(sheet, row, 1, name.c_str(), book.plain.text));
+        check(worksheet_write_string(sheet, row, 2, S::kSignLine, book.plain.text));
+        check(worksheet_write_string(sheet, row, 3, S::kDateLine, book.plain.text));
+        shown.push_back({role, name, S::kSignLine, S::kDateLine});
+        row += 2;  // room for the signature
+    }
     setUpPages(book, sheet, headingRow);
-    fitColumns(sheet, shown, headings, headingRow, book.heading);
+    const std::vector<std::size_t> widths = fitColumns(sheet, shown, headings, headingRow, book.heading);
+    writeNotes(book, sheet, notes, 1, 3, widths);
 }
 
 enum ProductColumn : lxw_col_t {
@@ -454,6 +545,7 @@ void writeProductsSheet(const Book& book, const Report& report) {
     for (lxw_col_t c = 0; c < kPColumns; ++c)
         check(worksheet_write_string(sheet, kHeadingRow, c, kProductHeadings[c], book.heading));
     std::vector<std::vector<std::string>> shown;
+    std::vector<std::pair<lxw_row_t, std::string>> notes;
     lxw_row_t row = kFirstDayRow;
     for (const LineReport& line : report.lines) {
         const std::string caption = lineCaption(line);
@@ -461,13 +553,17 @@ void writeProductsSheet(const Book& book, const Report& report) {
         for (const ProductRow& p : line.products.rows) {
             const RowFormats& f = book.plain;
             check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
-            check(worksheet_write_number(sheet, row, kPKod, p.kod, f.integer));
+            check(worksheet_write_number(sheet, row, kPKod, p.kod, f.code));
             check(worksheet_write_string(sheet, row, kPName, p.name.c_str(), f.text));
             if (p.volum)
                 check(worksheet_write_number(sheet, row, kPVolum, *p.volum, f.general));
             else
                 check(worksheet_write_string(sheet, row, kPVolum, B::kNoVolum, f.text));
-            check(worksheet_write_number(sheet, row, kPTarif, p.tarif, f.general));
+            // No tariff had started: «нет тарифа» beside it says so, a 0 would read as a tariff.
+            if (p.source == TarifSource::None)
+                check(worksheet_write_blank(sheet, row, kPTarif, f.tarif));
+            else
+                check(worksheet_write_number(sheet, row, kPTarif, p.tarif, f.tarif));
             const std::string start = tarifStartText(p);
             if (p.source == TarifSource::Dated) {
                 lxw_datetime date{p.tarifStart.year, p.tarifStart.month, p.tarifStart.day, 0, 0, 0};
@@ -479,8 +575,9 @@ void writeProductsSheet(const Book& book, const Report& report) {
             writeHundredths(sheet, row, kPDecalitres, p.decalitreHundredths, "", f.hundredths);
             writeHundredths(sheet, row, kPPayable, p.payableHundredths, "", f.hundredths);
             shown.push_back({caption, std::to_string(p.kod), p.name, p.volum ? "" : B::kNoVolum, "", start,
-                             grouped(std::to_string(p.Packs)), grouped(hundredthsText(p.decalitreHundredths, ',')),
-                             grouped(hundredthsText(p.payableHundredths, ','))});
+                             groupedText(std::to_string(p.Packs)),
+                             groupedText(hundredthsText(p.decalitreHundredths, ',')),
+                             groupedText(hundredthsText(p.payableHundredths, ','))});
             ++row;
         }
         // The rows' sums, the line's totals as its sheet has them, and the difference.
@@ -531,15 +628,42 @@ void writeProductsSheet(const Book& book, const Report& report) {
                     formula = "=ROUND(" + cellName(column, lineTotalsRow) + "-" + cellName(column, sumRow) + ",2)";
                 writeHundredths(sheet, row, column, sums[k].second.*member, formula, f.hundredths);
             }
-            shown.push_back({caption, "", sums[k].first, "", "", "", grouped(std::to_string(sums[k].second.Packs)),
-                             grouped(hundredthsText(sums[k].second.decalitreHundredths, ',')),
-                             grouped(hundredthsText(sums[k].second.payableHundredths, ','))});
+            shown.push_back({caption, "", sums[k].first, "", "", "", groupedText(std::to_string(sums[k].second.Packs)),
+                             groupedText(hundredthsText(sums[k].second.decalitreHundredths, ',')),
+                             groupedText(hundredthsText(sums[k].second.payableHundredths, ','))});
         }
+        notes.emplace_back(row++, billedSentence(line));
         ++row;  // a blank row between the lines
     }
     setUpPages(book, sheet, kHeadingRow);
-    fitColumns(sheet, shown, std::vector<std::string>(std::begin(kProductHeadings), std::end(kProductHeadings)),
-               kHeadingRow, book.heading);
+    const std::vector<std::size_t> widths =
+        fitColumns(sheet, shown, std::vector<std::string>(std::begin(kProductHeadings), std::end(kProductHeadings)),
+                   kHeadingRow, book.heading);
+    writeNotes(book, sheet, notes, kPLine, kPPayable, widths);
+}
+
+// A text in a page header or footer, where "&" starts a code.
+std::string headerText(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '&' ? std::string("&&") : std::string(1, c);
+    return out;
+}
+
+// A page header or footer holds 255 characters in all (a workbook with more is refused): `extra`
+// is added to `base` where it fits, else left to the sheets, which show it whole.
+constexpr std::size_t kMaxHeaderCharacters = 255;
+std::string withWhereItFits(const std::string& base, const std::string& extra) {
+    return characterCount(base) + characterCount(extra) <= kMaxHeaderCharacters ? base + extra : base;
+}
+
+// The header's second line on the right, under the period: the executor and the customer, where
+// set (in the middle a long text runs into the sides in some programs).
+std::string pageHeaderParties(const StatementParties& parties) {
+    std::string middle;
+    for (const auto& [name, value] : partyFacts(parties))
+        if (std::string_view(name) == StatementTexts::kExecutor || std::string_view(name) == StatementTexts::kCustomer)
+            middle += (middle.empty() ? "" : "; ") + std::string(name) + ": " + value;
+    return middle.empty() ? std::string() : "\n" + headerText(middle);
 }
 
 std::string readBack(const std::filesystem::path& path) {
@@ -573,9 +697,12 @@ std::string xlsxReport(const Report& report) {
         try {
             const auto& formats = uchet::boardFormats();
             const ShiftHours& shift = report.request.shift;
-            const std::string period = "с " + formats.dateText(report.request.firstDay) + " по " +
-                                       formats.dateText(report.request.lastDay) + ", смена " + shift.fromText + "–" +
-                                       shift.toText;
+            // A night row's date is the day the night ends: the period says so, with the nights' bounds.
+            const std::string period =
+                "с " + formats.dateText(report.request.firstDay) + " по " + formats.dateText(report.request.lastDay) +
+                ", смена " + shift.fromText + "–" + shift.toText +
+                (shift.overnight() ? " (дата — день окончания ночи; " + shiftBoundsText(report.request) + ")"
+                                   : std::string());
             std::string title = "Выработка линий розлива " + period;
             lxw_doc_properties properties{};
             properties.title = title.data();
@@ -587,11 +714,15 @@ std::string xlsxReport(const Report& report) {
                       workbook_add_format(workbook),
                       workbook_add_format(workbook),
                       workbook_add_format(workbook),
+                      workbook_add_format(workbook),
                       shift.text(),
                       period,
                       "",
                       ""};
             format_set_bold(book.label);
+            format_set_text_wrap(book.note);
+            format_set_align(book.note, LXW_ALIGN_VERTICAL_TOP);
+            format_set_indent(book.note, 1);
             format_set_bold(book.heading);
             format_set_text_wrap(book.heading);
             format_set_align(book.heading, LXW_ALIGN_VERTICAL_TOP);
@@ -600,8 +731,11 @@ std::string xlsxReport(const Report& report) {
             format_set_font_size(book.title, 13);
             std::string lines;
             for (const LineReport& line : report.lines) lines += (lines.empty() ? "" : ", ") + lineCaption(line);
-            book.header = "&L" + lines + "&R" + period;
-            book.footer = "&LСоставлено " + dateTimeText(report.made) + "&RСтраница &P из &N";
+            book.header = withWhereItFits("&L" + headerText(lines) + "&R" + headerText(period),
+                                          pageHeaderParties(report.parties));
+            book.footer =
+                withWhereItFits("&LСоставлено " + minuteDateTimeText(report.made) + "&RСтраница &P из &N",
+                                "&C" + headerText(std::string(StatementTexts::kNumber) + " " + documentNumber(report)));
             writeTotalsSheet(book, report);
             for (const LineReport& line : report.lines) LineSheet(book, line);
             writeProductsSheet(book, report);

@@ -1,5 +1,8 @@
 #include "history/shift_figures.h"
 
+#include <iterator>
+
+#include "core/minute_of_day.h"
 #include "stats/refresh_pass.h"
 #include "stats/show_line_figures.h"
 
@@ -77,6 +80,23 @@ ShiftFigures figuresOfShift(const ShiftRecords& records, uchet::CalendarDate day
     adder.tally(records.ownDay);
     adder.tally(records.dayBefore);
     return adder.figures();
+}
+
+bool inEveningPart(uchet::CalendarDate day, const ShiftHours& shift,
+                   const std::optional<uchet::LocalDateTime>& moment) {
+    return moment && shift.overnight() && moment->date.addDays(1) == day &&
+           uchet::minuteOfDay(moment->time) >= uchet::minuteOfDay(shift.fromText);
+}
+
+uchet::CalendarDate takeShiftAsShownAt(ShiftRecords& records, uchet::CalendarDate day, const ShiftHours& shift,
+                                       const std::optional<uchet::LocalDateTime>& moment) {
+    if (!inEveningPart(day, shift, moment)) return day;
+    // The evening's records from the table of the evening's year, as its pass reads them.
+    const std::size_t own = day.year == moment->date.year ? 0 : records.dayBeforeFromOwnYear;
+    records.ownDay.clear();
+    records.dayBefore.erase(records.dayBefore.begin(), records.dayBefore.begin() + static_cast<std::ptrdiff_t>(own));
+    records.dayBeforeFromOwnYear = 0;
+    return moment->date;
 }
 
 }  // namespace history

@@ -2,12 +2,6 @@
 
 namespace history {
 
-std::string minuteText(int minuteOfDay) {
-    const int hour = minuteOfDay / 60, minute = minuteOfDay % 60;
-    return {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
-            static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
-}
-
 std::optional<ShiftHours> readShift(std::string_view text) {
     if (text.size() != 11 || text[5] != '-') return std::nullopt;
     const std::string_view from = text.substr(0, 5), to = text.substr(6);

@@ -6,6 +6,7 @@
 
 #include "core/calendar.h"
 #include "core/minute_of_day.h"
+#include "stats/window_texts.h"
 
 namespace history {
 
@@ -13,8 +14,8 @@ namespace history {
 // From later than To is the night shift that ends on its day: from From on the day before up
 // to To on the day itself.
 struct ShiftHours {
-    std::string fromText = "08:00";
-    std::string toText = "20:30";
+    std::string fromText{stats::kDefaultFromText};  // the board's dialog's initial texts
+    std::string toText{stats::kDefaultToText};
 
     bool overnight() const { return fromText > toText; }
     // "08:00-20:30", the form the command line and the pages take.
@@ -24,7 +25,6 @@ struct ShiftHours {
 // Reads "HH:MM-HH:MM" (hours 00-23, minutes 00-59); nullopt for anything else.
 std::optional<ShiftHours> readShift(std::string_view text);
 
-// "08:05" for minute 485.
-std::string minuteText(int minuteOfDay);
+using uchet::minuteText;  // "08:05" for minute 485
 
 }  // namespace history

@@ -57,9 +57,9 @@ std::string ShiftDetail::cellTime(int cell) const {
 
 LineShiftDetail detailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftHours& shift,
                                   const stats::LineSpec& line, const refdata::ReferenceLists& lists,
-                                  const ProductNames& names) {
+                                  const ProductNames& names, uchet::CalendarDate tariffDay) {
     LineShiftDetail detail;
-    detail.figures = figuresOfShift(records, day, line, lists);
+    detail.figures = figuresOfShift(records, day, line, lists, tariffDay);
     const ShiftDetail frame{day, shift, {}};
     const int cells = frame.cellCount();
     detail.cells.assign(static_cast<std::size_t>(cells), MinuteClass::NoRecord);
@@ -79,7 +79,10 @@ LineShiftDetail detailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
             ++product->minutes;
 
             const int cell = cellOf(shift, dayBefore, m.minute);
-            if (cell < 0 || cell >= cells) continue;
+            if (cell < 0 || cell >= cells) {
+                if (classOf(m) == MinuteClass::Idle) ++detail.idleOutsideStops;
+                continue;
+            }
             auto& shown = detail.cells[static_cast<std::size_t>(cell)];
             const MinuteClass c = classOf(m);
             if (rank(c) > rank(shown)) shown = c;
@@ -88,9 +91,13 @@ LineShiftDetail detailOfLineShift(const ShiftRecords& records, uchet::CalendarDa
     };
     visit(records.dayBefore, true);
     visit(records.ownDay, false);
+    for (int cell = 0; cell < cells; ++cell) {
+        if (detail.cells[static_cast<std::size_t>(cell)] != MinuteClass::Idle)
+            detail.idleOutsideStops += static_cast<int>(idle[static_cast<std::size_t>(cell)].size());
+    }
 
     // The stops' lost profit is the board's own sum over their idle records, in time order.
-    DayProducts products(lists, day);
+    DayProducts products(lists, tariffDay);
     for (int cell = 0; cell < cells;) {
         if (detail.cells[static_cast<std::size_t>(cell)] != MinuteClass::Idle) {
             ++cell;
@@ -131,10 +138,15 @@ ShiftDetail readShiftDetail(const std::filesystem::path& directory, const refdat
     const int nowCell = cellOfMoment(detail, now);
     detail.running = nowCell >= 0 && nowCell < detail.cellCount();
     const auto& lines = stats::lineSpecs();
+    // In the evening part only the evening's table is read: on 1 January the new year's may not
+    // be there yet, and the board's pass of that evening does not need it either.
+    const std::optional<uchet::CalendarDate> eveningOnly =
+        inEveningPart(day, shift, now) ? std::optional(day) : std::nullopt;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::vector<ShiftRecords> records(1);
-        scanLineShifts(directory, lines[i], shift, day, records);
-        detail.lines[i] = detailOfLineShift(records[0], day, shift, lines[i], lists, names);
+        scanLineShifts(directory, lines[i], shift, day, records, {}, eveningOnly);
+        const uchet::CalendarDate tariffDay = takeShiftAsShownAt(records[0], day, shift, now);
+        detail.lines[i] = detailOfLineShift(records[0], day, shift, lines[i], lists, names, tariffDay);
         // A minute still to come is not a minute the logger missed.
         auto& cells = detail.lines[i].cells;
         for (std::size_t c = static_cast<std::size_t>(std::max(0, nowCell + 1)); c < cells.size(); ++c)

@@ -47,6 +47,9 @@ struct LineShiftDetail {
     std::vector<MinuteClass> cells;       // one per minute of the window, in time order
     std::vector<ProductOutput> products;  // in the order they were first bottled
     std::vector<Stop> stops;
+    // Idle records whose lost profit is in the shift's figure but in no stop: in a minute that
+    // also has a count or a changeover, or with a TIME that is no minute of the window.
+    int idleOutsideStops = 0;
 };
 
 // One shift in detail for both lines (in the order of stats::LineSpecs()).
@@ -66,18 +69,20 @@ struct ShiftDetail {
 };
 
 // The detail of one line's shift from its records (those whose TIME is not a plain HH:MM
-// count in the figures and the products, but have no cell).
+// count in the figures and the products, but have no cell), at the tariffs of `tariffDay`
+// (see takeShiftAsShownAt).
 LineShiftDetail detailOfLineShift(const ShiftRecords& records, uchet::CalendarDate day, const ShiftHours& shift,
                                   const stats::LineSpec& line, const refdata::ReferenceLists& lists,
-                                  const ProductNames& names);
+                                  const ProductNames& names, uchet::CalendarDate tariffDay);
 
 // The cell of the minute `now` falls in: -1 before the window opens, cellCount() - 1 or more
 // once it has closed.
 int cellOfMoment(const ShiftDetail& detail, const uchet::LocalDateTime& now);
 
-// Reads the shift ending on `day` from the line tables, each needed yearly table once. Cells
-// after the minute of `now` without a record are NotYet, and running says whether the window
-// is open at `now`.
+// Reads the shift ending on `day` from the line tables, each needed yearly table once, as the
+// board shows it at `now` (the figures, products and stops of a running shift are those of the
+// board at that moment: takeShiftAsShownAt). Cells after the minute of `now` without a record
+// are NotYet, and running says whether the window is open at `now`.
 ShiftDetail readShiftDetail(const std::filesystem::path& directory, const refdata::ReferenceLists& lists,
                             const ProductNames& names, uchet::CalendarDate day, const ShiftHours& shift,
                             const uchet::LocalDateTime& now);

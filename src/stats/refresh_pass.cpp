@@ -5,6 +5,7 @@
 
 #include "dbf/table.h"
 #include "stats/add_record.h"
+#include "stats/daily_pause.h"
 #include "stats/hour_minute_text.h"
 #include "stats/line_table.h"
 #include "stats/line_totals.h"
@@ -16,16 +17,13 @@ namespace stats {
 
 namespace {
 
-// The daily pause: strictly after the first bound and strictly before the second.
-constexpr const char* kPauseStart = "7:00:00";
-constexpr const char* kPauseEnd = "7:30:00";
 // Every line's latest date starts here.
 constexpr const char* kEarliestDateText = "01.01.1900";
 
 // The clock is read afresh for each comparison, as a moving clock would be.
-bool inDailyPause(uchet::Clock& clock, const uchet::Formats& formats) {
-    if (!(clock.now().time > formats.toTime(kPauseStart))) return false;
-    return clock.now().time < formats.toTime(kPauseEnd);
+bool inDailyPause(uchet::Clock& clock) {
+    if (!(clock.now().time > kDailyPauseStart)) return false;
+    return clock.now().time < kDailyPauseEnd;
 }
 
 // Walks the opened line table and adds the records of the window. Fields are read by name
@@ -70,7 +68,7 @@ void TimerTimer(const PassInputs& inputs, PassRecord* record) {
     inputs.labels.setLabelText(kLabelDate, formats.dateText(out.instant.date));
     inputs.labels.setLabelText(kLabelTime, HourMinuteText(formats.longTimeText(clock.now().time)));
 
-    if (inDailyPause(clock, formats)) {
+    if (inDailyPause(clock)) {
         out.paused = true;
         return;
     }

@@ -24,6 +24,9 @@
 namespace ui {
 namespace {
 
+// Room for the window manager's frame around a box, which is not known before it is mapped.
+constexpr int kFrameAllowance = 32;
+
 // The pass reads the dialog's texts as they stand, partial or empty.
 // A dialog gone (only at shut-down) reads as empty texts.
 class DialogTexts final : public stats::WindowTexts {
@@ -238,6 +241,8 @@ void TFormUchet::TimerTimer() {
         showError(QString::fromStdString(result.message));
     else if (result.reload && !result.reload->ok)
         showError(QString::fromStdString(result.reload->message));
+    else if (result.status == engine::PassStatus::Ok)
+        closeError();  // the tables were read again (a pass in the daily pause reads none)
 }
 
 // The start-up error box waits for an OK that nobody may give on an unattended PC. While it is
@@ -287,7 +292,44 @@ void TFormUchet::showError(const QString& message) {
     box->setAttribute(Qt::WA_QuitOnClose, false);
     connect(box, &QDialog::finished, box, &QObject::deleteLater);
     errorBox_ = box;
+    // Off the figures: a box left open on an unattended board hid a sum for days.
+    if (const QScreen* screen = QGuiApplication::screenAt(geometry().center())) {
+        box->adjustSize();
+        const QSize framed = box->size() + QSize(kFrameAllowance, kFrameAllowance);
+        box->move(errorBoxPlace(frameGeometry(), framed, screen->availableGeometry()));
+    }
     box->open();
+}
+
+void TFormUchet::closeError() {
+    if (QMessageBox* open = errorBox()) open->done(QMessageBox::Ok);
+}
+
+QPoint errorBoxPlace(const QRect& board, const QSize& box, const QRect& screen) {
+    const auto onScreen = [&](QPoint at) {
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - box.width())));
+        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - box.height())));
+        return at;
+    };
+    const int centredX = board.left() + (board.width() - box.width()) / 2;
+    const int centredY = board.top() + (board.height() - box.height()) / 2;
+    const QPoint candidates[] = {{centredX, board.bottom() + 1},
+                                 {centredX, board.top() - box.height()},
+                                 {board.right() + 1, centredY},
+                                 {board.left() - box.width(), centredY}};
+    QPoint best = onScreen(candidates[0]);
+    qint64 leastCovered = -1;
+    for (const QPoint& candidate : candidates) {
+        const QPoint at = onScreen(candidate);
+        const QRect covered = QRect(at, box).intersected(board);
+        const qint64 area = covered.isEmpty() ? 0 : qint64{covered.width()} * covered.height();
+        if (leastCovered < 0 || area < leastCovered) {
+            best = at;
+            leastCovered = area;
+        }
+        if (area == 0) break;
+    }
+    return best;
 }
 
 void TFormUchet::showEvent(QShowEvent* event) {

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -62,8 +65,11 @@ public:
     void centreOnScreen();
 
     // The refresh pass as the timer and NRefresh run it: an error is shown in the error box
-    // (at most one open at a time) and written to the journal, and the timer runs on. A
-    // failed loading again of the reference tables is shown as such an error. Before start-up
+    // (at most one open at a time, standing off the board's figures) and written to the
+    // journal, and the timer runs on. A failed loading again of the reference tables is shown
+    // as such an error. The first pass after it that reads the tables and loads them closes the
+    // box by itself: nobody may be there to answer it, and the title has said the figures were
+    // not live meanwhile; the journal keeps every line. Before start-up
     // ended it runs no pass; while the start-up loading has failed it loads again, and closes
     // the start-up error box once that succeeds.
     void TimerTimer();
@@ -104,6 +110,7 @@ private:
     void showTitle();
     void showNextNotice();
     void showError(const QString& message);
+    void closeError();
     void loadAgainDuringStartUp();
     // The time of a journal line outside a pass.
     uchet::LocalDateTime journalNow() const;
@@ -129,6 +136,13 @@ private:
 // The header's title: the one text on the board that carries no figure, and so the place that
 // says when the figures are not live.
 inline constexpr const char* kTitleLabel = "LabelMainText";
+
+// Where a box of `box`'s size (its frame included) stands so that it covers none of the board
+// at `board`, on the screen's area `screen`: below the board, else above it, else to its right
+// or left, each centred on the board where the screen allows. Where none of those has room (a
+// screen the board's own size), the one of them, moved onto the screen, that covers the least
+// of the board.
+QPoint errorBoxPlace(const QRect& board, const QSize& box, const QRect& screen);
 
 // The program's name: the title of its error boxes.
 inline constexpr const char* kProgramName = "uchet";

@@ -2,15 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/shown_text.h"
 #include "web/web_request.h"
 #include "web/texts.h"
-#include "core/clock.h"
-#include "core/env.h"
 #include "core/journal.h"
 #include "web/log_file.h"
 #include "web/program_name.h"
@@ -51,14 +49,6 @@ std::string fullyDecoded(std::string_view raw) {
     return text;
 }
 
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 // Whether a parameter ("name=value", as sent) is the token's: its decoded name, blanks
 // around it aside, reads "token" in any case.
 bool namesTheToken(std::string_view parameter) {
@@ -66,7 +56,7 @@ bool namesTheToken(std::string_view parameter) {
     std::string_view name = std::string_view(decoded).substr(0, decoded.find('='));
     while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ') name.remove_prefix(1);
     while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.remove_suffix(1);
-    return asciiLower(name) == "token";
+    return uchet::asciiLower(name) == "token";
 }
 
 bool holds(std::string_view piece, std::string_view token) {
@@ -129,14 +119,9 @@ std::string loggedTarget(std::string_view target, std::string_view token) {
     return logged;
 }
 
-std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock::time_point at,
+std::string accessLogLine(const AccessRecord& record, uchet::Env& env, uchet::Env::WallTime at,
                           std::string_view token) {
-    using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<milliseconds>(at.time_since_epoch());
-    const std::time_t seconds = static_cast<std::time_t>(floor<std::chrono::seconds>(sinceEpoch).count());
-    const auto millis = static_cast<int>(sinceEpoch.count() - std::int64_t{seconds} * 1000);
-    const uchet::LocalDateTime local = uchet::systemEnv().localAt(at);
-
+    const uchet::LocalDateTime local = env.localAt(at);
     std::string line;
     line.reserve(128 + kMaxLoggedTargetBytes);
     appendPadded(line, local.date.year, 4);
@@ -151,12 +136,12 @@ std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock:
     line.push_back(':');
     appendPadded(line, local.time.second, 2);
     line.push_back('.');
-    appendPadded(line, millis, 3);
-    const long offset = uchet::systemEnv().utcOffsetMinutesAt(at);
+    appendPadded(line, local.time.millisecond, 3);
+    const int offset = env.utcOffsetMinutesAt(at);
     line.push_back(offset < 0 ? '-' : '+');
-    appendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) / 60), 2);
+    appendPadded(line, (offset < 0 ? -offset : offset) / 60, 2);
     line.push_back(':');
-    appendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) % 60), 2);
+    appendPadded(line, (offset < 0 ? -offset : offset) % 60, 2);
     line.push_back(' ');
     appendEscaped(line, record.address.substr(0, 64));
     line.push_back(' ');
@@ -176,8 +161,8 @@ std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock:
     return line;
 }
 
-AccessLog::AccessLog(const std::string& path, std::string token, Journal journal)
-    : path_(path), token_(std::move(token)), journal_(std::move(journal)) {
+AccessLog::AccessLog(uchet::Env& env, const std::string& path, std::string token, Journal journal)
+    : env_(env), path_(path), token_(std::move(token)), journal_(std::move(journal)) {
     if (path == "-") {
         fd_ = log_file::standardError();
         return;
@@ -194,7 +179,7 @@ AccessLog::~AccessLog() {
 
 void AccessLog::say(int priority, const std::string& message) const {
     if (!journal_) return;
-    journal_(uchet::journalLine(kProgramName, uchet::SystemClock().now(),
+    journal_(uchet::journalLine(kProgramName, env_.localNow(),
                                 {static_cast<uchet::Priority>(priority), "access log: " + message}));
 }
 
@@ -212,7 +197,7 @@ void AccessLog::reopen() {
 }
 
 void AccessLog::write(const AccessRecord& record) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = env_.steadyNow();
     if (leavingOut_ && now - lastLeftOut_ > std::chrono::seconds(60)) {
         say(static_cast<int>(uchet::Priority::Info),
             std::to_string(leftOutSinceSaid_) + " lines of 401 answers were left out; all are written again");
@@ -232,7 +217,7 @@ void AccessLog::write(const AccessRecord& record) {
         }
         return;
     }
-    std::string line = accessLogLine(record, std::chrono::system_clock::now(), token_);
+    std::string line = accessLogLine(record, env_, env_.wallNow(), token_);
     if (lineOpen_) line.insert(line.begin(), '\n');
     writeLine(line);
 }

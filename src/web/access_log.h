@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/env.h"
 #include "web/address_rate.h"
 
 namespace web {
@@ -36,8 +37,8 @@ std::string loggedTarget(std::string_view target, std::string_view token = {});
 
 // "2026-12-24T21:05:03.125+03:00 127.0.0.1 GET "/metrics" 200 5120 0.412\n": local time with
 // its offset, address, method, target (as LoggedTarget), status, bytes, milliseconds; one
-// line, at most about 600 bytes.
-std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock::time_point at,
+// line, at most about 600 bytes. The local time and offset at `at` are `env`'s.
+std::string accessLogLine(const AccessRecord& record, uchet::Env& env, uchet::Env::WallTime at,
                           std::string_view token = {});
 
 struct AccessLogCounts {
@@ -53,7 +54,8 @@ public:
     // "-" is standard error; otherwise a regular file, created (0640) when missing and appended
     // to, never followed through a symbolic link. Throws std::runtime_error naming the file and
     // the reason when it cannot be opened so. `token` is kept out of the lines (LoggedTarget).
-    explicit AccessLog(const std::string& path, std::string token = {}, Journal journal = {});
+    // The lines' times, and the minute after which the left-out lines are said, are `env`'s.
+    AccessLog(uchet::Env& env, const std::string& path, std::string token = {}, Journal journal = {});
     ~AccessLog();
     AccessLog(const AccessLog&) = delete;
     AccessLog& operator=(const AccessLog&) = delete;
@@ -78,6 +80,7 @@ private:
     void say(int priority, const std::string& message) const;
     void writeLine(const std::string& line);
 
+    uchet::Env& env_;
     std::string path_;
     std::string token_;
     Journal journal_;
@@ -89,7 +92,7 @@ private:
     AddressRate unauthorized_{kUnauthorizedLinesPerSecond, kUnauthorizedBurst};
     bool leavingOut_ = false;  // 401 lines are being left out
     std::uint64_t leftOutSinceSaid_ = 0;
-    std::chrono::steady_clock::time_point lastLeftOut_{};
+    uchet::Env::SteadyTime lastLeftOut_{};
     std::atomic<std::uint64_t> writeErrors_{0};
     std::atomic<std::uint64_t> unauthorizedLeftOut_{0};
 };

@@ -79,7 +79,8 @@ std::string boardJson(const BoardState& state, int refreshMs) {
             out.append("null");
         }
         out.append(",\"stale\":");
-        out.append(lineIsQuiet(pass, i) ? "true" : "false");
+        const bool stale = lineNotRead(pass, i) ? i < state.quiet.size() && state.quiet[i].quiet : lineIsQuiet(pass, i);
+        out.append(stale ? "true" : "false");
         out.append(",\"clock_ahead_minutes\":");
         if (const auto ahead = clockAheadMinutes(line)) {
             appendInteger(out, *ahead);
@@ -103,6 +104,17 @@ bool lineIsQuiet(const PassSnapshot& pass, std::size_t line) {
     return line < pass.quietness.size() && pass.quietness[line] && pass.quietness[line]->quiet;
 }
 
+bool lineNotRead(const PassSnapshot& pass, std::size_t line) {
+    return pass.status == engine::PassStatus::Failed && !pass.lines.at(line).figures;
+}
+
+std::optional<uchet::LocalDateTime> latestRecord(const BoardState& state, std::size_t line) {
+    if (line < state.lines.size() && state.lines[line].figures && state.lines[line].lastRecord)
+        return state.lines[line].lastRecord;
+    if (line < state.quiet.size() && state.quiet[line].quiet) return state.quiet[line].lastRecord;
+    return std::nullopt;
+}
+
 std::int64_t absoluteMinute(const uchet::LocalDateTime& instant) {
     return instant.date.dayNumber() * 24 * 60 + uchet::minuteOfDay(instant.time);
 }
@@ -112,18 +124,34 @@ namespace {
 void keepQuietStanding(QuietStanding& standing, const PassSnapshot& pass, std::size_t line) {
     const std::optional<LineQuietness>& judged = pass.quietness[line];
     if (!judged) return;  // outside the window, the pause, a failed pass: nothing new is known
+    const std::optional<uchet::LocalDateTime>& record = pass.lines[line].lastRecord;
     if (judged->quiet) {
         const std::int64_t since = absoluteMinute(pass.instant) - judged->minutes;
-        // Quiet already (since the last window): still counted from its last record.
-        standing.sinceMinute = standing.quiet ? std::min(standing.sinceMinute, since) : since;
+        // Quiet already (since the last window) and no record in this one: still counted from
+        // the last record known. A record in the window is the latest there is.
+        if (standing.quiet && !record) {
+            standing.sinceMinute = std::min(standing.sinceMinute, since);
+        } else {
+            standing.sinceMinute = since;
+            standing.lastRecord = record;
+        }
         standing.quiet = true;
-    } else if (pass.lines[line].lastRecord) {
+    } else if (record) {
         standing = {};  // its records came again
     }
     // Not quiet yet without a record: a new window's first minutes prove nothing either way.
 }
 
 }  // namespace
+
+BoardState standingAtWindowEnd(const PassSnapshot& windowEnd) {
+    BoardState state;
+    state.lines = windowEnd.lines;
+    state.quiet.resize(windowEnd.lines.size());
+    if (windowEnd.quietness.size() < windowEnd.lines.size()) return state;
+    for (std::size_t i = 0; i < windowEnd.lines.size(); ++i) keepQuietStanding(state.quiet[i], windowEnd, i);
+    return state;
+}
 
 std::shared_ptr<const BoardState> nextState(const BoardState* previous, PassSnapshot pass, int refreshMs) {
     auto state = std::make_shared<BoardState>();

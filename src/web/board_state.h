@@ -20,6 +20,8 @@ namespace web {
 struct QuietStanding {
     bool quiet = false;
     std::int64_t sinceMinute = 0;  // while quiet: the minute counted from (days * 1440 + minute of day)
+    // While quiet: the line's latest record known, kept when a later window holds none yet.
+    std::optional<uchet::LocalDateTime> lastRecord;
 };
 
 struct BoardState {
@@ -37,9 +39,23 @@ struct BoardState {
 // The next state after `pass`, given the one before it (nullptr for the first pass).
 std::shared_ptr<const BoardState> nextState(const BoardState* previous, PassSnapshot pass, int refreshMs);
 
+// What a pass at the end of the last window leaves for the first pass after a start: the lines
+// as it read them and their quiet standing then, but no pass of its own (no count, no state
+// published): a line quiet when the window closed is quiet again from the first pass.
+BoardState standingAtWindowEnd(const PassSnapshot& windowEnd);
+
 // Whether the engine judged the line quiet after the pass (no record for more than five
 // minutes of the window): the page's banner names it, /api/v1/board calls it stale.
 bool lineIsQuiet(const PassSnapshot& pass, std::size_t line);
+
+// Whether the pass failed before it showed the line (in its block, or before it): the line
+// keeps what was last judged of it.
+bool lineNotRead(const PassSnapshot& pass, std::size_t line);
+
+// The line's latest record the service knows: the one in the window of the last pass that read
+// the line, or while the line is quiet and that window holds none, the one its quiet count
+// started from.
+std::optional<uchet::LocalDateTime> latestRecord(const BoardState& state, std::size_t line);
 
 // While the line's latest record is dated more than engine::kClockAheadMinutes after the pass
 // that read it (the logger PC's clock runs ahead): by how many minutes.

@@ -12,13 +12,14 @@ std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window, 
         makeRoomFor(owner);
         Entry entry;
         entry.owner = owner;
+        entry.firstAsked = entry.lastAsked = env_.steadyNow();
         windows_.emplace(window, std::move(entry));
         newWindow_ = true;
         wake_.notify_one();
         return nullptr;
     }
     Entry& entry = found->second;
-    entry.lastAsked = Clock::now();
+    entry.lastAsked = env_.steadyNow();
     entry.askedAgain = true;
     return entry.state;
 }
@@ -53,7 +54,7 @@ void BoardStore::makeRoomFor(const std::string& client) {
 
 std::vector<WindowTexts> BoardStore::windowsToRun() {
     std::lock_guard lock(mutex_);
-    const auto now = Clock::now();
+    const auto now = env_.steadyNow();
     std::vector<WindowTexts> windows;
     for (auto it = windows_.begin(); it != windows_.end();) {
         if (it->first != defaultWindow_ && now - it->second.lastAsked > kWindowKeptFor) {
@@ -90,7 +91,7 @@ std::optional<WindowTexts> BoardStore::nextPending() {
     }
     if (next == windows_.end()) return std::nullopt;
     next->second.handedOut = true;
-    firstPassGiven_[next->second.owner] = Clock::now();
+    firstPassGiven_[next->second.owner] = env_.steadyNow();
     return next->first;
 }
 
@@ -106,9 +107,10 @@ std::shared_ptr<const BoardState> BoardStore::current(const WindowTexts& window)
     return found == windows_.end() ? nullptr : found->second.state;
 }
 
-bool BoardStore::waitUntil(std::chrono::steady_clock::time_point deadline) {
+bool BoardStore::waitUntil(uchet::Env::SteadyTime deadline) {
     std::unique_lock lock(mutex_);
-    wake_.wait_until(lock, deadline, [this] { return stopped_ || newWindow_; });
+    // Waited as a length from now on the Env's clock, which may be another than the machine's.
+    wake_.wait_for(lock, deadline - env_.steadyNow(), [this] { return stopped_ || newWindow_; });
     return !stopped_;
 }
 

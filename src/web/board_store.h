@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/env.h"
 #include "web/board_state.h"
 
 namespace web {
@@ -37,7 +38,8 @@ public:
     static constexpr std::size_t kWindowsPerAddress = 4;
     static constexpr std::chrono::minutes kWindowKeptFor{60};
 
-    explicit BoardStore(WindowTexts defaultWindow) : defaultWindow_(std::move(defaultWindow)) {
+    // The hour a window is kept, and the waits of the pass thread, are on `env`'s steady clock.
+    BoardStore(WindowTexts defaultWindow, uchet::Env& env) : defaultWindow_(std::move(defaultWindow)), env_(env) {
         windows_[defaultWindow_];
     }
 
@@ -54,9 +56,9 @@ public:
     void publish(const WindowTexts& window, std::shared_ptr<const BoardState> state);
     std::shared_ptr<const BoardState> current(const WindowTexts& window) const;
 
-    // Blocks the pass thread until `deadline`, a new window is asked for, or stop().
-    // Returns false after stop().
-    bool waitUntil(std::chrono::steady_clock::time_point deadline);
+    // Blocks the pass thread until `deadline` (on the Env's steady clock), a new window is asked
+    // for, or stop(). Returns false after stop().
+    bool waitUntil(uchet::Env::SteadyTime deadline);
     void stop();
 
 private:
@@ -64,8 +66,8 @@ private:
     struct Entry {
         std::shared_ptr<const BoardState> state;
         std::string owner;  // the address that brought the window in
-        Clock::time_point firstAsked = Clock::now();
-        Clock::time_point lastAsked = firstAsked;
+        Clock::time_point firstAsked{};
+        Clock::time_point lastAsked{};
         bool askedAgain = false;
         bool handedOut = false;  // given to the pass thread by nextPending()
     };
@@ -74,6 +76,7 @@ private:
     void makeRoomFor(const std::string& client);
 
     WindowTexts defaultWindow_;
+    uchet::Env& env_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     Windows windows_;

@@ -5,6 +5,7 @@
 
 #include "core/formats.h"
 #include "core/instant_text.h"
+#include "history/hundredths.h"
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
 #include "stats/minutes_text.h"
@@ -15,9 +16,6 @@ namespace web {
 namespace {
 
 using history::ReportColumns;
-
-const char* const kMonths[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
-                               "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
 
 std::string dateText(uchet::CalendarDate date) { return uchet::boardFormats().dateText(date); }
 
@@ -63,7 +61,8 @@ std::string figureCellsHtml(const history::ReportRow& row) {
     return out;
 }
 
-// The ten figures of the board, with the captions it shows them under.
+// The ten figures of the board, with the captions it shows them under; the lost profit is the sixth.
+constexpr std::size_t kLostProfitFigure = 5;
 const std::array<const char*, 10> kFigureCaptions = {"Выпущено, упак",
                                                      "Выпущено, дал",
                                                      "Работа линии, ч:мин",
@@ -80,6 +79,9 @@ struct ClassLook {
     const char* css;
     const char* fill;
 };
+
+// The minute under way: no record can be there yet, and it is no minute the logger missed.
+constexpr ClassLook kCurrentLook = {"идёт сейчас", "current", "#ffffff"};
 
 ClassLook lookOf(history::MinuteClass c) {
     switch (c) {
@@ -101,8 +103,9 @@ std::string sumsCellsHtml(const history::ProductSums& sums) {
 // The line's days by product and tariff, so that the sum payable can be checked by hand.
 std::string productsTableHtml(const history::LineReport& line) {
     using B = history::BreakdownTexts;
-    std::string html =
-        "<h3>" + std::string(B::kTitle) + "</h3>\n<div class=\"table-wrap\"><table class=\"breakdown\"><thead><tr>";
+    // The heading, the table and the sentence under it print together.
+    std::string html = "<div class=\"keep-together\"><h3>" + std::string(B::kTitle) +
+                       "</h3>\n<div class=\"table-wrap\"><table class=\"breakdown\"><thead><tr>";
     for (const char* column : {B::kKod, B::kName, B::kVolum, B::kTarif, B::kTarifStart, ReportColumns::kPacks,
                                ReportColumns::kDecalitres, ReportColumns::kPayable})
         html += "<th>" + htmlText(column) + "</th>";
@@ -110,7 +113,7 @@ std::string productsTableHtml(const history::LineReport& line) {
     for (const auto& p : line.products.rows) {
         html += "<tr><td class=\"number\">" + number(p.kod) + "</td><td>" + htmlText(p.name) +
                 "</td><td class=\"number\">" + (p.volum ? history::valueText(*p.volum) : std::string(B::kNoVolum)) +
-                "</td><td class=\"number\">" + history::valueText(p.tarif) + "</td><td>" +
+                "</td><td class=\"number\">" + history::tarifText(p) + "</td><td>" +
                 htmlText(history::tarifStartText(p)) + "</td>" +
                 sumsCellsHtml({p.Packs, p.decalitreHundredths, p.payableHundredths}) + "</tr>\n";
     }
@@ -119,7 +122,8 @@ std::string productsTableHtml(const history::LineReport& line) {
             sumsCellsHtml(line.products.sum) + "</tr>\n<tr><th colspan=\"5\">" + std::string(B::kLineTotals) + "</th>" +
             sumsCellsHtml({t.Packs, t.decalitreHundredths, t.payableHundredths}) +
             "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" + htmlText(B::kDifference) + "</th>" +
-            sumsCellsHtml(line.productsDifference()) + "</tr></tfoot></table></div>\n";
+            sumsCellsHtml(line.productsDifference()) + "</tr></tfoot></table></div>\n<p class=\"billed\">" +
+            htmlText(history::billedSentence(line)) + "</p></div>\n";
     return html;
 }
 
@@ -196,13 +200,30 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
     const std::string period = dateText(request.firstDay) + " – " + dateText(request.lastDay);
     std::string html = head("История смен " + period, assetQuery);
     html += "<header><h1>История смен</h1><p class=\"period\">" + period + ", смена " + shift.fromText + "–" +
-            shift.toText + "</p>\n<nav>";
+            shift.toText + "</p>\n";
+    // What a printed page needs to be billed from: the document, the parties, what a night
+    // row's date is, and when it was made (the figures of a running shift are of that moment).
+    html += "<p class=\"document\">" +
+            htmlText(std::string(history::StatementTexts::kNumber) + " " + history::documentNumber(report) + " — " +
+                     history::periodInWords(request)) +
+            "</p>\n";
+    const auto facts = history::partyFacts(report.parties);
+    if (!facts.empty()) {
+        html += "<dl class=\"parties\">";
+        for (const auto& [name, value] : facts)
+            html += "<dt>" + htmlText(name) + "</dt><dd>" + htmlText(value) + "</dd>";
+        html += "</dl>\n";
+    }
+    if (const std::string note = history::rowDateNote(request); !note.empty())
+        html += "<p class=\"row-date\">" + htmlText(note) + "</p>\n";
+    html += "<p class=\"made\">" + std::string(history::StatementTexts::kMade) + " " +
+            history::minuteDateTimeText(report.made) + "</p>\n<nav>";
     const uchet::CalendarDate before = firstOfMonth(request.firstDay).addDays(-1);
     const uchet::CalendarDate after = lastOfMonth(request.lastDay).addDays(1);
     html += link(historyLink(firstOfMonth(before), before, shift) + linkQuery,
-                 "◀ " + std::string(kMonths[before.month - 1]));
-    html +=
-        link(historyLink(after, lastOfMonth(after), shift) + linkQuery, std::string(kMonths[after.month - 1]) + " ▶");
+                 "◀ " + std::string(history::monthName(before.month)));
+    html += link(historyLink(after, lastOfMonth(after), shift) + linkQuery,
+                 std::string(history::monthName(after.month)) + " ▶");
     const std::string query = "?from=" + uchet::isoDateText(request.firstDay) +
                               "&to=" + uchet::isoDateText(request.lastDay) + "&shift=" + shift.text() + linkQuery;
     html += link("/history.xlsx" + query, "Скачать xlsx");
@@ -250,7 +271,7 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
     return html + "</body></html>\n";
 }
 
-std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line) {
+std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line, int momentCell) {
     constexpr int kLeft = 44, kCell = 10, kRow = 16, kTop = 16;
     const int cells = detail.cellCount();
     const int firstMinute = uchet::minuteOfDay(detail.shift.fromText);
@@ -261,6 +282,14 @@ std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line) {
         "<svg class=\"timeline\" width=\"" + number(width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " +
         number(width) + " " + number(height) +
         "\" role=\"img\" aria-label=\"Минуты смены\" font-size=\"11\" font-family=\"DejaVu Sans, sans-serif\">";
+    // Idle minutes are hatched as well as red, so that they stand apart from the work minutes in
+    // grey print and to readers who cannot tell red from green.
+    const std::string hatch = "idle-hatch-" + std::string(stats::lineSpecs()[line].TablePrefix);
+    svg +=
+        "<defs><pattern id=\"" + hatch +
+        "\" patternUnits=\"userSpaceOnUse\" width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\" fill=\"" +
+        lookOf(history::MinuteClass::Idle).fill +
+        "\"/><path d=\"M-1,1 l2,-2 M0,4 l4,-4 M3,5 l2,-2\" stroke=\"#ffffff\" stroke-width=\"1.3\"/></pattern></defs>";
     for (int m = 0; m < 60; m += 10)
         svg += "<text x=\"" + number(kLeft + m * kCell) + "\" y=\"11\">:" + (m ? number(m) : "00") + "</text>";
     const auto& minutes = detail.lines[line].cells;
@@ -271,17 +300,49 @@ std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line) {
     }
     for (int cell = 0; cell < cells; ++cell) {
         const int offset = firstMinute % 60 + cell;
-        const ClassLook look = lookOf(minutes[static_cast<std::size_t>(cell)]);
+        const history::MinuteClass kind = minutes[static_cast<std::size_t>(cell)];
+        const bool current = cell == momentCell && detail.running;
+        const ClassLook look = current && kind == history::MinuteClass::NoRecord ? kCurrentLook : lookOf(kind);
+        const std::string fill = kind == history::MinuteClass::Idle ? "url(#" + hatch + ")" : std::string(look.fill);
+        // The minute under way is outlined, whatever its record says so far.
         svg += "<rect x=\"" + number(kLeft + offset % 60 * kCell) + "\" y=\"" + number(kTop + offset / 60 * kRow) +
-               "\" width=\"" + number(kCell - 1) + "\" height=\"" + number(kRow - 2) + "\" fill=\"" + look.fill +
-               "\" class=\"minute " + look.css + "\"><title>" + detail.cellTime(cell) + " " + look.name +
+               "\" width=\"" + number(kCell - 1) + "\" height=\"" + number(kRow - 2) + "\" fill=\"" + fill +
+               "\" class=\"minute " + look.css + (current ? " under-way\" stroke=\"#000000\" stroke-width=\"1.5" : "") +
+               "\"><title>" + detail.cellTime(cell) + " " + look.name + (current ? ", минута идёт" : "") +
                "</title></rect>";
     }
     return svg + "</svg>";
 }
 
-std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string& assetQuery,
-                          const std::string& linkQuery) {
+// The stops' total row: their minutes, and the lost profit of the whole shift as the board shows it.
+std::string stopsTotalHtml(const history::LineShiftDetail& line) {
+    int minutes = 0;
+    for (const auto& s : line.stops) minutes += s.minutes;
+    return "<tfoot><tr><th colspan=\"2\">Итого за смену</th><td class=\"number\">" + number(minutes) +
+           "</td><td class=\"number\">" + htmlText(line.figures.texts[kLostProfitFigure]) + "</td></tr></tfoot>";
+}
+
+// Why the rows need not add up to the total, said only when they do not: each row is cut after
+// the kopecks as the board cuts, and so is the shift's figure, once, over all its idle records.
+std::string stopsNoteHtml(const history::LineShiftDetail& line) {
+    history::Hundredths rows;
+    for (const auto& s : line.stops) rows += history::cutHundredths(s.LostProfit);
+    const history::Hundredths total = history::cutHundredths(line.figures.totals.LostProfit);
+    if (rows == total) return {};
+    std::string note = "<p class=\"note\">Сумма строк — " + history::hundredthsText(rows, ',') + ", итог — " +
+                       history::hundredthsText(total, ',') +
+                       ": упущенная выгода каждого простоя отсечена после копеек отдельно, а итог смены — один "
+                       "раз, по всем её минутам простоя, как на табло, поэтому сумма строк может расходиться с "
+                       "ним на копейку на каждый простой";
+    if (line.idleOutsideStops > 0) {
+        note += "; кроме того, в итог входят записи простоя, которых нет в строках (" + number(line.idleOutsideStops) +
+                "): в минуту, где есть и счёт или смена продукта, или со временем не из минут смены";
+    }
+    return note + ".</p>\n";
+}
+
+std::string shiftPageHtml(const history::ShiftDetail& detail, const uchet::LocalDateTime& moment,
+                          const std::string& assetQuery, const std::string& linkQuery) {
     const auto& shift = detail.shift;
     const std::string title = "Смена " + shift.fromText + "–" + shift.toText + ", " + dateText(detail.date);
     std::string html = head(title, assetQuery);
@@ -293,6 +354,19 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string&
     html += shift.overnight() ? "с " + dateText(detail.date.addDays(-1)) + " " + shift.fromText + " по " +
                                     dateText(detail.date) + " " + shift.toText
                               : dateText(detail.date) + " с " + shift.fromText + " по " + shift.toText;
+    html += "</p>\n";
+    // The moment the figures are from: a running shift's are of this minute, an ended one's of
+    // its end.
+    const int momentCell = history::cellOfMoment(detail, moment);
+    const std::string made = history::minuteDateTimeText(moment);
+    html += "<p class=\"moment\">";
+    if (detail.running)
+        html += "Цифры — на " + made + ", смена идёт";
+    else if (momentCell < 0)
+        html += "Смена ещё не началась; страница составлена " + made;
+    else
+        html +=
+            "Цифры — на конец смены, " + dateText(detail.date) + " " + shift.toText + "; страница составлена " + made;
     html += "</p>\n<nav>";
     html += link(shiftLink(detail.date.addDays(-1), shift) + linkQuery, "◀ предыдущий день");
     html += link(shiftLink(detail.date.addDays(1), shift) + linkQuery, "следующий день ▶");
@@ -305,6 +379,8 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string&
     });
     for (const auto c : {history::MinuteClass::Working, history::MinuteClass::Idle, history::MinuteClass::Changeover,
                          history::MinuteClass::NoRecord, history::MinuteClass::NotYet}) {
+        if (c == history::MinuteClass::NotYet && detail.running)
+            html += "<span><span class=\"swatch current\"></span>" + std::string(kCurrentLook.name) + "</span>";
         if (c == history::MinuteClass::NotYet && !anyToCome) continue;
         const ClassLook look = lookOf(c);
         html += "<span><span class=\"swatch " + std::string(look.css) + "\"></span>" + look.name + "</span>";
@@ -322,7 +398,7 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string&
             html += "<tr><th>" + std::string(kFigureCaptions[f]) + "</th><td class=\"number\" data-label=\"" +
                     std::string(lineSpec.FigureLabels[f]) + "\">" + htmlText(line.figures.texts[f]) + "</td></tr>";
         }
-        html += "</tbody></table></div>\n<h3>Минуты смены</h3>\n" + timelineSvg(detail, i) + "\n";
+        html += "</tbody></table></div>\n<h3>Минуты смены</h3>\n" + timelineSvg(detail, i, momentCell) + "\n";
 
         html += "<h3>Продукция</h3>\n";
         if (line.products.empty()) {
@@ -350,7 +426,7 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string&
                 html += "<tr><td>" + s.fromText + "</td><td>" + s.toText + "</td><td class=\"number\">" +
                         number(s.minutes) + "</td><td class=\"number\">" + htmlText(s.lostProfitText) + "</td></tr>";
             }
-            html += "</tbody></table></div>\n";
+            html += "</tbody>\n" + stopsTotalHtml(line) + "</table></div>\n" + stopsNoteHtml(line);
         }
         html += "</section>\n";
     }

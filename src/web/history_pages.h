@@ -13,12 +13,14 @@ namespace web {
 
 // `linkQuery` is appended to the page's links that have their own query ("" or "&token=…").
 std::string historyPageHtml(const history::Report& report, const std::string& assetQuery, const std::string& linkQuery);
-std::string shiftPageHtml(const history::ShiftDetail& detail, const std::string& assetQuery,
-                          const std::string& linkQuery);
+// `moment` is when the detail was read: the minute under way and the moment of the figures.
+std::string shiftPageHtml(const history::ShiftDetail& detail, const uchet::LocalDateTime& moment,
+                          const std::string& assetQuery, const std::string& linkQuery);
 // Packs per day as bars and idle time as a second series, the days along the axis.
 std::string historyChartSvg(const history::LineReport& line);
-// The minutes of one line's shift, an hour a row, coloured by what they were.
-std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line);
+// The minutes of one line's shift, an hour a row, coloured by what they were (idle ones hatched
+// too), the cell `momentCell` of a running shift outlined as the minute under way.
+std::string timelineSvg(const history::ShiftDetail& detail, std::size_t line, int momentCell = -1);
 
 // The pages' style sheet, screen and print.
 const std::string& historyCss();

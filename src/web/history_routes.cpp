@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "core/clock.h"
 #include "core/instant_text.h"
 #include "core/path_text.h"
 #include "core/shown_text.h"
@@ -32,8 +31,8 @@ std::string linkQuery(const RouteRequest& request) {
     return request.assetQuery.empty() ? std::string() : "&" + request.assetQuery.substr(1);
 }
 
-uchet::LocalDateTime now() { return uchet::SystemClock().now(); }
-uchet::CalendarDate today() { return now().date; }
+// The service's clock: the machine's, or the one --now started.
+uchet::LocalDateTime now(const Site& site) { return site.env.localNow(); }
 
 // The service's own window when it is a plain HH:MM-HH:MM one, else the board's default.
 history::ShiftHours defaultShift(const Site& site) {
@@ -62,7 +61,7 @@ history::HistoryRequest requestedPeriod(const Site& site, const Target& target) 
     requireKnownParameters(target, {"from", "to", "shift", "token"});
     const auto from = requestedDate(target, "from");
     const auto to = requestedDate(target, "to");
-    const uchet::CalendarDate anchor = from ? *from : to ? *to : today();
+    const uchet::CalendarDate anchor = from ? *from : to ? *to : now(site).date;
     history::HistoryRequest request;
     request.firstDay = from ? *from : uchet::CalendarDate{anchor.year, anchor.month, 1};
     request.lastDay = to ? *to
@@ -87,7 +86,9 @@ engine::OpenedData openData(const Site& site) {
 history::Report readReport(const Site& site, const history::HistoryRequest& request) {
     const engine::OpenedData data = openData(site);
     try {
-        return history::readReport(data.directory, data.lists, request, now());
+        history::Report report = history::readReport(data.directory, data.lists, request, now(site));
+        report.parties = site.parties;
+        return report;
     } catch (const std::exception& e) {
         throw DataError(e.what());
     }
@@ -152,18 +153,19 @@ HttpResponse historyApi(const Site& site, const RouteRequest& request) {
 
 HttpResponse shiftPage(const Site& site, const RouteRequest& request) {
     requireKnownParameters(request.target, {"date", "shift", "token"});
-    const uchet::CalendarDate day = requestedDate(request.target, "date").value_or(today());
+    const uchet::CalendarDate day = requestedDate(request.target, "date").value_or(now(site).date);
     const history::ShiftHours shift = requestedShift(site, request.target);
     return answer(request, [&] {
         const engine::OpenedData data = openData(site);
         history::ShiftDetail detail;
+        const uchet::LocalDateTime moment = now(site);
         try {
             detail = history::readShiftDetail(data.directory, data.lists, history::readProductNames(data.directory),
-                                              day, shift, now());
+                                              day, shift, moment);
         } catch (const std::exception& e) {
             throw DataError(e.what());
         }
-        return ok("text/html; charset=utf-8", shiftPageHtml(detail, request.assetQuery, linkQuery(request)));
+        return ok("text/html; charset=utf-8", shiftPageHtml(detail, moment, request.assetQuery, linkQuery(request)));
     });
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "dbf/ascii.h"
+#include "core/ascii.h"
 #include "web/unmapped_address.h"
 
 namespace web {
@@ -21,7 +21,7 @@ std::optional<boost::asio::ip::address> readAddress(const std::string& text) {
 }
 
 std::string canonicalName(std::string_view name) {
-    std::string lower = dbf::asciiLower(name);
+    std::string lower = uchet::asciiLower(name);
     if (lower.ends_with('.')) lower.pop_back();
     return lower;
 }

@@ -145,17 +145,19 @@ std::string metricsText(const BoardState* state, const std::string& version, con
                 out.push_back('\n');
             }
         }
+        const PassSnapshot& pass = *state->latest;
         head(out, "uchet_line_last_record_timestamp_seconds", "gauge",
-             "Unix time of the line's latest record in the current shift window.");
-        for (const LineState& line : lines) {
-            if (!line.figures || !line.lastRecord) continue;
+             "Unix time of the line's latest record the service knows: in the current shift window, or while the "
+             "line is quiet and the window holds none, the one its quiet minutes are counted from.");
+        for (std::size_t i = 0; i < state->lines.size(); ++i) {
+            const std::optional<uchet::LocalDateTime> record = latestRecord(*state, i);
+            if (!record) continue;
             out.append("uchet_line_last_record_timestamp_seconds{line=");
-            appendLabelValue(out, line.caption);
+            appendLabelValue(out, state->lines[i].caption);
             out.append("} ");
-            appendValue(out, unixSeconds(*line.lastRecord));
+            appendValue(out, unixSeconds(*record));
             out.push_back('\n');
         }
-        const PassSnapshot& pass = *state->latest;
         lineSeries(out, pass, "uchet_line_pass_success", "gauge",
                    "1 when the last pass showed the line's figures or stopped in the daily pause, 0 when it failed "
                    "in the line's block (its table or a record); absent for a line a failed pass did not reach.",
@@ -165,43 +167,60 @@ std::string metricsText(const BoardState* state, const std::string& version, con
                        return std::nullopt;
                    });
         if (pass.windowOpen) {
-            // The standing kept across passes; none for a line a failed pass never reached (the
-            // line it failed in keeps what was known of it: its logger is no less dead).
+            // The standing kept across passes. A failed pass never lowers it: a line it read was
+            // judged from what it read, one it did not reach keeps what was known of it (its
+            // logger is no less dead for the other line's table failing).
             const auto standing = [&](std::size_t i) -> const QuietStanding* {
-                if (pass.status == engine::PassStatus::Failed && !pass.lines[i].figures && pass.failedLine != i)
-                    return nullptr;
-                return i < state->quiet.size() ? &state->quiet[i] : nullptr;
+                if (i >= state->quiet.size()) return nullptr;
+                // Nothing to keep for a line no pass has shown since the start (but the one whose
+                // block failed: what was known of it, its logger is no less dead).
+                if (lineNotRead(pass, i) && pass.failedLine != i && !state->lines[i].figures) return nullptr;
+                return &state->quiet[i];
             };
-            lineSeries(out, pass, "uchet_line_quiet", "gauge",
-                       "1 while the board judges the line quiet: inside the shift window no record for more than "
-                       "5 minutes (or none since the window opened), and so on until a pass in a window finds its "
-                       "records again; else 0. Absent for a line a failed pass never reached.",
-                       [&](std::size_t i) -> std::optional<double> {
-                           const QuietStanding* line = standing(i);
-                           if (!line) return std::nullopt;
-                           return line->quiet ? 1 : 0;
-                       });
+            lineSeries(
+                out, pass, "uchet_line_quiet", "gauge",
+                "1 while the board judges the line quiet: inside the shift window no record for more than "
+                "5 minutes (or none since the window opened), and so on until a pass in a window finds its "
+                "records again; else 0. Kept as last judged for a line a failed pass did not read; absent for one no "
+                "pass has read since the start.",
+                [&](std::size_t i) -> std::optional<double> {
+                    const QuietStanding* line = standing(i);
+                    if (!line) return std::nullopt;
+                    return line->quiet ? 1 : 0;
+                });
+            // Never below 0: a record dated after the pass (a logger clock ahead) is 0 minutes old,
+            // the clock-ahead series saying by how much.
             lineSeries(out, pass, "uchet_line_last_record_age_seconds", "gauge",
                        "Whole minutes since the line's latest record (without one, since the window opened), "
-                       "times 60: inside the window, and after it while the line stays quiet.",
+                       "times 60, never below 0: inside the window, and after it while the line stays quiet.",
                        [&](std::size_t i) -> std::optional<double> {
                            const QuietStanding* line = standing(i);
                            if (!line) return std::nullopt;
+                           std::int64_t minutes = 0;
                            if (line->quiet)
-                               return static_cast<double>((absoluteMinute(pass.instant) - line->sinceMinute) * 60);
-                           if (!pass.quietness[i]) return std::nullopt;
-                           return static_cast<double>(pass.quietness[i]->minutes * 60);
+                               minutes = absoluteMinute(pass.instant) - line->sinceMinute;
+                           else if (pass.quietness[i])
+                               minutes = pass.quietness[i]->minutes;
+                           else
+                               return std::nullopt;
+                           return static_cast<double>(std::max<std::int64_t>(minutes, 0) * 60);
                        });
             head(out, "uchet_shift_window_open", "gauge",
                  "1 when the last pass fell inside the service's shift window outside the daily pause, else 0.");
             out.append("uchet_shift_window_open ").append(*pass.windowOpen ? "1" : "0").append("\n");
         }
+        // Window texts not of the form HH:MM are compared as text: the pass shows figures, but no
+        // line is ever judged quiet, and monitoring has to be told so.
+        head(out, "uchet_quiet_judgement_off", "gauge",
+             "1 when the service's window texts are not of the form HH:MM, so that no line is ever judged quiet; "
+             "else 0.");
+        out.append("uchet_quiet_judgement_off ").append(pass.windowOpen ? "0" : "1").append("\n");
         // A logger PC whose clock runs ahead dates its records after the pass: the figures may stop
-        // with no line ever judged quiet.
+        // with no line ever judged quiet. Kept as last known for a line a failed pass did not read.
         head(out, "uchet_line_clock_ahead_seconds", "gauge",
              "Whole minutes the line's latest record is dated after the pass's clock, times 60 (0 when it is not); "
              "absent without a record.");
-        for (const LineState& line : lines) {
+        for (const LineState& line : state->lines) {
             if (!line.figures || !line.minutesAhead) continue;
             out.append("uchet_line_clock_ahead_seconds{line=");
             appendLabelValue(out, line.caption);

@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-#include "core/clock.h"
+#include "core/env.h"
+#include "core/minute_of_day.h"
 #include "core/path_text.h"
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
@@ -23,31 +24,45 @@ private:
     Labels& labels_;
 };
 
-double unixNow() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+// The environment's local clock, or one stopped at an instant for a pass judged then.
+class PassClock final : public uchet::Clock {
+public:
+    explicit PassClock(uchet::Env& env) : env_(env) {}
+    uchet::LocalDateTime now() override { return stoppedAt_ ? *stoppedAt_ : env_.localNow(); }
+    void stopAt(std::optional<uchet::LocalDateTime> instant) { stoppedAt_ = instant; }
+
+private:
+    uchet::Env& env_;
+    std::optional<uchet::LocalDateTime> stoppedAt_;
+};
+
+double unixSecondsOf(uchet::Env::WallTime instant) {
+    return std::chrono::duration<double>(instant.time_since_epoch()).count();
 }
 
 }  // namespace
 
 struct PassSource::Parts {
-    explicit Parts(std::optional<std::string> dataDirectory)
-        : engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(
-                                                                 uchet::pathFromUtf8(*dataDirectory))
+    Parts(uchet::Env& machine, std::optional<std::string> dataDirectory)
+        : env(machine),
+          clock(machine),
+          engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(uchet::pathFromUtf8(*dataDirectory))
                                                            : std::nullopt,
                                              std::nullopt}) {}
     void write(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) const {
         for (const uchet::JournalEntry& entry : entries) journal(uchet::journalLine(kProgramName, at, entry));
     }
 
-    uchet::SystemClock clock;
+    uchet::Env& env;
+    PassClock clock;
     engine::PassEngine engine;
     JournalWriter journal;
     WindowTexts journalWindow;
     engine::PassJournal passJournal{engine::PassJournal::Errors::OnChange};
 };
 
-PassSource::PassSource(std::optional<std::string> dataDirectory) : parts_(new Parts(std::move(dataDirectory))) {}
+PassSource::PassSource(uchet::Env& env, std::optional<std::string> dataDirectory)
+    : parts_(new Parts(env, std::move(dataDirectory))) {}
 
 PassSource::~PassSource() { delete parts_; }
 
@@ -64,14 +79,14 @@ std::string PassSource::loadReferenceLists() {
 
 PassSnapshot PassSource::run(const WindowTexts& window) {
     parts_->engine.setWindowTexts(window.first, window.second);
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = parts_->env.steadyNow();
     Labels written;
     RecordingLabels labels(written);
     const engine::PassResult pass = parts_->engine.runPass(labels);
-    const double duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double duration = std::chrono::duration<double>(parts_->env.steadyNow() - started).count();
     PassSnapshot result = snapshotOf(pass, window.first, window.second, std::move(written));
     result.durationSeconds = duration;
-    result.finishedUnixSeconds = unixNow();
+    result.finishedUnixSeconds = unixSecondsOf(parts_->env.wallNow());
     if (const engine::LoadResult& load = parts_->engine.lastLoad(); !load.ok) {
         result.referenceTablesError = uchet::shownText(load.message, uchet::LineBreaks::Kept);
     }
@@ -83,6 +98,28 @@ PassSnapshot PassSource::run(const WindowTexts& window) {
         parts_->write(pass.instant, parts_->passJournal.afterLoadAgain(*pass.reload));
     }
     return result;
+}
+
+std::optional<PassSnapshot> PassSource::runAtLastWindowEnd(const WindowTexts& window) {
+    const int to = uchet::minuteOfDay(window.second);
+    if (uchet::minuteOfDay(window.first) < 0 || to < 0) return std::nullopt;
+    const uchet::LocalDateTime now = parts_->env.localNow();
+    // The window's last minute today, or yesterday's while today's has not passed yet; an
+    // overnight window ends in the morning, so the same holds.
+    const uchet::CalendarDate day = uchet::minuteOfDay(now.time) > to ? now.date : now.date.addDays(-1);
+    const uchet::LocalDateTime end{day, uchet::TimeOfDay{to / 60, to % 60, 0, 0}};
+
+    parts_->engine.setWindowTexts(window.first, window.second);
+    Labels written;
+    RecordingLabels labels(written);
+    parts_->clock.stopAt(end);
+    const engine::PassResult pass = parts_->engine.runPass(labels);
+    parts_->clock.stopAt(std::nullopt);
+    if (parts_->journal && window == parts_->journalWindow) {
+        if (pass.reload) parts_->write(now, parts_->passJournal.afterLoadAgain(*pass.reload));
+        parts_->write(pass.instant, parts_->passJournal.afterWindowEnd(pass, parts_->engine.windowTexts()));
+    }
+    return snapshotOf(pass, window.first, window.second, std::move(written));
 }
 
 }  // namespace web

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/env.h"
 #include "web/board_store.h"
 #include "web/pass_snapshot.h"
 
@@ -14,7 +15,8 @@ namespace web {
 
 class PassSource {
 public:
-    explicit PassSource(std::optional<std::string> dataDirectory);
+    // The passes read the local time, and time their own length, on `env`'s clocks.
+    PassSource(uchet::Env& env, std::optional<std::string> dataDirectory);
     ~PassSource();
     PassSource(const PassSource&) = delete;
     PassSource& operator=(const PassSource&) = delete;
@@ -32,6 +34,13 @@ public:
 
     // One pass over the given window. Never throws: an error ends it as Failed.
     PassSnapshot run(const WindowTexts& window);
+
+    // A pass over the window on the clock stopped at the last minute of the latest window that
+    // has ended (today's when it is over, else yesterday's): the standing the lines had when it
+    // closed, as their tables say, for a service that starts after a restart. The journal takes
+    // the quiet lines it judges (dated then). None when the window texts are not of the form
+    // HH:MM, for which the board makes no judgement.
+    std::optional<PassSnapshot> runAtLastWindowEnd(const WindowTexts& window);
 
 private:
     struct Parts;

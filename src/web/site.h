@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/env.h"
+#include "history/statement.h"
 #include "web/access_log.h"
 #include "web/board_store.h"
 #include "web/refused_connections.h"
@@ -36,6 +38,8 @@ struct HttpResponse {
 
 struct Site {
     BoardStore& store;
+    // The clocks the history routes read (the default month, the shift running now).
+    uchet::Env& env;
     AccessToken token;
     std::string version;
     int refreshMs = 60000;
@@ -43,6 +47,8 @@ struct Site {
     bool servesFonts() const { return !fontRegular.empty() && !fontBold.empty(); }
     // --data: where the history reads the tables; none for the alias Tolm.
     std::optional<std::string> dataDirectory = {};
+    // Who bills whom and signs, for the statements (uchet.ini's [statement] and the options).
+    history::StatementParties parties = {};
     // The server's count of the connections it refused, for /metrics; none without a server.
     RefusedConnections* refusedConnections = nullptr;
     // The access log, for its counts in /metrics; none when it is off.

@@ -1,9 +1,11 @@
 #include "web/texts.h"
 
 #include <charconv>
-#include <ctime>
+#include <chrono>
 
+#include "core/env.h"
 #include "core/formats.h"
+#include "core/minute_of_day.h"
 
 namespace web {
 
@@ -28,24 +30,11 @@ void appendPadded(std::string& out, int value, int width) {
 
 std::string recordDateText(const uchet::CalendarDate& date) { return uchet::boardFormats().dateText(date); }
 
-std::string recordTimeText(const uchet::TimeOfDay& time) {
-    std::string text;
-    appendPadded(text, time.hour, 2);
-    text.push_back(':');
-    appendPadded(text, time.minute, 2);
-    return text;
-}
+std::string recordTimeText(const uchet::TimeOfDay& time) { return uchet::minuteText(uchet::minuteOfDay(time)); }
 
 double unixSeconds(const uchet::LocalDateTime& instant) {
-    std::tm local{};
-    local.tm_year = instant.date.year - 1900;
-    local.tm_mon = instant.date.month - 1;
-    local.tm_mday = instant.date.day;
-    local.tm_hour = instant.time.hour;
-    local.tm_min = instant.time.minute;
-    local.tm_sec = instant.time.second;
-    local.tm_isdst = -1;  // the zone's rule for that day
-    return static_cast<double>(std::mktime(&local)) + instant.time.millisecond / 1000.0;
+    const auto at = std::chrono::floor<std::chrono::seconds>(uchet::systemEnv().instantAt(instant));
+    return static_cast<double>(at.time_since_epoch().count()) + instant.time.millisecond / 1000.0;
 }
 
 }  // namespace web

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include "core/ascii.h"
+
 namespace web {
 
 bool AccessToken::accepts(std::string_view given) const {
@@ -23,13 +25,7 @@ bool AccessToken::accepts(std::string_view given) const {
 std::string_view bearerToken(std::string_view authorization) {
     constexpr std::string_view kScheme = "Bearer ";
     if (authorization.size() <= kScheme.size()) return {};
-    for (std::size_t i = 0; i < kScheme.size(); ++i) {
-        const char c = authorization[i];
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        const char want =
-            kScheme[i] >= 'A' && kScheme[i] <= 'Z' ? static_cast<char>(kScheme[i] - 'A' + 'a') : kScheme[i];
-        if (lower != want) return {};
-    }
+    if (!uchet::equalsIgnoringCase(authorization.substr(0, kScheme.size()), kScheme)) return {};
     return authorization.substr(kScheme.size());
 }
 

@@ -75,14 +75,6 @@ Target parseTarget(std::string_view target) {
     return parsed;
 }
 
-std::optional<std::string> decodedParameterName(std::string_view raw) {
-    try {
-        return decode(raw, "parameter name");
-    } catch (const BadRequest&) {
-        return std::nullopt;
-    }
-}
-
 void requireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed) {
     for (const auto& [name, value] : target.query) {
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {

@@ -3,7 +3,6 @@
 // The parts of a request the service reads itself: the target's path and query values, and
 // the shift window texts. Everything here is pure: no file, socket or clock.
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,10 +32,6 @@ inline constexpr std::size_t kMaxQueryValueBytes = 256;
 // BadRequest for anything else: another form, a bad escape, a control character or invalid
 // UTF-8 in a value, a parameter given twice, too many or too long parameters.
 Target parseTarget(std::string_view target);
-
-// A raw query parameter's name decoded as ParseTarget decodes it; nullopt where it would
-// refuse it.
-std::optional<std::string> decodedParameterName(std::string_view raw);
 
 // Throws BadRequest naming the first parameter that is not in `allowed`.
 void requireKnownParameters(const Target& target, const std::vector<std::string_view>& allowed);

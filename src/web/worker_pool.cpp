@@ -8,14 +8,14 @@
 
 #include <pthread.h>
 
-#include "core/clock.h"
 #include "core/journal.h"
 #include "core/journal_prefix.h"
 #include "web/program_name.h"
 
 namespace web {
 
-WorkerPool::WorkerPool(std::size_t threads, std::size_t queueLength) : queueLength_(queueLength) {
+WorkerPool::WorkerPool(uchet::Env& env, std::size_t threads, std::size_t queueLength)
+    : env_(env), queueLength_(queueLength) {
     threads_.reserve(threads);
     working_ = threads;
     // Named before the constructor returns, so that top -H and a debugger tell them from the
@@ -30,12 +30,9 @@ WorkerPool::WorkerPool(std::size_t threads, std::size_t queueLength) : queueLeng
 
 WorkerPool::~WorkerPool() { stop(); }
 
-bool WorkerPool::submit(std::function<void()> job) {
-    return submit(std::move(job), std::chrono::steady_clock::time_point::max(), {});
-}
+bool WorkerPool::submit(std::function<void()> job) { return submit(std::move(job), uchet::Env::SteadyTime::max(), {}); }
 
-bool WorkerPool::submit(std::function<void()> job, std::chrono::steady_clock::time_point deadline,
-                        std::function<void()> expired) {
+bool WorkerPool::submit(std::function<void()> job, uchet::Env::SteadyTime deadline, std::function<void()> expired) {
     {
         std::lock_guard lock(mutex_);
         if (stopped_ || queue_.size() >= queueLength_) return false;
@@ -49,18 +46,18 @@ bool WorkerPool::submit(std::function<void()> job, std::chrono::steady_clock::ti
 void WorkerPool::expireLate() {
     std::unique_lock lock(mutex_);
     while (!stopped_) {
-        auto next = std::chrono::steady_clock::time_point::max();
+        auto next = uchet::Env::SteadyTime::max();
         for (const Queued& queued : queue_) {
             if (queued.expired) next = std::min(next, queued.deadline);
         }
-        if (next == std::chrono::steady_clock::time_point::max()) {
+        if (next == uchet::Env::SteadyTime::max()) {
             timerWake_.wait(lock);
-        } else {
-            timerWake_.wait_until(lock, next);
+        } else if (const auto left = next - env_.steadyNow(); left > left.zero()) {
+            timerWake_.wait_for(lock, std::min<std::chrono::nanoseconds>(left, kTimerLook));
         }
         if (stopped_) break;
         std::vector<std::function<void()>> late;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = env_.steadyNow();
         for (auto it = queue_.begin(); it != queue_.end();) {
             if (it->expired && it->deadline <= now) {
                 late.push_back(std::move(it->expired));
@@ -122,7 +119,7 @@ void WorkerPool::work() {
             }
             Queued& front = queue_.front();
             // Past its deadline (the timer thread not yet there): expired all the same.
-            const bool late = front.expired && front.deadline <= std::chrono::steady_clock::now();
+            const bool late = front.expired && front.deadline <= env_.steadyNow();
             job = late ? std::move(front.expired) : std::move(front.job);
             queue_.pop_front();
         }
@@ -138,7 +135,7 @@ void WorkerPool::runOne(std::function<void()>& job) noexcept {
     } catch (const std::exception& error) {
         try {
             const std::string line =
-                uchet::journalLine(kProgramName, uchet::SystemClock().now(),
+                uchet::journalLine(kProgramName, env_.localNow(),
                                    {uchet::Priority::Error,
                                     std::string("a history worker's job failed: ") + error.what()});
             std::fwrite(line.data(), 1, line.size(), stderr);

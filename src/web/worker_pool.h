@@ -15,12 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "core/env.h"
+
 namespace web {
 
 class WorkerPool {
 public:
-    // `threads` workers, and at most `queueLength` jobs waiting for one of them.
-    WorkerPool(std::size_t threads, std::size_t queueLength);
+    // `threads` workers, and at most `queueLength` jobs waiting for one of them. The deadlines
+    // are on `env`'s steady clock.
+    WorkerPool(uchet::Env& env, std::size_t threads, std::size_t queueLength);
     ~WorkerPool();  // stop()
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -32,8 +35,7 @@ public:
     // The same, with a deadline: a job still waiting at `deadline` leaves the queue unrun and
     // `expired` is called in its place, on the pool's timer thread (or on a worker that finds
     // it expired), at once. Exactly one of the two is called, unless close() drops it.
-    bool submit(std::function<void()> job, std::chrono::steady_clock::time_point deadline,
-                std::function<void()> expired);
+    bool submit(std::function<void()> job, uchet::Env::SteadyTime deadline, std::function<void()> expired);
 
     // Takes no more jobs and drops the waiting ones, whose captures are released here, on the
     // calling thread; does not wait for the running ones (one may be stuck on a hung share).
@@ -50,7 +52,7 @@ public:
 private:
     struct Queued {
         std::function<void()> job;
-        std::chrono::steady_clock::time_point deadline;
+        uchet::Env::SteadyTime deadline;
         std::function<void()> expired;  // empty for a job without a deadline
     };
 
@@ -58,6 +60,11 @@ private:
     void expireLate();
     void runOne(std::function<void()>& job) noexcept;
 
+    // The longest the timer sleeps before it reads the Env's clock again: that clock may be
+    // another than the one a condition variable waits on (a test's, moved by hand).
+    static constexpr std::chrono::milliseconds kTimerLook{200};
+
+    uchet::Env& env_;
     const std::size_t queueLength_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -197,6 +197,7 @@ TEST(DateTimeReadingTest, OnlyTheDaysHHMMTextsHaveAMinuteOfTheDay) {
         const std::string text{static_cast<char>('0' + m / 600), static_cast<char>('0' + m / 60 % 10), ':',
                                static_cast<char>('0' + m % 60 / 10), static_cast<char>('0' + m % 10)};
         minutes.emplace(text, m);
+        EXPECT_EQ(uchet::minuteText(m), text);  // and the minute's text is that one
     }
     static constexpr std::string_view kBytes{"0123459:. a\0", 12};
     int failures = 0;

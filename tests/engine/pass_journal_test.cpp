@@ -19,6 +19,7 @@ using stats_test::at;
 using uchet::JournalEntry;
 using uchet::Priority;
 
+using engine_test::failedInLineOne;
 using engine_test::failedPass;
 using engine_test::passAt;
 
@@ -156,6 +157,31 @@ TEST(JudgeQuiet, MinutesSinceTheLastRecordOrTheWindowsOpeningInsideTheWindowOnly
             EXPECT_EQ(line->quiet, *c.minutes > engine::kQuietMinutes);
         }
     }
+}
+
+// One line's failing table neither hides the other line's dead logger nor calls a quiet line back.
+TEST(QuietLines, AFailedPassJudgesTheLinesItReadAndKeepsTheOthersStanding) {
+    const engine::PassResult failed = failedInLineOne(at(2026, 12, 22, 14, 10), "14:00");
+    const std::optional<engine::QuietJudgement> judgement = engine::judgeQuiet(failed, "08:00", "20:30");
+    ASSERT_TRUE(judgement);
+    ASSERT_TRUE(judgement->lines[0]);
+    EXPECT_EQ(judgement->lines[0]->minutes, 10);
+    EXPECT_TRUE(judgement->lines[0]->quiet);
+    EXPECT_FALSE(judgement->lines[1]);
+
+    engine::QuietLines quiet;
+    EXPECT_EQ(quiet.afterPass(passAt(at(2026, 12, 22, 14, 10), "14:09", "14:03"), "08:00", "20:30"),
+              (std::vector<JournalEntry>{{Priority::Warning,
+                                          "Линия 1: no record for 7 minutes, the last at 14:03 on "
+                                          "2026-12-22; is the logger running?"}}));
+    EXPECT_EQ(quiet.afterPass(failedInLineOne(at(2026, 12, 22, 14, 20), "14:09"), "08:00", "20:30"),
+              (std::vector<JournalEntry>{{Priority::Warning,
+                                          "ПЭТ-12: no record for 11 minutes, the last at 14:09 on "
+                                          "2026-12-22; is the logger running?"}}));
+    EXPECT_TRUE(quiet.quiet(1)) << "the line the failed pass never reached stays quiet";
+    EXPECT_EQ(quiet.afterPass(failedInLineOne(at(2026, 12, 22, 14, 21), "14:21"), "08:00", "20:30"),
+              (std::vector<JournalEntry>{{Priority::Info, "ПЭТ-12: records again, the last at 14:21 on 2026-12-22"}}));
+    EXPECT_TRUE(quiet.quiet(1));
 }
 
 TEST(PassJournal, ErrorsEachTimeThenOneNoteForTheFirstGoodPass) {

@@ -30,4 +30,16 @@ inline engine::PassResult failedPass(const std::string& message, const uchet::Lo
     return result;
 }
 
+// A pass that read ПЭТ-12 (its latest record as given, "" for none) and then failed in Линия 1's
+// table.
+inline engine::PassResult failedInLineOne(const uchet::LocalDateTime& now, const std::string& petLast,
+                                          uchet::CalendarDate lastDate = {2026, 12, 22}) {
+    engine::PassResult result = passAt(now, petLast, "", lastDate);
+    result.status = engine::PassStatus::Failed;
+    result.message = "Cannot read table file.";
+    result.lines[1].reset();
+    result.failedLine = 1;
+    return result;
+}
+
 }  // namespace engine_test

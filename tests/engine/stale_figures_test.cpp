@@ -84,7 +84,7 @@ TEST(StaleFigures, AFailedPassNamesTheLastGoodOneUntilAPassSucceeds) {
          {
              {"good", passAt(at(2026, 12, 22, 14, 32, 10), "14:31", "14:31"), {}},
              {"failed", failedPass(at(2026, 12, 22, 14, 33)), {"Нет связи с данными с 14:32"}},
-             // A line quiet meanwhile is not judged while passes fail: the failure says it all.
+             // A pass that failed before either line judges none.
              {"failed again", failedPass(at(2026, 12, 22, 14, 45)), {"Нет связи с данными с 14:32"}},
              {"the daily pause proves nothing", paused(at(2026, 12, 22, 14, 46)), {"Нет связи с данными с 14:32"}},
              {"reference tables failed to load again",
@@ -92,6 +92,22 @@ TEST(StaleFigures, AFailedPassNamesTheLastGoodOneUntilAPassSucceeds) {
               {"Нет связи с данными с 14:32"}},
              {"good again", passAt(at(2026, 12, 22, 14, 48), "14:47", "14:47"), {}},
              {"failed the next day", failedPass(at(2026, 12, 23, 9, 1)), {"Нет связи с данными с 22.12.2026 14:48"}},
+         });
+}
+
+// The failure is named first; the lines the failed pass read are judged from what it read, and
+// a quiet line it did not reach stays named.
+TEST(StaleFigures, AFailingLineTableHidesNoQuietLine) {
+    engine::StaleFigures stale;
+    walk(stale,
+         {
+             {"Линия 1 quiet", passAt(at(2026, 12, 22, 14, 10), "14:09", "14:03"), {"Линия 1: нет данных с 14:03"}},
+             {"its table failing, ПЭТ-12 read and quiet",
+              engine_test::failedInLineOne(at(2026, 12, 22, 14, 20), "14:09"),
+              {"Нет связи с данными с 14:10", "ПЭТ-12: нет данных с 14:09", "Линия 1: нет данных с 14:03"}},
+             {"ПЭТ-12 back, Линия 1 still not read",
+              engine_test::failedInLineOne(at(2026, 12, 22, 14, 21), "14:21"),
+              {"Нет связи с данными с 14:10", "Линия 1: нет данных с 14:03"}},
          });
 }
 

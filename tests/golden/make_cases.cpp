@@ -559,6 +559,42 @@ std::vector<Case> historyCases() {
                    {"47052026.dbf", historyTable(lines[1])}};
         cases.push_back(c);
     }
+    // The night shift 20:00-08:00 with every tariff raised from the day it ends, under way: in
+    // its evening part (22:00:30 of 15.06) and in its morning part (02:00:30 of 16.06), each
+    // with the minutes the logger has written by then. The evening's row is the board's at that
+    // moment, the evening's records at the tariffs of 15.06; the morning's has both days'
+    // records at those of 16.06.
+    for (const bool morning : {false, true}) {
+        Case c{morning ? "history-007-running-night-morning-tariffs-risen"
+                       : "history-006-running-night-evening-before-tariffs-rise",
+               {},
+               true,
+               {}};
+        c.arguments = {"--data",      ".",
+                       "--from-date", "2026-06-14",
+                       "--to-date",   "2026-06-17",
+                       "--shift",     "20:00-08:00",
+                       "--now",       morning ? "2026-06-16 02:00:30.000" : "2026-06-15 22:00:30.000"};
+        std::vector<HistoryMinute> lines[2];
+        for (int line = 0; line < 2; ++line) {
+            const std::string kod = line == 0 ? "11" : "12";
+            lines[line] =
+                joined({historyRun({2026, 6, 13}, 20 * 60, 23 * 60 + 59, 3, kod, line == 0),
+                        historyRun({2026, 6, 14}, 0, 8 * 60, 3, kod, line == 0),
+                        historyRun({2026, 6, 14}, 20 * 60, 23 * 60 + 59, 3, kod, line == 0),
+                        historyRun({2026, 6, 15}, 0, 8 * 60, 3, kod, line == 0),
+                        historyRun({2026, 6, 15}, 20 * 60, morning ? 23 * 60 + 59 : 22 * 60, 3, kod, line == 0)});
+            if (morning) lines[line] = joined({lines[line], historyRun({2026, 6, 16}, 0, 2 * 60, 3, kod, line == 0)});
+        }
+        c.files = {{"Volum.dbf", kHistoryVolum},
+                   {"Tarif.DBF", historyTarif({{{"20260101", "11", "1.6200"}},
+                                               {{"20260616", "11", "1.9400"}},
+                                               {{"20260101", "12", "0.8800"}},
+                                               {{"20260616", "12", "1.0700"}}})},
+                   {"41272026.dbf", historyTable(lines[0])},
+                   {"47052026.dbf", historyTable(lines[1])}};
+        cases.push_back(c);
+    }
     // A yearly table cut short, as a copy that stopped leaves it: its header counts four days of
     // ПЭТ-12's minutes, the file holds the first two and a piece of a record. The board reads
     // the records there are; a statement would list the last two days as days without output,

@@ -17,6 +17,10 @@ foreach(required PASS REPORT WORK)
   endif()
 endforeach()
 
+# uchet-report reads the statement's parties from the user's uchet.ini: the cases' outputs
+# must not depend on the machine's, so the programs see a configuration directory without one.
+set(ENV{XDG_CONFIG_HOME} "${WORK}/no-configuration")
+
 set(launcher "")
 if(DEFINED EMULATOR AND NOT "${EMULATOR}" STREQUAL "")
   string(REPLACE "|" ";" launcher "${EMULATOR}")

@@ -23,6 +23,8 @@
 #include "dbf/table.h"
 #include "generated_plant.h"
 #include "history/history.h"
+#include "history/timeline.h"
+#include "stats/daily_pause.h"
 #include "run_program.h"
 
 namespace {
@@ -236,7 +238,8 @@ std::array<std::array<std::string, 10>, 2> passTexts(const std::filesystem::path
 // in the daily pause, which only moves the clock, its start, which shows the same window.
 std::string passInstant(CalendarDate day, const history::ShiftHours& shift) {
     const int to = uchet::minuteOfDay(shift.toText);
-    if (to >= 7 * 60 && to < 7 * 60 + 30) return uchet::isoDateText(day) + " 07:00:00.000";
+    if (to >= uchet::minuteOfDay(stats::kDailyPauseStart) && to < uchet::minuteOfDay(stats::kDailyPauseEnd))
+        return uchet::instantText({day, stats::kDailyPauseStart});
     return uchet::isoDateText(day) + " " + shift.toText + ":59.999";
 }
 
@@ -374,7 +377,9 @@ TEST_F(HistoryProperty, ARunningShiftsRowIsThePassAtTheMoment) {
         {{{2025, 12, 31}, {22, 0, 0, 0}}, {"20:00", "08:00"}}, {{{2026, 1, 1}, {3, 0, 0, 0}}, {"20:00", "08:00"}}};
     while (moments.size() < 80) {
         int minute = pick(24 * 60);
-        if (minute >= 7 * 60 && minute <= 7 * 60 + 30) continue;  // the daily pause shows the pass before it
+        if (minute >= uchet::minuteOfDay(stats::kDailyPauseStart) &&
+            minute <= uchet::minuteOfDay(stats::kDailyPauseEnd))
+            continue;  // the daily pause shows the pass before it
         const uchet::TimeOfDay time{minute / 60, minute % 60, pick(60), pick(1000)};
         moments.push_back({{days[static_cast<std::size_t>(pick(static_cast<int>(days.size())))], time},
                            shifts[static_cast<std::size_t>(pick(static_cast<int>(shifts.size())))]});
@@ -392,7 +397,13 @@ TEST_F(HistoryProperty, ARunningShiftsRowIsThePassAtTheMoment) {
         for (std::size_t d = 0; d < report.lines[0].days.size(); ++d) {
             if (report.lines[0].days[d].complete) continue;
             ASSERT_FALSE(report.lines[1].days[d].complete) << what;
-            checkTexts({h[0][d].texts, h[1][d].texts}, shift, report.lines[0].days[d].date, uchet::instantText(moment));
+            const CalendarDate day = report.lines[0].days[d].date;
+            checkTexts({h[0][d].texts, h[1][d].texts}, shift, day, uchet::instantText(moment));
+            // The shift's page at that moment has the row's figures.
+            const auto detail = history::readShiftDetail(plain_->path(), lists, {}, day, shift, moment);
+            EXPECT_TRUE(detail.running) << what;
+            for (std::size_t line = 0; line < 2; ++line)
+                EXPECT_EQ(detail.lines[line].figures.texts, h[line][d].texts) << what << " line " << line;
             ++running;
         }
     }
@@ -437,6 +448,56 @@ TEST_F(HistoryProperty, TheNewYearsNightOnItsEveningNeedsNoNewYearsTable) {
         EXPECT_EQ(with[line][2].texts, pass[line]);
         EXPECT_NE(pass[line][0], "0") << "the evening has records";
     }
+}
+
+// Every tariff raised from 16.06.2026 and a night shift 20:00-08:00: the page of the shift
+// ending on 16.06, the statement and the board agree at every moment of it. In the evening part
+// the board adds up the evening's records alone at the tariffs of 15.06 (the minutes the logger
+// already dated 16.06 are not its yet); from midnight on, all of them at those of 16.06.
+TEST(ShiftAtTheMoment, ThePageTheStatementAndTheBoardAgreeAcrossATariffChange) {
+    fixture::TempDir dir("shift-tariff-change");
+    const CalendarDate evening{2026, 6, 15}, morning{2026, 6, 16};
+    for (const char* prefix : {"4127", "4705"}) {
+        fixture::writeLineTable(dir / (std::string(prefix) + "2026.dbf"), {{evening, "19:59", "11", "40"},
+                                                                           {evening, "20:00", "11", "120"},
+                                                                           {evening, "20:01", "11", "0"},
+                                                                           {evening, "20:02", "11", "0"},
+                                                                           {evening, "21:59", "12", "75"},
+                                                                           {evening, "22:00", "12", "0"},
+                                                                           {evening, "23:59", "11", "33"},
+                                                                           {morning, "00:00", "11", "0"},
+                                                                           {morning, "01:59", "12", "90"},
+                                                                           {morning, "02:00", "12", "0"},
+                                                                           {morning, "07:59", "11", "64"},
+                                                                           {morning, "08:01", "11", "64"}});
+    }
+    fixture::writeVolums(dir / "Volum.dbf", {{"11", "1.5"}, {"12", "0.5"}});
+    fixture::writeTarifs(dir / "Tarif.DBF", {{"20260101", "11", "2.43"},
+                                             {"20260616", "11", "3.17"},
+                                             {"20260101", "12", "1.11"},
+                                             {"20260616", "12", "1.29"}});
+    const refdata::ReferenceLists lists = loadLists(dir.path());
+    const history::ShiftHours night{"20:00", "08:00"};
+    const history::HistoryRequest request{morning, morning, night};
+    std::array<std::string, 10> eveningTexts, endTexts;
+    for (const char* instant : {"2026-06-15 20:00:30.000", "2026-06-15 22:00:30.000", "2026-06-15 23:59:59.999",
+                                "2026-06-16 00:00:00.000", "2026-06-16 02:00:30.000", "2026-06-16 08:00:59.999"}) {
+        SCOPED_TRACE(instant);
+        const uchet::LocalDateTime moment = *uchet::readInstant(instant);
+        const auto pass = passTexts(dir.path(), instant, night);
+        const auto detail = history::readShiftDetail(dir.path(), lists, {}, morning, night, moment);
+        const history::History h = history::readHistoryAt(dir.path(), lists, request, moment);
+        EXPECT_TRUE(detail.running);
+        for (std::size_t line = 0; line < 2; ++line) {
+            EXPECT_EQ(detail.lines[line].figures.texts, pass[line]) << "line " << line;
+            EXPECT_EQ(h[line][0].texts, pass[line]) << "line " << line;
+        }
+        if (moment.time.hour == 22) eveningTexts = pass[0];
+        if (moment.time.hour == 8) endTexts = pass[0];
+    }
+    // The evening's sum payable at 15.06's tariffs: 120 x 2.43 + 75 x 1.11 + 33 x 2.43.
+    EXPECT_EQ(eveningTexts[4], "455,04");
+    EXPECT_NE(endTexts[4], eveningTexts[4]);
 }
 
 }  // namespace

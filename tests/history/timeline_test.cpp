@@ -91,6 +91,10 @@ TEST_F(Timeline, EveryMinuteHasItsClassAndEveryStopItsLoss) {
         EXPECT_EQ(pet.products[i].minutes, minutes);
     }
 
+    // 10:06's idle record is in the shift's lost profit but in no stop: its minute has a count.
+    EXPECT_EQ(pet.idleOutsideStops, 1);
+    EXPECT_EQ(detail.lines[1].idleOutsideStops, 0);
+
     // Each stop loses what the board shows for a window of just its minutes.
     ASSERT_EQ(pet.stops.size(), 3u);
     const std::tuple<const char*, const char*, int> stops[] = {{"10:01", "10:02", 2},

@@ -6,6 +6,7 @@
 #include "dbf/table.h"
 #include "fixture_tables.h"
 #include "stats/bottling_lines.h"
+#include "stats/daily_pause.h"
 #include "stats/line_table.h"
 #include "stats/refresh_pass.h"
 #include "pass_support.h"
@@ -60,6 +61,8 @@ Labels concat(std::initializer_list<Labels> parts) {
 }  // namespace
 
 TEST(RefreshPass, DailyPauseBoundsToTheMillisecond) {
+    static_assert(kDailyPauseStart == uchet::TimeOfDay{7, 0, 0, 0} && kDailyPauseEnd == uchet::TimeOfDay{7, 30, 0, 0},
+                  "the cases below are the edges of these bounds");
     // An overnight From that is no time makes every pass past the pause fail before any table:
     // a pass that throws got past the pause, one that returns stopped at it.
     struct Case {

@@ -103,7 +103,7 @@ private:
     }
 
     std::string soup() {
-        static constexpr std::string_view kBytes{"0123456789+-.eE aN,x\0\t/", 24};
+        static constexpr std::string_view kBytes{"0123456789+-.eE aN,x\0\t/", 23};
         std::string out;
         const std::size_t n = 1 + upTo(kMaxWidth - 1);
         for (std::size_t i = 0; i < n; ++i) out += kBytes[upTo(kBytes.size() - 1)];

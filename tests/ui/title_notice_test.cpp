@@ -93,7 +93,7 @@ TEST_F(TitleNoticeTest, AFailedPassIsNamedWithTheLastGoodOneUntilAPassSucceeds) 
     std::filesystem::rename(dir() / "away.dbf", table);
     passAt(at(14, 36));
     expectTitle(kCaption, windowText());
-    EXPECT_NE(form().errorBox(), nullptr) << "the box waits for its OK as it always did";
+    EXPECT_EQ(form().errorBox(), nullptr) << "the pass that worked again closed the box: the title said it meanwhile";
 }
 
 TEST_F(TitleNoticeTest, WithoutAGoodPassSinceTheStartTheStartIsNamed) {

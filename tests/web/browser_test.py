@@ -28,15 +28,7 @@ RECEIVING = ["LabelDate", "LabelTime",
              "LabelL1Current", "LabelL1Min", "LabelL1Max", "LabelL1Average"]
 
 
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("not within %.1f s: %s" % (seconds, what))
-        time.sleep(0.1)
+wait_for = webtest.wait_for
 
 
 class PendingProxy:

@@ -22,6 +22,24 @@ import webtest
 
 ARGS = None
 TOKEN = "test-token-0123456789"
+# Every daemon here runs on this clock (uchet-web --now), the data are made up to its minute and
+# the windows are placed around it: 14:05:30 of the day the suite starts, and on from there.
+CLOCK = webtest.TestClock(datetime.datetime.combine(datetime.date.today(), datetime.time(14, 5, 30)))
+
+
+def start(data, extra=(), **kwargs):
+    """uchet-web over `data` on the tests' clock."""
+    return webtest.Daemon(ARGS.web, data, extra=[*CLOCK.now_option(), *extra], **kwargs)
+
+
+def make_data(directory, to=None):
+    """The logger's history from the midnight before the tests' day up to `to` (default: the tests' now)."""
+    now = CLOCK.now()
+    webtest.make_data(ARGS.logger, directory, to=to or now, since=now.date() - datetime.timedelta(days=1))
+
+
+def window_around_now():
+    return webtest.window_around_now(now=CLOCK.now())
 
 
 def number(text):
@@ -33,11 +51,11 @@ class DaemonTest(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory(prefix="uchet-web-test-")
         cls.data = os.path.join(cls.tmp.name, "data")
-        webtest.make_data(ARGS.logger, cls.data)
-        cls.window = webtest.window_around_now()
+        make_data(cls.data)
+        cls.window = window_around_now()
         cls.before = cls.snapshot(cls.data)
         cls.started = time.time()
-        cls.daemon = webtest.Daemon(ARGS.web, cls.data, extra=["--from", cls.window[0], "--to", cls.window[1],
+        cls.daemon = start(cls.data, extra=["--from", cls.window[0], "--to", cls.window[1],
                                                                 "--allow-host", "wallboard.example"])
 
     @classmethod
@@ -149,7 +167,9 @@ class DaemonTest(unittest.TestCase):
                                         "process_virtual_memory_bytes", "process_resident_memory_bytes",
                                         "process_start_time_seconds"})
         self.assertEqual(families["process_cpu_seconds"].type, "counter")
-        self.assertLess(abs(process["process_start_time_seconds"] - self.started), 5)
+        # /proc gives the start from the real boot time, which libfaketime does not move.
+        if not os.environ.get("UCHET_TESTS_FAKETIME"):
+            self.assertLess(abs(process["process_start_time_seconds"] - self.started), 5)
         self.assertLessEqual(process["process_open_fds"], process["process_max_fds"])
         if os.environ.get("UCHET_TESTS_EMULATED"):
             self.skipTest("the memory sizes are not checked under %s, whose /proc/self/stat gives 0"
@@ -158,7 +178,9 @@ class DaemonTest(unittest.TestCase):
         self.assertGreaterEqual(process["process_virtual_memory_bytes"], process["process_resident_memory_bytes"])
 
     def test_promtool_finds_nothing_to_complain_of_in_the_metrics(self):
-        now = datetime.datetime.now()
+        if not ARGS.promtool:
+            self.skipTest("no --promtool: this case is ctest's web_daemon_promtool")
+        now = CLOCK.now()
         closed = ((now + datetime.timedelta(hours=2)).strftime("%H:%M"),
                   (now + datetime.timedelta(hours=3)).strftime("%H:%M"))
         with tempfile.TemporaryDirectory(prefix="uchet-web-promtool-") as empty:
@@ -168,7 +190,7 @@ class DaemonTest(unittest.TestCase):
                       "window texts not judged": (None, [self.data, "--from", "8:00", "--to", "20:30"])}
             for state, (daemon, args) in states.items():
                 with self.subTest(state=state):
-                    own = webtest.Daemon(ARGS.web, args[0], extra=args[1:]) if args else None
+                    own = start(args[0], extra=args[1:]) if args else None
                     try:
                         body = (own or daemon).get("/metrics")[2]
                     finally:
@@ -182,6 +204,9 @@ class DaemonTest(unittest.TestCase):
                     expected = {"in the window": ["uchet_shift_window_open 1"], "window closed": ["uchet_shift_window_open 0"],
                                 "failing": ["uchet_shift_window_open 1"], "window texts not judged": []}[state]
                     self.assertEqual(window_open, expected)
+                    # Monitoring is told when no line can ever be judged quiet.
+                    self.assertIn("\nuchet_quiet_judgement_off %d\n" % (state == "window texts not judged"),
+                                  body.decode())
 
     def test_another_window_is_run_by_the_pass_thread(self):
         window = ("20:00", "08:00")
@@ -263,7 +288,7 @@ class DaemonTest(unittest.TestCase):
         self.assertEqual(answer.count(b"HTTP/1.1 200"), 2, answer[:400])
 
     def test_history_requests_wait_for_a_worker_or_are_told_to_come_back(self):
-        today = datetime.date.today()
+        today = CLOCK.now().date()
         yesterday = today - datetime.timedelta(days=1)
         first = datetime.date(today.year, 1, 1) if yesterday.year == today.year else yesterday  # the data's years
         path = "/api/v1/history?from=%s&to=%s" % (first, today)
@@ -293,11 +318,11 @@ class DaemonTest(unittest.TestCase):
         self.assertEqual(set(statuses), {200, 503}, statuses)
 
     def test_a_queued_history_request_is_answered_503_at_its_10_s_while_every_worker_is_stuck(self):
-        today = datetime.date.today()
+        today = CLOCK.now().date()
         path = "/api/v1/history?from=%s&to=%s" % (today - datetime.timedelta(days=1), today)
         request = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" % path).encode()
         queue_wait = 10  # ServerLimits::tableQueueWaitSeconds
-        daemon = webtest.Daemon(ARGS.web, self.data)
+        daemon = start(self.data)
         try:
             with StoppedThreads(daemon.proc.pid, "history") as workers:  # as on a hung share
                 self.assertEqual(workers, 2)
@@ -328,9 +353,9 @@ class DaemonTest(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="uchet-web-damaged-") as tmp:
             data = os.path.join(tmp, "data")
             shutil.copytree(self.data, data)
-            yesterday = datetime.date.today() - datetime.timedelta(days=1)
+            yesterday = CLOCK.now().date() - datetime.timedelta(days=1)
             damage_counts(os.path.join(data, "4127%d.dbf" % yesterday.year), b"\x1b]0;pwn\x07\x1b[2J")
-            daemon = webtest.Daemon(ARGS.web, data)
+            daemon = start(data)
             try:
                 status, headers, body = daemon.get("/history.csv?from=%s&to=%s" % (yesterday, yesterday))
                 _, _, health = daemon.get("/healthz")
@@ -346,14 +371,14 @@ class DaemonTest(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="uchet-web-cut-") as tmp:
             data = os.path.join(tmp, "data")
             shutil.copytree(self.data, data)
-            yesterday = datetime.date.today() - datetime.timedelta(days=1)
+            yesterday = CLOCK.now().date() - datetime.timedelta(days=1)
             table = os.path.join(data, "4127%d.dbf" % yesterday.year)
             with open(table, "r+b") as f:
                 records, header_length, record_length = struct.unpack("<IHH", f.read(12)[4:12])
                 # Half the records and a piece of the next: a copy that stopped.
                 f.truncate(header_length + (records // 2) * record_length + 3)
             period = "from=%s&to=%s" % (yesterday, yesterday)
-            daemon = webtest.Daemon(ARGS.web, data)
+            daemon = start(data)
             try:
                 answers = {route: daemon.get(route + "?" + period)
                            for route in ("/history", "/history.csv", "/history.xlsx", "/api/v1/history")}
@@ -432,7 +457,7 @@ def damage_counts(table, payload):
 class ConnectionBoundTest(unittest.TestCase):
     def test_one_address_cannot_hold_every_connection(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-bound-") as tmp:
-            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--connections-per-address", "3"])
+            daemon = start(tmp, extra=["--connections-per-address", "3"])
             held = []
             try:
                 for _ in range(3):
@@ -464,7 +489,7 @@ class ConnectionBoundTest(unittest.TestCase):
 
     def test_a_new_client_takes_the_place_of_the_longest_idle_connection(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-full-") as tmp:
-            daemon = webtest.Daemon(ARGS.web, tmp)
+            daemon = start(tmp)
             request = b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
             held = []
             try:
@@ -504,17 +529,15 @@ class FailingPassTest(unittest.TestCase):
     MESSAGE_CHARACTERS = 300  # the label's bound
 
     def test_the_message_in_one_bounded_label_and_nothing_of_the_line_not_reached(self):
-        now = datetime.datetime.now()
-        if datetime.time(6, 59) <= now.time() <= datetime.time(7, 31):
-            self.skipTest("the daily pause falls inside the test: no pass fails then")
+        now = CLOCK.now()
         with tempfile.TemporaryDirectory(prefix="uchet-web-failing-") as tmp:
-            webtest.make_data(ARGS.logger, os.path.join(tmp, "full"), to=now - datetime.timedelta(minutes=30))
+            make_data(os.path.join(tmp, "full"), to=now - datetime.timedelta(minutes=30))
             data = os.path.join(tmp, 'данные "цеха" \\ розлив', "п" * 120, "л" * 120)
             os.makedirs(data)
             for name in ["Volum.dbf", "Tarif.DBF"]:
                 shutil.copy(os.path.join(tmp, "full", name), data)
-            window = webtest.window_around_now()
-            daemon = webtest.Daemon(ARGS.web, data, extra=["--from", window[0], "--to", window[1]])
+            window = window_around_now()
+            daemon = start(data, extra=["--from", window[0], "--to", window[1]])
             try:
                 status, _, health = daemon.get("/healthz")
                 body = daemon.get("/metrics")[2].decode()
@@ -539,11 +562,11 @@ class TokenTest(unittest.TestCase):
     def test_every_route_but_healthz_needs_the_token(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-token-") as tmp:
             data = os.path.join(tmp, "data")
-            webtest.make_data(ARGS.logger, data)
+            make_data(data)
             token_file = os.path.join(tmp, "token")
             with open(token_file, "w") as f:
                 f.write(TOKEN + "\n")
-            daemon = webtest.Daemon(ARGS.web, data, extra=["--token-file", token_file])
+            daemon = start(data, extra=["--token-file", token_file])
             try:
                 for path in ["/", "/api/v1/board", "/metrics", "/board.js", "/board.css"]:
                     self.assertEqual(daemon.get(path)[0], 401, path)
@@ -588,19 +611,17 @@ class JournalAndAccessLogTest(unittest.TestCase):
         return {}
 
     def test_once_per_change_with_the_boards_priorities(self):
-        now = datetime.datetime.now()
-        if datetime.time(6, 58) <= now.time() <= datetime.time(7, 32) or now.time() >= datetime.time(23, 58):
-            self.skipTest("the daily pause or midnight falls inside the test")
+        now = CLOCK.now()
         with tempfile.TemporaryDirectory(prefix="uchet-web-journal-") as tmp:
             data = os.path.join(tmp, "data")
-            webtest.make_data(ARGS.logger, data, to=now - datetime.timedelta(minutes=10))
+            make_data(data, to=now - datetime.timedelta(minutes=10))
             access = os.path.join(tmp, "access.log")
-            window = webtest.window_around_now()
-            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100,
+            window = window_around_now()
+            daemon = start(data, refresh_ms=100,
                                     extra=["--from", window[0], "--to", window[1], "--access-log", access])
             try:
                 self.wait_for_passes(daemon)  # quiet: both lines
-                webtest.make_data(ARGS.logger, data)  # the logger catches up to now
+                make_data(data)  # the logger catches up to the tests' now
                 self.wait_for_passes(daemon)
                 table = [name for name in os.listdir(data) if name.startswith("4127")][0]
                 os.rename(os.path.join(data, table), os.path.join(tmp, table))
@@ -625,9 +646,9 @@ class JournalAndAccessLogTest(unittest.TestCase):
                 ("<3>", "Table does not exist."), ("<6>", "The pass ran without error again, after "),
             ]
             self.assertEqual(len(journal), len(expected), "\n".join(journal))
-            for line, (priority, start) in zip(journal, expected):
+            for line, (priority, beginning) in zip(journal, expected):
                 self.assertTrue(line.startswith(priority + "uchet-web: "), line)
-                self.assertIn(" " + start, line)
+                self.assertIn(" " + beginning, line)
             logged = open(access).read().splitlines()
             self.assertEqual(len(logged), daemon.requests)
             for line, (target, status) in zip(logged[-3:], [("/favicon.ico", "200"),
@@ -655,7 +676,7 @@ class AccessLogFileTest(unittest.TestCase):
             with open(token_file, "w") as f:
                 f.write(TOKEN + "\n")
             access = os.path.join(tmp, "access.log")
-            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--token-file", token_file, "--access-log", access])
+            daemon = start(tmp, extra=["--token-file", token_file, "--access-log", access])
             try:
                 for target in targets:
                     daemon.get(target)
@@ -677,7 +698,7 @@ class AccessLogFileTest(unittest.TestCase):
 
         with tempfile.TemporaryDirectory(prefix="uchet-web-full-disk-") as tmp:
             access = os.path.join(tmp, "access.log")
-            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--access-log", access], preexec_fn=small_disk)
+            daemon = start(tmp, extra=["--access-log", access], preexec_fn=small_disk)
             try:
                 for i in range(16):  # about 9 lines fill it, the next is cut
                     daemon.get("/healthz?n=%d" % i)
@@ -707,7 +728,7 @@ class AccessLogFileTest(unittest.TestCase):
             with open(token_file, "w") as f:
                 f.write(TOKEN + "\n")
             access = os.path.join(tmp, "access.log")
-            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--token-file", token_file, "--access-log", access])
+            daemon = start(tmp, extra=["--token-file", token_file, "--access-log", access])
             request = b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" * 200
             try:
                 answer = webtest.exchange(daemon.port, request + b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -737,7 +758,7 @@ class AccessLogFileTest(unittest.TestCase):
             logs = os.path.join(tmp, "log")
             os.mkdir(logs, 0o700)
             access = os.path.join(logs, "access.log")
-            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--access-log", access])
+            daemon = start(tmp, extra=["--access-log", access])
             try:
                 daemon.get("/before")
                 # The line is written after the answer goes out: the entry rotates no empty file.
@@ -786,18 +807,115 @@ class AccessLogFileTest(unittest.TestCase):
         self.assertEqual(targets, ["/after-%d" % n for n in range(1, asked + 1)])  # each once, in order
 
 
+class QuietStandingTest(unittest.TestCase):
+    """A dead logger stays quiet for monitoring across what the service meets: a restart outside
+    the window (the standing rebuilt from the tables at the window's end), and the other line's
+    failing table (neither the line the pass read nor the one it did not reach is called back).
+    On the service's own clock (--now) over tables written for the day."""
+
+    DAY = datetime.date(2026, 12, 24)
+    WINDOW = ("08:00", "20:30")
+
+    wait_for_passes = JournalAndAccessLogTest.wait_for_passes
+    passes = JournalAndAccessLogTest.passes
+
+    def make_lines(self, tmp, pet_until, line1_until):
+        return webtest.make_lines(ARGS.logger, tmp, self.DAY - datetime.timedelta(days=1), pet_until, line1_until)
+
+    def at(self, hour, minute):
+        return datetime.datetime.combine(self.DAY, datetime.time(hour, minute))
+
+    def state(self, daemon):
+        """The line series of one pass, and the board's stale flags from the same pass."""
+        for _ in range(5):
+            board = json.loads(daemon.get("/api/v1/board")[2])
+            families = {f.name: f for f in text_string_to_metric_families(daemon.get("/metrics")[2].decode())}
+            if json.loads(daemon.get("/api/v1/board")[2])["instant"] == board["instant"]:
+                break
+        per_line = lambda name: {s.labels["line"]: s.value for s in families[name].samples} if name in families else {}
+        return board, families, per_line
+
+    def journal(self, daemon):
+        return [line for line in daemon.proc_stderr.decode().splitlines() if line.startswith("<")]
+
+    def test_a_restart_outside_the_window_keeps_a_line_quiet_at_the_windows_end(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-restart-") as tmp:
+            # ПЭТ-12's logger died at 19:40; Линия 1's ran to the window's end and beyond.
+            data = self.make_lines(tmp, self.at(19, 41), self.at(21, 0))
+            last = time.mktime(self.at(19, 40).timetuple())
+            for now, minutes in [("2026-12-24 22:00:00", 140), ("2026-12-25 07:10:00", 690),
+                                 ("2026-12-25 07:50:00", 730)]:
+                with self.subTest(now=now):
+                    daemon = webtest.Daemon(ARGS.web, data, extra=["--from", self.WINDOW[0], "--to", self.WINDOW[1],
+                                                                    "--now", now])
+                    try:
+                        board, families, per_line = self.state(daemon)
+                    finally:
+                        self.assertEqual(daemon.stop(), 0)
+                    self.assertEqual(families["uchet_shift_window_open"].samples[0].value, 0)
+                    self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 1, "Линия 1": 0})
+                    self.assertIn(per_line("uchet_line_last_record_age_seconds")["ПЭТ-12"],
+                                  [minutes * 60, (minutes + 1) * 60])
+                    # The summary's record: the latest the service knows, also once the window has moved on.
+                    self.assertEqual(per_line("uchet_line_last_record_timestamp_seconds")["ПЭТ-12"], last)
+                    journal = self.journal(daemon)
+                    self.assertEqual(journal, ["<4>uchet-web: 2026-12-24 20:30:00 ПЭТ-12: no record for 50 minutes, "
+                                               "the last at 19:40 on 2026-12-24; is the logger running?"])
+
+    def test_one_lines_failing_table_never_lowers_the_others_judgement(self):
+        with tempfile.TemporaryDirectory(prefix="uchet-web-one-line-") as tmp:
+            # Линия 1's logger died at 14:00; ПЭТ-12's runs up to the service's clock.
+            data = self.make_lines(tmp, self.at(14, 10), self.at(14, 1))
+            pet = os.path.join(data, "41272026.dbf")
+            line1 = os.path.join(data, "47052026.dbf")
+            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100,
+                                    extra=["--from", self.WINDOW[0], "--to", self.WINDOW[1],
+                                           "--now", "2026-12-24 14:10:00"])
+            try:
+                self.wait_for_passes(daemon)
+                board, _, per_line = self.state(daemon)
+                self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 0, "Линия 1": 1})
+                self.assertEqual([line["stale"] for line in board["lines"]], [False, True])
+
+                # ПЭТ-12's table goes: the pass fails before it reaches Линия 1, which stays quiet.
+                os.rename(pet, pet + ".away")
+                self.wait_for_passes(daemon)
+                board, _, per_line = self.state(daemon)
+                self.assertEqual(board["status"], "failed")
+                self.assertEqual(per_line("uchet_line_pass_success"), {"ПЭТ-12": 0})
+                self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 0, "Линия 1": 1})
+                self.assertGreaterEqual(per_line("uchet_line_last_record_age_seconds")["Линия 1"], 600)
+                self.assertEqual(per_line("uchet_line_last_record_timestamp_seconds")["Линия 1"],
+                                 time.mktime(self.at(14, 0).timetuple()))
+                self.assertEqual([line["stale"] for line in board["lines"]], [False, True])
+
+                # ПЭТ-12's logger is dead too now (its table back, records to 14:00), and Линия 1's
+                # table goes: ПЭТ-12, read by the failing pass, is judged quiet from what it read.
+                shutil.copy(os.path.join(tmp, "line1", "41272026.dbf"), pet)
+                os.remove(pet + ".away")
+                os.rename(line1, line1 + ".away")
+                self.wait_for_passes(daemon)
+                board, _, per_line = self.state(daemon)
+                self.assertEqual(per_line("uchet_line_pass_success"), {"ПЭТ-12": 1, "Линия 1": 0})
+                self.assertEqual(per_line("uchet_line_quiet"), {"ПЭТ-12": 1, "Линия 1": 1})
+                self.assertGreaterEqual(per_line("uchet_line_last_record_age_seconds")["ПЭТ-12"], 600)
+                self.assertEqual([line["stale"] for line in board["lines"]], [True, True])
+            finally:
+                self.assertEqual(daemon.stop(), 0)
+            journal = self.journal(daemon)
+            expected = [("<4>", "Линия 1: no record for "), ("<3>", "Table does not exist. / File: " + pet),
+                        ("<3>", "Table does not exist. / File: " + line1), ("<4>", "ПЭТ-12: no record for ")]
+            self.assertEqual(len(journal), len(expected), "\n".join(journal))
+            for line, (priority, start) in zip(journal, expected):
+                self.assertEqual((line[:3], line.split(" ", 3)[3][:len(start)]), (priority, start), line)
+
+
 class FailureTest(unittest.TestCase):
     """What the board shows as an error the service tells as a failure: its own window texts that
     the pass refuses, reference tables that did not load, a logger whose clock runs ahead."""
 
     wait_for_passes = JournalAndAccessLogTest.wait_for_passes
     passes = JournalAndAccessLogTest.passes
-
-    def skip_near_the_pause_or_midnight(self, minutes=5):
-        now = datetime.datetime.now()
-        if (datetime.time(6, 58) <= now.time() <= datetime.time(7, 32)
-                or now + datetime.timedelta(minutes=minutes) > now.replace(hour=23, minute=58)):
-            self.skipTest("the daily pause or midnight falls inside the test")
 
     def families(self, daemon):
         return {family.name: family for family in text_string_to_metric_families(daemon.get("/metrics")[2].decode())}
@@ -808,11 +926,11 @@ class FailureTest(unittest.TestCase):
     def test_the_services_own_window_texts_are_a_failed_pass_with_the_labels_it_wrote(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-window-") as tmp:
             data = os.path.join(tmp, "data")
-            webtest.make_data(ARGS.logger, data)
+            make_data(data)
             # Texts the command line takes and the pass refuses (full-width digits: 5 characters).
             for from_text in ["8", " 8:00", "99:99", "7:3", "8:00\r", "\uff18:\uff10\uff10"]:
                 with self.subTest(from_text=from_text):
-                    daemon = webtest.Daemon(ARGS.web, data, extra=["--from", from_text, "--to", "0:00"])
+                    daemon = start(data, extra=["--from", from_text, "--to", "0:00"])
                     try:
                         status, _, body = daemon.get("/api/v1/board")
                         health = daemon.get("/healthz")
@@ -838,7 +956,7 @@ class FailureTest(unittest.TestCase):
                     self.assertEqual(board["message"], result.stderr.decode().strip())
                     self.assertEqual(len(labels), 2)  # the date and the clock, as the board shows them
                     self.assertEqual(health[0], 503)
-            daemon = webtest.Daemon(ARGS.web, data, extra=["--from", "8", "--to", "0:00"])
+            daemon = start(data, extra=["--from", "8", "--to", "0:00"])
             try:
                 status, _, body = daemon.get("/api/v1/board?from=8")  # the client's own text stays a 400
             finally:
@@ -846,14 +964,13 @@ class FailureTest(unittest.TestCase):
             self.assertEqual((status, json.loads(body)), (400, {"error": "from: '8' is not a time HH:MM"}))
 
     def test_reference_tables_not_loaded_are_a_failure_until_a_pass_loads_them(self):
-        self.skip_near_the_pause_or_midnight()
         with tempfile.TemporaryDirectory(prefix="uchet-web-reference-") as tmp:
             data = os.path.join(tmp, "data")
-            webtest.make_data(ARGS.logger, data)
+            make_data(data)
             volum = os.path.join(data, "Volum.dbf")
             os.rename(volum, os.path.join(tmp, "Volum.dbf"))  # the share holds no Volum.dbf yet
-            window = webtest.window_around_now()
-            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100, extra=["--from", window[0], "--to", window[1]])
+            window = window_around_now()
+            daemon = start(data, refresh_ms=100, extra=["--from", window[0], "--to", window[1]])
             try:
                 self.wait_for_passes(daemon)
                 status, _, body = daemon.get("/healthz")
@@ -885,13 +1002,12 @@ class FailureTest(unittest.TestCase):
             self.assertTrue(journal[1].endswith(" Volum.dbf and Tarif.DBF are loaded now"), journal[1])
 
     def test_a_logger_clock_ahead_is_one_warning_and_a_series(self):
-        self.skip_near_the_pause_or_midnight(minutes=35)
         with tempfile.TemporaryDirectory(prefix="uchet-web-ahead-") as tmp:
             data = os.path.join(tmp, "data")
-            now = datetime.datetime.now()
-            webtest.make_data(ARGS.logger, data, to=now + datetime.timedelta(minutes=30))  # its PC runs ahead
-            window = webtest.window_around_now()
-            daemon = webtest.Daemon(ARGS.web, data, refresh_ms=100, extra=["--from", window[0], "--to", window[1]])
+            now = CLOCK.now()
+            make_data(data, to=now + datetime.timedelta(minutes=30))  # its PC runs ahead
+            window = window_around_now()
+            daemon = start(data, refresh_ms=100, extra=["--from", window[0], "--to", window[1]])
             try:
                 self.wait_for_passes(daemon)
                 board = json.loads(daemon.get("/api/v1/board")[2])
@@ -914,6 +1030,55 @@ class FailureTest(unittest.TestCase):
                 self.assertTrue(line.startswith("<4>uchet-web: "), line)
                 self.assertRegex(line, r" %s: the latest record \(\d\d\.\d\d\.\d{4} \d\d:\d\d\) is dated after the "
                                        r"board's clock \(\d\d:\d\d\); is the logger PC's clock right\?$" % name)
+
+
+class MomentTest(unittest.TestCase):
+    """uchet-web --now at the moments where the answers change: inside the daily pause, in a
+    window's last minute and the minute after it, each against uchet-pass at the instant the
+    board gives."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory(prefix="uchet-web-moment-")
+        cls.data = os.path.join(cls.tmp.name, "data")
+        cls.day = CLOCK.start.date()
+        make_data(cls.data, to=CLOCK.start)  # up to 14:05 of the tests' day
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def answers(self, at, window, shift_query):
+        daemon = webtest.Daemon(ARGS.web, self.data, extra=["--now", "%s %s" % (self.day, at),
+                                                             "--from", window[0], "--to", window[1]])
+        try:
+            board = json.loads(daemon.get("/api/v1/board")[2])
+            health = daemon.get("/healthz")
+            families = {f.name: f for f in text_string_to_metric_families(daemon.get("/metrics")[2].decode())}
+            shift = daemon.get("/shift?date=%s&shift=%s" % (self.day, shift_query))
+        finally:
+            self.assertEqual(daemon.stop(), 0)
+        self.assertTrue(board["instant"].startswith("%s %s" % (self.day, at[:5])), board["instant"])
+        labels = webtest.pass_labels(ARGS.uchet_pass, self.data, board["instant"], window)
+        self.assertEqual([(entry["name"], entry["text"]) for entry in board["labels"]], labels)
+        self.assertEqual(shift[0], 200)
+        return board, health, families, shift[2].decode()
+
+    def test_inside_the_daily_pause_only_the_clock_moves(self):
+        board, health, families, _ = self.answers("07:10:00", ("08:00", "20:30"), "08:00-20:30")
+        self.assertEqual(board["status"], "daily_pause")
+        self.assertEqual([entry["name"] for entry in board["labels"]], ["LabelDate", "LabelTime"])
+        self.assertEqual(health[:3:2], (200, b"ok: daily pause\n"))
+        self.assertEqual(families["uchet_pass_success"].samples[0].value, 1)
+
+    def test_a_windows_last_minute_is_in_it_and_the_next_is_not(self):
+        for at, window_open in [("14:05:30", 1), ("14:06:30", 0)]:
+            with self.subTest(at=at):
+                board, health, families, shift = self.answers(at, ("08:00", "14:05"), "08:00-14:05")
+                self.assertEqual(board["status"], "ok")
+                self.assertEqual(health[:3:2], (200, b"ok\n"))
+                self.assertEqual(families["uchet_shift_window_open"].samples[0].value, window_open)
+                self.assertEqual("смена идёт" in shift, bool(window_open), "the shift's page says it runs")
 
 
 class CommandLineTest(unittest.TestCase):
@@ -943,7 +1108,7 @@ class CommandLineTest(unittest.TestCase):
 
     def test_start_up_warnings_carry_their_priority(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-warn-") as tmp:
-            daemon = webtest.Daemon(ARGS.web, tmp, extra=["--listen", "0.0.0.0:0"])  # the later --listen holds
+            daemon = start(tmp, extra=["--listen", "0.0.0.0:0"])  # the later --listen holds
             self.assertEqual(daemon.stop(), 0)
         lines = daemon.proc_stderr.decode().splitlines()
         warnings = [line for line in lines if "warning: " in line]
@@ -958,7 +1123,7 @@ class CommandLineTest(unittest.TestCase):
             windows = os.environ.get("UCHET_WINDOWS_PROGRAMS")
             for sig in [signal.SIGINT] if windows else [signal.SIGTERM, signal.SIGINT]:
                 with self.subTest(signal=sig):
-                    daemon = webtest.Daemon(ARGS.web, tmp)  # no tables: the pass fails, the daemon serves on
+                    daemon = start(tmp)  # no tables: the pass fails, the daemon serves on
                     status, _, body = daemon.get("/healthz")
                     self.assertEqual(status, 503)
                     self.assertIn(b"failed: ", body)
@@ -971,6 +1136,6 @@ if __name__ == "__main__":
     parser.add_argument("--uchet-pass", required=True)
     parser.add_argument("--logger", required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--promtool", required=True)
+    parser.add_argument("--promtool")  # Prometheus' checker, for the one case that needs it
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """The pages of past shifts in headless Chromium: a history page whose tables equal
 uchet-report's rows, its CSV and JSON equal to uchet-report's bytes, a shift page with its
-minute timeline, the links between them, the print style, and screenshots for the README."""
+minute timeline, the links between them, the print style, and screenshots for the README.
+Printed: two months of /history through Chromium's PDF (pdftotext: each line's «Итого» once,
+after its last day, the products' heading on its table's page, the tables within the print
+box, the moment it was made), and /shift's minutes in grey, the idle ones told apart from the
+work ones by their hatching, the minute under way marked as such."""
 import argparse
 import csv
 import datetime
@@ -41,6 +45,87 @@ def ru_date(iso):
     return f"{d}.{m}.{y}"
 
 
+def tariff(p):
+    """A tariff as money is written, two decimals at least; none where none had started."""
+    if p["tariff_from"] is None:
+        return ""
+    whole, _, decimals = str(p["tariff"]).partition(".")
+    return whole + "," + decimals.ljust(2, "0")
+
+
+def pdf_pages(path):
+    pages = []
+    n = 1
+    while True:
+        t = subprocess.run(["pdftotext", "-layout", "-f", str(n), "-l", str(n), path, "-"], capture_output=True,
+                           timeout=30, text=True)
+        if t.returncode != 0:
+            break
+        pages.append(t.stdout)
+        n += 1
+    check(pages, "pdftotext read the printed page")
+    return pages
+
+
+def check_printed_history(driver, daemon, query, api, work):
+    """A statement printed from the browser: the totals once per line after its days, not a
+    footer repeated on every page; «Продукция и тарифы» on the page of its table; no table
+    wider than the print box; the moment the page was made, the billed sum and its reason."""
+    driver.get(daemon.base + "history?" + query)
+    pdf = os.path.join(work, "history.pdf")
+    browser.print_pdf(driver, pdf)
+    pages = pdf_pages(pdf)
+    check(len(pages) >= 3, ("two months print on several pages", len(pages)))
+    # The days' table's totals row: «Итого» and the packs (the breakdown's «Итого линии…» aside).
+    totals = [n for n, page in enumerate(pages) for row in page.splitlines()
+              if row.split()[:1] == ["Итого"] and row.split()[1:2] and row.split()[1].isdigit()]
+    check(len(totals) == 2, ("each line's «Итого» once", totals))
+    for line in api["lines"]:
+        last = ru_date(line["days"][-1]["date"])
+        check(any(last in page for page in pages), last)
+    for n, page in enumerate(pages):
+        if "Продукция и тарифы" in page:
+            check("Сумма строк" in page and "Итого линии по сменам" in page, ("the heading with its table", n, page))
+    check(sum(page.count("Продукция и тарифы") for page in pages) == 2, "a breakdown per line")
+    check("Составлено " in pages[0], pages[0][:600])
+    text = "".join(pages)
+    check(text.count("К оплате — ") == 2, "the billed sum under each breakdown")
+    # Laid out at the print box's width (A4 less 12 mm margins: 186 mm), nothing runs past it.
+    browser.set_viewport(driver, 703, 900)
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+    widths = driver.execute_script(
+        "return [document.documentElement.clientWidth].concat(Array.from(document.querySelectorAll('table'),"
+        " t => Math.ceil(t.getBoundingClientRect().right)));")
+    check(all(right <= widths[0] for right in widths[1:]), ("tables within the print box", widths))
+    footer = driver.execute_script("return getComputedStyle(document.querySelector('table.history-table tfoot'))"
+                                   ".display;")
+    check(footer == "table-row-group", footer)
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+    browser.set_viewport(driver, 1280, 900)
+
+
+def cell_greys(driver, svg, rect):
+    """The grey levels inside one minute's cell of a timeline's screenshot."""
+    box = driver.execute_script(
+        "const s = arguments[0].getBoundingClientRect(), r = arguments[1].getBoundingClientRect();"
+        "return [r.left - s.left, r.top - s.top, r.width, r.height];", svg, rect)
+    rows = browser.grey_png(svg.screenshot_as_png)
+    x0, y0, w, h = (int(round(v)) for v in box)
+    return [v for row in rows[y0 + 1:y0 + h - 1] for v in row[x0 + 1:x0 + w - 1]]
+
+
+def check_shift_in_grey(driver):
+    """In grey, as a black-and-white printer and a colour-blind reader see them, the idle minutes
+    differ from the work minutes by their hatching, not by their colour alone."""
+    svg = driver.find_element(By.CSS_SELECTOR, "#line-4127 svg.timeline")
+    minutes = svg.find_elements(By.CSS_SELECTOR, "rect.minute")
+    kinds = [m.get_attribute("class").split()[1] for m in minutes]
+    working, idle = minutes[kinds.index("working")], minutes[kinds.index("idle")]
+    work_greys, idle_greys = cell_greys(driver, svg, working), cell_greys(driver, svg, idle)
+    check(max(work_greys) - min(work_greys) < 20, ("a work minute is plain", sorted(set(work_greys))))
+    check(max(idle_greys) - min(idle_greys) >= 80, ("an idle minute is hatched", sorted(set(idle_greys))))
+
+
 def report(binary, data, *args):
     r = subprocess.run([binary, "--data", data, *args], capture_output=True, timeout=webtest.TIMEOUT * 6)
     check(r.returncode == 0, r.stderr)
@@ -57,12 +142,18 @@ def main():
 
     today = datetime.date.today()
     first = today - datetime.timedelta(days=14)
+    # The two whole months before this one, printed.
+    printed_last = today.replace(day=1) - datetime.timedelta(days=1)
+    printed_first = (printed_last.replace(day=1) - datetime.timedelta(days=1)).replace(day=1)
+    printed = "from=%s&to=%s&shift=08:00-20:30" % (printed_first.isoformat(), printed_last.isoformat())
     last = today - datetime.timedelta(days=1)
     shift = "08:00-20:30"
     query = "from=%s&to=%s&shift=%s" % (first.isoformat(), last.isoformat(), shift)
-    with tempfile.TemporaryDirectory(prefix="uchet-history-browser-") as data:
-        subprocess.run([args.logger, "--data", data, "--from", first.isoformat() + " 00:00", "--to", "now", "--quiet"],
-                       check=True, timeout=120)
+    with tempfile.TemporaryDirectory(prefix="uchet-history-browser-") as work:
+        data = os.path.join(work, "data")
+        os.makedirs(data)
+        subprocess.run([args.logger, "--data", data, "--from", printed_first.isoformat() + " 00:00", "--to", "now",
+                        "--quiet"], check=True, timeout=120)
         daemon = webtest.Daemon(args.web, data, extra=["--from", "08:00", "--to", "20:30"])
         driver = browser.make_driver(1280, 900)
         try:
@@ -105,8 +196,8 @@ def main():
             for table, line in zip(breakdowns, api["lines"]):
                 shown = [[cell.text for cell in tr.find_elements(By.CSS_SELECTOR, "td, th")]
                          for tr in table.find_elements(By.CSS_SELECTOR, "tbody tr, tfoot tr")]
-                expected = [[str(p["kod"]), p["name"], comma(p["volume"]) if p["volume"] is not None else "нет в Volum.dbf",
-                             comma(p["tariff"]), ru_date(p["tariff_from"]), str(p["packs"]), money(p["decalitres"]),
+                expected = [[str(p["kod"]), p["name"], comma(p["volume"]) if p["volume"] is not None else "нет объёма",
+                             tariff(p), ru_date(p["tariff_from"]), str(p["packs"]), money(p["decalitres"]),
                              money(p["payable"])] for p in line["products"]]
                 for caption, sums in (("Сумма строк", line["products_sum"]), ("Итого линии по сменам", line["totals"]),
                                       ("Разница (итог по сменам − сумма строк)", line["products_difference"])):
@@ -147,6 +238,10 @@ def main():
             check(driver.find_element(By.TAG_NAME, "nav").value_of_css_property("display") == "none", "nav in print")
             check(driver.find_element(By.CSS_SELECTOR, "table.history-table").is_displayed(), "table in print")
             driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+            status, _, body = daemon.get("/api/v1/history?" + printed)
+            check(status == 200, status)
+            check_printed_history(driver, daemon, printed, json.loads(body), work)
+            driver.get(daemon.base + "history?" + query)
 
             # A row's date leads to its shift, whose figures are the row's.
             day = last.strftime("%d.%m.%Y")
@@ -166,6 +261,9 @@ def main():
             check(sum(int(s.find_elements(By.TAG_NAME, "td")[2].text) for s in stops) == idle_cells,
                   "the stops are the idle minutes")
             check(driver.find_elements(By.CSS_SELECTOR, "#line-4127 table.products tbody tr"), "products")
+            check_shift_in_grey(driver)
+            check(driver.find_element(By.CSS_SELECTOR, ".moment").text.startswith("Цифры — на конец смены, " + day),
+                  "an ended shift's figures are of its end")
             if args.docs:
                 driver.save_screenshot(os.path.join(args.docs, "shift.png"))
 
@@ -176,7 +274,8 @@ def main():
             driver.get(daemon.base + "shift?shift=%s-%s" % (from_text, to_text))
             check("смена идёт" in driver.find_element(By.CSS_SELECTOR, "h1 .running-label").text, "running in the title")
             legend = driver.find_elements(By.CSS_SELECTOR, ".legend > span")
-            check([e.text for e in legend][-1] == "ещё не наступила" and len(legend) == 5, [e.text for e in legend])
+            check([e.text for e in legend][-2:] == ["идёт сейчас", "ещё не наступила"] and len(legend) == 6,
+                  [e.text for e in legend])
             for line in ("4127", "4705"):
                 minutes = driver.find_elements(By.CSS_SELECTOR, "#line-%s svg.timeline rect.minute" % line)
                 kinds = [m.get_attribute("class").split()[1] for m in minutes]
@@ -193,6 +292,12 @@ def main():
                 check(minutes[-1].get_attribute("fill") == "#eaf1fb", fill)
                 check("нет записи" not in minutes[-1].find_element(By.TAG_NAME, "title").get_attribute("textContent"),
                       "a minute to come is not a missed one")
+                # The minute under way is outlined and never called a missed one.
+                under_way = [m for m in minutes if "under-way" in m.get_attribute("class").split()]
+                check(len(under_way) == 1 and elapsed <= minutes.index(under_way[0]) <= elapsed + 2, (line, under_way))
+                title = under_way[0].find_element(By.TAG_NAME, "title").get_attribute("textContent")
+                check("минута идёт" in title and "нет записи" not in title, title)
+            check(driver.find_element(By.CSS_SELECTOR, ".moment").text.startswith("Цифры — на "), "the moment")
             names = [tr.find_elements(By.TAG_NAME, "td")[1].text
                      for tr in driver.find_elements(By.CSS_SELECTOR, "table.products tbody tr")
                      if tr.find_elements(By.TAG_NAME, "td")[0].text == "1"]

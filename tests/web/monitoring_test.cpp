@@ -20,11 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "fake_env.h"
 #include "web/access_log.h"
 #include "web/address_rate.h"
 #include "web/favicon.h"
 #include "web/metrics_text.h"
 #include "web/process_figures.h"
+#include "web/texts.h"
 #include "sample_state.h"
 #include "board/uchet_icon.xpm"
 
@@ -53,7 +55,8 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
          {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n", "uchet_line_quiet{line=\"Линия 1\"} 0\n",
           "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 360\n",
           "uchet_line_last_record_age_seconds{line=\"Линия 1\"} 0\n", "uchet_shift_window_open 1\n",
-          "uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
+          "uchet_quiet_judgement_off 0\n", "uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n",
+          "uchet_line_pass_success{line=\"Линия 1\"} 1\n"},
          {}},
         {"window closed",
          engine::PassStatus::Ok,
@@ -79,7 +82,7 @@ TEST(MetricsTest, QuietLinesWindowAndEachLinesPassAsTheEngineJudgedThem) {
          {std::nullopt, std::nullopt},
          std::nullopt,
          true,
-         {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n"},
+         {"uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_quiet_judgement_off 1\n"},
          {"uchet_shift_window_open", "uchet_line_quiet{", "uchet_line_last_record_age_seconds{"}},
         {"failed in Линия 1's table",
          engine::PassStatus::Failed,
@@ -189,6 +192,116 @@ TEST(MetricsTest, AQuietLineStaysQuietUntilItsRecordsComeAgain) {
     }
 }
 
+// One line's failing table never lowers the other's judgement: a line the failed pass read is
+// judged from what it read, one it did not reach keeps its standing, its age and its latest
+// record, with no pass success of its own; the page's banner says the same.
+TEST(MetricsTest, AFailedPassNeverLowersALinesJudgement) {
+    const uchet::CalendarDate day{2026, 6, 15};
+    const auto failedIn = [&](std::size_t line, uchet::TimeOfDay time, std::optional<web::LineQuietness> petJudged) {
+        web::PassSnapshot pass =
+            quietPass({day, time}, engine::PassStatus::Failed, petJudged, uchet::LocalDateTime{day, {11, 59, 0, 0}});
+        pass.failedLine = line;
+        pass.lines[1].figures.reset();
+        pass.quietness[1].reset();
+        if (line == 0) {
+            pass.lines[0].figures.reset();
+            pass.lines[0].lastRecord.reset();
+            pass.quietness[0].reset();
+        }
+        return pass;
+    };
+    const struct {
+        const char* what;
+        web::PassSnapshot pass;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+        bool petStale;
+    } passes[] = {
+        {"ПЭТ-12 quiet",
+         quietPass({day, {12, 10, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 11},
+                   uchet::LocalDateTime{day, {11, 59, 0, 0}}),
+         {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n"},
+         {},
+         true},
+        {"its own table failing",
+         failedIn(0, {12, 20, 5, 0}, std::nullopt),
+         {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n", "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 1260\n",
+          "uchet_line_last_record_timestamp_seconds{line=\"ПЭТ-12\"} ", "uchet_line_pass_success{line=\"ПЭТ-12\"} 0\n",
+          "uchet_line_quiet{line=\"Линия 1\"} 0\n"},
+         {"uchet_line_packs{line=\"ПЭТ-12\"}", "uchet_line_pass_success{line=\"Линия 1\"}"},
+         true},
+        {"read by a pass failing in Линия 1's table",
+         failedIn(1, {12, 30, 5, 0}, web::LineQuietness{true, 31}),
+         {"uchet_line_quiet{line=\"ПЭТ-12\"} 1\n", "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 1860\n",
+          "uchet_line_pass_success{line=\"ПЭТ-12\"} 1\n", "uchet_line_pass_success{line=\"Линия 1\"} 0\n",
+          "uchet_line_quiet{line=\"Линия 1\"} 0\n"},
+         {},
+         true},
+    };
+    std::shared_ptr<const web::BoardState> state;
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.what);
+        state = web::nextState(state.get(), p.pass, 60000);
+        const std::string text = web::metricsText(state.get(), "1.2.3");
+        for (const std::string& part : p.present) EXPECT_TRUE(has(text, part)) << part << "\n" << text;
+        for (const std::string& part : p.absent) EXPECT_FALSE(has(text, part)) << part << "\n" << text;
+        EXPECT_EQ(has(state->boardJson,
+                      "\"line\":\"ПЭТ-12\",\"last_record\":{\"date\":\"15.06.2026\",\"time\":"
+                      "\"11:59\"},\"stale\":true,"),
+                  p.petStale)
+            << state->boardJson;
+    }
+}
+
+// While a line is quiet its latest record stays known, also once the window has moved to a day
+// without records; a record dated after the pass is 0 minutes old, never less.
+TEST(MetricsTest, TheLatestRecordKnownAndAnAgeNeverBelowZero) {
+    const uchet::CalendarDate day{2026, 6, 15}, next{2026, 6, 16};
+    std::shared_ptr<const web::BoardState> state;
+    state = web::nextState(state.get(),
+                           quietPass({day, {20, 0, 5, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 6},
+                                     uchet::LocalDateTime{day, {19, 54, 0, 0}}),
+                           60000);
+    state = web::nextState(state.get(),
+                           quietPass({next, {2, 0, 0, 0}}, engine::PassStatus::Ok, std::nullopt, std::nullopt), 60000);
+    const double lastRecord = web::unixSeconds(uchet::LocalDateTime{day, {19, 54, 0, 0}});
+    std::string expected = "uchet_line_last_record_timestamp_seconds{line=\"ПЭТ-12\"} ";
+    web::appendDouble(expected, lastRecord);
+    EXPECT_TRUE(has(web::metricsText(state.get(), "1.2.3"), expected + "\n")) << web::metricsText(state.get(), "1.2.3");
+
+    web::PassSnapshot ahead = quietPass({day, {14, 5, 0, 0}}, engine::PassStatus::Ok, web::LineQuietness{false, -24},
+                                        uchet::LocalDateTime{day, {14, 29, 0, 0}});
+    ahead.lines[0].minutesAhead = 24;
+    const std::string text = web::metricsText(web::nextState(nullptr, ahead, 60000).get(), "1.2.3");
+    EXPECT_TRUE(has(text, "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 0\n")) << text;
+    EXPECT_TRUE(has(text, "uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 1440\n")) << text;
+}
+
+// After a start, the first pass begins from the standing at the last window's end: quiet again
+// at once, counted from that record; a record in a later window is the latest there is, however
+// quiet the line is again.
+TEST(MetricsTest, TheStandingAtTheLastWindowsEndIsWhereTheFirstPassStarts) {
+    const uchet::CalendarDate day{2026, 6, 15}, next{2026, 6, 16};
+    const web::BoardState standing =
+        web::standingAtWindowEnd(quietPass({day, {20, 30, 0, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 36},
+                                           uchet::LocalDateTime{day, {19, 54, 0, 0}}));
+    EXPECT_EQ(standing.passes, 0u);
+    auto state =
+        web::nextState(&standing, quietPass({day, {22, 0, 0, 0}}, engine::PassStatus::Ok, std::nullopt, std::nullopt),
+                       60000);
+    std::string text = web::metricsText(state.get(), "1.2.3");
+    EXPECT_TRUE(has(text, "uchet_line_quiet{line=\"ПЭТ-12\"} 1\n")) << text;
+    EXPECT_TRUE(has(text, "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 7560\n")) << text;
+    EXPECT_TRUE(has(text, "uchet_passes_total 1\n")) << text;
+
+    state = web::nextState(state.get(),
+                           quietPass({next, {14, 0, 0, 0}}, engine::PassStatus::Ok, web::LineQuietness{true, 60},
+                                     uchet::LocalDateTime{next, {13, 0, 0, 0}}),
+                           60000);
+    text = web::metricsText(state.get(), "1.2.3");
+    EXPECT_TRUE(has(text, "uchet_line_last_record_age_seconds{line=\"ПЭТ-12\"} 3600\n")) << text;
+}
+
 TEST(MetricsTest, AFailedPassesMessageInOneBoundedEscapedLabel) {
     const std::string longName(400, 'x');
     const struct {
@@ -281,7 +394,11 @@ TEST(ProcStat, ReadsTheFieldsAfterTheCommandNameWhateverItHolds) {
     EXPECT_EQ(web::parseBootTime("cpu  1 2 3\nintr 5\nbtime 1781500000\nprocesses 9\n"), 1781500000u);
     EXPECT_FALSE(web::parseBootTime("cpu  1 2 3\nbtime x\n"));
     EXPECT_FALSE(web::parseBootTime("cpu  1 2 3\n"));
-    // And this process's own, as /metrics reads it.
+}
+
+// This process's own, as /metrics reads it. Its start is worked out from the boot time /proc
+// gives, on the real clock: scripts/faketime-suite leaves this test out.
+TEST(ProcessStartTime, ThisProcessAsMetricsReadsIt) {
     const web::ProcessFigures own = web::readProcessFigures();
     ASSERT_TRUE(own.residentBytes && own.startTimeSeconds && own.openFds && own.maxFds);
     EXPECT_LE(*own.startTimeSeconds, static_cast<double>(std::time(nullptr)) + 1);
@@ -403,34 +520,28 @@ TEST(AccessLog, AnAddressRateLetsABurstThroughThenItsRate) {
 }
 
 TEST(AccessLog, OneLineWithLocalTimeAndOffset) {
-    const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
-    const bool hadZone = std::getenv("TZ") != nullptr;
     const struct {
-        const char* zone;
+        int offsetMinutes;
         const char* time;
-    } zones[] = {{"UTC0", "2026-12-24T18:05:03.125+00:00"},
-                 {"MSK-3", "2026-12-24T21:05:03.125+03:00"},
-                 {"XYZ+5:30", "2026-12-24T12:35:03.125-05:30"}};
+    } zones[] = {{0, "2026-12-24T18:05:03.125+00:00"},
+                 {180, "2026-12-24T21:05:03.125+03:00"},
+                 {-330, "2026-12-24T12:35:03.125-05:30"}};
     // 2026-12-24 18:05:03.125 UTC
     const auto at = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798135503125LL));
     for (const auto& zone : zones) {
-        setenv("TZ", zone.zone, 1);
-        tzset();
+        uchet_test::FakeEnv env({{2026, 1, 1}, {0, 0, 0, 0}}, zone.offsetMinutes);
         const web::AccessRecord record{"127.0.0.1", "GET", "/metrics?token=x",
                                        200,         5120,  std::chrono::microseconds(412)};
-        EXPECT_EQ(web::accessLogLine(record, at),
+        EXPECT_EQ(web::accessLogLine(record, env, at),
                   std::string(zone.time) + " 127.0.0.1 GET \"/metrics?\xE2\x80\xA6\" 200 5120 0.412\n");
     }
-    if (hadZone)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    uchet_test::FakeEnv env;
     const web::AccessRecord unread{"::1", "-", "-", 400, 31, std::chrono::microseconds(12345678)};
-    EXPECT_TRUE(web::accessLogLine(unread, at).ends_with(" ::1 - \"-\" 400 31 12345.678\n"));
+    EXPECT_TRUE(web::accessLogLine(unread, env, at).ends_with(" ::1 - \"-\" 400 31 12345.678\n"));
 }
 
 TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
+    uchet_test::FakeEnv env;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("uchet-access-log-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
@@ -438,7 +549,7 @@ TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
     const std::filesystem::path file = dir / "access.log";
     {
         std::ofstream(file) << "kept\n";
-        web::AccessLog log(file.string());
+        web::AccessLog log(env, file.string());
         log.write({"127.0.0.1", "GET", "/", 200, 10, std::chrono::microseconds(5)});
         log.write({"127.0.0.1", "HEAD", "/metrics", 200, 0, std::chrono::microseconds(5)});
     }
@@ -450,14 +561,14 @@ TEST(AccessLog, AppendsToARegularFileOnlyAndNeverThroughALink) {
     EXPECT_TRUE(lines[2].ends_with(" 127.0.0.1 HEAD \"/metrics\" 200 0 0.005")) << lines[2];
 
     const std::filesystem::path created = dir / "new.log";
-    { const web::AccessLog log(created.string()); }
+    { const web::AccessLog log(env, created.string()); }
     EXPECT_EQ(std::filesystem::status(created).permissions() & std::filesystem::perms::others_all,
               std::filesystem::perms::none);
 
     std::filesystem::create_symlink(file, dir / "link.log");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (const std::filesystem::path& refused : {dir / "link.log", dir / "fifo", dir, dir / "missing" / "x.log"}) {
-        EXPECT_THROW(web::AccessLog(refused.string()), std::runtime_error) << refused;
+        EXPECT_THROW(web::AccessLog(env, refused.string()), std::runtime_error) << refused;
     }
     std::filesystem::remove_all(dir);
 }
@@ -485,10 +596,11 @@ std::string fileText(const std::filesystem::path& file) {
 
 // A full disk, as the process's file size limit gives it: a write cut short, then refused.
 TEST(AccessLog, AFailedWriteIsCountedSaidOnceAndLeavesNoHalfLine) {
+    uchet_test::FakeEnv env;
     const LogDirectory dir;
     const std::filesystem::path file = dir.path / "access.log";
     std::vector<std::string> journal;
-    web::AccessLog log(file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
+    web::AccessLog log(env, file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
     const web::AccessRecord record{"127.0.0.1", "GET", "/api/v1/board", 200, 10, std::chrono::microseconds(5)};
     log.write(record);
     const std::uintmax_t oneLine = std::filesystem::file_size(file);
@@ -524,27 +636,41 @@ TEST(AccessLog, UnauthorizedLinesOfOneAddressAreBoundedCountedAndSaid) {
     const LogDirectory dir;
     const std::filesystem::path file = dir.path / "access.log";
     std::vector<std::string> journal;
-    web::AccessLog log(file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
-    for (int i = 0; i < 500; ++i) log.write({"192.0.2.7", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)});
+    uchet_test::FakeEnv env;
+    web::AccessLog log(env, file.string(), {}, [&](const std::string& line) { journal.push_back(line); });
+    const web::AccessRecord refused{"192.0.2.7", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)};
+    for (int i = 0; i < 500; ++i) log.write(refused);  // all at one instant
     log.write({"192.0.2.8", "GET", "/metrics", 401, 40, std::chrono::microseconds(5)});
     log.write({"192.0.2.7", "GET", "/metrics", 200, 40, std::chrono::microseconds(5)});
-    const std::vector<std::string> lines = fileLines(file);
-    // The burst and what the rate let through while the loop ran (well under a second).
-    EXPECT_GE(lines.size(), 22u);
-    EXPECT_LE(lines.size(), 30u);
+    std::vector<std::string> lines = fileLines(file);
+    ASSERT_EQ(lines.size(), 22u) << "the burst of 20, the other address's and the 200";
     EXPECT_TRUE(has(lines.back(), " 192.0.2.7 GET \"/metrics\" 200 ")) << "its other answers are all written";
     EXPECT_TRUE(has(lines[lines.size() - 2], " 192.0.2.8 GET \"/metrics\" 401 ")) << "another address has its own";
-    EXPECT_EQ(log.counts().unauthorizedLeftOut, 500 + 2 - lines.size());
+    EXPECT_EQ(log.counts().unauthorizedLeftOut, 480u);
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_TRUE(journal[0].starts_with("<4>uchet-web: ")) << journal[0];
     EXPECT_TRUE(has(journal[0], "401 answers to 192.0.2.7 come faster than 5 a second")) << journal[0];
+
+    // A minute with none left out ends it, said once; within the minute it goes on.
+    env.advance(std::chrono::seconds(59));
+    log.write({"192.0.2.9", "GET", "/", 200, 40, std::chrono::microseconds(5)});
+    EXPECT_EQ(journal.size(), 1u) << "59 s after the last left out line";
+    env.advance(std::chrono::seconds(2));
+    log.write(refused);
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_TRUE(journal[1].starts_with("<6>uchet-web: ")) << journal[1];
+    EXPECT_TRUE(has(journal[1], "480 lines of 401 answers were left out; all are written again")) << journal[1];
+    lines = fileLines(file);
+    EXPECT_EQ(lines.size(), 24u);
+    EXPECT_TRUE(has(lines.back(), " 192.0.2.7 GET \"/metrics\" 401 ")) << "its rate filled again";
 }
 
 TEST(AccessLog, AReopenFollowsTheNameAndTheTokenNeverReachesTheFile) {
+    uchet_test::FakeEnv env;
     const LogDirectory dir;
     const std::filesystem::path file = dir.path / "access.log";
     const std::string token = "Tok3n-secret-0123";
-    web::AccessLog log(file.string(), token);
+    web::AccessLog log(env, file.string(), token);
     log.write({"127.0.0.1", "GET", "/?token=" + token, 200, 10, std::chrono::microseconds(5)});
     std::filesystem::rename(file, dir.path / "access.log.1");  // logrotate
     log.write({"127.0.0.1", "GET", "/one", 200, 10, std::chrono::microseconds(5)});

@@ -109,7 +109,9 @@ TEST(PassSnapshotTest, StatusMessageAndLinesAreTheEnginesPass) {
         EXPECT_FALSE(snapshot.lines[1].lastRecord) << c.what;
         ASSERT_EQ(snapshot.quietness.size(), 2u);
         EXPECT_EQ(snapshot.windowOpen, std::optional<bool>(c.status != engine::PassStatus::DailyPause)) << c.what;
-        EXPECT_EQ(snapshot.quietness[0].has_value(), c.status == engine::PassStatus::Ok) << c.what;
+        // Judged whenever the pass read it, a failed pass too.
+        EXPECT_EQ(snapshot.quietness[0].has_value(), c.firstLineShown) << c.what;
+        EXPECT_FALSE(snapshot.quietness[1] && !c.secondLineShown) << c.what;
     }
 }
 

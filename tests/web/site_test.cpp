@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "fake_env.h"
+#include "web/history_pages.h"
 #include "web/host_names.h"
 #include "web/metrics_text.h"
 #include "sample_state.h"
@@ -33,9 +35,10 @@ protected:
         return web::respond(site, {method, target, authorization});
     }
 
-    web::BoardStore store_{{"08:00", "20:30"}};
-    web::Site open_{store_, web::AccessToken(), "1.2.3", 60000, "regular-face", "bold-face"};
-    web::Site guarded_{store_, web::AccessToken(kToken), "1.2.3", 60000, "regular-face", "bold-face"};
+    uchet_test::FakeEnv env_;
+    web::BoardStore store_{{"08:00", "20:30"}, env_};
+    web::Site open_{store_, env_, web::AccessToken(), "1.2.3", 60000, "regular-face", "bold-face"};
+    web::Site guarded_{store_, env_, web::AccessToken(kToken), "1.2.3", 60000, "regular-face", "bold-face"};
 };
 
 struct RequestCase {
@@ -172,7 +175,7 @@ protected:
     // Asks the window from the address; true when it had its state.
     bool ask(const web::WindowTexts& window, const std::string& client) {
         const bool had = store_.lookup(window, client) != nullptr;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));  // asked at distinct instants
+        env_.advance(std::chrono::microseconds(50));  // asked at distinct instants
         return had;
     }
     void runPending() {
@@ -183,7 +186,8 @@ protected:
         return std::find(all.begin(), all.end(), window) != all.end();
     }
 
-    web::BoardStore store_{{"08:00", "20:30"}};
+    uchet_test::FakeEnv env_;
+    web::BoardStore store_{{"08:00", "20:30"}, env_};
     std::shared_ptr<const web::BoardState> state_ = web::nextState(nullptr, web_test::samplePass(), 60000);
 };
 
@@ -196,6 +200,22 @@ TEST_F(WindowRoomTest, OneAddressFloodingWindowsMakesRoomAmongItsOwnOnly) {
     const auto all = store_.windowsToRun();
     EXPECT_EQ(all.size(), 2 + web::BoardStore::kWindowsPerAddress) << "the default, the manager's, the flood's own";
     EXPECT_TRUE(kept(nthWindow(499)));
+    EXPECT_TRUE(kept(store_.defaultWindow()));
+}
+
+TEST_F(WindowRoomTest, AWindowNobodyAskedForAnHourIsDroppedAndTheDefaultNever) {
+    const web::WindowTexts polled{"07:35", "20:05"}, left{"06:00", "18:00"};
+    ask(polled, "10.0.0.2");
+    ask(left, "10.0.0.3");
+    runPending();
+    env_.advance(web::BoardStore::kWindowKeptFor - std::chrono::minutes(1));
+    EXPECT_TRUE(ask(polled, "10.0.0.2"));
+    EXPECT_TRUE(kept(left)) << "59 minutes unasked: still kept";
+    env_.advance(std::chrono::minutes(2));
+    EXPECT_FALSE(kept(left)) << "61 minutes unasked";
+    EXPECT_TRUE(kept(polled));
+    env_.advance(std::chrono::hours(5));
+    EXPECT_FALSE(kept(polled));
     EXPECT_TRUE(kept(store_.defaultWindow()));
 }
 
@@ -398,8 +418,9 @@ TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
 // The service's own window texts that the pass refuses ("--from 8") make its passes fail: the
 // board's answer says so with the labels the pass wrote; only the client's own texts are a 400.
 TEST(ServiceWindowTest, TheServicesOwnWindowTextsAreAFailedPassNotTheClientsFault) {
-    web::BoardStore store({"8", "0:00"});
-    web::Site site{store, web::AccessToken(), "1.2.3", 60000, "", ""};
+    uchet_test::FakeEnv env;
+    web::BoardStore store({"8", "0:00"}, env);
+    web::Site site{store, env, web::AccessToken(), "1.2.3", 60000, "", ""};
     web::PassSnapshot pass = web_test::samplePass(engine::PassStatus::Failed);
     pass.fromText = "8";
     pass.toText = "0:00";
@@ -505,6 +526,55 @@ TEST(MetricsTest, ALoggerClockAheadIsShownByLine) {
     const std::string inTime = web::metricsText(web::nextState(nullptr, pass, 60000).get(), "1.2.3");
     EXPECT_NE(inTime.find("uchet_line_clock_ahead_seconds{line=\"ПЭТ-12\"} 0\n"), std::string::npos);
     EXPECT_EQ(inTime.find("uchet_line_clock_ahead_seconds{line=\"Линия 1\"}"), std::string::npos);
+}
+
+// The stops' table ends with the shift's own lost profit; where the rows' cut figures do not
+// add up to it, a line under the table says by how much and why.
+TEST(ShiftPage, TheStopsEndWithTheShiftsLostProfitAndSayWhyTheRowsDiffer) {
+    history::ShiftDetail detail{{2026, 6, 16}, {"20:00", "08:00"}, {}, false};
+    for (auto& line : detail.lines)
+        line.cells.assign(static_cast<std::size_t>(detail.cellCount()), history::MinuteClass::NoRecord);
+    const auto stop = [](const char* from, const char* to, int minutes, double lost, const char* text) {
+        history::Stop s;
+        s.fromText = from;
+        s.toText = to;
+        s.minutes = minutes;
+        s.LostProfit = lost;
+        s.lostProfitText = text;
+        return s;
+    };
+    // Three stops of 1.005 each: every row cut to 1,00, the shift's 3.015 once to 3,01.
+    auto& pet = detail.lines[0];
+    pet.stops = {stop("20:01", "20:02", 2, 1.005, "1,00"), stop("22:00", "22:00", 1, 1.005, "1,00"),
+                 stop("02:00", "02:03", 4, 1.005, "1,00")};
+    pet.figures.totals.LostProfit = 3.015;
+    pet.figures.texts[5] = "3,01";
+    // Rows that add up exactly: no line.
+    auto& line1 = detail.lines[1];
+    line1.stops = {stop("20:01", "20:01", 1, 1.25, "1,25"), stop("21:00", "21:01", 2, 2.5, "2,5")};
+    line1.figures.totals.LostProfit = 3.75;
+    line1.figures.texts[5] = "3,75";
+    const std::string html = web::shiftPageHtml(detail, {{2026, 6, 16}, {9, 0, 0, 0}}, "", "");
+    const auto section = [&](const char* id) {
+        const std::size_t start = html.find(id);
+        return html.substr(start, html.find("</section>", start) - start);
+    };
+    const std::string first = section("id=\"line-4127\""), second = section("id=\"line-4705\"");
+    EXPECT_NE(first.find("<tfoot><tr><th colspan=\"2\">Итого за смену</th><td class=\"number\">7</td><td "
+                         "class=\"number\">3,01</td></tr></tfoot>"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("<p class=\"note\">Сумма строк — 3,00, итог — 3,01: "), std::string::npos) << first;
+    EXPECT_NE(first.find("на копейку на каждый простой."), std::string::npos) << first;
+    EXPECT_NE(second.find("Итого за смену</th><td class=\"number\">3</td><td class=\"number\">3,75</td>"),
+              std::string::npos)
+        << second;
+    EXPECT_EQ(second.find("class=\"note\""), std::string::npos) << second;
+
+    // Idle records outside the stops are said too.
+    pet.idleOutsideStops = 2;
+    EXPECT_NE(web::shiftPageHtml(detail, {{2026, 6, 16}, {9, 0, 0, 0}}, "", "").find("которых нет в строках (2)"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@ import datetime
 import http.client
 import os
 import select
+import shutil
 import signal
 import socket
 import subprocess
@@ -18,6 +19,18 @@ def percentile(values, fraction):
     """The value below which the given fraction of the values lie (nearest rank); 0 for none."""
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else 0.0
+
+
+def wait_for(condition, seconds, what):
+    """The first true value of condition(), asked until `seconds` have passed (AssertionError then)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("not within %.1f s: %s" % (seconds, what))
+        time.sleep(0.1)
 
 
 def free_port():
@@ -39,11 +52,41 @@ def make_data(logger, directory, to=None, since=None):
                    check=True, timeout=120)
 
 
-def window_around_now(before_hours=3, after_hours=1):
-    """From and To texts of a shift window that holds the present minute (overnight if need be)."""
-    now = datetime.datetime.now()
+def make_lines(logger, tmp, since, pet_until, line1_until):
+    """tmp/data, whose ПЭТ-12 logger wrote from the midnight of `since` up to `pet_until` and Линия 1's up to
+    `line1_until` (datetimes), with the reference tables."""
+    data = os.path.join(tmp, "data")
+    os.makedirs(data)
+    for name, until, prefix in [("pet", pet_until, "4127"), ("line1", line1_until, "4705")]:
+        source = os.path.join(tmp, name)
+        make_data(logger, source, to=until, since=since)
+        for table in os.listdir(source):
+            if table.startswith(prefix) or not table[0].isdigit():
+                shutil.copy(os.path.join(source, table), data)
+    return data
+
+
+def window_around_now(before_hours=3, after_hours=1, now=None):
+    """From and To texts of a shift window that holds the present minute, or `now`'s (overnight if need be)."""
+    now = now or datetime.datetime.now()
     return ((now - datetime.timedelta(hours=before_hours)).strftime("%H:%M"),
             (now + datetime.timedelta(hours=after_hours)).strftime("%H:%M"))
+
+
+class TestClock:
+    """The tests' clock: it starts at a fixed minute of a day and runs on in real time. Every
+    daemon started with its now_option() reads the same time line, so that a test's result does
+    not depend on the hour the suite runs at (the daily pause, midnight, a window's end)."""
+
+    def __init__(self, start):
+        self.start = start
+        self.started = time.monotonic()
+
+    def now(self):
+        return self.start + datetime.timedelta(seconds=time.monotonic() - self.started)
+
+    def now_option(self):
+        return ["--now", self.now().strftime("%Y-%m-%d %H:%M:%S.%f")[:-3]]
 
 
 class Daemon:

@@ -15,13 +15,15 @@
 #include <thread>
 
 #include "core/journal_prefix.h"
+#include "fake_env.h"
 #include "web/worker_pool.h"
 
 namespace {
 
-// Waits, at most 10 s, until `done` holds.
+// Waits, at most 60 s of the machine's clock (a bound for a loaded machine, never a deadline
+// the test measures), until `done` holds.
 bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -56,8 +58,9 @@ private:
 };
 
 TEST(WorkerPoolTest, AFullQueueRefusesAtOnceAndTakesJobsAgainOnceItDrains) {
+    uchet_test::FakeEnv env;
     Gate gate;
-    web::WorkerPool pool(2, 3);
+    web::WorkerPool pool(env, 2, 3);
     EXPECT_TRUE(pool.submit(gate.job()));
     EXPECT_TRUE(pool.submit(gate.job()));
     ASSERT_TRUE(eventually([&] { return gate.started == 2; }));
@@ -70,9 +73,10 @@ TEST(WorkerPoolTest, AFullQueueRefusesAtOnceAndTakesJobsAgainOnceItDrains) {
 }
 
 TEST(WorkerPoolTest, AStopDropsTheWaitingJobsAndLetsTheRunningOneEnd) {
+    uchet_test::FakeEnv env;
     Gate gate;
     std::atomic<int> waitingRan{0};
-    web::WorkerPool pool(1, 2);
+    web::WorkerPool pool(env, 1, 2);
     EXPECT_TRUE(pool.submit(gate.job()));
     ASSERT_TRUE(eventually([&] { return gate.started == 1; }));
     const auto held = std::make_shared<int>(0);  // by each waiting job, until it is dropped
@@ -90,8 +94,9 @@ TEST(WorkerPoolTest, AStopDropsTheWaitingJobsAndLetsTheRunningOneEnd) {
 // A job stuck on a hung share: the close returns at once and the join gives up at its bound,
 // so that a SIGTERM is never held up by it.
 TEST(WorkerPoolTest, ACloseDoesNotWaitForAStuckJobAndTheJoinIsBounded) {
+    uchet_test::FakeEnv env;
     Gate gate;
-    web::WorkerPool pool(1, 1);
+    web::WorkerPool pool(env, 1, 1);
     EXPECT_TRUE(pool.submit(gate.job()));
     ASSERT_TRUE(eventually([&] { return gate.started == 1; }));
     const auto held = std::make_shared<int>(0);
@@ -101,15 +106,16 @@ TEST(WorkerPoolTest, ACloseDoesNotWaitForAStuckJobAndTheJoinIsBounded) {
     EXPECT_FALSE(pool.submit([] {}));
     EXPECT_FALSE(pool.join(std::chrono::milliseconds(50))) << "the job still runs";
     gate.release();
-    EXPECT_TRUE(pool.join(std::chrono::seconds(10)));
+    EXPECT_TRUE(pool.join(std::chrono::seconds(60)));
     EXPECT_EQ(gate.finished, 1);
 }
 
 TEST(WorkerPoolTest, AJobThatThrowsIsJournalledAndTheWorkerTakesTheNextJob) {
+    uchet_test::FakeEnv env;
     std::atomic<int> ran{0};
     testing::internal::CaptureStderr();
     {
-        web::WorkerPool pool(1, 4);
+        web::WorkerPool pool(env, 1, 4);
         EXPECT_TRUE(pool.submit([] { throw std::runtime_error("the share went away"); }));
         EXPECT_TRUE(pool.submit([] { throw 42; }));
         EXPECT_TRUE(pool.submit([&ran] { ++ran; }));
@@ -125,56 +131,61 @@ TEST(WorkerPoolTest, AJobThatThrowsIsJournalledAndTheWorkerTakesTheNextJob) {
 
 // Both workers stuck on a hung share: a job waiting past its deadline is taken out of the
 // queue and expired by the pool's timer, not by a worker, and its place in the queue is free.
+// The deadline is on the pool's clock: nothing expires until that clock passes it.
 TEST(WorkerPoolTest, AJobWaitingPastItsDeadlineIsExpiredWhileEveryWorkerIsStuck) {
     using namespace std::chrono_literals;
+    uchet_test::FakeEnv env;
     Gate gate;
-    web::WorkerPool pool(2, 3);
+    web::WorkerPool pool(env, 2, 3);
     ASSERT_TRUE(pool.submit(gate.job()));
     ASSERT_TRUE(pool.submit(gate.job()));
     ASSERT_TRUE(eventually([&] { return gate.started == 2; }));
     std::atomic<int> ran{0}, expired{0};
     std::atomic<std::thread::id> expiredOn{};
-    const auto queuedAt = std::chrono::steady_clock::now();
-    std::atomic<std::int64_t> expiredAfterMs{0};
+    const auto deadline = env.steadyNow() + 10s;
+    std::atomic<bool> expiredInTime{false};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(pool.submit([&] { ++ran; }, queuedAt + 200ms,
+        ASSERT_TRUE(pool.submit([&] { ++ran; }, deadline,
                                 [&] {
-                                    expiredAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                         std::chrono::steady_clock::now() - queuedAt)
-                                                         .count();
+                                    expiredInTime = env.steadyNow() >= deadline;
                                     expiredOn = std::this_thread::get_id();
                                     ++expired;
                                 }));
     }
     EXPECT_FALSE(pool.submit([] {})) << "the queue is full";
+    env.advance(9s);
+    std::this_thread::sleep_for(300ms);  // longer than the timer's look: it has seen the clock
+    EXPECT_EQ(expired, 0) << "a second before the deadline";
+    env.advance(1s);
     ASSERT_TRUE(eventually([&] { return expired == 3; }));
-    EXPECT_GE(expiredAfterMs.load(), 200);
+    EXPECT_TRUE(expiredInTime);
     EXPECT_NE(expiredOn.load(), std::this_thread::get_id());
     EXPECT_EQ(gate.finished, 0) << "the workers are still stuck";
-    EXPECT_TRUE(pool.submit([&] { ++ran; }, std::chrono::steady_clock::now() + 1h, [&] { ++expired; }))
+    EXPECT_TRUE(pool.submit([&] { ++ran; }, env.steadyNow() + 1h, [&] { ++expired; }))
         << "their places in the queue are free";
     gate.release();
     ASSERT_TRUE(eventually([&] { return ran == 1; }));
     EXPECT_EQ(expired, 3);
     pool.close();
-    EXPECT_TRUE(pool.join(std::chrono::seconds(5)));
+    EXPECT_TRUE(pool.join(std::chrono::seconds(60)));
 }
 
-// A job a worker takes before its deadline runs, and is not expired afterwards.
+// A job a worker takes before its deadline runs, and is not expired afterwards, however long
+// it runs past it.
 TEST(WorkerPoolTest, AJobTakenInTimeRunsAndIsNeverExpired) {
     using namespace std::chrono_literals;
-    web::WorkerPool pool(1, 2);
-    std::atomic<int> ran{0}, expired{0};
-    ASSERT_TRUE(pool.submit(
-        [&] {
-            std::this_thread::sleep_for(300ms);  // longer than its own deadline, once started
-            ++ran;
-        },
-        std::chrono::steady_clock::now() + 100ms, [&] { ++expired; }));
-    ASSERT_TRUE(eventually([&] { return ran == 1; }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(expired, 0);
+    uchet_test::FakeEnv env;
+    web::WorkerPool pool(env, 1, 2);
+    Gate gate;
+    std::atomic<int> expired{0};
+    ASSERT_TRUE(pool.submit(gate.job(), env.steadyNow() + 1s, [&] { ++expired; }));
+    ASSERT_TRUE(eventually([&] { return gate.started == 1; }));
+    env.advance(1h);                     // long past its deadline while it runs
+    std::this_thread::sleep_for(300ms);  // longer than the timer's look
+    gate.release();
+    ASSERT_TRUE(eventually([&] { return gate.finished == 1; }));
     pool.stop();
+    EXPECT_EQ(expired, 0);
 }
 
 }  // namespace

@@ -208,6 +208,21 @@ TEST_F(WindowManagerTest, TheMenuItemBringsAMinimisedDialogBack) {
     EXPECT_EQ(wmState(form()), "Normal");
 }
 
+// Where openbox puts the box, frame and all: off the board, so that no figure is hidden while
+// it waits.
+TEST_F(WindowManagerTest, AnErrorBoxStandsOffTheBoardsFigures) {
+    failing_.failure = "Table does not exist.";
+    form().TimerTimer();
+    QMessageBox* box = form().errorBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    ASSERT_TRUE(waitFor([&] { return wmState(*box) == "Normal"; }));
+    const QRect boxFrame = outerFrame(*box), board = outerFrame(form());
+    EXPECT_FALSE(boxFrame.intersects(board))
+        << "box " << boxFrame.x() << "," << boxFrame.y() << " " << boxFrame.width() << "x" << boxFrame.height()
+        << ", board " << board.x() << "," << board.y() << " " << board.width() << "x" << board.height();
+}
+
 TEST_F(WindowManagerTest, AMinimisedErrorBoxLeavesTheBoardOnTheScreen) {
     failing_.failure = "TableUchet: Field 'COUNT' not found";
     form().TimerTimer();

@@ -1,10 +1,11 @@
 #include "directory_check.h"
 
-#include <cctype>
 #include <stdexcept>
 #include <string>
 
+#include "core/ascii.h"
 #include "core/path_text.h"
+
 #include "line_table_writer.h"
 #include "production_model.h"
 
@@ -20,7 +21,7 @@ bool isLineTableName(const std::string& name, const std::string& prefix) {
     for (std::size_t i = prefix.size(); i < prefix.size() + kYearDigits; ++i)
         if (name[i] < '0' || name[i] > '9') return false;
     for (std::size_t i = 0; i < suffix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - suffix.size() + i])) != suffix[i]) return false;
+        if (uchet::asciiLower(name[name.size() - suffix.size() + i]) != suffix[i]) return false;
     return true;
 }
 

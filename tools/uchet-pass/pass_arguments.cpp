@@ -2,6 +2,8 @@
 
 #include "cli/data_and_window_options.h"
 #include "cli/now_option.h"
+#include "core/minute_of_day.h"
+#include "stats/daily_pause.h"
 
 namespace uchet_pass {
 
@@ -15,21 +17,25 @@ constexpr const char* kDescription =
     "the production board over the two line tables, writing every label the board would set.\n"
     "It never writes to the data directory.\n";
 
-constexpr const char* kEpilogue =
-    "Output:\n"
-    "  One line per label written, in the order written: the label's name, a TAB and its\n"
-    "  text. An error while loading the volumes or tariffs is shown on stderr and the pass\n"
-    "  goes on with what was loaded.\n"
-    "\n"
-    "Exit status:\n"
-    "  0 when the pass ran (the daily pause from 7:00 to 7:30 included), 1 when it ended\n"
-    "  with an error (its message on stderr; the labels written before it stay on stdout),\n"
-    "  2 for a bad command line.\n";
+std::string epilogue() {
+    return "Output:\n"
+           "  One line per label written, in the order written: the label's name, a TAB and its\n"
+           "  text. An error while loading the volumes or tariffs is shown on stderr and the pass\n"
+           "  goes on with what was loaded.\n"
+           "\n"
+           "Exit status:\n"
+           "  0 when the pass ran (the daily pause from " +
+           uchet::minuteText(uchet::minuteOfDay(stats::kDailyPauseStart)) + " to " +
+           uchet::minuteText(uchet::minuteOfDay(stats::kDailyPauseEnd)) +
+           " included), 1 when it\n"
+           "  ended with an error (its message on stderr; the labels written before it stay on\n"
+           "  stdout), 2 for a bad command line.\n";
+}
 
 }  // namespace
 
 cli::CommandLine passCommandLine(PassArguments& arguments) {
-    cli::CommandLine commandLine("uchet-pass", kSynopsis, kDescription, kEpilogue);
+    cli::CommandLine commandLine("uchet-pass", kSynopsis, kDescription, epilogue());
     cli::addDataOption(commandLine, arguments.dataDirectory);
     cli::addNowOption(commandLine, arguments.now);
     cli::addWindowOptions(commandLine, arguments.fromText, arguments.toText);

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "cli/command_line.h"
 #include "core/clock.h"
+#include "core/config_home.h"
 #include "core/path_text.h"
 #include "core/shown_text.h"
 #include "engine/open_data.h"
@@ -31,6 +33,14 @@ int main(int argc, char** argv) {
         }))
         return *status;
 
+    history::StatementParties parties;
+    try {
+        parties = history::statementParties(arguments.statement, uchet::userSettingsFile());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "uchet-report: %s\n", uchet::shownText(e.what(), uchet::LineBreaks::Kept).c_str());
+        return cli::kExitUsage;
+    }
+
     uchet::SystemClock systemClock;
     uchet::FixedClock fixedClock(arguments.now.value_or(uchet::LocalDateTime{}));
     uchet::Clock& clock = arguments.now ? static_cast<uchet::Clock&>(fixedClock) : systemClock;
@@ -44,6 +54,7 @@ int main(int argc, char** argv) {
     std::optional<history::Report> report;
     try {
         report = history::readReport(data.directory, data.lists, arguments.request(), clock.now());
+        report->parties = parties;
     } catch (const std::exception& e) {
         return fail(e.what());  // the tables' message, as the pass words it
     }

@@ -2,6 +2,7 @@
 
 #include "cli/data_and_window_options.h"
 #include "cli/now_option.h"
+#include "cli/statement_options.h"
 #include "core/instant_text.h"
 
 namespace uchet_report {
@@ -11,7 +12,9 @@ namespace {
 constexpr const char* kSynopsis =
     "uchet-report --from-date YYYY-MM-DD --to-date YYYY-MM-DD [--shift HH:MM-HH:MM]\n"
     "                    [--format text|csv|json|xlsx] [--output FILE] [--data DIR]\n"
-    "                    [--now \"YYYY-MM-DD HH:MM:SS.mmm\"]";
+    "                    [--now \"YYYY-MM-DD HH:MM:SS.mmm\"] [--executor TEXT] [--customer TEXT]\n"
+    "                    [--basis TEXT] [--vat TEXT] [--prepared-by TEXT] [--checked-by TEXT]\n"
+    "                    [--number TEXT] [--settings FILE]";
 
 constexpr const char* kDescription =
     "Prints the figures of past shifts, one row per line and day: what the production board\n"
@@ -41,7 +44,13 @@ constexpr const char* kEpilogue =
     "\n"
     "Exit status:\n"
     "  0 when the report was written, 1 when the tables could not be read or the file not\n"
-    "  written (the message on stderr), 2 for a bad command line.\n";
+    "  written (the message on stderr), 2 for a bad command line or a settings file that\n"
+    "  cannot be read.\n"
+    "\n"
+    "The statement's parties and signers come from [statement] of\n"
+    "$XDG_CONFIG_HOME/uchet/uchet.ini (executor=, customer=, basis=, vat=, prepared-by=,\n"
+    "checked-by=, number=); an option sets one for this report instead. Those not set are left\n"
+    "out (the signers' lines stay blank to be filled in by hand).\n";
 
 uchet::CalendarDate dateValue(const std::string& option, const std::string& value) {
     const auto date = uchet::readIsoDate(value);
@@ -57,7 +66,8 @@ cli::CommandLine reportCommandLine(ReportArguments& arguments) {
                        [&arguments](const std::string& v) { arguments.fromDate = dateValue("--from-date", v); });
     commandLine.option("--to-date", "YYYY-MM-DD", "the last day whose shift is shown (at most 400 days in all)",
                        [&arguments](const std::string& v) { arguments.toDate = dateValue("--to-date", v); });
-    commandLine.option("--shift", "HH:MM-HH:MM", "the shift window, From-To (default 08:00-20:30)",
+    commandLine.option("--shift", "HH:MM-HH:MM",
+                       "the shift window, From-To (default " + history::ShiftHours{}.text() + ")",
                        [&arguments](const std::string& v) {
                            const auto shift = history::readShift(v);
                            if (!shift) throw cli::UsageError("--shift: '" + v + "' is not a window HH:MM-HH:MM");
@@ -85,6 +95,7 @@ cli::CommandLine reportCommandLine(ReportArguments& arguments) {
     cli::addNowOption(commandLine, arguments.now,
                       "report as at this local instant instead of the real clock, as \"YYYY-MM-DD HH:MM:SS\"; "
                       "milliseconds (\".mmm\") may follow");
+    cli::addStatementOptions(commandLine, arguments.statement);
     return commandLine;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "history/history.h"
+#include "history/statement.h"
 
 namespace uchet_report {
 
@@ -17,6 +18,7 @@ struct ReportArguments {
     std::optional<std::string> dataDirectory;
     std::optional<std::string> output;        // the file to write instead of stdout
     std::optional<uchet::LocalDateTime> now;  // the instant to report at, instead of the clock's
+    history::StatementOptions statement;      // over [statement] of uchet.ini
 
     history::HistoryRequest request() const { return {*fromDate, *toDate, shift}; }
 };

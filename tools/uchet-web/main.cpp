@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,10 @@
 #include "web/access_log.h"
 #include "web/board_store.h"
 #include "cli/version.h"
+#include "core/env.h"
 #include "core/clock.h"
+#include "core/config_home.h"
+#include "core/shown_text.h"
 #include "core/journal.h"
 #include "web/pass_source.h"
 #include "web/program_name.h"
@@ -51,29 +55,28 @@ void writeJournalLine(const std::string& line) {
 }
 
 // A start-up warning, with its priority for the journal.
-void warn(const std::string& message) {
-    writeJournalLine(uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
-                                        {uchet::Priority::Warning, "warning: " + message}));
+void warn(uchet::Env& env, const std::string& message) {
+    writeJournalLine(
+        uchet::journalLine(web::kProgramName, env.localNow(), {uchet::Priority::Warning, "warning: " + message}));
 }
 
-void runPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
-    using clock = std::chrono::steady_clock;
-    auto next = clock::now() + std::chrono::milliseconds(refreshMs);
+void runPasses(uchet::Env& env, web::PassSource& source, web::BoardStore& store, int refreshMs) {
+    auto next = env.steadyNow() + std::chrono::milliseconds(refreshMs);
     while (true) {
         if (!store.waitUntil(next)) return;
         const auto runOne = [&](const web::WindowTexts& window) {
             const auto previous = store.current(window);
             store.publish(window, web::nextState(previous.get(), source.run(window), refreshMs));
         };
-        if (clock::now() >= next) {
+        if (env.steadyNow() >= next) {
             for (const web::WindowTexts& window : store.windowsToRun()) runOne(window);
             next += std::chrono::milliseconds(refreshMs);
             // Behind by more than a period (a long pass, a suspended machine): one pass, not a burst.
-            if (next < clock::now()) next = clock::now() + std::chrono::milliseconds(refreshMs);
+            if (next < env.steadyNow()) next = env.steadyNow() + std::chrono::milliseconds(refreshMs);
         }
         // New windows one at a time, each address in turn, until a pass falls due again: a
         // client asking new windows without end keeps this thread busy, not the others waiting.
-        while (clock::now() < next) {
+        while (env.steadyNow() < next) {
             const auto window = store.nextPending();
             if (!window) break;
             runOne(*window);
@@ -90,6 +93,20 @@ int main(int argc, char** argv) {
         return *status;
     }
 
+    // The machine's clocks, or with --now a wall clock started at that instant: every part of
+    // the service reads this one.
+    std::optional<uchet::StartedAtEnv> startedAt;
+    if (options.now) startedAt.emplace(uchet::systemEnv(), *options.now);
+    uchet::Env& env = startedAt ? static_cast<uchet::Env&>(*startedAt) : uchet::systemEnv();
+
+    history::StatementParties parties;
+    try {
+        parties = history::statementParties(options.statement, uchet::userSettingsFile());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", commandLine.refusal(uchet::shownText(error.what())).c_str());
+        return cli::kExitUsage;
+    }
+
     web::AccessToken token;
     if (options.tokenFile) {
         try {
@@ -103,27 +120,30 @@ int main(int argc, char** argv) {
     std::optional<web::AccessLog> accessLog;
     if (options.accessLog) {
         try {
-            accessLog.emplace(*options.accessLog, token.required() ? token.value() : std::string(), writeJournalLine);
+            accessLog.emplace(env, *options.accessLog, token.required() ? token.value() : std::string(),
+                              writeJournalLine);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", commandLine.refusal(error.what()).c_str());
             return cli::kExitUsage;
         }
     }
 
-    web::BoardStore store({options.fromText, options.toText});
+    web::BoardStore store({options.fromText, options.toText}, env);
     web::Site site{store,
+                   env,
                    token,
                    cli::kVersion,
                    options.refreshMs,
                    readWholeFile(kTahomaRegularFile),
                    readWholeFile(kTahomaBoldFile)};
     site.dataDirectory = options.dataDirectory;
+    site.parties = parties;
     web::RefusedConnections refusedConnections;
     site.refusedConnections = &refusedConnections;
     site.accessLog = accessLog ? &*accessLog : nullptr;
     if (!site.servesFonts()) {
-        warn(std::string("the Tahoma-metric fonts ") + kTahomaRegularFile + " and " + kTahomaBoldFile +
-             " are missing (package fonts-wine); pages fall back to the browser's sans");
+        warn(env, std::string("the Tahoma-metric fonts ") + kTahomaRegularFile + " and " + kTahomaBoldFile +
+                      " are missing (package fonts-wine); pages fall back to the browser's sans");
     }
 
     boost::asio::io_context io(1);
@@ -137,14 +157,14 @@ int main(int argc, char** argv) {
                        accessLog ? &*accessLog : nullptr);
     } catch (const std::exception& error) {
         writeJournalLine(
-            uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
+            uchet::journalLine(web::kProgramName, env.localNow(),
                                {uchet::Priority::Error, "cannot listen on " + options.listenAddress + ":" +
                                                             std::to_string(options.listenPort) + ": " + error.what()}));
         return kExitCannotServe;
     }
     if (!isLoopback(address) && !token.required()) {
-        warn("listening on " + options.listenAddress +
-             " without --token-file: anyone who can reach this address sees the board");
+        warn(env, "listening on " + options.listenAddress +
+                      " without --token-file: anyone who can reach this address sees the board");
     }
 
     // Caught from here on, so that a stop during the first pass is clean too.
@@ -160,11 +180,17 @@ int main(int argc, char** argv) {
         });
 
     // As at the board's start-up: the reference tables once, then a first pass before serving.
-    web::PassSource source(options.dataDirectory);
+    web::PassSource source(env, options.dataDirectory);
     source.setJournal(store.defaultWindow(),
                       [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); });
     source.loadReferenceLists();
-    store.publish(store.defaultWindow(), web::nextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
+    // A restart does not call a dead logger back: the lines' standing when the last window
+    // closed, from the tables, is where the first pass starts from.
+    const std::optional<web::PassSnapshot> windowEnd = source.runAtLastWindowEnd(store.defaultWindow());
+    const std::optional<web::BoardState> standing =
+        windowEnd ? std::optional(web::standingAtWindowEnd(*windowEnd)) : std::nullopt;
+    store.publish(store.defaultWindow(), web::nextState(standing ? &*standing : nullptr,
+                                                        source.run(store.defaultWindow()), options.refreshMs));
 
     server->start();
     const auto endpoint = server->localEndpoint();
@@ -176,15 +202,15 @@ int main(int argc, char** argv) {
     std::promise<void> passesEnded;
     std::future<void> passesDone = passesEnded.get_future();
     std::thread passes([&] {
-        runPasses(source, store, options.refreshMs);
+        runPasses(env, source, store, options.refreshMs);
         passesEnded.set_value();
     });
     io.run();
     store.stop();
     // One bound for the whole stop: the history workers, then the pass under way.
     const auto deadline = std::chrono::steady_clock::now() + kStopBound;
-    const auto endStuck = [](const char* what) {
-        const std::string line = uchet::journalLine(web::kProgramName, uchet::SystemClock().now(),
+    const auto endStuck = [&env](const char* what) {
+        const std::string line = uchet::journalLine(web::kProgramName, env.localNow(),
                                                     {uchet::Priority::Error,
                                                      std::string("stopping: ") + what + " did not end within " +
                                                          std::to_string(kStopBound.count()) + " s; ending without it"});

@@ -7,7 +7,6 @@
 #include <string>
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -34,7 +33,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
           hosts(std::move(names)),
           limits(bounds),
           accessLog(log),
-          workers(bounds.tableWorkers, bounds.tableQueue) {
+          workers(served.env, bounds.tableWorkers, bounds.tableQueue) {
         acceptor.open(endpoint.protocol());
         acceptor.set_option(asio::socket_base::reuse_address(true));
         acceptor.bind(endpoint);
@@ -168,7 +167,7 @@ private:
     void onRead(beast::error_code error) {
         leaveWaiting();
         if (evicted_) return;  // closed already
-        answering_ = {std::chrono::steady_clock::now(), "-", "-", 0, 0};
+        answering_ = {server_->site.env.steadyNow(), "-", "-", 0, 0};
         if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::eof ||
             error == asio::error::connection_reset || error == asio::error::operation_aborted) {
             close();
@@ -222,7 +221,7 @@ private:
     // is stuck on a hung share.
     void toWorker(OwnedRequest request, bool keepAlive) {
         const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(server_->limits.tableQueueWaitSeconds);
+            server_->site.env.steadyNow() + std::chrono::seconds(server_->limits.tableQueueWaitSeconds);
         auto job = [self = shared_from_this(), request, keepAlive]() mutable {
             HttpResponse response;
             try {
@@ -275,7 +274,7 @@ private:
 
     void onWrite(beast::error_code error) {
         if (server_->accessLog) {
-            const auto taken = std::chrono::steady_clock::now() - answering_.started;
+            const auto taken = server_->site.env.steadyNow() - answering_.started;
             server_->accessLog->write({address_, answering_.method, answering_.target, answering_.status,
                                        error ? 0 : answering_.bytes,
                                        std::chrono::duration_cast<std::chrono::microseconds>(taken)});
@@ -313,7 +312,7 @@ private:
     // exchange under way.
     std::string address_;
     struct Answering {
-        std::chrono::steady_clock::time_point started;
+        uchet::Env::SteadyTime started;
         std::string method, target;
         unsigned status = 0;
         std::size_t bytes = 0;

@@ -5,6 +5,8 @@
 #include <boost/asio/ip/address.hpp>
 
 #include "cli/data_and_window_options.h"
+#include "cli/now_option.h"
+#include "cli/statement_options.h"
 #include "cli/whole_number.h"
 
 namespace web {
@@ -12,7 +14,10 @@ namespace {
 
 constexpr const char* kSynopsis =
     "uchet-web [--data DIR] [--listen ADDR:PORT] [--from HH:MM] [--to HH:MM] [--token-file FILE]\n"
-    "                 [--allow-host NAME]... [--connections-per-address N] [--access-log FILE|-]";
+    "                 [--allow-host NAME]... [--connections-per-address N] [--access-log FILE|-]\n"
+    "                 [--now \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "                 [--executor TEXT] [--customer TEXT] [--basis TEXT] [--vat TEXT]\n"
+    "                 [--prepared-by TEXT] [--checked-by TEXT] [--number TEXT] [--settings FILE]";
 
 constexpr const char* kDescription =
     "Serves the production board as a read-only web page, and its figures as JSON and as\n"
@@ -107,6 +112,14 @@ cli::CommandLine webCommandLine(WebOptions& options) {
                            }
                            options.connectionsPerAddress = *number;
                        });
+    cli::addNowOption(commandLine, options.now,
+                      "start the service's clock at this local instant, as \"YYYY-MM-DD HH:MM:SS\" "
+                      "(\".mmm\" may follow), and let it run on in real time from there: the passes, the "
+                      "board's instant, the history's current month and running shift and the access "
+                      "log read it (for tests and demonstrations)");
+    // The statements' parties, as uchet-report takes them; a service reads them with --settings
+    // /etc/uchet/uchet.ini, as it has no home of its own.
+    cli::addStatementOptions(commandLine, options.statement);
     return commandLine;
 }
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "core/calendar.h"
+#include "stats/window_texts.h"
+#include "history/statement.h"
 
 namespace web {
 
@@ -13,13 +16,16 @@ struct WebOptions {
     std::optional<std::string> dataDirectory;  // instead of the alias Tolm
     std::string listenAddress = "127.0.0.1";
     unsigned short listenPort = 8080;
-    std::string fromText = "08:00";
-    std::string toText = "20:30";
+    std::string fromText{stats::kDefaultFromText};  // the board's dialog's initial texts
+    std::string toText{stats::kDefaultToText};
     std::optional<std::string> tokenFile;
     std::optional<std::string> accessLog;   // a file, or "-" for standard error; none by default
     int refreshMs = 60000;                  // one pass a minute
     std::vector<std::string> allowedHosts;  // --allow-host: names besides the service's own
     std::size_t connectionsPerAddress = 32;
+    // --now: the service's clock starts at this local instant and runs on from there.
+    std::optional<uchet::LocalDateTime> now;
+    history::StatementOptions statement;  // over [statement] of uchet.ini
 };
 
 // uchet-web's command line on the shared parser; the values land in `options`.
