@@ -101,7 +101,8 @@ TEST_F(PassSourceTest, TheStandingAtStartIsJudgedAtTheLastWindowsEnd) {
         ASSERT_TRUE(end->quietness[0]);
         EXPECT_TRUE(end->quietness[0]->quiet);
         ASSERT_FALSE(journal.empty());
-        EXPECT_TRUE(journal.front().starts_with("<4>uchet-web: " + uchet::journalDate(c.judgedAt->date)))
+        EXPECT_TRUE(journal.front().starts_with(std::string(uchet::journalPrefix(uchet::Priority::Warning)) +
+                                                "uchet-web: " + uchet::journalDate(c.judgedAt->date)))
             << journal.front();
     }
 }
