@@ -46,7 +46,8 @@ struct PassSource::Parts {
     Parts(uchet::Env& machine, std::optional<std::string> dataDirectory)
         : env(machine),
           clock(machine),
-          engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(uchet::pathFromUtf8(*dataDirectory))
+          engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(
+                                                                 uchet::pathFromUtf8(*dataDirectory))
                                                            : std::nullopt,
                                              std::nullopt}) {}
     void write(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) const {
