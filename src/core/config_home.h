@@ -5,13 +5,23 @@
 
 namespace uchet {
 
-// The user's configuration directory as the XDG base directories have it: $XDG_CONFIG_HOME
-// when it is an absolute path, else ~/.config ($HOME/.config); nullopt when neither is set.
+// Where a user's settings live, the folder that holds uchet/: on POSIX as the XDG base
+// directories have it ($XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config), on
+// Windows %APPDATA%; nullopt when none is set. One implementation per platform
+// (config_home_posix.cpp, config_home_windows.cpp).
 std::optional<std::filesystem::path> userConfigDirectory();
 
-// The user's uchet.ini, $XDG_CONFIG_HOME/uchet/uchet.ini (by default ~/.config/uchet/uchet.ini):
-// the board's settings and the statement's parties; nullopt when there is no configuration
-// directory.
+// The settings for every user of the machine, the folder that holds uchet/: /etc on POSIX,
+// %ProgramData% on Windows (nullopt when it is not set).
+std::optional<std::filesystem::path> systemConfigDirectory();
+
+// How the help names both folders of uchet/ for the platform.
+extern const char* const kUserConfigWords;    // "~/.config/uchet" ($XDG_CONFIG_HOME/uchet when set)
+extern const char* const kSystemConfigWords;  // "/etc/uchet"
+
+// The user's uchet.ini, $XDG_CONFIG_HOME/uchet/uchet.ini (by default ~/.config/uchet/uchet.ini;
+// %APPDATA%\uchet\uchet.ini on Windows): the board's settings and the statement's parties;
+// nullopt when there is no configuration directory.
 std::optional<std::filesystem::path> userSettingsFile();
 
 }  // namespace uchet

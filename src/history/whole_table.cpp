@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/path_text.h"
 #include "dbf/error.h"
 
 namespace history {
@@ -72,14 +73,14 @@ nanoseconds quietBefore(const dbf::FileState& state) {
 }
 
 [[noreturn]] void countsDisagree(const dbf::TableFile& file, const std::string& what) {
-    throw dbf::Error("Table file holds " + what + " records than its header counts.\nFile: " + file.path().string() +
+    throw dbf::Error("Table file holds " + what + " records than its header counts.\nFile: " + uchet::utf8Of(file.path()) +
                      "\nByte " + std::to_string(kCountAt) + ": the header counts " +
                      std::to_string(file.headerRecordCount()) + " records; the file holds " +
                      std::to_string(file.wholeRecords()) + " whole records");
 }
 
 [[noreturn]] void changed(const std::filesystem::path& path) {
-    throw dbf::Error("Table changed while it was read.\nFile: " + path.string() +
+    throw dbf::Error("Table changed while it was read.\nFile: " + uchet::utf8Of(path) +
                      "\nIt changed again while it was read once more (rewritten in place?); nothing was taken from it");
 }
 

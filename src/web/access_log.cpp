@@ -1,9 +1,5 @@
 #include "web/access_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
@@ -15,6 +11,7 @@
 #include "web/web_request.h"
 #include "web/texts.h"
 #include "core/journal.h"
+#include "web/log_file.h"
 #include "web/program_name.h"
 
 namespace web {
@@ -176,44 +173,20 @@ std::string accessLogLine(const AccessRecord& record, uchet::Env& env, uchet::En
     return line;
 }
 
-namespace {
-
-// The file opened for appending; -1 with errno set when it cannot be, or (errno 0) when it is
-// not a regular file.
-int openForAppending(const std::string& path) {
-    // O_NONBLOCK only so that a FIFO in its place cannot hang the start; refused below.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0640);
-    if (fd < 0) return -1;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        errno = 0;
-        return -1;
-    }
-    fcntl(fd, F_SETFL, O_APPEND);
-    return fd;
-}
-
-std::string openProblem(const std::string& path) {
-    return errno == 0 ? "'" + path + "' is not a regular file" : "cannot open '" + path + "': " + std::strerror(errno);
-}
-
-}  // namespace
-
 AccessLog::AccessLog(uchet::Env& env, const std::string& path, std::string token, Journal journal)
     : env_(env), path_(path), token_(std::move(token)), journal_(std::move(journal)) {
     if (path == "-") {
-        fd_ = STDERR_FILENO;
+        fd_ = log_file::standardError();
         return;
     }
-    fd_ = openForAppending(path);
-    if (fd_ < 0) throw std::runtime_error("--access-log: " + openProblem(path));
+    std::string problem;
+    fd_ = log_file::openForAppending(path, problem);
+    if (fd_ == log_file::kNone) throw std::runtime_error("--access-log: " + problem);
     owned_ = true;
 }
 
 AccessLog::~AccessLog() {
-    if (owned_ && fd_ >= 0) ::close(fd_);
+    if (owned_ && fd_ != log_file::kNone) log_file::close(fd_);
 }
 
 void AccessLog::say(int priority, const std::string& message) const {
@@ -224,12 +197,13 @@ void AccessLog::say(int priority, const std::string& message) const {
 
 void AccessLog::reopen() {
     if (!owned_) return;
-    const int fd = openForAppending(path_);
-    if (fd < 0) {
-        say(static_cast<int>(uchet::Priority::Warning), openProblem(path_) + "; writing on to the file it had");
+    std::string problem;
+    const log_file::File fd = log_file::openForAppending(path_, problem);
+    if (fd == log_file::kNone) {
+        say(static_cast<int>(uchet::Priority::Warning), problem + "; writing on to the file it had");
         return;
     }
-    ::close(fd_);
+    log_file::close(fd_);
     fd_ = fd;
     lineOpen_ = false;  // a new file: what was cut stays in the old one
 }
@@ -262,14 +236,10 @@ void AccessLog::write(const AccessRecord& record) {
 
 void AccessLog::writeLine(const std::string& line) {
     std::size_t written = 0;
-    int error = 0;
+    std::string error;
     while (written < line.size()) {
-        const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
+        const std::int64_t n = log_file::append(fd_, line.data() + written, line.size() - written, error);
+        if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
     if (written == line.size()) {
@@ -285,16 +255,14 @@ void AccessLog::writeLine(const std::string& line) {
     ++lostSinceFailing_;
     if (written > 0) {
         // Half a line: taken back off the end, or the next line begins on a line of its own.
-        struct stat status {};
-        const bool takenBack = owned_ && fstat(fd_, &status) == 0 && status.st_size >= static_cast<off_t>(written) &&
-                               ::ftruncate(fd_, status.st_size - static_cast<off_t>(written)) == 0;
+        const bool takenBack = owned_ && log_file::takeBack(fd_, written);
         lineOpen_ = !takenBack;
     }
     if (!failing_) {
         failing_ = true;
         lostSinceFailing_ = 1;
         say(static_cast<int>(uchet::Priority::Warning),
-            "cannot write to '" + path_ + "': " + std::strerror(error) +
+            "cannot write to '" + path_ + "': " + error +
                 "; its lines are lost until it can be written again (counted in uchet_access_log_write_errors_total)");
     }
 }

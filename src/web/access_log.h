@@ -89,7 +89,7 @@ private:
     Journal journal_;
     // The file and what its writing keeps, down to lastLeftOut_: unguarded, touched only by
     // write() and reopen(), both on one thread (uchet-web's I/O thread).
-    int fd_ = -1;
+    std::intptr_t fd_ = -1;  // a log_file::File
     bool owned_ = false;
     bool failing_ = false;  // the last write failed
     std::uint64_t lostSinceFailing_ = 0;

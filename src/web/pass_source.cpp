@@ -4,6 +4,7 @@
 
 #include "core/env.h"
 #include "core/minute_of_day.h"
+#include "core/path_text.h"
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
@@ -45,7 +46,8 @@ struct PassSource::Parts {
     Parts(uchet::Env& machine, std::optional<std::string> dataDirectory)
         : env(machine),
           clock(machine),
-          engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(*dataDirectory)
+          engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(
+                                                                 uchet::pathFromUtf8(*dataDirectory))
                                                            : std::nullopt,
                                              std::nullopt}) {}
     void write(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) const {

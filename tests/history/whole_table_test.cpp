@@ -8,12 +8,16 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <utility>
+#include <string_view>
 
+#include "core/path_text.h"
 #include "dbf/error.h"
 #include "fake_env.h"
+#include "dbf/read_only_file.h"
 #include "fixture_tables.h"
 #include "history/history.h"
 #include "history/whole_table.h"
@@ -135,7 +139,7 @@ Reads readWith(const std::filesystem::path& path, const std::function<void(int)>
 }
 
 std::string changedMessage(const std::filesystem::path& path) {
-    return "Table changed while it was read.\nFile: " + path.string() +
+    return "Table changed while it was read.\nFile: " + uchet::utf8Of(path) +
            "\nIt changed again while it was read once more (rewritten in place?); nothing was taken from it";
 }
 
@@ -233,8 +237,22 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
          [&](int) { copyOver(path, t.grown.substr(0, 40) + t.other.substr(40) + t.grown.substr(t.other.size())); }, -1,
          changed, nullptr, false},
     };
+    // Windows (Wine, and Windows without POSIX renames) refuses a rename over a file that is
+    // open, even one opened sharing delete: there a table is never replaced under a read.
+    const bool renamesOverOpenFiles = [&] {
+        std::ofstream(dir / "probe-a", std::ios::binary) << "a";
+        std::ofstream(dir / "probe-b", std::ios::binary) << "b";
+        const dbf::ReadOnlyFile held = dbf::ReadOnlyFile::open(dir / "probe-b");
+        std::error_code refused;
+        std::filesystem::rename(dir / "probe-a", dir / "probe-b", refused);
+        return !refused;
+    }();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!renamesOverOpenFiles && std::string_view(c.what).starts_with("replaced under its name")) {
+            std::cout << "[ not here ] " << c.what << ": this platform renames nothing over an open file\n";
+            continue;
+        }
         copyOver(path, t.first);
         if (c.longAlone) fixture::leftAlone(path);
         SleepingEnv env;
@@ -358,7 +376,7 @@ TEST(WholeTable, ATableWhoseCountIsWrongIsRefused) {
     const std::string whole = bytes(path);
     const std::size_t recordLength = (whole.size() - 1 - headerLength(whole)) / 1700;
     const auto refusal = [&](const std::string& what, int counted, int held) {
-        return "Table file holds " + what + " records than its header counts.\nFile: " + path.string() +
+        return "Table file holds " + what + " records than its header counts.\nFile: " + uchet::utf8Of(path) +
                "\nByte 4: the header counts " + std::to_string(counted) + " records; the file holds " +
                std::to_string(held) + " whole records";
     };
@@ -383,7 +401,7 @@ TEST(WholeTable, ATableWhoseCountIsWrongIsRefused) {
         copyOver(path, c.table);
         fixture::leftAlone(path);
         const auto pass = test_support::runProgram(UCHET_PASS_BINARY,
-                                                   {"--data", dir.path().string(), "--now", "2026-06-15 20:30:59.999"});
+                                                   {"--data", uchet::utf8Of(dir.path()), "--now", "2026-06-15 20:30:59.999"});
         EXPECT_EQ(pass.status, 0) << pass.err;
         EXPECT_NE(pass.out.find("\nLabelAll\t" + c.passPackets + "\n"), std::string::npos) << pass.out;
         EXPECT_EQ(readWith(path, [](int) {}).error, c.error);
@@ -393,7 +411,7 @@ TEST(WholeTable, ATableWhoseCountIsWrongIsRefused) {
         } catch (const std::exception& e) {
             EXPECT_EQ(e.what(), c.error);
         }
-        const auto report = test_support::runProgram(UCHET_REPORT_BINARY, {"--data", dir.path().string(), "--from-date",
+        const auto report = test_support::runProgram(UCHET_REPORT_BINARY, {"--data", uchet::utf8Of(dir.path()), "--from-date",
                                                                            "2026-06-15", "--to-date", "2026-06-15"});
         EXPECT_EQ(report.status, 1);
         EXPECT_EQ(report.out, "");

@@ -5,9 +5,6 @@
 // The child gets a bound (timeout(1), then a kill), so that a hang fails the test instead of
 // stalling the suite.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,47 +43,24 @@ inline std::string fileText(const std::filesystem::path& file) {
 struct EnvironmentChange {
     std::vector<std::string> without;
     std::vector<std::pair<std::string, std::string>> with;
+
+    // Whether the variable `name` is one the child goes without.
+    bool drops(const std::string& name) const {
+        for (const std::string& pattern : without) {
+            const bool prefix = !pattern.empty() && pattern.back() == '*';
+            if (prefix ? name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0 : name == pattern)
+                return true;
+        }
+        return false;
+    }
 };
 
-// env(1)'s arguments that make `change` of the caller's environment.
-inline std::string envArguments(const EnvironmentChange& change) {
-    std::string arguments;
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string entry = *variable;
-        const std::string name = entry.substr(0, entry.find('='));
-        for (const std::string& pattern : change.without) {
-            const bool prefix = !pattern.empty() && pattern.back() == '*';
-            if (prefix ? name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0 : name == pattern) {
-                arguments += " -u " + shellQuoted(name);
-                break;
-            }
-        }
-    }
-    for (const auto& [name, value] : change.with) arguments += " " + shellQuoted(name + "=" + value);
-    return arguments;
-}
-
-// The program gets at most `seconds`, then a TERM and, 5 s later, a KILL; a program stopped so
-// ends with status -1 and says so on its err. Its environment is the caller's, changed as
-// `environment` says.
-inline Outcome runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                          const EnvironmentChange& environment, int seconds = kProgramSeconds) {
-    fixture::TempDir capture("program-capture");
-    std::string command = "env" + envArguments(environment) + " timeout --kill-after=5 " + std::to_string(seconds) +
-                          " " + shellQuoted(program);
-    for (const auto& a : arguments) command += " " + shellQuoted(a);
-    command += " >" + shellQuoted((capture / "out").string()) + " 2>" + shellQuoted((capture / "err").string());
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = fileText(capture / "out");
-    outcome.err = fileText(capture / "err");
-    if (outcome.status == kTimedOutStatus || outcome.status == 128 + 9) {
-        outcome.status = -1;
-        outcome.err += "\n[" + program + " did not finish within " + std::to_string(seconds) + " s]\n";
-    }
-    return outcome;
-}
+// The program gets at most `seconds`, then a TERM and, 5 s later, a KILL (on Windows it is
+// ended at once); a program stopped so ends with status -1 and says so on its err. Its
+// environment is the caller's, changed as `environment` says. One implementation per platform
+// (run_program_posix.cpp, run_program_windows.cpp).
+Outcome runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const EnvironmentChange& environment, int seconds = kProgramSeconds);
 
 inline Outcome runProgram(const std::string& program, const std::vector<std::string>& arguments,
                           int seconds = kProgramSeconds) {

@@ -10,6 +10,8 @@
 
 #include "fake_env.h"
 #include "core/journal.h"
+#include "core/journal_prefix.h"
+#include "core/path_text.h"
 #include "fixture_tables.h"
 #include "web/pass_source.h"
 
@@ -36,7 +38,7 @@ protected:
 };
 
 TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoadedAreToldUntilTheyLoad) {
-    web::PassSource source(env_, dir_.path().string());
+    web::PassSource source(env_, uchet::utf8Of(dir_.path()));
     std::vector<std::string> journal;
     source.setJournal(window_, [&](const std::string& line) { journal.push_back(line); });
     const std::string missing = source.loadReferenceLists();  // no Volum.dbf yet
@@ -57,11 +59,13 @@ TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoade
     EXPECT_FALSE(second.referenceTablesError);
     EXPECT_FALSE(source.run(window_).referenceTablesError);
     ASSERT_GE(journal.size(), 2U);
-    EXPECT_TRUE(journal.front().starts_with("<3>uchet-web: ")) << journal.front();
+    EXPECT_TRUE(journal.front().starts_with(std::string(uchet::journalPrefix(uchet::Priority::Error)) + "uchet-web: "))
+        << journal.front();
     // The line's quiet notes aside, one note says the tables are loaded, and nothing else does.
     const auto notes = [&](const char* text) {
         return std::count_if(journal.begin(), journal.end(), [text](const std::string& line) {
-            return line.starts_with("<6>uchet-web: ") && line.find(text) != std::string::npos;
+            return line.starts_with(std::string(uchet::journalPrefix(uchet::Priority::Info)) + "uchet-web: ") &&
+                   line.find(text) != std::string::npos;
         });
     };
     EXPECT_EQ(notes(" Volum.dbf and Tarif.DBF are loaded now\n"), 1);
@@ -97,7 +101,8 @@ TEST_F(PassSourceTest, TheStandingAtStartIsJudgedAtTheLastWindowsEnd) {
         ASSERT_TRUE(end->quietness[0]);
         EXPECT_TRUE(end->quietness[0]->quiet);
         ASSERT_FALSE(journal.empty());
-        EXPECT_TRUE(journal.front().starts_with("<4>uchet-web: " + uchet::journalDate(c.judgedAt->date)))
+        EXPECT_TRUE(journal.front().starts_with(std::string(uchet::journalPrefix(uchet::Priority::Warning)) +
+                                                "uchet-web: " + uchet::journalDate(c.judgedAt->date)))
             << journal.front();
     }
 }
