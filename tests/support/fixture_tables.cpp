@@ -1,8 +1,5 @@
 #include "fixture_tables.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <atomic>
 #include <random>
 #include <stdexcept>
@@ -30,14 +27,6 @@ void writeLineTable(const std::filesystem::path& file, const std::vector<Minute>
     }
     dbfwrite::writeFile(file, dbfwrite::encodeTable(lineFields(8, withCount), records));
     leftAlone(file);
-}
-
-void leftAlone(const std::filesystem::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) throw std::runtime_error("cannot read the times of " + file.string());
-    const timespec times[2] = {{st.st_ctim.tv_sec + 7200, 0}, {0, UTIME_OMIT}};
-    if (::utimensat(AT_FDCWD, file.c_str(), times, 0) != 0)
-        throw std::runtime_error("cannot set the times of " + file.string());
 }
 
 void writeVolums(const std::filesystem::path& file, const std::vector<Volume>& rows) {

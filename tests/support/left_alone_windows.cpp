@@ -1,0 +1,27 @@
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "core/path_text.h"
+#include "fixture_tables.h"
+
+namespace fixture {
+
+// The last access time two hours past the change time, the last write time kept.
+void leftAlone(const std::filesystem::path& file) {
+    const HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + uchet::utf8Of(file));
+    FILE_BASIC_INFO times{};
+    const bool read = GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times);
+    if (read) {
+        times.LastAccessTime.QuadPart = times.ChangeTime.QuadPart + 7200LL * 10'000'000;
+        times.CreationTime.QuadPart = times.LastWriteTime.QuadPart = times.ChangeTime.QuadPart = 0;  // kept
+    }
+    const bool set = read && SetFileInformationByHandle(handle, FileBasicInfo, &times, sizeof times);
+    CloseHandle(handle);
+    if (!set) throw std::runtime_error("cannot set the times of " + uchet::utf8Of(file));
+}
+
+}  // namespace fixture
