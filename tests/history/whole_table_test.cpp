@@ -3,8 +3,6 @@
 // hold and tables rewritten under the read are refused, and the pass still reads what a cut
 // table holds. Every wait runs on the fake clock: no case depends on how busy the machine is.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -46,15 +44,7 @@ std::string bytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Sets the file's access time to `seconds` after 1970, its modification time left as it is.
-void setAccessed(const std::filesystem::path& path, std::int64_t seconds) {
-    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {0, UTIME_OMIT}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-// The file's times as a write leaves them: last read before the write (which the file systems
-// of the tests' temporary directories may not show at once under their own rules).
-void justWritten(const std::filesystem::path& path) { setAccessed(path, 1); }
+using fixture::justWritten;
 
 // Over the file in place, as cp does: truncated, then written from the start.
 void copyOver(const std::filesystem::path& path, const std::string& bytes) {
@@ -400,8 +390,8 @@ TEST(WholeTable, ATableWhoseCountIsWrongIsRefused) {
         SCOPED_TRACE(c.what);
         copyOver(path, c.table);
         fixture::leftAlone(path);
-        const auto pass = test_support::runProgram(UCHET_PASS_BINARY,
-                                                   {"--data", uchet::utf8Of(dir.path()), "--now", "2026-06-15 20:30:59.999"});
+        const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", uchet::utf8Of(dir.path()), "--now",
+                                                                       "2026-06-15 20:30:59.999"});
         EXPECT_EQ(pass.status, 0) << pass.err;
         EXPECT_NE(pass.out.find("\nLabelAll\t" + c.passPackets + "\n"), std::string::npos) << pass.out;
         EXPECT_EQ(readWith(path, [](int) {}).error, c.error);
@@ -411,8 +401,9 @@ TEST(WholeTable, ATableWhoseCountIsWrongIsRefused) {
         } catch (const std::exception& e) {
             EXPECT_EQ(e.what(), c.error);
         }
-        const auto report = test_support::runProgram(UCHET_REPORT_BINARY, {"--data", uchet::utf8Of(dir.path()), "--from-date",
-                                                                           "2026-06-15", "--to-date", "2026-06-15"});
+        const auto report =
+            test_support::runProgram(UCHET_REPORT_BINARY, {"--data", uchet::utf8Of(dir.path()), "--from-date",
+                                                           "2026-06-15", "--to-date", "2026-06-15"});
         EXPECT_EQ(report.status, 1);
         EXPECT_EQ(report.out, "");
         EXPECT_EQ(report.err, c.error + "\n");

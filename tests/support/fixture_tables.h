@@ -35,6 +35,9 @@ struct Minute {
 // a copy pausing between its writes, which the history watches until quiet first. The line
 // tables below are written so; a test of copies under way writes its own.
 void leftAlone(const std::filesystem::path& file);
+// The file's times as a write leaves them: last read before the write (which the file systems of
+// the tests' temporary directories may not show at once under their own rules).
+void justWritten(const std::filesystem::path& file);
 
 // A line table with a TIME of 8 characters, so that a minute may carry a longer time text.
 void writeLineTable(const std::filesystem::path& file, const std::vector<Minute>& minutes, bool withCount = true);
