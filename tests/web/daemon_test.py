@@ -390,7 +390,9 @@ class DaemonTest(unittest.TestCase):
         journal = [line for line in daemon.proc_stderr.decode().splitlines() if " 500 for " in line]
         self.assertEqual(len(journal), len(answers), journal)
         for route, line in zip(answers, journal):
-            self.assertTrue(line.startswith("<3>uchet-web: "), line)
+            # systemd's priority before it on Linux; Windows' lines have none.
+            self.assertTrue(line.startswith(("" if os.environ.get("UCHET_WINDOWS_PROGRAMS") else "<3>") + "uchet-web: "),
+                            line)
             self.assertIn(" 500 for GET %s: Table file holds fewer records than its header counts." % route, line)
         for route, (status, _, body) in answers.items():
             self.assertEqual(status, 500, route)
