@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -223,10 +224,11 @@ TEST_F(WindowRoomTest, ANewWindowsFirstPassComesInTurnByAddress) {
     for (int n = 0; n < 4; ++n) ask(nthWindow(n), "10.0.0.9");
     const web::WindowTexts manager{"07:35", "20:05"};
     ask(manager, "10.0.0.2");
-    EXPECT_EQ(store_.nextPending(), nthWindow(0));
-    EXPECT_EQ(store_.nextPending(), manager) << "before the flood's other three";
+    EXPECT_EQ(store_.nextPending(), manager) << "one new window before a client's four";
     store_.publish(manager, state_);
     EXPECT_TRUE(ask(manager, "10.0.0.2"));
+    EXPECT_EQ(store_.nextPending(), nthWindow(0));
+    EXPECT_EQ(store_.nextPending(), nthWindow(1));
 }
 
 TEST_F(WindowRoomTest, BehindOneAddressAWindowAskedAgainIsKeptBeforeThoseAskedOnce) {
@@ -301,6 +303,40 @@ TEST_F(WindowRoomTest, AnIpv6Slash64IsOneClient) {
     for (int n = 0; n < 64; ++n) ask(nthWindow(n), "2001:db8::" + std::to_string(n % 16 + 1));
     EXPECT_EQ(store_.windowsToRun().size(), 2 + web::BoardStore::kWindowsPerAddress);
     EXPECT_TRUE(ask(page, "::1"));
+}
+
+TEST_F(WindowRoomTest, APageStartingDuringAFloodFromSixteenAddressesGetsItsWindow) {
+    // Sixteen addresses ask random windows far faster than first passes are made (100 between two
+    // passes), each holding about one window as the page does; some of their windows come again
+    // after being dropped, as random ones drawn from 5,000 do. The page starts during the flood
+    // and asks its own once a second: the flood's addresses, bringing in new windows without end,
+    // give way before the page's single one, and its first pass comes in its turn.
+    const web::WindowTexts page{"07:35", "20:05"};
+    const auto hhmm = [](int minute) {
+        const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+        return two(minute / 60) + ":" + two(minute % 60);
+    };
+    std::minstd_rand chance(35);
+    int flood = 0;
+    const auto floodFor = [&](int asks) {
+        for (int i = 0; i < asks; ++i, ++flood) {
+            const int k = static_cast<int>(chance() % 5000);
+            ask({hhmm(k % 1440), hhmm(k / 1440)}, "10.0.1." + std::to_string(2 + flood % 16));
+            if (i % 100 == 99) {
+                if (const auto next = store_.nextPending()) store_.publish(*next, state_);
+            }
+        }
+    };
+    floodFor(400);
+    std::vector<bool> answered;
+    for (int poll = 0; poll < 20; ++poll) {
+        answered.push_back(ask(page, "10.0.0.1"));
+        floodFor(400);
+        env_.advance(std::chrono::milliseconds(980));
+    }
+    const auto first = std::find(answered.begin(), answered.end(), true);
+    EXPECT_LE(first - answered.begin(), 1) << "pending at its first poll at most";
+    EXPECT_EQ(std::count(first, answered.end(), false), 0) << "every poll after its first pass";
 }
 
 TEST_F(WindowRoomTest, BehindOneAddressAPageStartingDuringAFloodGetsItsWindow) {
