@@ -133,9 +133,16 @@ std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window, 
 }
 
 void BoardStore::makeRoomFor(const std::string& client) {
+    // The share a window counts in: its client's, or, once a page polls it (asked three times
+    // and more), its own, so that the pages behind one proxy address keep their windows beside
+    // each other and the windows that address brings in make room among themselves (a line
+    // break is in no address).
+    const auto shareOf = [](const WindowTexts& window, const Entry& entry) {
+        return entry.asks >= 3 ? "\n" + window.first + "\n" + window.second : entry.owner;
+    };
     std::map<std::string, std::size_t> held;
     for (const auto& [window, entry] : windows_) {
-        if (window != defaultWindow_) ++held[entry.owner];
+        if (window != defaultWindow_) ++held[shareOf(window, entry)];
     }
     // The clients whose windows may give way: the asking one's own when it holds its share,
     // else, in a full store, those holding the most; among them the client bringing in most new
@@ -156,8 +163,9 @@ void BoardStore::makeRoomFor(const std::string& client) {
     };
     auto victim = windows_.end();
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
-        if (it->first == defaultWindow_ || held[it->second.owner] != most) continue;
-        if (held[client] >= kWindowsPerAddress && it->second.owner != client) continue;
+        const std::string share = shareOf(it->first, it->second);
+        if (it->first == defaultWindow_ || held[share] != most) continue;
+        if (held[client] >= kWindowsPerAddress && share != client) continue;
         if (victim == windows_.end() || rank(it->second) < rank(victim->second)) victim = it;
     }
     if (victim == windows_.end()) return;

@@ -10,7 +10,9 @@
 // belongs to the client that brought it in: its address, where each IPv6 /64 is one client, as
 // one site holds it. (The loopback addresses are not one: the hall PC's own page and any local
 // program would then share one client's windows, and a local flood would take the page's.)
-// A client that already holds kWindowsPerAddress windows makes room among its own. When the
+// A client that already holds kWindowsPerAddress windows makes room among its own; a window a
+// page polls (asked three times and more) counts in a share of its own, not its client's, so
+// that the pages behind one proxy address keep their windows beside each other. When the
 // whole store is full, the clients holding the most windows give way, and of them first the
 // client that brought in the most new windows lately (a page brings in one and asks it again;
 // a flood brings in new ones without end), so that sixteen flooding addresses holding one

@@ -339,6 +339,36 @@ TEST_F(WindowRoomTest, APageStartingDuringAFloodFromSixteenAddressesGetsItsWindo
     EXPECT_EQ(std::count(first, answered.end(), false), 0) << "every poll after its first pass";
 }
 
+TEST_F(WindowRoomTest, BehindOneAddressEightPollingPagesKeepTheirWindowsBesideAFlood) {
+    // A reverse proxy: eight pages, started one after another, poll eight windows once a second,
+    // and then a flood of new windows comes through the same address. Polled windows count each in its own share, so
+    // the pages keep theirs beside each other, and the flood makes room among its own (before,
+    // the address's 4 windows were all the pages had).
+    std::vector<web::WindowTexts> pages;
+    for (int n = 0; n < 8; ++n) pages.push_back({"07:3" + std::to_string(n), "20:05"});
+    for (const auto& page : pages) {  // started one after another, each polling at once
+        ask(page, "192.168.5.1");
+        runPending();
+        for (int poll = 0; poll < 2; ++poll) EXPECT_TRUE(ask(page, "192.168.5.1"));
+        env_.advance(std::chrono::seconds(1));
+    }
+    int answered = 0, polls = 0;
+    for (int second = 0; second < 10; ++second) {
+        for (int n = 0; n < 200; ++n) {
+            ask(nthWindow(200 * second + n), "192.168.5.1");
+            if (n % 50 == 49) {
+                if (const auto next = store_.nextPending()) store_.publish(*next, state_);
+            }
+        }
+        for (const auto& page : pages) {
+            ++polls;
+            answered += ask(page, "192.168.5.1") ? 1 : 0;
+        }
+        env_.advance(std::chrono::milliseconds(990));
+    }
+    EXPECT_EQ(answered, polls);
+}
+
 TEST_F(WindowRoomTest, BehindOneAddressAPageStartingDuringAFloodGetsItsWindow) {
     // A reverse proxy: every client one address. The flood asks new windows far faster than
     // first passes are made (50 between two passes) and never asks one again; the page asks its
