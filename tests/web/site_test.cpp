@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -169,6 +170,12 @@ web::WindowTexts nthWindow(int n) {
     return {two(n / 60 % 23) + ":00", "23:" + two(n % 60)};
 }
 
+// "HH:MM" of a minute of the day.
+std::string hhmm(int minute) {
+    const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    return two(minute / 60) + ":" + two(minute % 60);
+}
+
 class WindowRoomTest : public ::testing::Test {
 protected:
     WindowRoomTest() { web_test::publishSample(store_); }
@@ -185,6 +192,29 @@ protected:
     bool kept(const web::WindowTexts& window) {
         const auto all = store_.windowsToRun();
         return std::find(all.begin(), all.end(), window) != all.end();
+    }
+    // The page's answers to 20 polls a second apart from `client`, started during a flood:
+    // `floodAsk(n)` asks the flood's n-th window, 400 between two polls, and a first pass is made
+    // after every `asksPerPass` of them.
+    std::vector<bool> pollsDuringFlood(const web::WindowTexts& page, const std::string& client,
+                                       const std::function<void(int)>& floodAsk, int asksPerPass) {
+        int flood = 0;
+        const auto floodFor = [&](int asks) {
+            for (int i = 0; i < asks; ++i) {
+                floodAsk(flood++);
+                if (i % asksPerPass == asksPerPass - 1) {
+                    if (const auto next = store_.nextPending()) store_.publish(*next, state_);
+                }
+            }
+        };
+        floodFor(400);
+        std::vector<bool> answered;
+        for (int poll = 0; poll < 20; ++poll) {
+            answered.push_back(ask(page, client));
+            floodFor(400);
+            env_.advance(std::chrono::milliseconds(980));  // a second between the page's polls
+        }
+        return answered;
     }
 
     uchet_test::FakeEnv env_;
@@ -312,28 +342,14 @@ TEST_F(WindowRoomTest, APageStartingDuringAFloodFromSixteenAddressesGetsItsWindo
     // and asks its own once a second: the flood's addresses, bringing in new windows without end,
     // give way before the page's single one, and its first pass comes in its turn.
     const web::WindowTexts page{"07:35", "20:05"};
-    const auto hhmm = [](int minute) {
-        const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
-        return two(minute / 60) + ":" + two(minute % 60);
-    };
     std::minstd_rand chance(35);
-    int flood = 0;
-    const auto floodFor = [&](int asks) {
-        for (int i = 0; i < asks; ++i, ++flood) {
+    const std::vector<bool> answered = pollsDuringFlood(
+        page, "10.0.0.1",
+        [&](int n) {
             const int k = static_cast<int>(chance() % 5000);
-            ask({hhmm(k % 1440), hhmm(k / 1440)}, "10.0.1." + std::to_string(2 + flood % 16));
-            if (i % 100 == 99) {
-                if (const auto next = store_.nextPending()) store_.publish(*next, state_);
-            }
-        }
-    };
-    floodFor(400);
-    std::vector<bool> answered;
-    for (int poll = 0; poll < 20; ++poll) {
-        answered.push_back(ask(page, "10.0.0.1"));
-        floodFor(400);
-        env_.advance(std::chrono::milliseconds(980));
-    }
+            ask({hhmm(k % 1440), hhmm(k / 1440)}, "10.0.1." + std::to_string(2 + n % 16));
+        },
+        100);
     const auto first = std::find(answered.begin(), answered.end(), true);
     EXPECT_LE(first - answered.begin(), 1) << "pending at its first poll at most";
     EXPECT_EQ(std::count(first, answered.end(), false), 0) << "every poll after its first pass";
@@ -376,26 +392,12 @@ TEST_F(WindowRoomTest, BehindOneAddressAPageStartingDuringAFloodGetsItsWindow) {
     // is known for a page's: its first pass comes next, and it stays.
     const web::WindowTexts page{"07:35", "20:05"};
     // Random windows seldom come twice: every one another here.
-    const auto hhmm = [](int minute) {
-        const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
-        return two(minute / 60) + ":" + two(minute % 60);
-    };
-    int flood = 0;
-    const auto floodFor = [&](int asks) {
-        for (int i = 0; i < asks; ++i, ++flood) {
-            ask({hhmm(flood % 1440), hhmm(flood / 1440 % 1440)}, "192.168.5.1");
-            if (i % 50 == 49) {
-                if (const auto next = store_.nextPending()) store_.publish(*next, state_);
-            }
-        }
-    };
-    floodFor(400);
-    std::vector<bool> answered;
-    for (int poll = 0; poll < 20; ++poll) {
-        answered.push_back(ask(page, "192.168.5.1"));
-        floodFor(400);
-        env_.advance(std::chrono::milliseconds(980));  // a second between the page's polls
-    }
+    const std::vector<bool> answered = pollsDuringFlood(
+        page, "192.168.5.1",
+        [&](int n) {
+            ask({hhmm(n % 1440), hhmm(n / 1440 % 1440)}, "192.168.5.1");
+        },
+        50);
     const auto first = std::find(answered.begin(), answered.end(), true);
     // Pushed out at its first poll, known for a page's at its second, passed before the third.
     EXPECT_LE(first - answered.begin(), 2) << "pending at its first two polls at most";
