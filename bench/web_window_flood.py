@@ -12,6 +12,9 @@ keep-alive connection each, each asking a new random window as soon as it has it
 that every address holds about one window: the case where the tie between addresses decides
 which window gives way.
 
+With --page-address 127.0.0.1 the page asks from the flood's own address (one flood address),
+as every client does behind a reverse proxy.
+
 Exit status 1 when a poll of the page from its first pass on was not answered 200, or the page
 waited for its first pass longer than one poll (its first answer may be pending, the next must
 not be).
@@ -38,11 +41,11 @@ POLL_INTERVAL_S = 1.0
 FLOOD_CONNECTIONS = 16
 
 
-def poll(port, path):
+def poll(port, path, source):
     """One request from the page's address: (status, seconds taken)."""
     started = time.monotonic()
     request = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" % path).encode()
-    answer = webtest.exchange(port, request, source=PAGE_ADDRESS)
+    answer = webtest.exchange(port, request, source=source)
     status = int(answer.split(b" ", 2)[1]) if answer.startswith(b"HTTP/1.1 ") else 0
     body = answer.split(b"\r\n\r\n", 1)[1] if b"\r\n\r\n" in answer else b""
     if status == 503 and json.loads(body or b"{}").get("status") != "pending":
@@ -88,6 +91,8 @@ def main():
     parser.add_argument("--logger", required=True, help="the uchet-logger binary (demo data)")
     parser.add_argument("--seconds", type=int, default=20)
     parser.add_argument("--addresses", type=int, default=1, help="addresses the flood comes from")
+    parser.add_argument("--page-address", default=PAGE_ADDRESS,
+                        help="the page's address (127.0.0.1: the flood's own, as behind a proxy)")
     args = parser.parse_args()
 
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_window_flood.lua")
@@ -107,7 +112,7 @@ def main():
             time.sleep(1.0)  # the flood at full speed before the page's first poll
             next_poll = time.monotonic()
             for _ in range(args.seconds):
-                polls.append(poll(daemon.port, path))
+                polls.append(poll(daemon.port, path, args.page_address))
                 next_poll += POLL_INTERVAL_S
                 time.sleep(max(0.0, next_poll - time.monotonic()))
             if flood:
@@ -134,7 +139,7 @@ def main():
             FLOOD_CONNECTIONS, args.seconds))
     print("flood: %d requests, %.0f requests/s" % (flood_requests, rps))
     print("page %s-%s from %s, one poll a second: %d polls; %d pending before its first pass "
-          "(bound 1: %s)" % (PAGE_WINDOW[0], PAGE_WINDOW[1], PAGE_ADDRESS, len(polls), first_good,
+          "(bound 1: %s)" % (PAGE_WINDOW[0], PAGE_WINDOW[1], args.page_address, len(polls), first_good,
                              "met" if first_good <= 1 else "MISSED"))
     print("from its first pass on: %d of %d polls answered 200 (target all: %s); statuses %s" % (
         good_after, len(after), "met" if after and good_after == len(after) else "MISSED", " ".join(map(str, statuses))))

@@ -15,13 +15,16 @@ namespace {
 
 constexpr const char* kUnknownError = "Unknown error";
 
-// The table's last record as it is now, in the directory the pass used. A table that cannot be
-// read again leaves the window's latest record as the one known: the pass's figures stand.
-std::optional<stats::LastRecord> lastRecordNow(const dbf::Table& table) {
+// The table's last record and counts as they are now, in the directory the pass used. A table
+// that cannot be read again leaves the window's latest record as the one known: the pass's
+// figures stand.
+void readTableNow(const dbf::Table& table, std::optional<stats::LastRecord>& last, std::optional<TableCounts>& counts) {
     try {
-        return lastTableRecord(dbf::TableFile(table.resolveFile()));
+        const dbf::TableFile file(table.resolveFile());
+        counts = TableCounts{file.path(), file.headerRecordCount(), file.wholeRecords()};
+        last = lastTableRecord(file);
     } catch (const std::exception&) {
-        return std::nullopt;
+        last.reset();
     }
 }
 
@@ -81,7 +84,7 @@ PassResult PassEngine::runPass(stats::LabelSink& labels) {
     result.instant = record.instant;
     result.lines = std::move(record.lines);
     for (std::size_t i = 0; i < lineTables_.size(); ++i)
-        if (result.lines[i]) result.tableLast[i] = lastRecordNow(lineTables_[i]);
+        if (result.lines[i]) readTableNow(lineTables_[i], result.tableLast[i], result.tableCounts[i]);
     if (result.status == PassStatus::Failed) result.failedLine = record.lineInProgress;
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "stats/bottling_lines.h"
+
 namespace engine {
 namespace {
 
@@ -43,6 +45,24 @@ std::vector<uchet::JournalEntry> PassJournal::afterLoadAgain(const LoadResult& l
     return entries;
 }
 
+void PassJournal::addUncounted(std::vector<uchet::JournalEntry>& entries, const PassResult& result) {
+    for (std::size_t i = 0; i < uncounted_.size(); ++i) {
+        const std::optional<TableCounts>& counts = result.tableCounts[i];
+        if (!counts) continue;  // not read: the line keeps its standing
+        if (counts->whole <= std::uint64_t{counts->counted} + 1) {
+            uncounted_[i].reset();
+            continue;
+        }
+        if (uncounted_[i] == counts->file) continue;
+        uncounted_[i] = counts->file;
+        entries.push_back({uchet::Priority::Warning,
+                           std::string(stats::lineSpecs()[i].LineCaption) + ": " + counts->file.string() + " holds " +
+                               std::to_string(counts->whole) + " whole records, its header counts " +
+                               std::to_string(counts->counted) + "; the board reads the " +
+                               std::to_string(counts->counted) + " counted, the history refuses the table"});
+    }
+}
+
 std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result, const stats::WindowTexts& texts) {
     std::vector<uchet::JournalEntry> entries;
     bool good = result.ok();
@@ -68,6 +88,7 @@ std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result
     for (uchet::JournalEntry& entry : quietLines_.afterPass(result, texts.fromText(), texts.toText()))
         entries.push_back(std::move(entry));
     for (uchet::JournalEntry& entry : clockAheadLines_.afterPass(result)) entries.push_back(std::move(entry));
+    addUncounted(entries, result);
     return entries;
 }
 

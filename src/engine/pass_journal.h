@@ -3,8 +3,12 @@
 // What the board writes to the journal about its passes, as entries: every error it shows
 // (the start-up loading, each failing pass, each failed loading again), one note for the first
 // good pass after failures and one for reference tables loaded at last, the lines whose
-// logger went quiet or came back, and those whose logger's clock ran ahead or is right again.
+// logger went quiet or came back, those whose logger's clock ran ahead or is right again, and
+// a line table holding more records than its header counts.
 
+#include <array>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +45,11 @@ public:
 
 private:
     void addError(std::vector<uchet::JournalEntry>& entries, const std::string& message);
+    // A warning the first time a line's table holds more than one whole record beyond its
+    // header's count (one is the live logger between writing a record and counting it): the
+    // pass reads the records counted, the history refuses the table. Said again only once the
+    // line's table has been seen counted right, or another file holds the excess.
+    void addUncounted(std::vector<uchet::JournalEntry>& entries, const PassResult& result);
 
     Errors errors_;
     int failures_ = 0;               // errors since the last good pass
@@ -48,6 +57,7 @@ private:
     std::set<std::string> written_;  // OnChange: the errors written since then
     QuietLines quietLines_;
     ClockAheadLines clockAheadLines_;
+    std::array<std::optional<std::filesystem::path>, stats::kLineCount> uncounted_;  // per line: the file last warned of
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,15 @@ struct LoadResult {
     std::string message;  // the error as the board shows it
 };
 
+// A line table's record count as its header states it beside the whole records the file holds,
+// read after the pass with its last record.
+struct TableCounts {
+    std::filesystem::path file;
+    std::uint32_t counted = 0;  // the header's count: the records the pass reads
+    std::uint64_t whole = 0;    // the whole records the file holds
+    bool operator==(const TableCounts&) const = default;
+};
+
 // What one pass did, for front ends that show more than the labels.
 struct PassResult {
     PassStatus status = PassStatus::Ok;
@@ -33,6 +44,9 @@ struct PassResult {
     // from the table's end (engine::lastTableRecord), in the window or not; none when the end
     // holds no whole record with a date and a time, or could not be read.
     std::array<std::optional<stats::LastRecord>, stats::kLineCount> tableLast;
+    // Per line the pass showed: its table's counts, read with tableLast; none when the table could
+    // not be opened again.
+    std::array<std::optional<TableCounts>, stats::kLineCount> tableCounts;
     // Failed: the line whose block failed (its table, or one of its records); none when the
     // pass failed before the line blocks (the window texts, the alias).
     std::optional<std::size_t> failedLine;

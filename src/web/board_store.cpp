@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <tuple>
@@ -39,6 +40,17 @@ auto givingWayRank(const Entry& entry, Time now, std::chrono::nanoseconds asksAg
     return std::tuple{awaitingItsPage ? 1 : 0, -since};
 }
 
+// A count halved every `halfLife` from `at` to `now`.
+double decayed(double count, std::chrono::steady_clock::time_point at, std::chrono::steady_clock::time_point now,
+               std::chrono::nanoseconds halfLife) {
+    if (now <= at) return count;
+    return count * std::exp2(-std::chrono::duration<double>(now - at) / halfLife);
+}
+
+// Counts of new windows told apart by powers of two: two pages, or a page asking twice, tie, and
+// are then told apart by their windows' asks; a flood brings in many times more.
+int newWindowsClass(double count) { return count < 1 ? 0 : static_cast<int>(std::log2(count)) + 1; }
+
 // Three places of a window's hash in a bit set of `words` words.
 std::array<std::size_t, 3> placesOf(const WindowTexts& window, std::size_t words) {
     const std::size_t hash = std::hash<std::string>{}(window.first + '-' + window.second);
@@ -75,11 +87,32 @@ bool BoardStore::RecentlyDropped::holds(const WindowTexts& window, Clock::time_p
     return in(current_) || in(older_);
 }
 
+double BoardStore::newWindowsOf(const std::string& client, Clock::time_point now) const {
+    const auto found = newWindows_.find(client);
+    return found == newWindows_.end() ? 0 : decayed(found->second.count, found->second.at, now, kPageAsksAgainWithin);
+}
+
+void BoardStore::countNewWindow(const std::string& client, Clock::time_point now) {
+    auto found = newWindows_.find(client);
+    if (found == newWindows_.end()) {
+        if (newWindows_.size() >= kTrackedClients) {
+            auto fewest = newWindows_.begin();
+            for (auto it = newWindows_.begin(); it != newWindows_.end(); ++it) {
+                if (newWindowsOf(it->first, now) < newWindowsOf(fewest->first, now)) fewest = it;
+            }
+            newWindows_.erase(fewest);
+        }
+        found = newWindows_.emplace(client, NewWindows{}).first;
+    }
+    found->second = {newWindowsOf(client, now) + 1, now};
+}
+
 std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window, std::string_view client) {
     std::lock_guard lock(mutex_);
     auto found = windows_.find(window);
     if (found == windows_.end()) {
         const std::string owner = clientOf(client);
+        countNewWindow(owner, env_.steadyNow());
         makeRoomFor(owner);
         Entry entry;
         entry.owner = owner;
@@ -100,13 +133,21 @@ std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window, 
 }
 
 void BoardStore::makeRoomFor(const std::string& client) {
+    // The share a window counts in: its client's, or, once a page polls it (asked three times
+    // and more), its own, so that the pages behind one proxy address keep their windows beside
+    // each other and the windows that address brings in make room among themselves (a line
+    // break is in no address).
+    const auto shareOf = [](const WindowTexts& window, const Entry& entry) {
+        return entry.asks >= 3 ? "\n" + window.first + "\n" + window.second : entry.owner;
+    };
     std::map<std::string, std::size_t> held;
     for (const auto& [window, entry] : windows_) {
-        if (window != defaultWindow_) ++held[entry.owner];
+        if (window != defaultWindow_) ++held[shareOf(window, entry)];
     }
     // The clients whose windows may give way: the asking one's own when it holds its share,
-    // else, in a full store, those holding the most; among them the window ranked lowest goes,
-    // whichever client it is (never by the order of their addresses).
+    // else, in a full store, those holding the most; among them the client bringing in most new
+    // windows lately, then the window ranked lowest goes, whichever client it is (never by the
+    // order of their addresses).
     std::size_t most = 0;
     if (held[client] >= kWindowsPerAddress) {
         most = held[client];
@@ -116,13 +157,16 @@ void BoardStore::makeRoomFor(const std::string& client) {
         return;
     }
     const auto now = env_.steadyNow();
+    const auto rank = [&](const Entry& entry) {
+        return std::pair{-newWindowsClass(newWindowsOf(entry.owner, now)),
+                         givingWayRank(entry, now, kPageAsksAgainWithin)};
+    };
     auto victim = windows_.end();
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
-        if (it->first == defaultWindow_ || held[it->second.owner] != most) continue;
-        if (held[client] >= kWindowsPerAddress && it->second.owner != client) continue;
-        if (victim == windows_.end() || givingWayRank(it->second, now, kPageAsksAgainWithin) <
-                                            givingWayRank(victim->second, now, kPageAsksAgainWithin))
-            victim = it;
+        const std::string share = shareOf(it->first, it->second);
+        if (it->first == defaultWindow_ || held[share] != most) continue;
+        if (held[client] >= kWindowsPerAddress && share != client) continue;
+        if (victim == windows_.end() || rank(it->second) < rank(victim->second)) victim = it;
     }
     if (victim == windows_.end()) return;
     if (!victim->second.askedAgain) dropped_.add(victim->first, now);
@@ -148,8 +192,12 @@ std::vector<WindowTexts> BoardStore::windowsToRun() {
 std::optional<WindowTexts> BoardStore::nextPending() {
     std::lock_guard lock(mutex_);
     newWindow_ = false;
-    // A window asked again (a page's) before those asked once; then the address whose last
-    // first pass lies furthest back; within it, the window asked first.
+    const auto now = env_.steadyNow();
+    // The clients bringing in fewest new windows lately first (a page's one before a flood's
+    // many), then the client whose last first pass lies furthest back, so that every client has
+    // its share (a flood's random windows that come again must not go before another client's
+    // new one); within it a window asked again (a page's) before those asked once, then the one
+    // asked first.
     const auto given = [this](const std::string& owner) {
         const auto found = firstPassGiven_.find(owner);
         return found == firstPassGiven_.end() ? Clock::time_point::min() : found->second;
@@ -157,7 +205,9 @@ std::optional<WindowTexts> BoardStore::nextPending() {
     auto next = windows_.end();
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
         if (it->second.state || it->second.handedOut) continue;
-        const auto turn = [&](const Entry& e) { return std::tuple{!e.askedAgain, given(e.owner), e.firstAsked}; };
+        const auto turn = [&](const Entry& e) {
+            return std::tuple{newWindowsClass(newWindowsOf(e.owner, now)), given(e.owner), !e.askedAgain, e.firstAsked};
+        };
         if (next == windows_.end() || turn(it->second) < turn(next->second)) next = it;
     }
     // Only addresses that still hold a window keep their turn.
@@ -168,7 +218,7 @@ std::optional<WindowTexts> BoardStore::nextPending() {
     }
     if (next == windows_.end()) return std::nullopt;
     next->second.handedOut = true;
-    firstPassGiven_[next->second.owner] = env_.steadyNow();
+    firstPassGiven_[next->second.owner] = now;
     return next->first;
 }
 

@@ -10,18 +10,22 @@
 // belongs to the client that brought it in: its address, where each IPv6 /64 is one client, as
 // one site holds it. (The loopback addresses are not one: the hall PC's own page and any local
 // program would then share one client's windows, and a local flood would take the page's.)
-// A client that already holds kWindowsPerAddress windows makes room among its own. When the
-// whole store is full, the clients holding the most windows give way. Within those, in this
-// order: a window asked once that had its first pass kPageAsksAgainWithin ago or more; one
-// asked once still waiting for its first pass or for its page to ask again (a page asks again
-// within its interval, a second later while pending); one asked twice (a page's, or a flood's
+// A client that already holds kWindowsPerAddress windows makes room among its own; a window a
+// page polls (asked three times and more) counts in a share of its own, not its client's, so
+// that the pages behind one proxy address keep their windows beside each other. When the
+// whole store is full, the clients holding the most windows give way, and of them first the
+// client that brought in the most new windows lately (a page brings in one and asks it again;
+// a flood brings in new ones without end), so that sixteen flooding addresses holding one
+// window each cannot push out a page's single new window. Within those, in this order: a window asked once that had its
+// first pass kPageAsksAgainWithin ago or more; one asked once still waiting for its first pass or for its page to ask
+// again (a page asks again within its interval, a second later while pending); one asked twice (a page's, or a flood's
 // random window come again), the most recently asked first in these three (an older one is a
 // page's about to ask again, or the next for its first pass); then one asked three times or
 // more (a polling page's), the least recently asked first: never by the text of the addresses.
 // A window dropped lately and asked for again is known for a page's, asked twice, so that a
 // page that starts during a flood gets its window at its second ask. New windows get their
-// first pass in turn by client, a window asked again first, so that one client
-// asking many cannot keep another's first pass waiting behind its own.
+// first pass in turn by client (within one, a window asked again first), so that each client
+// has its share of first passes and one asking many cannot keep another's waiting behind its own.
 
 #include <chrono>
 #include <cstdint>
@@ -94,6 +98,17 @@ private:
 
     void makeRoomFor(const std::string& client);
 
+    // How many new windows each client brought in lately, halving every kPageAsksAgainWithin:
+    // about 1 for a page, hundreds for a flood. Kept for kTrackedClients clients at most (the
+    // ones bringing in fewest are forgotten first: they are the pages, counted 0 again).
+    static constexpr std::size_t kTrackedClients = 256;
+    struct NewWindows {
+        double count = 0;
+        Clock::time_point at{};
+    };
+    double newWindowsOf(const std::string& client, Clock::time_point now) const;
+    void countNewWindow(const std::string& client, Clock::time_point now);
+
     // The windows dropped lately without being asked again, remembered approximately in fixed
     // memory whatever the flood (two bit sets of hashes, each kept for kPageAsksAgainWithin):
     // one asked for again soon after it was dropped is a page's, asking again.
@@ -116,6 +131,7 @@ private:
     Windows windows_;
     // When each address last had a new window's first pass, for taking them in turn.
     std::map<std::string, Clock::time_point> firstPassGiven_;
+    std::map<std::string, NewWindows> newWindows_;
     RecentlyDropped dropped_;
     bool newWindow_ = false;
     bool stopped_ = false;

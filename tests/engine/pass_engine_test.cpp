@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "core/path_text.h"
 #include "engine/pass_engine.h"
+#include "engine/pass_journal.h"
 #include "fixture_tables.h"
 #include "stats/bottling_lines.h"
 #include "pass_support.h"
@@ -138,6 +140,65 @@ TEST(PassEngine, LoadsTheReferenceTablesAgainOnlyWhileTheLastLoadingFailed) {
     result = passEngine.runPass(sink);
     EXPECT_FALSE(result.reload);
     EXPECT_EQ(labelText(sink, "LabelAllDal"), "0,6");
+}
+
+// Sets the record count in a table's header (bytes 4 to 7, least significant first).
+void setHeaderCount(const std::filesystem::path& file, std::uint32_t count) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    for (std::size_t i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A header counting fewer records than the table holds: the pass reads the records counted as
+// before, and its journal says so once, not at every pass, and again once the table was right
+// in between. One record beyond the count is the live logger between writing and counting it.
+TEST(PassEngine, JournalsATableHoldingMoreRecordsThanItsHeaderCountsOnce) {
+    fixture::TempDir dir("engine-uncounted");
+    writeReferenceTables(dir, "1.5");
+    const auto pet = dir / "41272011.dbf";
+    const std::vector<fixture::Minute> minutes{{kToday, "08:00", "7", "1"},
+                                               {kToday, "08:01", "7", "2"},
+                                               {kToday, "08:02", "7", "4"},
+                                               {kToday, "08:03", "7", "8"},
+                                               {kToday, "08:04", "7", "16"}};
+    fixture::writeLineTable(dir / "47052011.dbf", {});
+    uchet::FixedClock clock(at(2011, 6, 15, 12, 0));
+    engine::PassEngine passEngine(clock, directory(dir));
+    ASSERT_TRUE(passEngine.loadReferenceLists().ok);
+    engine::PassJournal journal{engine::PassJournal::Errors::OnChange};
+    const std::string warning = "ПЭТ-12: " + pet.string() +
+                                " holds 5 whole records, its header counts 2; the board reads the 2 counted, the "
+                                "history refuses the table";
+    const struct {
+        const char* what;
+        std::uint32_t counted;
+        const char* packs;  // LabelAll: the records counted
+        std::vector<uchet::JournalEntry> expected;
+    } passes[] = {
+        {"counted right", 5, "31", {}},
+        {"three beyond the count", 2, "3", {{uchet::Priority::Warning, warning}}},
+        {"the same, a pass later", 2, "3", {}},
+        {"one beyond: the logger mid-append", 4, "15", {}},
+        {"three beyond again", 2, "3", {{uchet::Priority::Warning, warning}}},
+        {"counted right again", 5, "31", {}},
+    };
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.what);
+        fixture::writeLineTable(pet, minutes);
+        setHeaderCount(pet, pass.counted);
+        RecordingSink sink;
+        const engine::PassResult result = passEngine.runPass(sink);
+        ASSERT_EQ(result.status, engine::PassStatus::Ok) << result.message;
+        EXPECT_EQ(labelText(sink, "LabelAll"), pass.packs);
+        ASSERT_TRUE(result.tableCounts[0]);
+        EXPECT_EQ(*result.tableCounts[0], (engine::TableCounts{pet, pass.counted, 5}));
+        std::vector<uchet::JournalEntry> counts;  // the quiet lines' entries aside
+        for (const uchet::JournalEntry& entry : journal.afterPass(result, passEngine.windowTexts()))
+            if (entry.message.find(" whole records") != std::string::npos) counts.push_back(entry);
+        EXPECT_EQ(counts, pass.expected);
+    }
 }
 
 TEST(PassEngine, TwoEnginesSeeNeitherTheOthersListsNorAliasesNorTables) {

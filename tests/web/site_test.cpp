@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -168,6 +170,12 @@ web::WindowTexts nthWindow(int n) {
     return {two(n / 60 % 23) + ":00", "23:" + two(n % 60)};
 }
 
+// "HH:MM" of a minute of the day.
+std::string hhmm(int minute) {
+    const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    return two(minute / 60) + ":" + two(minute % 60);
+}
+
 class WindowRoomTest : public ::testing::Test {
 protected:
     WindowRoomTest() { web_test::publishSample(store_); }
@@ -184,6 +192,29 @@ protected:
     bool kept(const web::WindowTexts& window) {
         const auto all = store_.windowsToRun();
         return std::find(all.begin(), all.end(), window) != all.end();
+    }
+    // The page's answers to 20 polls a second apart from `client`, started during a flood:
+    // `floodAsk(n)` asks the flood's n-th window, 400 between two polls, and a first pass is made
+    // after every `asksPerPass` of them.
+    std::vector<bool> pollsDuringFlood(const web::WindowTexts& page, const std::string& client,
+                                       const std::function<void(int)>& floodAsk, int asksPerPass) {
+        int flood = 0;
+        const auto floodFor = [&](int asks) {
+            for (int i = 0; i < asks; ++i) {
+                floodAsk(flood++);
+                if (i % asksPerPass == asksPerPass - 1) {
+                    if (const auto next = store_.nextPending()) store_.publish(*next, state_);
+                }
+            }
+        };
+        floodFor(400);
+        std::vector<bool> answered;
+        for (int poll = 0; poll < 20; ++poll) {
+            answered.push_back(ask(page, client));
+            floodFor(400);
+            env_.advance(std::chrono::milliseconds(980));  // a second between the page's polls
+        }
+        return answered;
     }
 
     uchet_test::FakeEnv env_;
@@ -223,10 +254,11 @@ TEST_F(WindowRoomTest, ANewWindowsFirstPassComesInTurnByAddress) {
     for (int n = 0; n < 4; ++n) ask(nthWindow(n), "10.0.0.9");
     const web::WindowTexts manager{"07:35", "20:05"};
     ask(manager, "10.0.0.2");
-    EXPECT_EQ(store_.nextPending(), nthWindow(0));
-    EXPECT_EQ(store_.nextPending(), manager) << "before the flood's other three";
+    EXPECT_EQ(store_.nextPending(), manager) << "one new window before a client's four";
     store_.publish(manager, state_);
     EXPECT_TRUE(ask(manager, "10.0.0.2"));
+    EXPECT_EQ(store_.nextPending(), nthWindow(0));
+    EXPECT_EQ(store_.nextPending(), nthWindow(1));
 }
 
 TEST_F(WindowRoomTest, BehindOneAddressAWindowAskedAgainIsKeptBeforeThoseAskedOnce) {
@@ -303,6 +335,56 @@ TEST_F(WindowRoomTest, AnIpv6Slash64IsOneClient) {
     EXPECT_TRUE(ask(page, "::1"));
 }
 
+TEST_F(WindowRoomTest, APageStartingDuringAFloodFromSixteenAddressesGetsItsWindow) {
+    // Sixteen addresses ask random windows far faster than first passes are made (100 between two
+    // passes), each holding about one window as the page does; some of their windows come again
+    // after being dropped, as random ones drawn from 5,000 do. The page starts during the flood
+    // and asks its own once a second: the flood's addresses, bringing in new windows without end,
+    // give way before the page's single one, and its first pass comes in its turn.
+    const web::WindowTexts page{"07:35", "20:05"};
+    std::minstd_rand chance(35);
+    const std::vector<bool> answered = pollsDuringFlood(
+        page, "10.0.0.1",
+        [&](int n) {
+            const int k = static_cast<int>(chance() % 5000);
+            ask({hhmm(k % 1440), hhmm(k / 1440)}, "10.0.1." + std::to_string(2 + n % 16));
+        },
+        100);
+    const auto first = std::find(answered.begin(), answered.end(), true);
+    EXPECT_LE(first - answered.begin(), 1) << "pending at its first poll at most";
+    EXPECT_EQ(std::count(first, answered.end(), false), 0) << "every poll after its first pass";
+}
+
+TEST_F(WindowRoomTest, BehindOneAddressEightPollingPagesKeepTheirWindowsBesideAFlood) {
+    // A reverse proxy: eight pages, started one after another, poll eight windows once a second,
+    // and then a flood of new windows comes through the same address. Polled windows count each in its own share, so
+    // the pages keep theirs beside each other, and the flood makes room among its own (before,
+    // the address's 4 windows were all the pages had).
+    std::vector<web::WindowTexts> pages;
+    for (int n = 0; n < 8; ++n) pages.push_back({"07:3" + std::to_string(n), "20:05"});
+    for (const auto& page : pages) {  // started one after another, each polling at once
+        ask(page, "192.168.5.1");
+        runPending();
+        for (int poll = 0; poll < 2; ++poll) EXPECT_TRUE(ask(page, "192.168.5.1"));
+        env_.advance(std::chrono::seconds(1));
+    }
+    int answered = 0, polls = 0;
+    for (int second = 0; second < 10; ++second) {
+        for (int n = 0; n < 200; ++n) {
+            ask(nthWindow(200 * second + n), "192.168.5.1");
+            if (n % 50 == 49) {
+                if (const auto next = store_.nextPending()) store_.publish(*next, state_);
+            }
+        }
+        for (const auto& page : pages) {
+            ++polls;
+            answered += ask(page, "192.168.5.1") ? 1 : 0;
+        }
+        env_.advance(std::chrono::milliseconds(990));
+    }
+    EXPECT_EQ(answered, polls);
+}
+
 TEST_F(WindowRoomTest, BehindOneAddressAPageStartingDuringAFloodGetsItsWindow) {
     // A reverse proxy: every client one address. The flood asks new windows far faster than
     // first passes are made (50 between two passes) and never asks one again; the page asks its
@@ -310,26 +392,12 @@ TEST_F(WindowRoomTest, BehindOneAddressAPageStartingDuringAFloodGetsItsWindow) {
     // is known for a page's: its first pass comes next, and it stays.
     const web::WindowTexts page{"07:35", "20:05"};
     // Random windows seldom come twice: every one another here.
-    const auto hhmm = [](int minute) {
-        const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
-        return two(minute / 60) + ":" + two(minute % 60);
-    };
-    int flood = 0;
-    const auto floodFor = [&](int asks) {
-        for (int i = 0; i < asks; ++i, ++flood) {
-            ask({hhmm(flood % 1440), hhmm(flood / 1440 % 1440)}, "192.168.5.1");
-            if (i % 50 == 49) {
-                if (const auto next = store_.nextPending()) store_.publish(*next, state_);
-            }
-        }
-    };
-    floodFor(400);
-    std::vector<bool> answered;
-    for (int poll = 0; poll < 20; ++poll) {
-        answered.push_back(ask(page, "192.168.5.1"));
-        floodFor(400);
-        env_.advance(std::chrono::milliseconds(980));  // a second between the page's polls
-    }
+    const std::vector<bool> answered = pollsDuringFlood(
+        page, "192.168.5.1",
+        [&](int n) {
+            ask({hhmm(n % 1440), hhmm(n / 1440 % 1440)}, "192.168.5.1");
+        },
+        50);
     const auto first = std::find(answered.begin(), answered.end(), true);
     // Pushed out at its first poll, known for a page's at its second, passed before the third.
     EXPECT_LE(first - answered.begin(), 2) << "pending at its first two polls at most";
