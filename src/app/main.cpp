@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/board_settings.h"
+#include "check/board_settings.h"
 #include "app/instance_lock.h"
 #include "app/service_notifier.h"
 #include "app/stop_signals.h"
@@ -87,8 +87,8 @@ int reportData(const BoardOptions& options) {
     if (options.check) {
         engine::PassEngine engine(clock, engine::DataSettings{});
         const check::SettingsFile settingsFile{
-            app::userSettingsFile(), [](const std::optional<std::filesystem::path>& file) {
-                return std::string("quiet-warning=") + (app::readBoardSettings(file).quietWarning ? "true" : "false");
+            check::userSettingsFile(), [](const std::optional<std::filesystem::path>& file) {
+                return std::string("quiet-warning=") + (check::readBoardSettings(file).quietWarning ? "true" : "false");
             }};
         const check::CheckReport report = check::checkData(engine, settingsFile);
         std::fputs(report.text.c_str(), stdout);
@@ -124,10 +124,10 @@ int main(int argc, char** argv) {
 
     // A setting the board cannot take stops it here, as a bad command line does: taking a
     // misspelt value for either answer would hide the mistake.
-    app::BoardSettings settings;
+    check::BoardSettings settings;
     try {
-        settings = app::readBoardSettings(app::userSettingsFile());
-    } catch (const app::SettingsError& error) {
+        settings = check::readBoardSettings(check::userSettingsFile());
+    } catch (const check::SettingsError& error) {
         writeToStderr(
             uchet::journalLine(ui::kProgramName, uchet::SystemClock().now(), {uchet::Priority::Error, error.what()}));
         return cli::kExitUsage;
