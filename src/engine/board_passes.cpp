@@ -23,7 +23,7 @@ uchet::LocalDateTime BoardPasses::journalNow() const {
 
 void BoardPasses::write(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) {
     if (!journal_) return;
-    for (const uchet::JournalEntry& entry : entries) journal_(uchet::journalLine(program_, at, entry));
+    for (const uchet::JournalEntry& entry : entries) journal_(entry, uchet::journalLine(program_, at, entry));
 }
 
 LoadResult BoardPasses::startUpLoad() {

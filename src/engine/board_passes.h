@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/journal.h"
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
 #include "engine/stale_figures.h"
@@ -18,8 +19,9 @@ namespace engine {
 
 class BoardPasses {
 public:
-    // Takes one finished journal line ("<3>uchet: 2026-12-22 14:05:00 ...\n").
-    using JournalWriter = std::function<void(const std::string& line)>;
+    // Takes one entry and its finished journal line ("<3>uchet: 2026-12-22 14:05:00 ...\n"),
+    // for journals that keep the priority apart (the Windows event log).
+    using JournalWriter = std::function<void(const uchet::JournalEntry& entry, const std::string& line)>;
 
     // The clock starts the board: a pass failing before any good one names this instant.
     BoardPasses(std::string program, uchet::Clock& clock, DataSettings settings);

@@ -140,6 +140,15 @@ void TFormUchet::buildMenu() {
     connect(exit, &QAction::triggered, this, &TFormUchet::NExitClick);
 }
 
+void TFormUchet::setJournal(JournalWriter journal) {
+    if (!journal) {
+        passes_.setJournal({});
+        return;
+    }
+    passes_.setJournal(
+        [journal = std::move(journal)](const uchet::JournalEntry&, const std::string& line) { journal(line); });
+}
+
 engine::LoadResult TFormUchet::FormCreate() { return passes_.startUpLoad(); }
 
 void TFormUchet::FormDestroy() { passes_.shutDown(); }

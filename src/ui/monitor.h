@@ -45,7 +45,7 @@ public:
 
     // Where the board's errors and notes go besides the screen (stderr, which systemd takes
     // into the journal); none by default.
-    void setJournal(JournalWriter journal) { passes_.setJournal(std::move(journal)); }
+    void setJournal(JournalWriter journal);
 
     // Loads Volum.dbf and Tarif.DBF through TableVolum and TableTarif into the engine's lists.
     // Stops at the first failure, keeping the rows read before it; the journal gets the error.

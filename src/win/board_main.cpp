@@ -1,0 +1,165 @@
+// uchet.exe: the production wall-board of the two bottling lines, on Windows.
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/board_settings.h"
+#include "check/data_check.h"
+#include "cli/command_line.h"
+#include "cli/switch_option.h"
+#include "core/clock.h"
+#include "core/journal.h"
+#include "engine/pass_engine.h"
+#include "win/board_window.h"
+#include "win/console_text.h"
+#include "win/wide_text.h"
+#include "win/windows_journal.h"
+
+namespace {
+
+constexpr int kExitProblems = 1;
+constexpr int kExitAliasUndefined = 3;
+constexpr int kExitAlreadyRuns = 1;
+// One board per user session: "Local\" names live in the session's own namespace.
+constexpr const wchar_t* kBoardMutex = L"Local\\uchet-board";
+
+struct BoardOptions {
+    bool check = false;
+    bool dataDirectory = false;
+    std::optional<bool> quietWarning;  // over the settings file's
+    std::optional<std::string> dumpTexts;
+};
+
+cli::CommandLine boardCommandLine(BoardOptions& options) {
+    cli::CommandLine commandLine(
+        "uchet", "uchet [--quiet-warning BOOL] [--check | --data-directory]",
+        "The production wall-board of the bottling lines ПЭТ-12 and Линия 1: one borderless window\n"
+        "of 800 x 527 pixels that every minute reads the lines' per-minute counter records from the\n"
+        "yearly dBASE tables in the directory of the alias Tolm, and shows the shift window's packs,\n"
+        "decalitres, sum payable, working and idle time, lost profit and packs per hour. The\n"
+        "context menu (right click, or the menu key) refreshes at once, sets the shift window or\n"
+        "ends the program.\n"
+        "\n"
+        "The alias is a section [Tolm] with path=DIR in %APPDATA%\\uchet\\aliases.ini or else in\n"
+        "%ProgramData%\\uchet\\aliases.ini (for every user).\n"
+        "\n"
+        "While the figures are not live the title in the header says so, in red: «ПЭТ-12: нет\n"
+        "данных с 14:32» for a line whose table has had no record for more than 5 minutes inside\n"
+        "the shift window, «Нет связи с данными с 14:32» after a failed pass. To keep the title as\n"
+        "it always was, set quiet-warning=false in the section [board] of\n"
+        "%APPDATA%\\uchet\\uchet.ini, or give --quiet-warning false, which goes before the file.\n"
+        "\n"
+        "Errors are shown in a message box titled uchet (one at a time) while the board goes on,\n"
+        "and written to the Application event log (source uchet), to the debugger's output and to\n"
+        "standard error when there is one. «Выход» and the end of the Windows session end the\n"
+        "board. --check and --data-directory print to the console they were started from, or show\n"
+        "their text in a box when there is none.\n",
+        "Exit status:\n"
+        "  0 when the board was closed or the session ended, or --check found everything; 1 when a\n"
+        "  board already runs in this user's session, when --check found a problem or the alias\n"
+        "  names a directory that is not there; 3 when --data-directory finds no alias file\n"
+        "  defining Tolm; 2 for a bad command line or a settings file the board cannot take.\n");
+    commandLine.flag("--check",
+                     "read what the board reads, without a window: its settings file uchet.ini, the alias, "
+                     "Volum.dbf and Tarif.DBF, and every record of both lines' tables of this year; print "
+                     "what was found and what failed",
+                     options.check);
+    commandLine.flag("--data-directory", "print the directory the alias Tolm stands for, and exit",
+                     options.dataDirectory);
+    cli::addQuietWarningOption(commandLine, options.quietWarning);
+    commandLine.option("--dump-texts", "FILE",
+                       "for tests: write what the board shows (its labels' texts, the dialog, the error box) "
+                       "to FILE after every change",
+                       options.dumpTexts);
+    return commandLine;
+}
+
+void checkOptions(const BoardOptions& options) {
+    if (options.check && options.dataDirectory)
+        throw cli::UsageError("--check and --data-directory exclude each other");
+}
+
+// --check and --data-directory: the board's reading without the board.
+int reportData(const BoardOptions& options) {
+    uchet::SystemClock clock;
+    if (options.check) {
+        engine::PassEngine engine(clock, engine::DataSettings{});
+        const check::SettingsFile settingsFile{
+            check::userSettingsFile(), [](const std::optional<std::filesystem::path>& file) {
+                return std::string("quiet-warning=") +
+                       (check::readBoardSettings(file).quietWarning ? "true" : "false");
+            }};
+        const check::CheckReport report = check::checkData(engine, settingsFile);
+        win::tell(report.text, report.problems != 0);
+        return report.problems == 0 ? 0 : kExitProblems;
+    }
+    const check::DataDirectory found = check::findDataDirectory(engine::DataSettings{});
+    if (found.state == check::DataDirectory::State::Found) {
+        win::tell(found.directory + "\n", false);
+        return 0;
+    }
+    win::tell(found.message + "\n", true);
+    return found.state == check::DataDirectory::State::Undefined ? kExitAliasUndefined : kExitProblems;
+}
+
+// The command line as UTF-8, whatever the code page.
+std::vector<std::string> argumentsOf(const wchar_t* commandLine) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(commandLine, &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(win::utf8Text(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    win::attachParentConsole();
+    const std::vector<std::string> arguments = argumentsOf(GetCommandLineW());
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    BoardOptions options;
+    if (const auto status = boardCommandLine(options).settle(static_cast<int>(argv.size()), argv.data(),
+                                                             [&options] { checkOptions(options); }))
+        return *status;
+    if (options.check || options.dataDirectory) return reportData(options);
+
+    win::WindowsJournal journal(L"uchet");
+    // A setting the board cannot take stops it here, as a bad command line does.
+    check::BoardSettings settings;
+    try {
+        settings = check::readBoardSettings(check::userSettingsFile());
+    } catch (const check::SettingsError& error) {
+        const uchet::JournalEntry entry{uchet::Priority::Error, error.what()};
+        journal.write(entry.priority, uchet::journalLine("uchet", uchet::SystemClock().now(), entry));
+        win::tell(std::string("uchet: ") + error.what() + "\n", true);
+        return cli::kExitUsage;
+    }
+    if (options.quietWarning) settings.quietWarning = *options.quietWarning;
+
+    // Before any window: a second board in the same session would cover the first. The
+    // mutex goes with the process however it ends.
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, kBoardMutex);
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) {
+        win::tell("uchet: the board already runs in this user's session\n", true);
+        return kExitAlreadyRuns;
+    }
+
+    uchet::SystemClock clock;
+    win::BoardSetup setup;
+    setup.clock = &clock;
+    setup.quietWarning = settings.quietWarning;
+    setup.journal = [&journal](const uchet::JournalEntry& entry, const std::string& line) {
+        journal.write(entry.priority, line);
+    };
+    if (options.dumpTexts) setup.dumpTexts = std::filesystem::path(win::wideText(*options.dumpTexts));
+    const int status = win::runBoard(instance, std::move(setup));
+    CloseHandle(mutex);
+    return status;
+}
