@@ -37,7 +37,7 @@ function(uchet_program target)
     message(FATAL_ERROR "uchet_program(${target}): SUMMARY is required")
   endif()
   target_link_libraries(${target} PRIVATE uchet_cli)
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${target} RUNTIME DESTINATION $<IF:$<PLATFORM_ID:Windows>,.,${CMAKE_INSTALL_BINDIR}>)
   uchet_starter(started ${target})
   if(UCHET_BUILD_TESTS)
     add_test(NAME ${target}.command_line_rules
