@@ -91,8 +91,7 @@ int reportData(const BoardOptions& options) {
         engine::PassEngine engine(clock, engine::DataSettings{});
         const check::SettingsFile settingsFile{
             check::userSettingsFile(), [](const std::optional<std::filesystem::path>& file) {
-                return std::string("quiet-warning=") +
-                       (check::readBoardSettings(file).quietWarning ? "true" : "false");
+                return std::string("quiet-warning=") + (check::readBoardSettings(file).quietWarning ? "true" : "false");
             }};
         const check::CheckReport report = check::checkData(engine, settingsFile);
         win::tell(report.text, report.problems != 0);

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -273,33 +274,47 @@ void buildLabels(BoardState& state) {
 
 // --- test read-back --------------------------------------------------------------------------
 
+std::string instantText(const uchet::LocalDateTime& at) {
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", at.time.millisecond);
+    return uchet::journalTime(at) + millis;
+}
+
+// What the board shows, for a test's eyes: one line each, fields apart by TABs, "end" last.
+//   window  LEFT TOP WIDTH HEIGHT shown|hidden        (the outer rectangle)
+//   dialog  shown|hidden LEFT TOP CLIENT-WIDTH CLIENT-HEIGHT, then from TEXT and to TEXT
+//   errorbox MESSAGE   (empty while none waits)
+//   pass    INSTANT    (the last pass's, "YYYY-MM-DD HH:MM:SS.mmm"; empty before the first)
+//   label   NAME TEXT PIXEL-SIZE INK WIDTH              (each of the 53, in drawing order)
 void writeDump(BoardState& state) {
     if (!state.setup.dumpTexts) return;
+    auto rectText = [](const RECT& r) {
+        return std::to_string(r.left) + "\t" + std::to_string(r.top) + "\t" + std::to_string(r.right - r.left) + "\t" +
+               std::to_string(r.bottom - r.top);
+    };
     std::string text;
     RECT window{};
     GetWindowRect(state.window, &window);
-    text += "window " + std::to_string(window.left) + " " + std::to_string(window.top) + " " +
-            std::to_string(window.right - window.left) + " " + std::to_string(window.bottom - window.top) + " " +
-            (IsWindowVisible(state.window) ? "shown" : "hidden") + "\n";
+    text += "window\t" + rectText(window) + "\t" + (IsWindowVisible(state.window) ? "shown" : "hidden") + "\n";
     if (state.times.window) {
         RECT dialog{};
         GetWindowRect(state.times.window, &dialog);
         RECT client{};
         GetClientRect(state.times.window, &client);
-        text += "dialog " + std::string(IsWindowVisible(state.times.window) ? "shown" : "hidden") + " " +
-                std::to_string(dialog.left) + " " + std::to_string(dialog.top) + " " +
-                std::to_string(client.right) + " " + std::to_string(client.bottom) + "\n";
-        text += "from " + windowText(state.times.editFrom) + "\n";
-        text += "to " + windowText(state.times.editTo) + "\n";
+        text += "dialog\t" + std::string(IsWindowVisible(state.times.window) ? "shown" : "hidden") + "\t" +
+                std::to_string(dialog.left) + "\t" + std::to_string(dialog.top) + "\t" + std::to_string(client.right) +
+                "\t" + std::to_string(client.bottom) + "\n";
+        text += "from\t" + windowText(state.times.editFrom) + "\n";
+        text += "to\t" + windowText(state.times.editTo) + "\n";
     }
-    text += "errorbox " + (state.errorBox->waiting() ? uchet::oneLineText(state.errorBox->message()) : "-") + "\n";
-    text += "pass " + (state.lastPass ? uchet::journalTime(*state.lastPass) : "-") + "\n";
+    text += "errorbox\t" + (state.errorBox->waiting() ? uchet::oneLineText(state.errorBox->message()) : "") + "\n";
+    text += "pass\t" + (state.lastPass ? instantText(*state.lastPass) : "") + "\n";
     for (const Label& label : state.labels) {
         char ink[8];
         std::snprintf(ink, sizeof ink, "#%02x%02x%02x", GetRValue(label.ink), GetGValue(label.ink),
                       GetBValue(label.ink));
-        text += "label " + std::string(label.spec->name) + " " + std::to_string(label.drawnPx) + " " + ink + " " +
-                std::to_string(label.width) + " " + uchet::oneLineText(label.text) + "\n";
+        text += "label\t" + std::string(label.spec->name) + "\t" + uchet::oneLineText(label.text) + "\t" +
+                std::to_string(label.drawnPx) + "\t" + ink + "\t" + std::to_string(label.width) + "\n";
     }
     text += "end\n";
     const std::filesystem::path file = *state.setup.dumpTexts;
@@ -400,10 +415,9 @@ void createTimes(BoardState& state, HINSTANCE instance) {
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(times.font), FALSE);
     }
     for (const layout::EditSpec& row : layout::timesEdits()) {
-        const HWND edit =
-            CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", wideText(row.text).c_str(),
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, row.left, row.top, row.width,
-                            row.height, times.window, nullptr, instance, nullptr);
+        const HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", wideText(row.text).c_str(),
+                                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, row.left, row.top,
+                                          row.width, row.height, times.window, nullptr, instance, nullptr);
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(times.font), FALSE);
         SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(row.maxLength), 0);  // typing and pasting alike
         if (std::strcmp(row.name, "EditFrom") == 0) times.editFrom = edit;
@@ -622,10 +636,10 @@ void registerClasses(HINSTANCE instance) {
 
 // In the middle of the screen; an edge off the desktop goes to the desktop's edge.
 POINT centredOnScreen() {
-    const int left = std::max((GetSystemMetrics(SM_CXSCREEN) - layout::kBoardWidth) / 2,
-                              GetSystemMetrics(SM_XVIRTUALSCREEN));
-    const int top = std::max((GetSystemMetrics(SM_CYSCREEN) - layout::kBoardHeight) / 2,
-                             GetSystemMetrics(SM_YVIRTUALSCREEN));
+    const int left =
+        std::max((GetSystemMetrics(SM_CXSCREEN) - layout::kBoardWidth) / 2, GetSystemMetrics(SM_XVIRTUALSCREEN));
+    const int top =
+        std::max((GetSystemMetrics(SM_CYSCREEN) - layout::kBoardHeight) / 2, GetSystemMetrics(SM_YVIRTUALSCREEN));
     return {left, top};
 }
 
