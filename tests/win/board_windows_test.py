@@ -7,7 +7,8 @@ test what it shows through --dump-texts; the window itself is found and clicked 
 Every wait is bounded.
 
 Usage: board_windows_test.py UCHET_EXE UCHET_PASS_EXE BOARD_DAY_BINARY [unittest options]
-(BOARD_DAY_BINARY is the host's uchet-board-day, which writes a demo day of tables.)
+(BOARD_DAY_BINARY is uchet-board-day, which writes a demo day of tables: the Windows build's,
+run under Wine too, or the host's.)
 With UCHET_BOARD_PICTURE=FILE.png it also writes a picture of the board to FILE.png."""
 
 import datetime
@@ -238,7 +239,12 @@ class WindowsBoardTest(unittest.TestCase):
         now = datetime.datetime.now()
         # A day up to the minute before now, so that the board's pass sees a whole last minute.
         until = now.strftime("%H:%M") if now.hour >= 9 else "09:00"
-        subprocess.run([BOARD_DAY, self.data, now.strftime("%Y-%m-%d"), until], check=True, timeout=60)
+        day = [now.strftime("%Y-%m-%d"), until]
+        if BOARD_DAY.lower().endswith(".exe"):
+            subprocess.run(["wine", BOARD_DAY, windows_path(self.data), *day], env=SESSION.wine_env(), check=True,
+                           timeout=120, stdout=subprocess.DEVNULL)
+        else:
+            subprocess.run([BOARD_DAY, self.data, *day], check=True, timeout=60)
         SESSION.set_alias(self.data)
         self.boards = []
 
