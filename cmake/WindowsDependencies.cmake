@@ -16,6 +16,9 @@ foreach(header_dir CLI boost)
   file(CREATE_LINK /usr/include/${header_dir} ${UCHET_WINDOWS_INCLUDE}/${header_dir} SYMBOLIC)
 endforeach()
 
+# Seen by every target, as /usr/include is on Linux.
+include_directories(SYSTEM ${UCHET_WINDOWS_INCLUDE})
+
 # CLI11's own package file names /usr/include; this one names the folder above.
 set(cli11_config ${PROJECT_BINARY_DIR}/windows-cmake/CLI11)
 file(WRITE ${cli11_config}/CLI11Config.cmake "

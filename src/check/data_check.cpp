@@ -5,6 +5,7 @@
 
 #include "core/data_alias.h"
 #include "core/formats.h"
+#include "core/path_text.h"
 #include "dbf/ini_file.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
@@ -82,7 +83,7 @@ CheckReport checkData(engine::PassEngine& engine, const std::optional<SettingsFi
 
     const std::string alias = std::string("Data directory (alias ") + uchet::kDataAlias + ")";
     try {
-        report.text += alias + ": " + engine.dataDirectory().string() + "\n";
+        report.text += alias + ": " + uchet::utf8Of(engine.dataDirectory()) + "\n";
     } catch (const std::exception& error) {
         problem(alias, error.what());  // every table would fail with the same message
         report.text += summary(report.problems);
@@ -120,7 +121,7 @@ CheckReport checkData(engine::PassEngine& engine, const std::optional<SettingsFi
 DataDirectory findDataDirectory(const engine::DataSettings& settings) {
     DataDirectory found;
     try {
-        found.directory = engine::dataDirectory(settings).string();
+        found.directory = uchet::utf8Of(engine::dataDirectory(settings));
         found.state = DataDirectory::State::Found;
         return found;
     } catch (const std::exception& error) {

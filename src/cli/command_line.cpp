@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "cli/program_arguments.h"
 #include "cli/version.h"
 
 namespace cli {
@@ -173,7 +174,7 @@ std::string CommandLine::refusal(const std::string& reason) const {
 
 std::optional<int> CommandLine::settle(int argc, const char* const* argv, const std::function<void()>& check) {
     try {
-        switch (parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
+        switch (parse(programArguments(argc, argv))) {
             case Request::Help: std::fputs(helpText().c_str(), stdout); return std::fflush(stdout) == 0 ? 0 : 1;
             case Request::Version: std::fputs(versionText().c_str(), stdout); return std::fflush(stdout) == 0 ? 0 : 1;
             case Request::Run: break;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/journal_prefix.h"
 #include "core/shown_text.h"
 
 namespace uchet {
@@ -40,9 +41,7 @@ std::string journalTime(const LocalDateTime& at) {
 }
 
 std::string journalLine(std::string_view program, const LocalDateTime& at, const JournalEntry& entry) {
-    std::string line = "<";
-    appendPadded(line, static_cast<int>(entry.priority), 1);
-    line += ">";
+    std::string line = journalPrefix(entry.priority);
     line += program;
     line += ": ";
     line += journalTime(at);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Lines for the system journal on standard error: under systemd a "<N>" prefix sets the
-// line's priority, elsewhere it is plain text an IT person can grep. The time is the local
+// line's priority (POSIX builds; Windows' lines have none), elsewhere it is plain text an IT
+// person can grep. The time is the local
 // time the board's clock gave, written without the locale.
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/path_text.h"
 #include "core/shown_text.h"
 #include "dbf/error.h"
 #include "dbf/read_only_file.h"
@@ -45,9 +46,9 @@ std::optional<std::string> readBounded(const std::filesystem::path& path, std::s
     const ReadOnlyFile file = ReadOnlyFile::open(path);
     if (file.problem() == OpenProblem::Missing) return std::nullopt;
     const std::string kindText(kind);
-    if (!file.isOpen()) throw Error("Cannot open " + kindText + ".\nFile: " + path.string() + "\n" + file.reason());
+    if (!file.isOpen()) throw Error("Cannot open " + kindText + ".\nFile: " + uchet::utf8Of(path) + "\n" + file.reason());
     const auto tooBig = [&](const std::string& holds) {
-        return Error(capitalised(kind) + " is too big.\nFile: " + path.string() + "\nIt holds " + holds + " bytes; " +
+        return Error(capitalised(kind) + " is too big.\nFile: " + uchet::utf8Of(path) + "\nIt holds " + holds + " bytes; " +
                      articled(kind) + " may hold " + std::to_string(kMaxIniFileBytes) + " bytes at most.");
     };
     if (file.size() > kMaxIniFileBytes) throw tooBig(std::to_string(file.size()));
@@ -59,7 +60,7 @@ std::optional<std::string> readBounded(const std::filesystem::path& path, std::s
     while (true) {
         bytes.resize(capacity);
         const std::int64_t got = file.readAt(have, bytes.data() + have, capacity - have);
-        if (got < 0) throw Error("Cannot read " + kindText + ".\nFile: " + path.string());
+        if (got < 0) throw Error("Cannot read " + kindText + ".\nFile: " + uchet::utf8Of(path));
         have += static_cast<std::size_t>(got);
         if (have < capacity) break;  // the end of the file
         if (capacity > kMaxIniFileBytes) throw tooBig("more than " + std::to_string(kMaxIniFileBytes));
@@ -88,7 +89,7 @@ std::optional<std::string> readIniValue(const std::filesystem::path& file, std::
         // the file is wrong, and saying so beats reading a path it does not mean.
         for (const char ch : text)
             if (const auto c = static_cast<unsigned char>(ch); isControl(c))
-                throw Error(capitalised(kind) + " holds a control character.\nFile: " + file.string() + "\nLine " +
+                throw Error(capitalised(kind) + " holds a control character.\nFile: " + uchet::utf8Of(file) + "\nLine " +
                             std::to_string(lineNumber) + ": byte " + hexByte(c));
         if (text.front() == '[') {
             const auto close = text.find(']');

@@ -23,6 +23,7 @@ enum class OpenProblem {
 
 // What the system says of a file at one moment: which file it is, its size and when its bytes
 // or its inode last changed. Two states of one file that are equal saw no write between them.
+// On Windows the device is the volume's serial number and the inode the file's ID on it.
 struct FileState {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -40,7 +41,10 @@ std::optional<FileState> stateOfName(const std::filesystem::path& path);
 // A file opened for reading only. The open never waits (non-blocking, so a FIFO or a device
 // cannot hold it up) and the descriptor is not inherited by children; what it is, is then judged
 // by fstat of the open descriptor, never by a look at the name first, so a file swapped in
-// between the two steps cannot slip past. Only a regular file stays open.
+// between the two steps cannot slip past. Only a regular file stays open. On Windows the file
+// is opened sharing read, write and delete, so the logger that appends to it is never blocked,
+// and a device, pipe or directory is refused by what the open handle is.
+// One implementation per platform (read_only_file_posix.cpp, read_only_file_windows.cpp).
 class ReadOnlyFile {
 public:
     ReadOnlyFile() = default;
@@ -52,7 +56,7 @@ public:
 
     static ReadOnlyFile open(const std::filesystem::path& path);
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return handle_ != kNoHandle; }
     OpenProblem problem() const { return problem_; }
     // One sentence on why the open failed, for the line after the file's name ("It is not a
     // regular file (a FIFO)."); empty when it did not fail or the name is missing.
@@ -67,17 +71,20 @@ public:
     std::int64_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
 
 private:
-    int fd_ = -1;
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t handle_ = kNoHandle;  // a descriptor (POSIX) or a HANDLE (Windows)
     OpenProblem problem_ = OpenProblem::None;
     std::string reason_;
     std::uint64_t size_ = 0;
     FileState openState_;
 };
 
-// The words for an errno that a look at `path` (open, stat) returned, with the problem it stands
-// for; a missing name whose last part is a symbolic link is a dangling link.
-OpenProblem problemOf(const std::filesystem::path& path, int error, std::string& reason);
-// "a FIFO", "a directory", ... for st_mode's file type.
-std::string fileTypeName(unsigned mode);
+// Why `path` does not name a directory one can read (NotRegular: it names something else, the
+// reason saying what, "It is a FIFO."); nullopt when it does.
+struct DirectoryProblem {
+    OpenProblem problem;
+    std::string reason;
+};
+std::optional<DirectoryProblem> directoryProblem(const std::filesystem::path& path);
 
 }  // namespace dbf

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/path_text.h"
 #include "core/shown_text.h"
 #include "dbf/ascii.h"
 #include "dbf/field_value.h"
@@ -32,7 +33,7 @@ std::string heldText(const FieldInfo* field, const char* record) {
 }  // namespace
 
 std::string recordPlace(const TableFile& file, const char* record, std::uint32_t recordNumber) {
-    std::string place = "record " + std::to_string(recordNumber) + " of " + file.path().string();
+    std::string place = "record " + std::to_string(recordNumber) + " of " + uchet::utf8Of(file.path());
     std::string when = heldText(fieldNamed(file, "DATE"), record);
     const std::string time = heldText(fieldNamed(file, "TIME"), record);
     if (!time.empty()) when += (when.empty() ? "" : " ") + time;

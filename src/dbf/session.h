@@ -12,7 +12,8 @@ namespace dbf {
 class Session {
 public:
     // Alias files looked up in order: $XDG_CONFIG_HOME/uchet/aliases.ini (default
-    // ~/.config/uchet/aliases.ini), then /etc/uchet/aliases.ini.
+    // ~/.config/uchet/aliases.ini), then /etc/uchet/aliases.ini; on Windows
+    // %APPDATA%\uchet\aliases.ini, then %ProgramData%\uchet\aliases.ini.
     Session();
     explicit Session(std::vector<std::filesystem::path> aliasFiles);
 

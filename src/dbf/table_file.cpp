@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/path_text.h"
 #include "core/shown_text.h"
 #include "dbf/error.h"
 
@@ -42,8 +43,8 @@ std::string nameFrom(const unsigned char* p, std::size_t maxLength) {
 
 TableFile::TableFile(std::filesystem::path path) : path_(std::move(path)) {
     file_ = ReadOnlyFile::open(path_);
-    if (file_.problem() == OpenProblem::Missing) throw Error("Table does not exist.\nFile: " + path_.string());
-    if (!file_.isOpen()) throw Error("Cannot open table file.\nFile: " + path_.string() + "\n" + file_.reason());
+    if (file_.problem() == OpenProblem::Missing) throw Error("Table does not exist.\nFile: " + uchet::utf8Of(path_));
+    if (!file_.isOpen()) throw Error("Cannot open table file.\nFile: " + uchet::utf8Of(path_) + "\n" + file_.reason());
     fileSize_ = file_.size();
     readHeader();
 }
@@ -62,7 +63,7 @@ std::int64_t TableFile::readAt(std::uint64_t offset, char* out, std::size_t n) c
 }
 
 void TableFile::corrupt(std::uint64_t offset, const std::string& what) const {
-    throw Error("Corrupt table header.\nFile: " + path_.string() + "\nByte " + std::to_string(offset) + ": " + what);
+    throw Error("Corrupt table header.\nFile: " + uchet::utf8Of(path_) + "\nByte " + std::to_string(offset) + ": " + what);
 }
 
 void TableFile::readHeader() {
@@ -169,9 +170,9 @@ std::optional<FileState> TableFile::currentState() const {
 
 void TableFile::readWhole(std::uint64_t offset, char* out, std::size_t bytes) const {
     const std::int64_t got = readAt(offset, out, bytes);
-    if (got < 0) throw Error("Cannot read table file.\nFile: " + path_.string());
+    if (got < 0) throw Error("Cannot read table file.\nFile: " + uchet::utf8Of(path_));
     if (static_cast<std::uint64_t>(got) != bytes)
-        throw Error("Table file ended early; it was cut short while open.\nFile: " + path_.string() + "\nByte " +
+        throw Error("Table file ended early; it was cut short while open.\nFile: " + uchet::utf8Of(path_) + "\nByte " +
                     std::to_string(offset) + ": read " + std::to_string(got) + " of " + std::to_string(bytes) +
                     " bytes");
 }
@@ -181,7 +182,7 @@ void TableFile::readRecords(std::uint32_t first, std::uint32_t count, char* out)
     const std::uint64_t offset = headerLength_ + std::uint64_t{first} * recordLength_;
     const std::uint64_t bytes = std::uint64_t{count} * recordLength_;
     if (std::uint64_t{first} + count > recordCount_)
-        throw Error("Record out of range.\nFile: " + path_.string() + "\nRecord: " + std::to_string(first + 1));
+        throw Error("Record out of range.\nFile: " + uchet::utf8Of(path_) + "\nRecord: " + std::to_string(first + 1));
     readWhole(offset, out, bytes);
 }
 

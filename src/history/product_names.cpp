@@ -1,11 +1,10 @@
 #include "history/product_names.h"
 
-#include <iconv.h>
-
 #include <memory>
 #include <string_view>
 
 #include "core/utf8.h"
+#include "history/code_page.h"
 #include "dbf/ascii.h"
 #include "dbf/error.h"
 #include "dbf/field_value.h"
@@ -68,27 +67,16 @@ Utf8Reading readUtf8(std::string_view text) {
     return reading;
 }
 
-// Reads `text` as Windows-1251 through the C library's converter: the whole code page, and
+// Reads `text` as Windows-1251 through the platform's converter: the whole code page, and
 // U+FFFD for the one byte it leaves undefined (0x98).
 std::string readWindows1251(std::string_view text) {
-    const iconv_t converter = iconv_open("UTF-32LE", "CP1251");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return readUtf8(text).text;  // no converter: never seen
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char in = text[i];
-        char* inPointer = &in;
-        std::size_t inLeft = 1;
-        unsigned char code[4] = {};
-        char* outPointer = reinterpret_cast<char*>(code);
-        std::size_t outLeft = sizeof code;
-        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) ||
-            outLeft != 0) {
+    for (const char c : text) {
+        if (const auto code = windows1251Character(static_cast<unsigned char>(c)))
+            appendShown(out, *code);
+        else
             out.append(kReplacement);
-            continue;
-        }
-        appendShown(out, static_cast<char32_t>(code[0] | code[1] << 8 | code[2] << 16 | code[3] << 24));
     }
-    iconv_close(converter);
     return out;
 }
 

@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include <locale.h>
 #include <xlsxwriter.h>
 
 #include "core/formats.h"
+#include "core/path_text.h"
+#include "history/workbook_scratch.h"
 #include "history/report_formats.h"
 #include "stats/bottling_lines.h"
 #include "stats/window_texts.h"
@@ -33,51 +34,6 @@ using C = ReportColumns;
 // A statement is at most two lines of kMaxDays rows, some tens of kilobytes: anything near
 // this is a fault, not a report.
 constexpr std::uintmax_t kMaxWorkbookBytes = 16u << 20;
-
-// libxlsxwriter writes to a named file, with its scratch files beside: all of it goes into a
-// directory of our own (mode 0700) under $TMPDIR, removed as soon as the bytes are read back.
-class PrivateDirectory {
-public:
-    PrivateDirectory() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/uchet-xlsx-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary directory " + pattern + ": " + std::strerror(errno));
-        path_ = pattern;
-    }
-    ~PrivateDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    PrivateDirectory(const PrivateDirectory&) = delete;
-    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// libxlsxwriter writes numbers with snprintf, which follows LC_NUMERIC: under a locale with a
-// decimal comma, in a program that set one, "72,24" would land in the XML. The thread writes
-// in the C locale for the length of the workbook; other threads keep theirs.
-class CLocaleOnThisThread {
-public:
-    CLocaleOnThisThread() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
-        if (c_ == static_cast<locale_t>(nullptr)) throw std::runtime_error("cannot make the C locale");
-        previous_ = uselocale(c_);
-    }
-    ~CLocaleOnThisThread() {
-        uselocale(previous_);
-        freelocale(c_);
-    }
-    CLocaleOnThisThread(const CLocaleOnThisThread&) = delete;
-    CLocaleOnThisThread& operator=(const CLocaleOnThisThread&) = delete;
-
-private:
-    locale_t c_;
-    locale_t previous_;
-};
 
 void check(lxw_error error) {
     if (error != LXW_NO_ERROR)
@@ -593,7 +549,7 @@ std::string readBack(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
-        throw std::runtime_error("cannot read the workbook back from " + path.string());
+        throw std::runtime_error("cannot read the workbook back from " + uchet::utf8Of(path));
     return bytes;
 }
 
@@ -602,7 +558,7 @@ std::string readBack(const std::filesystem::path& path) {
 std::string xlsxReport(const Report& report) {
     const PrivateDirectory directory;
     const std::filesystem::path file = directory.path() / "report.xlsx";
-    std::string tmpdir = directory.path().string();
+    std::string tmpdir = uchet::utf8Of(directory.path());
     lxw_workbook_options options{};
     options.tmpdir = tmpdir.data();
     {
@@ -612,7 +568,7 @@ std::string xlsxReport(const Report& report) {
         static std::mutex oneWorkbookAtATime;
         const std::lock_guard lock(oneWorkbookAtATime);
         const CLocaleOnThisThread cLocale;
-        lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
+        lxw_workbook* workbook = workbook_new_opt(uchet::utf8Of(file).c_str(), &options);
         if (!workbook) throw std::runtime_error("cannot start a workbook in " + tmpdir);
         try {
             const auto& formats = uchet::boardFormats();

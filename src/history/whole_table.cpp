@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/path_text.h"
 #include "dbf/error.h"
 
 namespace history {
@@ -63,14 +64,14 @@ bool writtenRecently(const dbf::FileState& state, std::int64_t openedAtNs) {
 }
 
 [[noreturn]] void cutShort(const dbf::TableFile& file) {
-    throw dbf::Error("Table file holds fewer records than its header counts.\nFile: " + file.path().string() +
+    throw dbf::Error("Table file holds fewer records than its header counts.\nFile: " + uchet::utf8Of(file.path()) +
                      "\nByte " + std::to_string(kCountAt) + ": the header counts " +
                      std::to_string(file.headerRecordCount()) + " records; the file holds " +
                      std::to_string(file.wholeRecords()) + " whole records");
 }
 
 [[noreturn]] void changed(const std::filesystem::path& path) {
-    throw dbf::Error("Table changed while it was read.\nFile: " + path.string() +
+    throw dbf::Error("Table changed while it was read.\nFile: " + uchet::utf8Of(path) +
                      "\nIt changed again while it was read once more (rewritten in place?); nothing was taken from it");
 }
 

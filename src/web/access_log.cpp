@@ -1,9 +1,5 @@
 #include "web/access_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -14,7 +10,9 @@
 #include "web/web_request.h"
 #include "web/texts.h"
 #include "core/clock.h"
+#include "core/env.h"
 #include "core/journal.h"
+#include "web/log_file.h"
 #include "web/program_name.h"
 
 namespace web {
@@ -137,25 +135,24 @@ std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock:
     const auto sinceEpoch = duration_cast<milliseconds>(at.time_since_epoch());
     const std::time_t seconds = static_cast<std::time_t>(floor<std::chrono::seconds>(sinceEpoch).count());
     const auto millis = static_cast<int>(sinceEpoch.count() - std::int64_t{seconds} * 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const uchet::LocalDateTime local = uchet::systemEnv().localAt(at);
 
     std::string line;
     line.reserve(128 + kMaxLoggedTargetBytes);
-    appendPadded(line, local.tm_year + 1900, 4);
+    appendPadded(line, local.date.year, 4);
     line.push_back('-');
-    appendPadded(line, local.tm_mon + 1, 2);
+    appendPadded(line, local.date.month, 2);
     line.push_back('-');
-    appendPadded(line, local.tm_mday, 2);
+    appendPadded(line, local.date.day, 2);
     line.push_back('T');
-    appendPadded(line, local.tm_hour, 2);
+    appendPadded(line, local.time.hour, 2);
     line.push_back(':');
-    appendPadded(line, local.tm_min, 2);
+    appendPadded(line, local.time.minute, 2);
     line.push_back(':');
-    appendPadded(line, local.tm_sec, 2);
+    appendPadded(line, local.time.second, 2);
     line.push_back('.');
     appendPadded(line, millis, 3);
-    const long offset = local.tm_gmtoff / 60;
+    const long offset = uchet::systemEnv().utcOffsetMinutesAt(at);
     line.push_back(offset < 0 ? '-' : '+');
     appendPadded(line, static_cast<int>((offset < 0 ? -offset : offset) / 60), 2);
     line.push_back(':');
@@ -179,44 +176,20 @@ std::string accessLogLine(const AccessRecord& record, std::chrono::system_clock:
     return line;
 }
 
-namespace {
-
-// The file opened for appending; -1 with errno set when it cannot be, or (errno 0) when it is
-// not a regular file.
-int openForAppending(const std::string& path) {
-    // O_NONBLOCK only so that a FIFO in its place cannot hang the start; refused below.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0640);
-    if (fd < 0) return -1;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        errno = 0;
-        return -1;
-    }
-    fcntl(fd, F_SETFL, O_APPEND);
-    return fd;
-}
-
-std::string openProblem(const std::string& path) {
-    return errno == 0 ? "'" + path + "' is not a regular file" : "cannot open '" + path + "': " + std::strerror(errno);
-}
-
-}  // namespace
-
 AccessLog::AccessLog(const std::string& path, std::string token, Journal journal)
     : path_(path), token_(std::move(token)), journal_(std::move(journal)) {
     if (path == "-") {
-        fd_ = STDERR_FILENO;
+        fd_ = log_file::standardError();
         return;
     }
-    fd_ = openForAppending(path);
-    if (fd_ < 0) throw std::runtime_error("--access-log: " + openProblem(path));
+    std::string problem;
+    fd_ = log_file::openForAppending(path, problem);
+    if (fd_ == log_file::kNone) throw std::runtime_error("--access-log: " + problem);
     owned_ = true;
 }
 
 AccessLog::~AccessLog() {
-    if (owned_ && fd_ >= 0) ::close(fd_);
+    if (owned_ && fd_ != log_file::kNone) log_file::close(fd_);
 }
 
 void AccessLog::say(int priority, const std::string& message) const {
@@ -227,12 +200,13 @@ void AccessLog::say(int priority, const std::string& message) const {
 
 void AccessLog::reopen() {
     if (!owned_) return;
-    const int fd = openForAppending(path_);
-    if (fd < 0) {
-        say(static_cast<int>(uchet::Priority::Warning), openProblem(path_) + "; writing on to the file it had");
+    std::string problem;
+    const log_file::File fd = log_file::openForAppending(path_, problem);
+    if (fd == log_file::kNone) {
+        say(static_cast<int>(uchet::Priority::Warning), problem + "; writing on to the file it had");
         return;
     }
-    ::close(fd_);
+    log_file::close(fd_);
     fd_ = fd;
     lineOpen_ = false;  // a new file: what was cut stays in the old one
 }
@@ -265,14 +239,10 @@ void AccessLog::write(const AccessRecord& record) {
 
 void AccessLog::writeLine(const std::string& line) {
     std::size_t written = 0;
-    int error = 0;
+    std::string error;
     while (written < line.size()) {
-        const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
+        const std::int64_t n = log_file::append(fd_, line.data() + written, line.size() - written, error);
+        if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
     if (written == line.size()) {
@@ -288,16 +258,14 @@ void AccessLog::writeLine(const std::string& line) {
     ++lostSinceFailing_;
     if (written > 0) {
         // Half a line: taken back off the end, or the next line begins on a line of its own.
-        struct stat status {};
-        const bool takenBack = owned_ && fstat(fd_, &status) == 0 && status.st_size >= static_cast<off_t>(written) &&
-                               ::ftruncate(fd_, status.st_size - static_cast<off_t>(written)) == 0;
+        const bool takenBack = owned_ && log_file::takeBack(fd_, written);
         lineOpen_ = !takenBack;
     }
     if (!failing_) {
         failing_ = true;
         lostSinceFailing_ = 1;
         say(static_cast<int>(uchet::Priority::Warning),
-            "cannot write to '" + path_ + "': " + std::strerror(error) +
+            "cannot write to '" + path_ + "': " + error +
                 "; its lines are lost until it can be written again (counted in uchet_access_log_write_errors_total)");
     }
 }

@@ -81,7 +81,7 @@ private:
     std::string path_;
     std::string token_;
     Journal journal_;
-    int fd_ = -1;
+    std::intptr_t fd_ = -1;  // a log_file::File
     bool owned_ = false;
     bool failing_ = false;  // the last write failed
     std::uint64_t lostSinceFailing_ = 0;

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/instant_text.h"
+#include "core/path_text.h"
 #include "core/shown_text.h"
 #include "engine/open_data.h"
 #include "history/report_formats.h"
@@ -77,7 +78,7 @@ history::HistoryRequest requestedPeriod(const Site& site, const Target& target) 
 // The request's own opening of the data: the alias resolved and the reference tables read now.
 engine::OpenedData openData(const Site& site) {
     engine::DataSettings settings;
-    if (site.dataDirectory) settings.directory = *site.dataDirectory;
+    if (site.dataDirectory) settings.directory = uchet::pathFromUtf8(*site.dataDirectory);
     engine::OpenedData data = engine::openData(settings);
     if (!data.load.ok) throw DataError(data.load.message);
     return data;

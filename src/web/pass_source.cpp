@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/clock.h"
+#include "core/path_text.h"
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "engine/pass_journal.h"
@@ -31,7 +32,7 @@ double unixNow() {
 
 struct PassSource::Parts {
     explicit Parts(std::optional<std::string> dataDirectory)
-        : engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(*dataDirectory)
+        : engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(uchet::pathFromUtf8(*dataDirectory))
                                                            : std::nullopt,
                                              std::nullopt}) {}
     void write(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) const {

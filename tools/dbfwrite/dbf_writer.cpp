@@ -1,14 +1,13 @@
 #include "dbf_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <stdexcept>
+
+#include "core/path_text.h"
+#include "update_file.h"
 
 namespace dbfwrite {
 
@@ -25,49 +24,6 @@ void putLe16(std::string& out, std::size_t at, std::uint32_t v) {
 void putLe32(std::string& out, std::size_t at, std::uint32_t v) {
     for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-
-// A table opened for update: without waiting (a FIFO renamed over it cannot hold the open up),
-// not inherited by children, and judged by fstat of the open descriptor: only a regular file is
-// read or written.
-class UpdateFile {
-public:
-    explicit UpdateFile(const std::filesystem::path& path) : path_(path) {
-        do fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) throw std::runtime_error("cannot open " + path.string());
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd_);
-            throw std::runtime_error(path.string() + ": not a regular file; the logger writes only to its own tables");
-        }
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    }
-    ~UpdateFile() { ::close(fd_); }
-    UpdateFile(const UpdateFile&) = delete;
-    UpdateFile& operator=(const UpdateFile&) = delete;
-
-    void readAt(std::uint64_t offset, char* out, std::size_t n) const {
-        for (std::size_t done = 0; done < n;) {
-            const ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) throw std::runtime_error("cannot read " + path_.string());
-            done += static_cast<std::size_t>(r);
-        }
-    }
-    void writeAt(std::uint64_t offset, const std::string& bytes) const {
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t r =
-                ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) throw std::runtime_error("cannot append to " + path_.string());
-            done += static_cast<std::size_t>(r);
-        }
-    }
-
-private:
-    std::filesystem::path path_;
-    int fd_ = -1;
-};
 
 std::size_t descriptorSize(Flavour f) { return f == Flavour::dBase7 ? 48 : 32; }
 // Level 7 headers carry a 32-byte language driver name and 4 reserved bytes after the header.
@@ -153,7 +109,7 @@ std::string encodeTable(const std::vector<FieldSpec>& fields, const std::vector<
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    if (!file) throw std::runtime_error("cannot write " + uchet::utf8Of(path));
 }
 
 Appender::Appender(std::filesystem::path path, std::vector<FieldSpec> fields, Flavour flavour)
@@ -170,7 +126,7 @@ Appender::Appender(std::filesystem::path path, std::vector<FieldSpec> fields, Fl
     count_ = u8(4) | u8(5) << 8 | u8(6) << 16 | u8(7) << 24;
     headerLength_ = u8(8) | u8(9) << 8;
     if ((u8(10) | u8(11) << 8) != recordLength_)
-        throw std::runtime_error(path_.string() + ": record length differs from the logger's fields");
+        throw std::runtime_error(uchet::utf8Of(path_) + ": record length differs from the logger's fields");
 }
 
 void Appender::append(const Record& record, uchet::CalendarDate today) {

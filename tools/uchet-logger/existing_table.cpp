@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/path_text.h"
 #include "dbf/error.h"
 #include "dbf/table_file.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr std::uint8_t kDBase3 = 0x03;  // the version byte the logger writes
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& what) {
-    throw std::runtime_error(path.string() + ": " + what);
+    throw std::runtime_error(uchet::utf8Of(path) + ": " + what);
 }
 
 // The table layer's message in the logger's one line: the file first, then what is wrong.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/minute_of_day.h"
+#include "core/path_text.h"
 #include "dbf/field_value.h"
 #include "dbf/find_table_file.h"
 #include "existing_table.h"
@@ -50,7 +51,7 @@ std::optional<MinuteIndex> LineTableWriter::lastMinuteOf(const std::filesystem::
     if (tail.recordCount == 0) return std::nullopt;
     const auto last = minuteOfRecord(tail.lastDate, tail.lastTime);
     if (!last)
-        throw std::runtime_error(table.string() + ": the last record's DATE/TIME ('" + tail.lastDate + "', '" +
+        throw std::runtime_error(uchet::utf8Of(table) + ": the last record's DATE/TIME ('" + tail.lastDate + "', '" +
                                  tail.lastTime + "') is not a minute the logger writes");
     return last;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/whole_number.h"
 #include "core/instant_text.h"
+#include "core/path_text.h"
 
 namespace logger {
 
@@ -58,7 +59,7 @@ cli::CommandLine loggerCommandLine(LoggerOptions& o, const uchet::LocalDateTime&
     cli::CommandLine commandLine("uchet-logger", kSynopsis, kDescription, kEpilogue);
     commandLine.option("--data", "DIR", "the data directory (created when missing)", [&o](const std::string& v) {
         if (v.empty()) throw UsageError("--data needs a directory");
-        o.dataDir = v;
+        o.dataDir = uchet::pathFromUtf8(v);
     });
     commandLine.option("--from", "WHEN",
                        "first minute of history to write (default: none, or with --fast the minute after the "

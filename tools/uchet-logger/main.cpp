@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/path_text.h"
+#include "core/stop_requests.h"
 #include "directory_check.h"
 #include "logger_options.h"
 #include "reference_tables.h"
@@ -17,7 +19,7 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-extern "C" void requestStop(int) { stopRequested = 1; }
+void requestStop() { stopRequested = 1; }
 
 // Sleeps until `until`, in short slices so that a stop request is honoured at once.
 void sleepUntil(std::chrono::steady_clock::time_point until) {
@@ -31,7 +33,7 @@ void sleepUntil(std::chrono::steady_clock::time_point until) {
 
 void printSummary(const logger::Simulation& sim, const char* what) {
     for (const auto& line : sim.summary())
-        std::fprintf(stderr, "uchet-logger: %s %u records to %s\n", what, line.written, line.file.string().c_str());
+        std::fprintf(stderr, "uchet-logger: %s %u records to %s\n", what, line.written, uchet::utf8Of(line.file).c_str());
 }
 
 int run(const logger::LoggerOptions& o) {
@@ -48,7 +50,7 @@ int run(const logger::LoggerOptions& o) {
     if (o.pace == Pace::Fast && !o.from) start = sim.resumePoint(dateOf(nowMinute).year).value_or(nowMinute);
 
     for (const auto& file : writeDemoReferenceTables(o.dataDir, dateOf(start)))
-        if (!o.quiet) std::fprintf(stderr, "uchet-logger: wrote %s\n", file.string().c_str());
+        if (!o.quiet) std::fprintf(stderr, "uchet-logger: wrote %s\n", uchet::utf8Of(file).c_str());
     sim.prepareYear(dateOf(start).year);
 
     MinuteIndex next = start;
@@ -94,8 +96,7 @@ int run(const logger::LoggerOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
+    uchet::onStopRequest(requestStop);
     logger::LoggerOptions options;
     if (const auto status =
             logger::loggerCommandLine(options, uchet::SystemClock().now()).settle(argc, argv, [&options] {

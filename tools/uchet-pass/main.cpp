@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/clock.h"
+#include "core/path_text.h"
 #include "core/shown_text.h"
 #include "engine/pass_engine.h"
 #include "pass_arguments.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         clock = std::make_unique<uchet::SystemClock>();
     }
     engine::DataSettings settings;
-    if (arguments.dataDirectory) settings.directory = *arguments.dataDirectory;
+    if (arguments.dataDirectory) settings.directory = uchet::pathFromUtf8(*arguments.dataDirectory);
     engine::PassEngine passEngine(*clock, std::move(settings));
     passEngine.setWindowTexts(arguments.fromText, arguments.toText);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/path_text.h"
 #include "core/shown_text.h"
 #include "engine/open_data.h"
 #include "history/report_formats.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     uchet::FixedClock fixedClock(arguments.now.value_or(uchet::LocalDateTime{}));
     uchet::Clock& clock = arguments.now ? static_cast<uchet::Clock&>(fixedClock) : systemClock;
     engine::DataSettings settings;
-    if (arguments.dataDirectory) settings.directory = *arguments.dataDirectory;
+    if (arguments.dataDirectory) settings.directory = uchet::pathFromUtf8(*arguments.dataDirectory);
     // Unlike the board, which carries on without them, a statement without its tariffs
     // would be wrong: a loading error ends the report.
     const engine::OpenedData data = engine::openData(settings);
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
             case uchet_report::Format::Xlsx: out = history::xlsxReport(*report); break;
         }
         if (arguments.output) {
-            uchet_report::writeWholeFile(*arguments.output, out);
+            uchet_report::writeWholeFile(uchet::pathFromUtf8(*arguments.output), out);
             return 0;
         }
     } catch (const std::exception& e) {

@@ -9,8 +9,9 @@ namespace uchet_report {
 // file or the whole new one: a temporary file beside it, renamed over it when complete. A
 // path that is not a regular file (a FIFO, /dev/stdout) is written in place. A file replaced
 // keeps its mode, and, when root writes it, its owner and group; a new one gets the mode the
-// umask gives. Throws
-// std::runtime_error with the reason.
+// umask gives; on Windows the replaced file keeps its security and attributes (ReplaceFileW).
+// Throws std::runtime_error with the reason. One implementation per platform
+// (output_file_posix.cpp, output_file_windows.cpp).
 void writeWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace uchet_report

@@ -1,7 +1,6 @@
 // uchet-web: the board as a read-only web service. One pass thread runs the refresh pass on
 // its own timer and publishes each result; one I/O thread answers requests from the last one.
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/signal_set.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -23,6 +22,7 @@
 #include "web/pass_source.h"
 #include "web/program_name.h"
 #include "server.h"
+#include "stop_requests.h"
 #include "web/site.h"
 #include "web/token.h"
 #include "web_options.h"
@@ -148,24 +148,16 @@ int main(int argc, char** argv) {
     }
 
     // Caught from here on, so that a stop during the first pass is clean too.
-    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](const boost::system::error_code&, int) {
-        server->stop();
-        store.stop();
-        io.stop();
-    });
-    std::signal(SIGPIPE, SIG_IGN);
-    // SIGHUP (the unit's reload, logrotate's postrotate): the access log is opened again by its
-    // name; without one it changes nothing.
-    boost::asio::signal_set reload(io, SIGHUP);
-    std::function<void()> awaitReload = [&] {
-        reload.async_wait([&](const boost::system::error_code& error, int) {
-            if (error) return;
+    const auto stopRequests = uchet_web::awaitStopRequests(
+        io,
+        [&] {
+            server->stop();
+            store.stop();
+            io.stop();
+        },
+        [&] {
             if (accessLog) accessLog->reopen();
-            awaitReload();
         });
-    };
-    awaitReload();
 
     // As at the board's start-up: the reference tables once, then a first pass before serving.
     web::PassSource source(options.dataDirectory);

@@ -9,7 +9,9 @@
 #include <utility>
 
 namespace dbf {
+namespace {
 
+// "a FIFO", "a directory", ... for st_mode's file type.
 std::string fileTypeName(unsigned mode) {
     switch (mode & S_IFMT) {
         case S_IFREG: return "a regular file";
@@ -23,6 +25,8 @@ std::string fileTypeName(unsigned mode) {
     }
 }
 
+// The words for an errno that a look at `path` (open, stat) returned, with the problem it stands
+// for; a missing name whose last part is a symbolic link is a dangling link.
 OpenProblem problemOf(const std::filesystem::path& path, int error, std::string& reason) {
     switch (error) {
         case ENOENT: {
@@ -54,15 +58,27 @@ OpenProblem problemOf(const std::filesystem::path& path, int error, std::string&
     }
 }
 
-namespace {
-
 FileState stateFrom(const struct stat& st) {
     const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
             static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
+int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
+
 }  // namespace
+
+std::optional<DirectoryProblem> directoryProblem(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return std::nullopt;
+        return DirectoryProblem{OpenProblem::NotRegular, "It is " + fileTypeName(st.st_mode) + "."};
+    }
+    const int error = errno;
+    DirectoryProblem problem{OpenProblem::Other, {}};
+    problem.problem = problemOf(path, error, problem.reason);
+    return problem;
+}
 
 std::optional<FileState> stateOfName(const std::filesystem::path& path) {
     struct stat st {};
@@ -72,16 +88,16 @@ std::optional<FileState> stateOfName(const std::filesystem::path& path) {
 
 std::optional<FileState> ReadOnlyFile::currentState() const {
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+    if (!isOpen() || ::fstat(fdOf(handle_), &st) != 0) return std::nullopt;
     return stateFrom(st);
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (isOpen()) ::close(fdOf(handle_));
 }
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : handle_(std::exchange(other.handle_, kNoHandle)),
       problem_(other.problem_),
       reason_(std::move(other.reason_)),
       size_(other.size_),
@@ -89,8 +105,8 @@ ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
 
 ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
+        if (isOpen()) ::close(fdOf(handle_));
+        handle_ = std::exchange(other.handle_, kNoHandle);
         problem_ = other.problem_;
         reason_ = std::move(other.reason_);
         size_ = other.size_;
@@ -125,7 +141,7 @@ ReadOnlyFile ReadOnlyFile::open(const std::filesystem::path& path) {
     // A regular file never blocks; the flag is dropped all the same, so that reads mean what they say.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    file.fd_ = fd;
+    file.handle_ = fd;
     file.size_ = static_cast<std::uint64_t>(st.st_size);
     file.openState_ = stateFrom(st);
     return file;
@@ -134,7 +150,7 @@ ReadOnlyFile ReadOnlyFile::open(const std::filesystem::path& path) {
 std::int64_t ReadOnlyFile::readAt(std::uint64_t offset, char* out, std::size_t n) const {
     std::size_t got = 0;
     while (got < n) {
-        const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
+        const ssize_t r = ::pread(fdOf(handle_), out + got, n - got, static_cast<off_t>(offset + got));
         if (r < 0) {
             if (errno == EINTR) continue;
             return -1;

@@ -1,6 +1,6 @@
-#include "core/config_home.h"
-
 #include <cstdlib>
+
+#include "core/config_home.h"
 
 namespace uchet {
 namespace {
@@ -13,10 +13,15 @@ std::optional<std::filesystem::path> environmentPath(const char* name) {
 
 }  // namespace
 
+const char* const kUserConfigWords = "$XDG_CONFIG_HOME/uchet (by default ~/.config/uchet)";
+const char* const kSystemConfigWords = "/etc/uchet";
+
 std::optional<std::filesystem::path> userConfigDirectory() {
     if (auto config = environmentPath("XDG_CONFIG_HOME"); config && config->is_absolute()) return config;
     if (auto home = environmentPath("HOME")) return *home / ".config";
     return std::nullopt;
 }
+
+std::optional<std::filesystem::path> systemConfigDirectory() { return std::filesystem::path("/etc"); }
 
 }  // namespace uchet

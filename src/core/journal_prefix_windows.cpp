@@ -1,0 +1,7 @@
+#include "core/journal_prefix.h"
+
+namespace uchet {
+
+std::string journalPrefix(Priority) { return {}; }
+
+}  // namespace uchet
