@@ -2,11 +2,8 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "check/board_settings.h"
 #include "check/data_check.h"
@@ -14,6 +11,7 @@
 #include "cli/switch_option.h"
 #include "core/clock.h"
 #include "core/journal.h"
+#include "core/path_text.h"
 #include "engine/pass_engine.h"
 #include "win/board_window.h"
 #include "win/console_text.h"
@@ -106,26 +104,13 @@ int reportData(const BoardOptions& options) {
     return found.state == check::DataDirectory::State::Undefined ? kExitAliasUndefined : kExitProblems;
 }
 
-// The command line as UTF-8, whatever the code page.
-std::vector<std::string> argumentsOf(const wchar_t* commandLine) {
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(commandLine, &count);
-    std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(win::utf8Text(wide[i]));
-    LocalFree(wide);
-    return arguments;
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     win::attachParentConsole();
-    const std::vector<std::string> arguments = argumentsOf(GetCommandLineW());
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     BoardOptions options;
-    if (const auto status = boardCommandLine(options).settle(static_cast<int>(argv.size()), argv.data(),
-                                                             [&options] { checkOptions(options); }))
+    // The command line is read as UTF-16 (cli::programArguments), whatever the code page.
+    if (const auto status = boardCommandLine(options).settle(__argc, __argv, [&options] { checkOptions(options); }))
         return *status;
     if (options.check || options.dataDirectory) return reportData(options);
 
@@ -157,7 +142,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     setup.journal = [&journal](const uchet::JournalEntry& entry, const std::string& line) {
         journal.write(entry.priority, line);
     };
-    if (options.dumpTexts) setup.dumpTexts = std::filesystem::path(win::wideText(*options.dumpTexts));
+    if (options.dumpTexts) setup.dumpTexts = uchet::pathFromUtf8(*options.dumpTexts);
     const int status = win::runBoard(instance, std::move(setup));
     CloseHandle(mutex);
     return status;
