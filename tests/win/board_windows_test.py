@@ -77,19 +77,25 @@ class Session:
         for face in TAHOMA:
             if os.path.exists(face):
                 shutil.copy(face, fonts)
-        self.config = os.path.join(self.work, "config")
-        self.appdata = os.path.join(self.prefix, "drive_c", "users", os.environ.get("USER", "root"), "AppData",
-                                    "Roaming")
+        # The user's settings folder, %APPDATA%\\uchet, as the prefix has it.
+        self.settings = os.path.join(self.prefix, "drive_c", "users", os.environ.get("USER", "root"), "AppData",
+                                     "Roaming", "uchet")
+        os.makedirs(self.settings, exist_ok=True)
 
-    def set_alias(self, directory):
-        """aliases.ini naming `directory`, where the board looks for it."""
-        for base in (self.config, self.appdata):
-            os.makedirs(os.path.join(base, "uchet"), exist_ok=True)
-            with open(os.path.join(base, "uchet", "aliases.ini"), "w") as f:
-                f.write("[Tolm]\npath=%s\n" % windows_path(directory))
+    def set_alias(self, directory, settings=None):
+        """aliases.ini naming `directory`, and uchet.ini with `settings` (none without)."""
+        with open(os.path.join(self.settings, "aliases.ini"), "w") as f:
+            f.write("[Tolm]\npath=%s\n" % windows_path(directory))
+        ini = os.path.join(self.settings, "uchet.ini")
+        if settings is None:
+            if os.path.exists(ini):
+                os.remove(ini)
+        else:
+            with open(ini, "w") as f:
+                f.write(settings)
 
     def wine_env(self):
-        return dict(self.env, XDG_CONFIG_HOME=windows_path(self.config))
+        return self.env
 
     def end(self):
         subprocess.run(["wineserver", "-k"], env=self.env, timeout=30, stderr=subprocess.DEVNULL)
@@ -327,22 +333,50 @@ class WindowsBoardTest(unittest.TestCase):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.assertEqual(board.wait(), 0)
 
-    def test_a_missing_table_is_one_error_box_while_the_board_stays(self):
-        os.remove(os.path.join(self.data, "4705%d.dbf" % datetime.date.today().year))
+    def test_a_missing_table_is_one_error_box_while_the_board_stays_and_its_title_says_so(self):
+        cases = [(None, "#ff0000", "Нет связи с данными с "),
+                 # quiet-warning=false in uchet.ini: the title stays as it always was.
+                 ("[board]\nquiet-warning=false\n", "#000000", "Система учета")]
+        for settings, ink, title in cases:
+            with self.subTest(settings=settings):
+                SESSION.set_alias(self.data, settings)
+                table = os.path.join(self.data, "4705%d.dbf" % datetime.date.today().year)
+                if os.path.exists(table):
+                    os.remove(table)
+                board = self.start(str(len(self.boards)))
+                board.shown()
+                dump = board.refresh()
+                self.assertIn("4705", dump["errorbox"][0])
+                self.assertTrue(dump["labels"]["LabelMainText"]["text"].startswith(title), dump["labels"])
+                self.assertEqual(dump["labels"]["LabelMainText"]["ink"], ink)
+                wait_for("the error box titled uchet", lambda: SESSION.windows_named("uchet"))
+                # A second failing pass while the box waits opens no second box.
+                board.menu(1)
+                board.dump("the second pass", lambda d: d["pass"] != dump["pass"])
+                time.sleep(1)
+                self.assertEqual(len(SESSION.windows_named("uchet")), 1)
+                self.assertTrue(SESSION.windows_named("Монитор"), "the board is still shown")
+                self.assertIsNone(board.process.poll())
+                journal = board.journal()
+                self.assertEqual(journal.count("4705"), 2, journal)  # each error on the journal
+                board.stop()
+                subprocess.run(["wineserver", "-w"], env=SESSION.env, timeout=60)
+
+    def test_a_missing_reference_table_at_start_up_is_one_box_before_the_window(self):
+        os.remove(os.path.join(self.data, "Tarif.DBF"))
         board = self.start()
-        board.shown()
-        dump = board.refresh()
-        self.assertIn("4705", dump["errorbox"][0])
-        wait_for("the error box titled uchet", lambda: SESSION.windows_named("uchet"))
-        # A second failing pass while the box waits opens no second box.
-        board.menu(1)
-        board.dump("the second pass", lambda d: d["pass"] != dump["pass"])
-        time.sleep(1)
-        self.assertEqual(len(SESSION.windows_named("uchet")), 1)
-        self.assertTrue(SESSION.windows_named("Монитор"), "the board is still shown")
-        self.assertIsNone(board.process.poll())
-        journal = board.journal()
-        self.assertEqual(journal.count("4705"), 2, journal)  # each error on the journal
+        dump = board.dump("the start-up error", lambda d: d["errorbox"] != [""])
+        self.assertIn("Tarif.DBF", dump["errorbox"][0])
+        self.assertEqual(dump["window"][4], "hidden")
+        box = wait_for("the error box titled uchet", lambda: SESSION.windows_named("uchet"))
+        self.assertFalse(SESSION.windows_named("Монитор"))
+        # Confirmed, start-up goes on: the board comes up and runs.
+        x, y, width, height = SESSION.geometry(box[0])
+        SESSION.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height - 20), "click", "1")
+        SESSION.xdotool("key", "Return")
+        dump, _ = board.shown()
+        self.assertEqual(dump["errorbox"], [""])
+        self.assertIn("Tarif.DBF", board.journal())
 
 
 if __name__ == "__main__":
