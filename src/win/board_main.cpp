@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "check/board_reading.h"
 #include "check/board_settings.h"
-#include "check/data_check.h"
 #include "cli/command_line.h"
 #include "cli/switch_option.h"
 #include "core/clock.h"
@@ -20,15 +20,12 @@
 
 namespace {
 
-constexpr int kExitProblems = 1;
-constexpr int kExitAliasUndefined = 3;
 constexpr int kExitAlreadyRuns = 1;
 // One board per user session: "Local\" names live in the session's own namespace.
 constexpr const wchar_t* kBoardMutex = L"Local\\uchet-board";
 
 struct BoardOptions {
-    bool check = false;
-    bool dataDirectory = false;
+    check::BoardReading reading;       // --check, --data-directory
     std::optional<bool> quietWarning;  // over the settings file's
     std::optional<std::string> dumpTexts;
 };
@@ -62,13 +59,7 @@ cli::CommandLine boardCommandLine(BoardOptions& options) {
         "  board already runs in this user's session, when --check found a problem or the alias\n"
         "  names a directory that is not there; 3 when --data-directory finds no alias file\n"
         "  defining Tolm; 2 for a bad command line or a settings file the board cannot take.\n");
-    commandLine.flag("--check",
-                     "read what the board reads, without a window: its settings file uchet.ini, the alias, "
-                     "Volum.dbf and Tarif.DBF, and every record of both lines' tables of this year; print "
-                     "what was found and what failed",
-                     options.check);
-    commandLine.flag("--data-directory", "print the directory the alias Tolm stands for, and exit",
-                     options.dataDirectory);
+    check::addBoardReadingOptions(commandLine, options.reading);
     cli::addQuietWarningOption(commandLine, options.quietWarning);
     commandLine.option("--dump-texts", "FILE",
                        "for tests: write what the board shows (its labels' texts, the dialog, the error box) "
@@ -77,32 +68,7 @@ cli::CommandLine boardCommandLine(BoardOptions& options) {
     return commandLine;
 }
 
-void checkOptions(const BoardOptions& options) {
-    if (options.check && options.dataDirectory)
-        throw cli::UsageError("--check and --data-directory exclude each other");
-}
-
-// --check and --data-directory: the board's reading without the board.
-int reportData(const BoardOptions& options) {
-    uchet::SystemClock clock;
-    if (options.check) {
-        engine::PassEngine engine(clock, engine::DataSettings{});
-        const check::SettingsFile settingsFile{
-            check::userSettingsFile(), [](const std::optional<std::filesystem::path>& file) {
-                return std::string("quiet-warning=") + (check::readBoardSettings(file).quietWarning ? "true" : "false");
-            }};
-        const check::CheckReport report = check::checkData(engine, settingsFile);
-        win::tell(report.text, report.problems != 0);
-        return report.problems == 0 ? 0 : kExitProblems;
-    }
-    const check::DataDirectory found = check::findDataDirectory(engine::DataSettings{});
-    if (found.state == check::DataDirectory::State::Found) {
-        win::tell(found.directory + "\n", false);
-        return 0;
-    }
-    win::tell(found.message + "\n", true);
-    return found.state == check::DataDirectory::State::Undefined ? kExitAliasUndefined : kExitProblems;
-}
+void checkOptions(const BoardOptions& options) { check::checkBoardReading(options.reading); }
 
 }  // namespace
 
@@ -112,7 +78,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The command line is read as UTF-16 (cli::programArguments), whatever the code page.
     if (const auto status = boardCommandLine(options).settle(__argc, __argv, [&options] { checkOptions(options); }))
         return *status;
-    if (options.check || options.dataDirectory) return reportData(options);
+    if (options.reading.asked()) return check::reportBoardReading(options.reading, win::tell);
 
     win::WindowsJournal journal(L"uchet");
     // A setting the board cannot take stops it here, as a bad command line does.
