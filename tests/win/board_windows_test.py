@@ -71,6 +71,7 @@ class Session:
         self.env.pop("WAYLAND_DISPLAY", None)
         subprocess.run(["wineboot", "-i"], env=self.env, timeout=240, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)  # the new prefix's set-up ends
         # A Windows PC has Tahoma, the face the layout is measured in; a fresh Wine prefix only
         # has it in Wine's own folder, which its font lookup may not search.
         fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")

@@ -22,6 +22,7 @@
 #include "web/pass_source.h"
 #include "web/program_name.h"
 #include "server.h"
+#include "service_host.h"
 #include "stop_requests.h"
 #include "web/site.h"
 #include "web/token.h"
@@ -48,6 +49,7 @@ bool isLoopback(const boost::asio::ip::address& address) { return address.is_loo
 void writeJournalLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+    uchet_web::writeServiceLog(line);
 }
 
 // A start-up warning, with its priority for the journal.
@@ -81,15 +83,8 @@ void runPasses(web::PassSource& source, web::BoardStore& store, int refreshMs) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    web::WebOptions options;
-    auto commandLine = web::webCommandLine(options);
-    if (const auto status = commandLine.settle(argc, argv, [&] { web::takeRefreshFromEnvironment(options); })) {
-        return *status;
-    }
-
+// The service itself, once its command line is read.
+int serve(const web::WebOptions& options, const cli::CommandLine& commandLine) {
     web::AccessToken token;
     if (options.tokenFile) {
         try {
@@ -161,8 +156,7 @@ int main(int argc, char** argv) {
 
     // As at the board's start-up: the reference tables once, then a first pass before serving.
     web::PassSource source(options.dataDirectory);
-    source.setJournal(store.defaultWindow(),
-                      [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); });
+    source.setJournal(store.defaultWindow(), writeJournalLine);
     source.loadReferenceLists();
     store.publish(store.defaultWindow(), web::nextState(nullptr, source.run(store.defaultWindow()), options.refreshMs));
 
@@ -188,12 +182,24 @@ int main(int argc, char** argv) {
                                                     {uchet::Priority::Error,
                                                      std::string("stopping: ") + what + " did not end within " +
                                                          std::to_string(kStopBound.count()) + " s; ending without it"});
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
+        writeJournalLine(line);
         std::_Exit(kExitStopStuck);  // its thread still uses the site: nothing may be destroyed under it
     };
     if (!server->joinWorkers(kStopBound)) endStuck("a history request's table reading");
     if (passesDone.wait_until(deadline) != std::future_status::ready) endStuck("the refresh pass's table reading");
     passes.join();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    web::WebOptions options;
+    uchet_web::ServiceOptions service;
+    auto commandLine = web::webCommandLine(options);
+    uchet_web::addServiceOptions(commandLine, service);
+    if (const auto status = commandLine.settle(argc, argv, [&] { web::takeRefreshFromEnvironment(options); })) {
+        return *status;
+    }
+    return uchet_web::runAsAsked(service, [&] { return serve(options, commandLine); });
 }
