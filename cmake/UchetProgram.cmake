@@ -21,6 +21,20 @@ function(uchet_starter var target)
   set(${var} ${starter} PARENT_SCOPE)
 endfunction()
 
+# uchet_test_child(<var> <target>)
+#
+# Sets <var> to what a test program of this build starts the executable <target> by: as
+# uchet_starter, except in a Windows build, whose tests run under Wine themselves and start the
+# program as Windows does, by its own .exe.
+function(uchet_test_child var target)
+  if(WIN32)
+    set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
+  else()
+    uchet_starter(started ${target})
+    set(${var} ${started} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # uchet_program(<target> SUMMARY "<what it is, in one line>")
 #
 # What makes an executable one of our programs: it links the shared option parser (src/cli),

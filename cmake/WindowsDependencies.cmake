@@ -45,7 +45,12 @@ if(UCHET_BUILD_TESTS)
   set(UCHET_GTEST_FROM_SOURCE ON)
 endif()
 
-# A libxlsxwriter built for Windows, or the command that builds it.
+# A libxlsxwriter built for Windows: made by scripts/windows-deps at the first configure (it
+# fetches Debian's source package once), so that `cmake --preset windows` works on a fresh machine.
 if(NOT EXISTS ${UCHET_WINDOWS_DEPS_PREFIX}/lib/pkgconfig/xlsxwriter.pc)
-  message(FATAL_ERROR "No Windows build of libxlsxwriter in ${UCHET_WINDOWS_DEPS_PREFIX}: run scripts/windows-deps")
+  message(STATUS "Building libxlsxwriter for Windows (scripts/windows-deps)")
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows-deps RESULT_VARIABLE built TIMEOUT 900)
+  if(NOT built EQUAL 0 OR NOT EXISTS ${UCHET_WINDOWS_DEPS_PREFIX}/lib/pkgconfig/xlsxwriter.pc)
+    message(FATAL_ERROR "No Windows build of libxlsxwriter in ${UCHET_WINDOWS_DEPS_PREFIX}: scripts/windows-deps failed")
+  endif()
 endif()

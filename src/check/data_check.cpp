@@ -54,8 +54,8 @@ std::string settingsFindings(const SettingsFile& settings) {
                settings.read(std::nullopt);
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(*settings.path, error)))
-        return "none at " + settings.path->string() + ", the defaults: " + settings.read(settings.path);
-    return settings.path->string() + ": " + settings.read(settings.path);
+        return "none at " + uchet::utf8Of(*settings.path) + ", the defaults: " + settings.read(settings.path);
+    return uchet::utf8Of(*settings.path) + ": " + settings.read(settings.path);
 }
 
 std::string summary(int problems) {

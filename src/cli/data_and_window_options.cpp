@@ -1,5 +1,6 @@
 #include "cli/data_and_window_options.h"
 
+#include "core/config_home.h"
 #include "stats/window_texts.h"
 
 namespace cli {
@@ -16,7 +17,11 @@ std::string windowText(const std::string& option, const std::string& value) {
 }  // namespace
 
 void addDataOption(CommandLine& commandLine, std::optional<std::string>& target) {
-    commandLine.option("--data", "DIR", "read the tables from DIR instead of the directory of the alias Tolm",
+    // Where the alias is defined, in the platform's words (~/.config/uchet, %APPDATA%\uchet, ...).
+    commandLine.option("--data", "DIR",
+                       std::string("read the tables from DIR instead of the directory of the alias Tolm "
+                                   "(aliases.ini in ") +
+                           uchet::kUserConfigWords + ", else in " + uchet::kSystemConfigWords + ")",
                        [&target](const std::string& value) {
                            if (value.empty()) throw UsageError("--data needs a directory");
                            target = value;

@@ -15,8 +15,8 @@ std::optional<std::filesystem::path> userConfigDirectory();
 // %ProgramData% on Windows (nullopt when it is not set).
 std::optional<std::filesystem::path> systemConfigDirectory();
 
-// How the help names both, for a file in uchet/ ("~/.config/uchet/NAME ... /etc/uchet/NAME").
-extern const char* const kUserConfigWords;    // "$XDG_CONFIG_HOME/uchet (by default ~/.config/uchet)"
+// How the help names both folders of uchet/ for the platform.
+extern const char* const kUserConfigWords;    // "~/.config/uchet" ($XDG_CONFIG_HOME/uchet when set)
 extern const char* const kSystemConfigWords;  // "/etc/uchet"
 
 }  // namespace uchet

@@ -13,7 +13,7 @@ std::optional<std::filesystem::path> environmentPath(const char* name) {
 
 }  // namespace
 
-const char* const kUserConfigWords = "$XDG_CONFIG_HOME/uchet (by default ~/.config/uchet)";
+const char* const kUserConfigWords = "~/.config/uchet";
 const char* const kSystemConfigWords = "/etc/uchet";
 
 std::optional<std::filesystem::path> userConfigDirectory() {

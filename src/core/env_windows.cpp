@@ -1,6 +1,5 @@
 // The machine's clocks and time zone on Windows. The local time comes from the zone's rules of
-// the year in question (SystemTimeToTzSpecificLocalTimeEx with the dynamic time zone, as
-// Windows' own Explorer does), so past years keep the offsets they had.
+// the year in question (GetTimeZoneInformationForYear), so past years keep the offsets they had.
 #include <windows.h>
 
 #include <thread>
@@ -11,7 +10,7 @@ namespace uchet {
 namespace {
 
 using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;  // a FILETIME's unit
-constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;               // 1970-01-01 since 1601-01-01
+constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;              // 1970-01-01 since 1601-01-01
 
 SYSTEMTIME systemTimeOfSeconds(std::int64_t unixSeconds) {
     const std::int64_t ticks = unixSeconds * 10'000'000 + kUnixEpochTicks;
@@ -26,22 +25,23 @@ SYSTEMTIME systemTimeOfSeconds(std::int64_t unixSeconds) {
 std::int64_t secondsOfSystemTime(const SYSTEMTIME& utc) {
     FILETIME file{};
     SystemTimeToFileTime(&utc, &file);
-    const auto ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(file.dwHighDateTime) << 32) |
-                                                 file.dwLowDateTime);
+    const auto ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(file.dwHighDateTime) << 32) | file.dwLowDateTime);
     return (ticks - kUnixEpochTicks) / 10'000'000;
 }
 
-DYNAMIC_TIME_ZONE_INFORMATION currentZone() {
-    DYNAMIC_TIME_ZONE_INFORMATION zone{};
-    GetDynamicTimeZoneInformation(&zone);
+// The machine's zone with the rules it had in `year`.
+TIME_ZONE_INFORMATION zoneOfYear(int year) {
+    TIME_ZONE_INFORMATION zone{};
+    if (!GetTimeZoneInformationForYear(static_cast<USHORT>(year), nullptr, &zone)) GetTimeZoneInformation(&zone);
     return zone;
 }
 
 SYSTEMTIME localOfSeconds(std::int64_t unixSeconds) {
-    const DYNAMIC_TIME_ZONE_INFORMATION zone = currentZone();
     const SYSTEMTIME utc = systemTimeOfSeconds(unixSeconds);
+    const TIME_ZONE_INFORMATION zone = zoneOfYear(utc.wYear);
     SYSTEMTIME local{};
-    if (!SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local)) local = utc;
+    if (!SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) local = utc;
     return local;
 }
 
@@ -66,9 +66,9 @@ public:
         fields.wHour = static_cast<WORD>(local.time.hour);
         fields.wMinute = static_cast<WORD>(local.time.minute);
         fields.wSecond = static_cast<WORD>(local.time.second);
-        const DYNAMIC_TIME_ZONE_INFORMATION zone = currentZone();
+        const TIME_ZONE_INFORMATION zone = zoneOfYear(local.date.year);
         SYSTEMTIME utc{};
-        if (!TzSpecificLocalTimeToSystemTimeEx(&zone, &fields, &utc)) utc = fields;
+        if (!TzSpecificLocalTimeToSystemTime(&zone, &fields, &utc)) utc = fields;
         return std::chrono::system_clock::time_point(std::chrono::seconds(secondsOfSystemTime(utc))) +
                std::chrono::milliseconds(local.time.millisecond);
     }

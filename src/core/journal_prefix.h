@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "core/journal.h"
 
 namespace uchet {
@@ -9,6 +7,6 @@ namespace uchet {
 // What starts a journal line of `priority`: "<3>" where systemd's journal reads the priority
 // from it (POSIX), nothing on Windows, where the lines go to a console or a log file as they
 // are. One implementation per platform (journal_prefix_posix.cpp, journal_prefix_windows.cpp).
-std::string journalPrefix(Priority priority);
+const char* journalPrefix(Priority priority);  // a literal: nothing to allocate
 
 }  // namespace uchet

@@ -2,6 +2,13 @@
 
 namespace uchet {
 
-std::string journalPrefix(Priority priority) { return "<" + std::to_string(static_cast<int>(priority)) + ">"; }
+const char* journalPrefix(Priority priority) {
+    switch (priority) {
+        case Priority::Error: return "<3>";
+        case Priority::Warning: return "<4>";
+        case Priority::Info: return "<6>";
+    }
+    return "";
+}
 
 }  // namespace uchet

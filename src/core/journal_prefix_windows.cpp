@@ -2,6 +2,6 @@
 
 namespace uchet {
 
-std::string journalPrefix(Priority) { return {}; }
+const char* journalPrefix(Priority) { return ""; }
 
 }  // namespace uchet

@@ -17,8 +17,14 @@ inline std::filesystem::path pathFromUtf8(std::string_view text) {
 }
 
 inline std::string utf8Of(const std::filesystem::path& path) {
-    const std::u8string text = path.generic_u8string();
-    return std::string(text.begin(), text.end());
+    // Each backslash of a Windows path becomes '/' (a UNC or device path keeps its two leading ones,
+    // which generic_u8string() would fold); a POSIX name's backslash is a letter of it and stays.
+    const std::u8string text = path.u8string();
+    std::string out(text.begin(), text.end());
+    if constexpr (std::filesystem::path::preferred_separator == '\\')
+        for (char& c : out)
+            if (c == '\\') c = '/';
+    return out;
 }
 
 }  // namespace uchet

@@ -46,10 +46,11 @@ std::optional<std::string> readBounded(const std::filesystem::path& path, std::s
     const ReadOnlyFile file = ReadOnlyFile::open(path);
     if (file.problem() == OpenProblem::Missing) return std::nullopt;
     const std::string kindText(kind);
-    if (!file.isOpen()) throw Error("Cannot open " + kindText + ".\nFile: " + uchet::utf8Of(path) + "\n" + file.reason());
+    if (!file.isOpen())
+        throw Error("Cannot open " + kindText + ".\nFile: " + uchet::utf8Of(path) + "\n" + file.reason());
     const auto tooBig = [&](const std::string& holds) {
-        return Error(capitalised(kind) + " is too big.\nFile: " + uchet::utf8Of(path) + "\nIt holds " + holds + " bytes; " +
-                     articled(kind) + " may hold " + std::to_string(kMaxIniFileBytes) + " bytes at most.");
+        return Error(capitalised(kind) + " is too big.\nFile: " + uchet::utf8Of(path) + "\nIt holds " + holds +
+                     " bytes; " + articled(kind) + " may hold " + std::to_string(kMaxIniFileBytes) + " bytes at most.");
     };
     if (file.size() > kMaxIniFileBytes) throw tooBig(std::to_string(file.size()));
     // Read to the end, never past the bound: a byte more than fstat gave tells a file that grew
@@ -89,8 +90,8 @@ std::optional<std::string> readIniValue(const std::filesystem::path& file, std::
         // the file is wrong, and saying so beats reading a path it does not mean.
         for (const char ch : text)
             if (const auto c = static_cast<unsigned char>(ch); isControl(c))
-                throw Error(capitalised(kind) + " holds a control character.\nFile: " + uchet::utf8Of(file) + "\nLine " +
-                            std::to_string(lineNumber) + ": byte " + hexByte(c));
+                throw Error(capitalised(kind) + " holds a control character.\nFile: " + uchet::utf8Of(file) +
+                            "\nLine " + std::to_string(lineNumber) + ": byte " + hexByte(c));
         if (text.front() == '[') {
             const auto close = text.find(']');
             inSection = close != std::string_view::npos && equalsIgnoringCase(trim(text.substr(1, close - 1)), section);

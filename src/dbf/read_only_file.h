@@ -71,6 +71,7 @@ public:
     std::int64_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
 
 private:
+    static void close(std::intptr_t handle);  // the platform's close
     static constexpr std::intptr_t kNoHandle = -1;
     std::intptr_t handle_ = kNoHandle;  // a descriptor (POSIX) or a HANDLE (Windows)
     OpenProblem problem_ = OpenProblem::None;

@@ -92,28 +92,7 @@ std::optional<FileState> ReadOnlyFile::currentState() const {
     return stateFrom(st);
 }
 
-ReadOnlyFile::~ReadOnlyFile() {
-    if (isOpen()) ::close(fdOf(handle_));
-}
-
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)),
-      problem_(other.problem_),
-      reason_(std::move(other.reason_)),
-      size_(other.size_),
-      openState_(other.openState_) {}
-
-ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
-    if (this != &other) {
-        if (isOpen()) ::close(fdOf(handle_));
-        handle_ = std::exchange(other.handle_, kNoHandle);
-        problem_ = other.problem_;
-        reason_ = std::move(other.reason_);
-        size_ = other.size_;
-        openState_ = other.openState_;
-    }
-    return *this;
-}
+void ReadOnlyFile::close(std::intptr_t handle) { ::close(fdOf(handle)); }
 
 ReadOnlyFile ReadOnlyFile::open(const std::filesystem::path& path) {
     ReadOnlyFile file;

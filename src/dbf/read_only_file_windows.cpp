@@ -25,8 +25,7 @@ std::optional<FileState> stateOfHandle(HANDLE handle) {
     if (!GetFileInformationByHandle(handle, &info) ||
         !GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times))
         return std::nullopt;
-    return FileState{info.dwVolumeSerialNumber,
-                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+    return FileState{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
                      (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
                      unixNanoseconds(times.LastWriteTime), unixNanoseconds(times.ChangeTime)};
 }
@@ -102,7 +101,7 @@ std::optional<DirectoryProblem> directoryProblem(const std::filesystem::path& pa
         return problem;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
-    return DirectoryProblem{OpenProblem::NotRegular, "It is a file."};
+    return DirectoryProblem{OpenProblem::NotRegular, "It is a regular file."};
 }
 
 std::optional<FileState> stateOfName(const std::filesystem::path& path) {
@@ -121,28 +120,7 @@ std::optional<FileState> ReadOnlyFile::currentState() const {
     return stateOfHandle(handleOf(handle_));
 }
 
-ReadOnlyFile::~ReadOnlyFile() {
-    if (isOpen()) CloseHandle(handleOf(handle_));
-}
-
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)),
-      problem_(other.problem_),
-      reason_(std::move(other.reason_)),
-      size_(other.size_),
-      openState_(other.openState_) {}
-
-ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
-    if (this != &other) {
-        if (isOpen()) CloseHandle(handleOf(handle_));
-        handle_ = std::exchange(other.handle_, kNoHandle);
-        problem_ = other.problem_;
-        reason_ = std::move(other.reason_);
-        size_ = other.size_;
-        openState_ = other.openState_;
-    }
-    return *this;
-}
+void ReadOnlyFile::close(std::intptr_t handle) { CloseHandle(handleOf(handle)); }
 
 ReadOnlyFile ReadOnlyFile::open(const std::filesystem::path& path) {
     ReadOnlyFile file;

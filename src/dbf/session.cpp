@@ -71,9 +71,10 @@ std::filesystem::path Session::resolveAlias(const std::string& alias) const {
         std::filesystem::path directory = uchet::pathFromUtf8(*value);
         // A relative path is taken from the alias file's own directory.
         if (directory.is_relative()) directory = file.parent_path() / directory;
-        if (value->empty()) throw Error("Alias path is empty.\nAlias: " + alias + "\nDefined in: " + uchet::utf8Of(file));
-        requireDirectory(directory,
-                         "Alias: " + alias + "\nPath: " + uchet::utf8Of(directory) + "\nDefined in: " + uchet::utf8Of(file));
+        if (value->empty())
+            throw Error("Alias path is empty.\nAlias: " + alias + "\nDefined in: " + uchet::utf8Of(file));
+        requireDirectory(directory, "Alias: " + alias + "\nPath: " + uchet::utf8Of(directory) +
+                                        "\nDefined in: " + uchet::utf8Of(file));
         return directory;
     }
     throw Error("Alias is not defined.\nAlias: " + alias + lookedIn);

@@ -63,7 +63,8 @@ std::int64_t TableFile::readAt(std::uint64_t offset, char* out, std::size_t n) c
 }
 
 void TableFile::corrupt(std::uint64_t offset, const std::string& what) const {
-    throw Error("Corrupt table header.\nFile: " + uchet::utf8Of(path_) + "\nByte " + std::to_string(offset) + ": " + what);
+    throw Error("Corrupt table header.\nFile: " + uchet::utf8Of(path_) + "\nByte " + std::to_string(offset) + ": " +
+                what);
 }
 
 void TableFile::readHeader() {

@@ -6,8 +6,6 @@
 
 namespace history {
 
-std::size_t requestThreads() {
-    return std::clamp<std::size_t>(uchet::processorsAllowed(), 1, 8);
-}
+std::size_t requestThreads() { return std::clamp<std::size_t>(uchet::processorsAllowed(), 1, 8); }
 
 }  // namespace history

@@ -37,22 +37,24 @@ PrivateDirectory::~PrivateDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-// The C runtime's locale, per thread for as long as the workbook is written.
+// The C runtime's numeric locale, for this thread where the runtime keeps one per thread
+// (_configthreadlocale); where it does not (an older msvcrt.dll, Wine's), for the process, which
+// the caller's one-workbook-at-a-time lock covers: our programs set no other locale.
 CLocaleOnThisThread::CLocaleOnThisThread() {
     const int settings = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
-    if (settings == -1) throw std::runtime_error("cannot make the C locale");
     previous_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(settings));
-    const char* current = std::setlocale(LC_ALL, nullptr);
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
     c_ = current ? _strdup(current) : nullptr;
-    std::setlocale(LC_ALL, "C");
+    if (!std::setlocale(LC_NUMERIC, "C")) throw std::runtime_error("cannot make the C locale");
 }
 
 CLocaleOnThisThread::~CLocaleOnThisThread() {
     if (c_) {
-        std::setlocale(LC_ALL, static_cast<const char*>(c_));
+        std::setlocale(LC_NUMERIC, static_cast<const char*>(c_));
         std::free(c_);
     }
-    _configthreadlocale(static_cast<int>(reinterpret_cast<std::intptr_t>(previous_)));
+    const int settings = static_cast<int>(reinterpret_cast<std::intptr_t>(previous_));
+    if (settings != -1) _configthreadlocale(settings);
 }
 
 }  // namespace history

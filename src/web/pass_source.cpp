@@ -32,7 +32,8 @@ double unixNow() {
 
 struct PassSource::Parts {
     explicit Parts(std::optional<std::string> dataDirectory)
-        : engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(uchet::pathFromUtf8(*dataDirectory))
+        : engine(clock, engine::DataSettings{dataDirectory ? std::optional<std::filesystem::path>(
+                                                                 uchet::pathFromUtf8(*dataDirectory))
                                                            : std::nullopt,
                                              std::nullopt}) {}
     void write(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) const {

@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/journal.h"
+#include "core/journal_prefix.h"
 #include "web/program_name.h"
 
 namespace web {
@@ -144,7 +145,8 @@ void WorkerPool::runOne(std::function<void()>& job) noexcept {
             return;
         } catch (...) {}
     } catch (...) {}
-    std::fputs("<3>uchet-web: a history worker's job failed\n", stderr);  // nothing more could be said
+    std::fputs(uchet::journalPrefix(uchet::Priority::Error), stderr);  // nothing more could be said
+    std::fputs("uchet-web: a history worker's job failed\n", stderr);
 }
 
 }  // namespace web

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "check/data_check.h"
+#include "core/path_text.h"
 #include "engine/pass_engine.h"
 #include "fixture_tables.h"
 #include "pass_support.h"
@@ -43,7 +44,7 @@ std::string readQuietWarning(const std::optional<std::filesystem::path>& file) {
         std::getline(in, value);
     }
     if (value != "true" && value != "false")
-        throw std::runtime_error("Unknown value of a setting.\nFile: " + file->string() +
+        throw std::runtime_error("Unknown value of a setting.\nFile: " + uchet::utf8Of(*file) +
                                  "\nSetting: [board] quiet-warning=" + value);
     return "quiet-warning=" + value;
 }
@@ -52,7 +53,7 @@ TEST(DataCheck, ReportsWhatItFoundInEveryTable) {
     CheckFixture f;
     const check::CheckReport report = f.check();
     EXPECT_EQ(report.problems, 0);
-    EXPECT_EQ(report.text, "Data directory (alias Tolm): " + f.dir.path().string() +
+    EXPECT_EQ(report.text, "Data directory (alias Tolm): " + uchet::utf8Of(f.dir.path()) +
                                "\n"
                                "Volum.dbf and Tarif.DBF: product volumes 2, tariffs 1\n"
                                "ПЭТ-12 (TableUchet), 41272011.dbf: 2 records, the last of 15.06.2011 08:01\n"
@@ -122,7 +123,8 @@ TEST(DataCheck, ReportsTheBoardsSettingsFile) {
         const check::CheckReport report = f.check(
             check::SettingsFile{c.configurationDirectory ? std::optional(file) : std::nullopt, readQuietWarning});
         std::string expected = c.expected;
-        if (const auto at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, file.string());
+        if (const auto at = expected.find("FILE"); at != std::string::npos)
+            expected.replace(at, 4, uchet::utf8Of(file));
         EXPECT_TRUE(report.text.starts_with(expected)) << report.text;
         EXPECT_EQ(report.problems, c.problems) << report.text;
         EXPECT_TRUE(report.text.ends_with(c.problems == 0 ? "The board finds and reads everything it needs.\n"
@@ -139,15 +141,15 @@ TEST(DataCheck, SaysWhetherTheAliasIsDefinedAndWhereItPoints) {
 
     EXPECT_EQ(check::findDataDirectory(settings).state, check::DataDirectory::State::Undefined);
 
-    std::ofstream(aliasFile) << "[Tolm]\npath=" << (config / "missing").string() << "\n";
+    std::ofstream(aliasFile) << "[Tolm]\npath=" << uchet::utf8Of(config / "missing") << "\n";
     const check::DataDirectory unusable = check::findDataDirectory(settings);
     EXPECT_EQ(unusable.state, check::DataDirectory::State::Unusable);
     EXPECT_TRUE(unusable.message.starts_with("Alias directory does not exist.")) << unusable.message;
 
-    std::ofstream(aliasFile) << "[Tolm]\npath=" << config.path().string() << "\n";
+    std::ofstream(aliasFile) << "[Tolm]\npath=" << uchet::utf8Of(config.path()) << "\n";
     const check::DataDirectory found = check::findDataDirectory(settings);
     EXPECT_EQ(found.state, check::DataDirectory::State::Found);
-    EXPECT_EQ(found.directory, config.path().string());
+    EXPECT_EQ(found.directory, uchet::utf8Of(config.path()));
 
     // With the alias undefined the check stops there: every table would say the same.
     engine::PassEngine passEngine(clock, {std::nullopt, std::vector<std::filesystem::path>{}});

@@ -2,6 +2,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/path_text.h"
 #include "dbf_fixture.h"
 
 namespace dbftest {
@@ -103,17 +104,17 @@ TEST_F(TableTest, FieldErrorsNameComponentFieldRecordAndFile) {
     t.open();
     EXPECT_EQ(errorOf([&] { t.fieldByName("WEIGHT"); }), "TableUchet1: Field 'WEIGHT' not found");
     EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asInteger(); }),
-              "TableUchet1: Field 'KOD' holds '12.5', which is not a whole number (record 1 of " + path.string() +
+              "TableUchet1: Field 'KOD' holds '12.5', which is not a whole number (record 1 of " + uchet::utf8Of(path) +
                   ", 15.03.2026 08:00)");
     t.next();
     EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asInteger(); }),
-              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + path.string() +
+              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + uchet::utf8Of(path) +
                   ", 15.03.2026 08:01)");
     EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asFloat(); }),
-              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + path.string() +
+              "TableUchet1: Field 'KOD' holds 'x', which is not a number (record 2 of " + uchet::utf8Of(path) +
                   ", 15.03.2026 08:01)");
     EXPECT_EQ(errorOf([&] { t.fieldByName("DATE").asInteger(); }),
-              "TableUchet1: Field 'DATE' is a date field, not a number (record 2 of " + path.string() +
+              "TableUchet1: Field 'DATE' is a date field, not a number (record 2 of " + uchet::utf8Of(path) +
                   ", 15.03.2026 08:01)");
     // As the table holds them: an impossible date as its bytes, nothing for blank fields, escapes
     // for bytes a terminal would act on.
@@ -122,14 +123,14 @@ TEST_F(TableTest, FieldErrorsNameComponentFieldRecordAndFile) {
         t.next();
         EXPECT_EQ(errorOf([&] { t.fieldByName("KOD").asInteger(); }),
                   "TableUchet1: Field 'KOD' holds 'x', which is not a number (record " + std::to_string(record) +
-                      " of " + path.string() + place);
+                      " of " + uchet::utf8Of(path) + place);
     }
     // A table without a day and minute names the record as before.
     const auto volum = write("v.dbf", dbfwrite::encodeTable({{"KOD", 'N', 4, 0}}, {{{"1x"}}}));
     auto& v = table("v.dbf", "TableVolum");
     v.open();
     EXPECT_EQ(errorOf([&] { v.fieldByName("KOD").asInteger(); }),
-              "TableVolum: Field 'KOD' holds '1x', which is not a number (record 1 of " + volum.string() + ")");
+              "TableVolum: Field 'KOD' holds '1x', which is not a number (record 1 of " + uchet::utf8Of(volum) + ")");
     t.next();
     EXPECT_EQ(errorOf([&] { t.fieldByName("TIME").asString(); }),
               "TableUchet1: No current record (the table is at its end)");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/path_text.h"
 #include "dbf_fixture.h"
 
 namespace dbftest {
@@ -24,8 +25,8 @@ TEST_F(AliasTest, TheFirstFileThatDefinesTheAliasWins) {
     std::filesystem::create_directories(dir_ / "data" / "b");
     const auto user =
         ini("user/aliases.ini", "\xEF\xBB\xBF; board data\r\n[Other]\npath=/nowhere\n\n[ tolm ]\r\n PATH = \"" +
-                                    (dir_ / "data" / "a").string() + "\"\r\n");
-    const auto system = ini("etc/aliases.ini", "[Tolm]\npath=" + (dir_ / "data" / "b").string() + "\n");
+                                    uchet::utf8Of(dir_ / "data" / "a") + "\"\r\n");
+    const auto system = ini("etc/aliases.ini", "[Tolm]\npath=" + uchet::utf8Of(dir_ / "data" / "b") + "\n");
     const auto absent = dir_ / "absent.ini";
 
     EXPECT_EQ(dbf::Session({absent, user, system}).resolveAlias("Tolm"), dir_ / "data" / "a");
@@ -41,41 +42,42 @@ TEST_F(AliasTest, TheFirstFileThatDefinesTheAliasWins) {
 
 TEST_F(AliasTest, UndefinedAliasesAndMissingDirectoriesNameWhatWasTried) {
     const auto empty = ini("empty.ini", "[Tolm]\n");
-    const auto gone = ini("gone.ini", "[Tolm]\npath=" + (dir_ / "gone").string() + "\n");
+    const auto gone = ini("gone.ini", "[Tolm]\npath=" + uchet::utf8Of(dir_ / "gone") + "\n");
     const auto absent = dir_ / "absent.ini";
     EXPECT_EQ(errorOf([&] {
                   dbf::Session({absent, empty}).resolveAlias("Tolm");
               }),
-              "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string() + "\nLooked in: " + empty.string());
+              "Alias is not defined.\nAlias: Tolm\nLooked in: " + uchet::utf8Of(absent) +
+                  "\nLooked in: " + uchet::utf8Of(empty));
     EXPECT_EQ(errorOf([&] { dbf::Session({gone}).resolveAlias("Tolm"); }),
-              "Alias directory does not exist.\nAlias: Tolm\nPath: " + (dir_ / "gone").string() +
-                  "\nDefined in: " + gone.string());
+              "Alias directory does not exist.\nAlias: Tolm\nPath: " + uchet::utf8Of(dir_ / "gone") +
+                  "\nDefined in: " + uchet::utf8Of(gone));
     const auto blank = ini("blank.ini", "[Tolm]\npath=\n");
     EXPECT_EQ(errorOf([&] { dbf::Session({blank}).resolveAlias("Tolm"); }),
-              "Alias path is empty.\nAlias: Tolm\nDefined in: " + blank.string());
+              "Alias path is empty.\nAlias: Tolm\nDefined in: " + uchet::utf8Of(blank));
     // Tabs are blanks; any other control character in a line read is an error naming the line.
     std::filesystem::create_directories(dir_ / "data");
-    const auto tabbed = ini("tabbed.ini", "[Tolm]\n\tpath =\t" + (dir_ / "data").string() + "\t\n");
+    const auto tabbed = ini("tabbed.ini", "[Tolm]\n\tpath =\t" + uchet::utf8Of(dir_ / "data") + "\t\n");
     EXPECT_EQ(dbf::Session({tabbed}).resolveAlias("Tolm"), dir_ / "data");
-    const auto escaped = ini("escaped.ini", "; board\n[Tolm\x1b]\npath=" + (dir_ / "data").string() + "\n");
+    const auto escaped = ini("escaped.ini", "; board\n[Tolm\x1b]\npath=" + uchet::utf8Of(dir_ / "data") + "\n");
     EXPECT_EQ(errorOf([&] { dbf::Session({escaped}).resolveAlias("Tolm"); }),
-              "Alias file holds a control character.\nFile: " + escaped.string() + "\nLine 2: byte 0x1B");
+              "Alias file holds a control character.\nFile: " + uchet::utf8Of(escaped) + "\nLine 2: byte 0x1B");
     dbf::Session overridden(std::vector<std::filesystem::path>{});
     overridden.setAliasDirectory("Tolm", dir_ / "gone");
     EXPECT_EQ(errorOf([&] { overridden.resolveAlias("Tolm"); }),
-              "Data directory does not exist.\nPath: " + (dir_ / "gone").string());
+              "Data directory does not exist.\nPath: " + uchet::utf8Of(dir_ / "gone"));
     // A directory given in place of the alias is named as given, not as the alias.
     const auto file = ini("plain-file", "");
     overridden.setAliasDirectory("Tolm", file);
     EXPECT_EQ(errorOf([&] { overridden.resolveAlias("Tolm"); }),
-              "Data path is not a directory.\nPath: " + file.string() + "\nIt is a regular file.");
+              "Data path is not a directory.\nPath: " + uchet::utf8Of(file) + "\nIt is a regular file.");
 
     // A table on an unresolvable alias fails at its first touch of the file.
     dbf::Session nothing({absent});
     dbf::Table t("TableUchet", nothing);
     t.setDatabaseName("Tolm");
     t.setTableName("41272026.dbf");
-    EXPECT_EQ(errorOf([&] { t.open(); }), "Alias is not defined.\nAlias: Tolm\nLooked in: " + absent.string());
+    EXPECT_EQ(errorOf([&] { t.open(); }), "Alias is not defined.\nAlias: Tolm\nLooked in: " + uchet::utf8Of(absent));
 }
 
 #ifndef _WIN32

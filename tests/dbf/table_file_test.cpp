@@ -1,6 +1,7 @@
 // Reading the file itself: header flavours, record counts of files being written, broken files.
 #include <fstream>
 
+#include "core/path_text.h"
 #include "dbf_fixture.h"
 
 namespace dbftest {
@@ -193,7 +194,7 @@ TEST_F(TableTest, RefusesBrokenHeadersNamingFileAndByte) {
         SCOPED_TRACE(c.what);
         const auto path = write("t.dbf", c.bytes);
         auto& t = table("t.dbf");
-        const std::string expected = "Corrupt table header.\nFile: " + path.string() + "\n" + c.message;
+        const std::string expected = "Corrupt table header.\nFile: " + uchet::utf8Of(path) + "\n" + c.message;
         EXPECT_EQ(errorOf([&] { t.open(); }).substr(0, expected.size()), expected);
         EXPECT_FALSE(t.isActive());
         // A date range reads the same header.
@@ -210,7 +211,8 @@ TEST_F(TableTest, FailsWhenTheFileShrinksWhileOpen) {
     t.next();
     std::filesystem::resize_file(path, 400);
     const std::string message = errorOf([&] { walk(t, "TIME"); });
-    EXPECT_EQ(message.rfind("Table file ended early; it was cut short while open.\nFile: " + path.string() + "\nByte ",
+    EXPECT_EQ(message.rfind("Table file ended early; it was cut short while open.\nFile: " + uchet::utf8Of(path) +
+                                "\nByte ",
                             0),
               0u)
         << message;
@@ -226,13 +228,13 @@ TEST_F(TableTest, FailsWhenTheFileShrinksWhileOpen) {
 
 TEST_F(TableTest, MissingAndUnreadableFiles) {
     auto& t = table("41272026.dbf");
-    const std::string missing = "Table does not exist.\nFile: " + (dir_ / "41272026.dbf").string();
+    const std::string missing = "Table does not exist.\nFile: " + uchet::utf8Of(dir_ / "41272026.dbf");
     EXPECT_EQ(errorOf([&] { t.open(); }), missing);
     EXPECT_EQ(errorOf([&] { t.openDateRange("DATE", "15.03.2026", "14.03.2026"); }), missing);
 
     std::filesystem::create_directory(dir_ / "dir.dbf");
     auto& d = table("dir.dbf");
-    EXPECT_EQ(errorOf([&] { d.open(); }), "Cannot open table file.\nFile: " + (dir_ / "dir.dbf").string() +
+    EXPECT_EQ(errorOf([&] { d.open(); }), "Cannot open table file.\nFile: " + uchet::utf8Of(dir_ / "dir.dbf") +
                                               "\nIt is not a regular file (it is a directory).");
 }
 

@@ -69,6 +69,8 @@ TEST_F(TableTest, FindsFilesWhateverTheirLetterCase) {
     write("41272026.DBF", threeDays());
     write("tarif.dbf", dbfwrite::encodeTable({{"KOD", 'N', 5, 0}}, {{{"3"}}}));
     write("Tarif.DBF", dbfwrite::encodeTable({{"KOD", 'N', 5, 0}}, {{{"4"}}}));
+    if (std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()) < 4)
+        GTEST_SKIP() << "this file system folds letter case (Windows): tarif.dbf and Tarif.DBF are one file";
     const struct {
         const char* name;
         int kod;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/path_text.h"
 #include "fixture_tables.h"
 #include "run_program.h"
 
@@ -60,16 +62,36 @@ TEST(UchetPass, WritesEveryLabelOfOnePass) {
     fixture::TempDir dir("e2e-data");
     writeReferenceTables(dir);
     writeLineTables(dir);
-    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:30.250"});
+    const auto r = runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:30.250"});
     EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures + kLine1Figures);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
 
+// A folder named in Russian with a space, as the plant's share is ("D:\\Данные цеха"), given in
+// the platform's own form: the same output, on Windows too, whatever its code page.
+TEST(UchetPass, ADataFolderWithARussianNameGivesTheSameOutput) {
+    fixture::TempDir dir("e2e-data");
+    writeReferenceTables(dir);
+    writeLineTables(dir);
+    const std::filesystem::path russian = dir.path() / uchet::pathFromUtf8("Данные цеха");
+    std::filesystem::create_directory(russian);
+    for (const char* name : {"Volum.dbf", "Tarif.DBF", "41272011.dbf", "47052011.dbf"})
+        std::filesystem::copy_file(dir / name, russian / name);
+    const std::u8string native = std::filesystem::path(russian).make_preferred().u8string();
+    const auto r = runPass({"--data", std::string(native.begin(), native.end()), "--now", "2011-06-15 12:00:30.250"});
+    EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures + kLine1Figures);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    std::filesystem::remove(russian / "Tarif.DBF");
+    const auto missing = runPass({"--data", uchet::utf8Of(russian), "--now", "2011-06-15 12:00:30.250"});
+    EXPECT_NE(missing.err.find("Данные цеха/Tarif.DBF"), std::string::npos) << missing.err;
+}
+
 TEST(UchetPass, DailyPauseWritesOnlyTheHeader) {
     fixture::TempDir dir("e2e-data");
     writeReferenceTables(dir);
-    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 07:15:00"});
+    const auto r = runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 07:15:00"});
     EXPECT_EQ(r.out, "LabelDate\t15.06.2011\nLabelTime\t7:15\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -79,9 +101,9 @@ TEST(UchetPass, ALoadErrorIsShownAndThePassGoesOnWithoutTariffs) {
     fixture::TempDir dir("e2e-data");
     writeReferenceTables(dir, /*withTarif=*/false);
     writeLineTables(dir);
-    const auto r =
-        runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from", "08:00", "--to", "20:30"});
-    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "Tarif.DBF").string() + "\n");
+    const auto r = runPass(
+        {"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:00", "--from", "08:00", "--to", "20:30"});
+    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + uchet::utf8Of(dir / "Tarif.DBF") + "\n");
     EXPECT_EQ(r.status, 0);
     // Without tariffs nothing is payable and no idle minute loses anything.
     EXPECT_EQ(r.out,
@@ -97,13 +119,13 @@ TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {
     fixture::TempDir dir("e2e-data");
     writeReferenceTables(dir);
     writeLineTables(dir, /*withLine1=*/false);
-    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00"});
+    const auto r = runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:00"});
     EXPECT_EQ(r.out, std::string(kHeader) + kPetFigures);
-    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + (dir / "47052011.dbf").string() + "\n");
+    EXPECT_EQ(r.err, "Table does not exist.\nFile: " + uchet::utf8Of(dir / "47052011.dbf") + "\n");
     EXPECT_EQ(r.status, 1);
 
     const auto bad =
-        runPass({"--data", dir.path().string(), "--now", "2011-06-15 12:00:00", "--from", "ab", "--to", "08:00"});
+        runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 12:00:00", "--from", "ab", "--to", "08:00"});
     EXPECT_EQ(bad.out, kHeader);
     EXPECT_EQ(bad.err, "'ab' is not a valid time\n");
     EXPECT_EQ(bad.status, 1);
@@ -112,7 +134,7 @@ TEST(UchetPass, APassErrorKeepsTheLabelsWrittenBeforeIt) {
 // A data directory that is not there stops the loading and the pass alike: told once.
 TEST(UchetPass, TellsAFaultThatStopsLoadingAndPassOnce) {
     fixture::TempDir dir("e2e-missing");
-    const std::string missing = (dir / "missing").string();
+    const std::string missing = uchet::utf8Of(dir / "missing");
     const auto r = runPass({"--data", missing, "--now", "2011-06-15 12:00:00"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Data directory does not exist.\nPath: " + missing + "\n");
@@ -178,7 +200,7 @@ TEST(UchetPass, FiguresNeedingEveryExtendedRoundingReadTheSameEverywhere) {
     }
     fixture::writeLineTable(dir / "41272011.dbf", shift);
     fixture::writeLineTable(dir / "47052011.dbf", {{kToday, "08:00", "12", "1"}, {kToday, "08:01", "12", "-1"}});
-    const auto r = runPass({"--data", dir.path().string(), "--now", "2011-06-15 19:00:00"});
+    const auto r = runPass({"--data", uchet::utf8Of(dir.path()), "--now", "2011-06-15 19:00:00"});
     EXPECT_EQ(labels(r.out, {"LabelAllDal", "LabelPrice", "LabelL1AllDal"}),
               "LabelAllDal\t1907,1\nLabelPrice\t86455,20\nLabelL1AllDal\t5,54\n");
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/path_text.h"
 #include "engine/open_data.h"
 #include "fixture_tables.h"
 
@@ -44,7 +45,7 @@ TEST(OpenData, AnAliasThatIsNotDefinedIsTheMessage) {
     EXPECT_THROW(engine::dataDirectory(settings), std::exception);
 
     // The alias files decide where the data is when no directory is given in their place.
-    std::ofstream(config / "aliases.ini") << "[Tolm]\npath=" << config.path().string() << "\n";
+    std::ofstream(config / "aliases.ini") << "[Tolm]\npath=" << uchet::utf8Of(config.path()) << "\n";
     EXPECT_EQ(engine::dataDirectory(settings), config.path());
 }
 

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "core/path_text.h"
 #include "engine/pass_engine.h"
 #include "fixture_tables.h"
 #include "stats/bottling_lines.h"
@@ -81,7 +82,7 @@ TEST(PassEngine, ReportsThePauseAndFailuresInsteadOfThrowing) {
     // Loading fails without Volum.dbf, and says so; a later load may succeed.
     const engine::LoadResult failed = passEngine.loadReferenceLists();
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.message, "Table does not exist.\nFile: " + (dir / "Volum.dbf").string());
+    EXPECT_EQ(failed.message, "Table does not exist.\nFile: " + uchet::utf8Of(dir / "Volum.dbf"));
     EXPECT_FALSE(passEngine.lastLoad().ok);
     writeReferenceTables(dir, "1.5");
     EXPECT_TRUE(passEngine.loadReferenceLists().ok);
@@ -96,7 +97,7 @@ TEST(PassEngine, ReportsThePauseAndFailuresInsteadOfThrowing) {
     clock.set(at(2011, 6, 15, 12, 0));
     result = passEngine.runPass(sink);
     EXPECT_EQ(result.status, engine::PassStatus::Failed);
-    EXPECT_EQ(result.message, "Table does not exist.\nFile: " + (dir / "47052011.dbf").string());
+    EXPECT_EQ(result.message, "Table does not exist.\nFile: " + uchet::utf8Of(dir / "47052011.dbf"));
     ASSERT_TRUE(result.lines[0]);
     EXPECT_EQ(result.lines[0]->totals.Packs, 5);
     EXPECT_FALSE(result.lines[1]);
@@ -121,7 +122,7 @@ TEST(PassEngine, LoadsTheReferenceTablesAgainOnlyWhileTheLastLoadingFailed) {
     engine::PassResult result = passEngine.runPass(sink);
     ASSERT_TRUE(result.reload);
     EXPECT_FALSE(result.reload->ok);
-    EXPECT_EQ(result.reload->message, "Table does not exist.\nFile: " + (dir / "Volum.dbf").string());
+    EXPECT_EQ(result.reload->message, "Table does not exist.\nFile: " + uchet::utf8Of(dir / "Volum.dbf"));
     EXPECT_EQ(result.status, engine::PassStatus::Ok) << "a failed loading does not stop the pass";
     EXPECT_EQ(labelText(sink, "LabelPrice"), "0");
 
@@ -149,7 +150,7 @@ TEST(PassEngine, TwoEnginesSeeNeitherTheOthersListsNorAliasesNorTables) {
     }
     // A reaches its directory through an alias file, B by its own directory.
     const auto aliases = config / "aliases.ini";
-    std::ofstream(aliases) << "[Tolm]\npath=" << a.path().string() << "\n";
+    std::ofstream(aliases) << "[Tolm]\npath=" << uchet::utf8Of(a.path()) << "\n";
     uchet::FixedClock clock(at(2011, 6, 15, 12, 0));
     auto first = std::make_unique<engine::PassEngine>(clock, engine::DataSettings{std::nullopt, {{aliases}}});
     engine::PassEngine second(clock, directory(b));

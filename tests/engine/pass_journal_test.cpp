@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/journal_prefix.h"
 #include "engine/pass_journal.h"
 #include "engine/quiet_lines.h"
 #include "pass_results.h"
@@ -218,7 +219,12 @@ TEST(JournalLine, OneLineWithPriorityLocalTimeAndTheMessage) {
          at(2026, 12, 22, 9, 0),
          "<3>uchet: 2026-12-22 09:00:00 Field 'COUNT' holds '\\x1b]0;pwn\\x07\\x1b[2J\\x0d\\xff'\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(uchet::journalLine("uchet", c.at, c.entry), c.line);
+    // The lines as systemd reads them; a Windows build writes them without the "<N>".
+    for (const auto& c : cases) {
+        const std::string prefix = uchet::journalPrefix(c.entry.priority);
+        EXPECT_TRUE(prefix.empty() || prefix == std::string(c.line, 3)) << prefix;
+        EXPECT_EQ(uchet::journalLine("uchet", c.at, c.entry), prefix + (c.line + 3));
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "core/formats.h"
 #include "core/instant_text.h"
+#include "core/path_text.h"
 #include "history/report.h"
 #include "history/report_formats.h"
 #include "number_reference.h"
@@ -213,7 +214,7 @@ TEST(HistoryFigures, TheCutOfAnyDoubleIsTheReferences) {
 // The pass's texts of both lines at an instant, in label order.
 std::array<std::array<std::string, 10>, 2> passTexts(const std::filesystem::path& dir, const std::string& now,
                                                      const history::ShiftHours& shift) {
-    const auto r = test_support::runProgram(UCHET_PASS_BINARY, {"--data", dir.string(), "--now", now, "--from",
+    const auto r = test_support::runProgram(UCHET_PASS_BINARY, {"--data", uchet::utf8Of(dir), "--now", now, "--from",
                                                                 shift.fromText, "--to", shift.toText});
     EXPECT_EQ(r.status, 0) << r.err;
     std::array<std::array<std::string, 10>, 2> texts;

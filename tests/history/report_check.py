@@ -106,37 +106,43 @@ with tempfile.TemporaryDirectory(prefix="uchet-report-check-") as data:
     check(written.returncode == 0 and written.stdout == b"", written)
     with open(target, "rb") as f:
         check(f.read() == run(*common, "--format", "csv").stdout, "--output holds what stdout would")
-    check(os.stat(target).st_mode & 0o7777 == 0o666 & ~current_umask(), "a new file has the umask's mode")
-    # A statement replaced keeps who may read it: its mode, and, written by root, its owner and group.
-    os.chmod(target, 0o600)
-    owner = (54321, 54322) if os.geteuid() == 0 else (os.getuid(), os.getgid())
-    if os.geteuid() == 0:
-        os.chown(target, *owner)
-    for form in ("csv", "xlsx"):
-        replaced = run(*common, "--format", form, "--output", target)
-        check(replaced.returncode == 0, replaced)
-        st = os.stat(target)
-        check((st.st_mode & 0o7777, st.st_uid, st.st_gid) == (0o600, *owner),
-              "the replaced file keeps mode and owner: %o %d %d" % (st.st_mode & 0o7777, st.st_uid, st.st_gid))
-    os.chmod(target, 0o640)
-    check(run(*common, "--format", "csv", "--output", target).returncode == 0 and
-          os.stat(target).st_mode & 0o7777 == 0o640, "and a group-readable one stays so")
+    # A Windows program's file keeps its access list (ReplaceFileW), which POSIX modes and owners
+    # do not show: the Windows build's run (UCHET_WINDOWS_PROGRAMS) leaves these checks out.
+    posix_files = not os.environ.get("UCHET_WINDOWS_PROGRAMS")
+    if posix_files:
+        check(os.stat(target).st_mode & 0o7777 == 0o666 & ~current_umask(), "a new file has the umask's mode")
+        # A statement replaced keeps who may read it: its mode, and, written by root, its owner and group.
+        os.chmod(target, 0o600)
+        owner = (54321, 54322) if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        if os.geteuid() == 0:
+            os.chown(target, *owner)
+        for form in ("csv", "xlsx"):
+            replaced = run(*common, "--format", form, "--output", target)
+            check(replaced.returncode == 0, replaced)
+            st = os.stat(target)
+            check((st.st_mode & 0o7777, st.st_uid, st.st_gid) == (0o600, *owner),
+                  "the replaced file keeps mode and owner: %o %d %d" % (st.st_mode & 0o7777, st.st_uid, st.st_gid))
+        os.chmod(target, 0o640)
+        check(run(*common, "--format", "csv", "--output", target).returncode == 0 and
+              os.stat(target).st_mode & 0o7777 == 0o640, "and a group-readable one stays so")
     workbook = os.path.join(out_dir, "report.xlsx")
     check(run(*common, "--format", "xlsx", "--output", workbook).returncode == 0, "xlsx into a file")
     with open(workbook, "rb") as f:
         check(f.read(4) == b"PK\x03\x04", "an xlsx is a zip archive")
-    # Through a symbolic link, even a dangling one, to the file it names; the link stays.
-    os.symlink("linked.xlsx", os.path.join(out_dir, "link.xlsx"))
-    check(run(*common, "--format", "xlsx", "--output", os.path.join(out_dir, "link.xlsx")).returncode == 0, "link")
-    check(os.path.islink(os.path.join(out_dir, "link.xlsx")) and os.path.isfile(os.path.join(out_dir, "linked.xlsx")),
-          os.listdir(out_dir))
-    check(sorted(os.listdir(out_dir)) == ["link.xlsx", "linked.xlsx", "report.csv", "report.xlsx"], os.listdir(out_dir))
+    if posix_files:
+        # Through a symbolic link, even a dangling one, to the file it names; the link stays.
+        os.symlink("linked.xlsx", os.path.join(out_dir, "link.xlsx"))
+        check(run(*common, "--format", "xlsx", "--output", os.path.join(out_dir, "link.xlsx")).returncode == 0, "link")
+        check(os.path.islink(os.path.join(out_dir, "link.xlsx")) and os.path.isfile(os.path.join(out_dir, "linked.xlsx")),
+              os.listdir(out_dir))
+        check(sorted(os.listdir(out_dir)) == ["link.xlsx", "linked.xlsx", "report.csv", "report.xlsx"], os.listdir(out_dir))
     nowhere = run(*common, "--format", "xlsx", "--output", os.path.join(data, "missing", "r.xlsx"))
     check(nowhere.returncode == 1 and nowhere.stdout == b"" and b"missing" in nowhere.stderr, nowhere)
-    no_tmp = subprocess.run([REPORT, *common, "--format", "xlsx", "--output", os.path.join(out_dir, "no-tmp.xlsx")],
-                            capture_output=True, timeout=TIMEOUT, env=dict(os.environ, TMPDIR=os.path.join(data, "gone")))
-    check(no_tmp.returncode == 1 and no_tmp.stderr.startswith(b"uchet-report: cannot make a temporary directory")
-          and not os.path.exists(os.path.join(out_dir, "no-tmp.xlsx")), no_tmp)
+    if posix_files:  # Windows' temporary folder is TMP's, not TMPDIR's
+        no_tmp = subprocess.run([REPORT, *common, "--format", "xlsx", "--output", os.path.join(out_dir, "no-tmp.xlsx")],
+                                capture_output=True, timeout=TIMEOUT, env=dict(os.environ, TMPDIR=os.path.join(data, "gone")))
+        check(no_tmp.returncode == 1 and no_tmp.stderr.startswith(b"uchet-report: cannot make a temporary directory")
+              and not os.path.exists(os.path.join(out_dir, "no-tmp.xlsx")), no_tmp)
     no_file = run(*common, "--format", "xlsx")
     check(b"--output" in no_file.stderr, no_file)
 

@@ -15,7 +15,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/path_text.h"
+#include "environment.h"
 #include "fixture_tables.h"
+#include "process_locale.h"
 #include "history/report.h"
 #include "history/report_formats.h"
 
@@ -191,9 +194,13 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     fixture::TempDir tmp("xlsx-tmpdir");
     const char* oldTmp = std::getenv("TMPDIR");
     const std::string savedTmp = oldTmp ? oldTmp : "";
-    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const char* oldWindowsTmp = std::getenv("TMP");
+    const std::string savedWindowsTmp = oldWindowsTmp ? oldWindowsTmp : "";
+    // TMPDIR on POSIX; TMP is the first place of Windows' temporary folder (GetTempPathW).
+    test_support::setEnvironment("TMPDIR", uchet::utf8Of(tmp.path()));
+    test_support::setEnvironment("TMP", uchet::utf8Of(tmp.path()));
     const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
-    const bool comma = std::setlocale(LC_ALL, "ru_RU.UTF-8") && formatted(1.5) == "1,50";
+    const bool comma = std::setlocale(LC_ALL, test_support::kCommaLocales[0]) && formatted(1.5) == "1,50";
 
     std::string workbook;
     EXPECT_NO_THROW(workbook = history::xlsxReport(noonOfTheThird()));
@@ -203,17 +210,22 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
     std::setlocale(LC_ALL, oldLocale.c_str());
 
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "nothing left in $TMPDIR";
-    ::setenv("TMPDIR", (tmp.path() / "missing").c_str(), 1);
+    test_support::setEnvironment("TMPDIR", uchet::utf8Of((tmp.path() / "missing")));
+    test_support::setEnvironment("TMP", uchet::utf8Of((tmp.path() / "missing")));
     try {
         history::xlsxReport(noonOfTheThird());
         ADD_FAILURE() << "no error without a temporary directory";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find((tmp.path() / "missing").string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(uchet::utf8Of(tmp.path() / "missing")), std::string::npos) << e.what();
     }
     if (oldTmp)
-        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+        test_support::setEnvironment("TMPDIR", savedTmp);
     else
-        ::unsetenv("TMPDIR");
+        test_support::unsetEnvironment("TMPDIR");
+    if (oldWindowsTmp)
+        test_support::setEnvironment("TMP", savedWindowsTmp);
+    else
+        test_support::unsetEnvironment("TMP");
 
     ASSERT_EQ(workbook.compare(0, 2, "PK"), 0);
     // «Итого» first, then the lines' sheets: ПЭТ-12's is the second.
@@ -252,7 +264,7 @@ TEST(ReportForms, AWorkbookIgnoresTheLocaleAndLeavesNoFile) {
         << "Итого as text, not a date\n"
         << empty;
     EXPECT_EQ(empty.find("<f>"), std::string::npos) << empty;
-    if (!comma) GTEST_SKIP() << "ru_RU.UTF-8 is missing: the locale half is not shown";
+    if (!comma) GTEST_SKIP() << test_support::kCommaLocales[0] << " is missing: the locale half is not shown";
 }
 
 // Figures of 2^63 hundredths and more, which only an absurd tariff makes, are whole in every

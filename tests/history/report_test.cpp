@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/path_text.h"
 #include "fixture_tables.h"
 #include "history/history.h"
 #include "history/report.h"
@@ -115,8 +116,8 @@ TEST(Report, ErrorsAreThePasssErrors) {
         fixture::writeVolums(dir / "Volum.dbf", {});
         fixture::writeTarifs(dir / "Tarif.DBF", {});
         fixture::writeLineTable(dir / "41272026.dbf", c.minutes, c.withCount);
-        const auto pass = test_support::runProgram(UCHET_PASS_BINARY,
-                                                   {"--data", dir.path().string(), "--now", "2026-06-15 20:30:59.999"});
+        const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", uchet::utf8Of(dir.path()), "--now",
+                                                                       "2026-06-15 20:30:59.999"});
         ASSERT_EQ(pass.status, 1);
         EXPECT_NE(pass.err.find(c.says), std::string::npos) << pass.err;
         // A damaged record is named with its day and minute, by the pass and the history alike.
@@ -137,7 +138,7 @@ TEST(Report, ErrorsAreThePasssErrors) {
     fixture::writeTarifs(damaged / "Tarif.DBF", {});
     fixture::writeLineTable(damaged / "41272026.dbf", {{day, "10:00", "11", "\x1b[2J\a"}});
     fixture::writeLineTable(damaged / "47052026.dbf", {});
-    const std::string path = damaged.path().string();
+    const std::string path = uchet::utf8Of(damaged.path());
     for (const auto& printed :
          {test_support::runProgram(UCHET_PASS_BINARY, {"--data", path, "--now", "2026-06-15 20:30:59.999"}),
           test_support::runProgram(UCHET_REPORT_BINARY,
@@ -160,7 +161,7 @@ TEST(Report, ErrorsAreThePasssErrors) {
         history::readHistory(dir.path(), {}, {day, day, {}});
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Table does not exist.\nFile: " + (dir / "47052026.dbf").string());
+        EXPECT_EQ(std::string(e.what()), "Table does not exist.\nFile: " + uchet::utf8Of(dir / "47052026.dbf"));
     }
 }
 

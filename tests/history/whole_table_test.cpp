@@ -5,9 +5,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <string_view>
 
+#include "core/path_text.h"
 #include "dbf/error.h"
+#include "dbf/read_only_file.h"
 #include "fixture_tables.h"
 #include "history/history.h"
 #include "history/whole_table.h"
@@ -85,7 +89,7 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
     const std::string grown = bytes(path);
     ASSERT_EQ(first.size(), other.size());
     ASSERT_EQ(first.substr(0, headerLength(first)), other.substr(0, headerLength(other)));
-    const std::string changed = "Table changed while it was read.\nFile: " + path.string() +
+    const std::string changed = "Table changed while it was read.\nFile: " + uchet::utf8Of(path) +
                                 "\nIt changed again while it was read once more (rewritten in place?); nothing was "
                                 "taken from it";
     struct Case {
@@ -125,8 +129,22 @@ TEST(WholeTable, ChangesUnderTheReadAreReadAgainOrRefused) {
         {"rewritten with a record more at every read",
          [&](int) { copyOver(path, grown.substr(0, 40) + other.substr(40) + grown.substr(other.size())); }, 3, changed},
     };
+    // Windows (Wine, and Windows without POSIX renames) refuses a rename over a file that is
+    // open, even one opened sharing delete: there a table is never replaced under a read.
+    const bool renamesOverOpenFiles = [&] {
+        std::ofstream(dir / "probe-a", std::ios::binary) << "a";
+        std::ofstream(dir / "probe-b", std::ios::binary) << "b";
+        const dbf::ReadOnlyFile held = dbf::ReadOnlyFile::open(dir / "probe-b");
+        std::error_code refused;
+        std::filesystem::rename(dir / "probe-a", dir / "probe-b", refused);
+        return !refused;
+    }();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!renamesOverOpenFiles && std::string_view(c.what).starts_with("replaced under its name")) {
+            std::cout << "[ not here ] " << c.what << ": this platform renames nothing over an open file\n";
+            continue;
+        }
         copyOver(path, first);
         writtenLongAgo(path);
         const Reads reads = readWith(path, c.during);
@@ -177,11 +195,11 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     const std::size_t recordLength = (whole.size() - 1 - headerLength(whole)) / 700;
     // 400 whole records and a piece of the next: a copy that stopped.
     copyOver(path, whole.substr(0, headerLength(whole) + 400 * recordLength + 3));
-    const std::string refusal = "Table file holds fewer records than its header counts.\nFile: " + path.string() +
+    const std::string refusal = "Table file holds fewer records than its header counts.\nFile: " + uchet::utf8Of(path) +
                                 "\nByte 4: the header counts 700 records; the file holds 400 whole records";
 
-    const auto pass = test_support::runProgram(UCHET_PASS_BINARY,
-                                               {"--data", dir.path().string(), "--now", "2026-06-15 20:30:59.999"});
+    const auto pass = test_support::runProgram(UCHET_PASS_BINARY, {"--data", uchet::utf8Of(dir.path()), "--now",
+                                                                   "2026-06-15 20:30:59.999"});
     EXPECT_EQ(pass.status, 0) << pass.err;
     EXPECT_NE(pass.out.find("\nLabelAll\t4800\n"), std::string::npos) << pass.out;  // 400 records of 12 packs
     try {
@@ -190,8 +208,9 @@ TEST(WholeTable, ATableCutShortIsRefused) {
     } catch (const std::exception& e) {
         EXPECT_EQ(e.what(), refusal);
     }
-    const auto report = test_support::runProgram(UCHET_REPORT_BINARY, {"--data", dir.path().string(), "--from-date",
-                                                                       "2026-06-15", "--to-date", "2026-06-15"});
+    const auto report =
+        test_support::runProgram(UCHET_REPORT_BINARY, {"--data", uchet::utf8Of(dir.path()), "--from-date", "2026-06-15",
+                                                       "--to-date", "2026-06-15"});
     EXPECT_EQ(report.status, 1);
     EXPECT_EQ(report.out, "");
     EXPECT_EQ(report.err, refusal + "\n");

@@ -71,7 +71,7 @@ TEST(Locales, TextsAndReadsAreTheCLocalesUnderEveryLocale) {
     };
     std::vector<Case> cases;
     for (const char* name : test_support::kCommaLocales) cases.push_back({LC_ALL, name});
-    cases.push_back({LC_NUMERIC, "ru_RU.UTF-8"});  // the decimal comma alone
+    cases.push_back({LC_NUMERIC, test_support::kCommaLocales[0]});  // the decimal comma alone
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.category == LC_ALL ? "LC_ALL=" : "LC_NUMERIC=") + c.name);
         const test_support::ProcessLocale locale(c.category, c.name);

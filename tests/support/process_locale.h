@@ -9,8 +9,10 @@
 namespace test_support {
 
 // The locales the board meets: the plant's PCs run ru_RU.UTF-8; de_DE.UTF-8 has a decimal
-// comma too and "." as its digit grouping. scripts/test makes sure both exist.
-inline constexpr const char* kCommaLocales[] = {"ru_RU.UTF-8", "de_DE.UTF-8"};
+// comma too and "." as its digit grouping. scripts/test makes sure both exist. The C runtime of
+// Windows names them Russian_Russia.1251 and German_Germany.1252. One list per platform
+// (comma_locales_posix.cpp, comma_locales_windows.cpp).
+extern const char* const kCommaLocales[2];
 
 class ProcessLocale {
 public:

@@ -3,8 +3,6 @@
 // Runs one of our programs as a user would, capturing what it writes. The child gets a bound
 // (timeout(1), then a kill), so that a hang fails the test instead of stalling the suite.
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,24 +35,10 @@ inline std::string fileText(const std::filesystem::path& file) {
     return text.str();
 }
 
-// The program gets at most `seconds`, then a TERM and, 5 s later, a KILL; a program stopped so
-// ends with status -1 and says so on its err.
-inline Outcome runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                          int seconds = kProgramSeconds) {
-    fixture::TempDir capture("program-capture");
-    std::string command = "timeout --kill-after=5 " + std::to_string(seconds) + " " + shellQuoted(program);
-    for (const auto& a : arguments) command += " " + shellQuoted(a);
-    command += " >" + shellQuoted((capture / "out").string()) + " 2>" + shellQuoted((capture / "err").string());
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = fileText(capture / "out");
-    outcome.err = fileText(capture / "err");
-    if (outcome.status == kTimedOutStatus || outcome.status == 128 + 9) {
-        outcome.status = -1;
-        outcome.err += "\n[" + program + " did not finish within " + std::to_string(seconds) + " s]\n";
-    }
-    return outcome;
-}
+// The program gets at most `seconds`, then a TERM and, 5 s later, a KILL (on Windows it is
+// ended at once); a program stopped so ends with status -1 and says so on its err. One
+// implementation per platform (run_program_posix.cpp, run_program_windows.cpp).
+Outcome runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   int seconds = kProgramSeconds);
 
 }  // namespace test_support

@@ -954,7 +954,9 @@ class CommandLineTest(unittest.TestCase):
 
     def test_sigterm_and_sigint_stop_it_cleanly(self):
         with tempfile.TemporaryDirectory(prefix="uchet-web-signal-") as tmp:
-            for sig in [signal.SIGTERM, signal.SIGINT]:
+            # Windows has no SIGTERM: its programs stop on Ctrl+C, which Wine hands them for a SIGINT.
+            windows = os.environ.get("UCHET_WINDOWS_PROGRAMS")
+            for sig in [signal.SIGINT] if windows else [signal.SIGTERM, signal.SIGINT]:
                 with self.subTest(signal=sig):
                     daemon = webtest.Daemon(ARGS.web, tmp)  # no tables: the pass fails, the daemon serves on
                     status, _, body = daemon.get("/healthz")

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/journal_prefix.h"
+#include "core/path_text.h"
 #include "fixture_tables.h"
 #include "web/pass_source.h"
 
@@ -35,7 +37,7 @@ protected:
 };
 
 TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoadedAreToldUntilTheyLoad) {
-    web::PassSource source(dir_.path().string());
+    web::PassSource source(uchet::utf8Of(dir_.path()));
     std::vector<std::string> journal;
     source.setJournal(window_, [&](const std::string& line) { journal.push_back(line); });
     const std::string missing = source.loadReferenceLists();  // no Volum.dbf yet
@@ -55,11 +57,13 @@ TEST_F(PassSourceTest, TheLatestRecordIsTheMinuteItsTimeReadsAsAndTablesNotLoade
     EXPECT_FALSE(second.referenceTablesError);
     EXPECT_FALSE(source.run(window_).referenceTablesError);
     ASSERT_GE(journal.size(), 2U);
-    EXPECT_TRUE(journal.front().starts_with("<3>uchet-web: ")) << journal.front();
+    EXPECT_TRUE(journal.front().starts_with(std::string(uchet::journalPrefix(uchet::Priority::Error)) + "uchet-web: "))
+        << journal.front();
     // The line's quiet notes aside, one note says the tables are loaded, and nothing else does.
     const auto notes = [&](const char* text) {
         return std::count_if(journal.begin(), journal.end(), [text](const std::string& line) {
-            return line.starts_with("<6>uchet-web: ") && line.find(text) != std::string::npos;
+            return line.starts_with(std::string(uchet::journalPrefix(uchet::Priority::Info)) + "uchet-web: ") &&
+                   line.find(text) != std::string::npos;
         });
     };
     EXPECT_EQ(notes(" Volum.dbf and Tarif.DBF are loaded now\n"), 1);

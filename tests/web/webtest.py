@@ -8,6 +8,9 @@ import socket
 import subprocess
 import time
 
+# How a test stops the daemon: SIGTERM, as systemd does; a Windows program under Wine is stopped
+# by Ctrl+C, which Wine hands it for a SIGINT (a SIGTERM ends a Wine process as a kill).
+STOP = signal.SIGINT if os.environ.get("UCHET_WINDOWS_PROGRAMS") else signal.SIGTERM
 TIMEOUT = 10  # seconds: every wait on a child or a socket is bounded
 
 
@@ -84,10 +87,10 @@ class Daemon:
         finally:
             connection.close()
 
-    def stop(self, sig=signal.SIGTERM):
+    def stop(self, sig=None):
         """Signals the daemon and gives its exit status."""
         if self.proc.poll() is None:
-            self.proc.send_signal(sig)
+            self.proc.send_signal(sig or STOP)
         try:
             status = self.proc.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:

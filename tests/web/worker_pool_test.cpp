@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "core/journal_prefix.h"
 #include "web/worker_pool.h"
 
 namespace {
@@ -115,8 +116,9 @@ TEST(WorkerPoolTest, AJobThatThrowsIsJournalledAndTheWorkerTakesTheNextJob) {
         EXPECT_TRUE(eventually([&] { return ran == 1; }));
     }
     const std::string written = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(written.find("<3>uchet-web: "), 0u) << written;
-    EXPECT_NE(written.find("a history worker's job failed: the share went away\n<3>uchet-web: "), std::string::npos)
+    const std::string error = std::string(uchet::journalPrefix(uchet::Priority::Error)) + "uchet-web: ";
+    EXPECT_EQ(written.find(error), 0u) << written;
+    EXPECT_NE(written.find("a history worker's job failed: the share went away\n" + error), std::string::npos)
         << written;
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2) << "one line for each fault:\n" << written;
 }

@@ -18,7 +18,8 @@ UpdateFile::UpdateFile(const std::filesystem::path& path) : path_(path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw std::runtime_error(uchet::utf8Of(path) + ": not a regular file; the logger writes only to its own tables");
+        throw std::runtime_error(uchet::utf8Of(path) +
+                                 ": not a regular file; the logger writes only to its own tables");
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handle_ = fd;

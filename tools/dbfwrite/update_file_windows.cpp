@@ -21,13 +21,14 @@ OVERLAPPED at(std::uint64_t offset) {
 }  // namespace
 
 UpdateFile::UpdateFile(const std::filesystem::path& path) : path_(path) {
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + uchet::utf8Of(path));
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        throw std::runtime_error(uchet::utf8Of(path) + ": not a regular file; the logger writes only to its own tables");
+        throw std::runtime_error(uchet::utf8Of(path) +
+                                 ": not a regular file; the logger writes only to its own tables");
     }
     handle_ = reinterpret_cast<std::intptr_t>(handle);
 }

@@ -30,7 +30,8 @@ void checkDataDirectory(const std::filesystem::path& dataDir) {
     std::error_code ec;
     const auto status = std::filesystem::status(dataDir, ec);
     if (!std::filesystem::exists(status)) return;  // nothing there to harm; it is created
-    if (!std::filesystem::is_directory(status)) throw std::runtime_error(uchet::utf8Of(dataDir) + " is not a directory");
+    if (!std::filesystem::is_directory(status))
+        throw std::runtime_error(uchet::utf8Of(dataDir) + " is not a directory");
     for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
         const std::string name = uchet::utf8Of(entry.path().filename());
         for (const auto& line : plantLines()) {

@@ -33,7 +33,8 @@ void sleepUntil(std::chrono::steady_clock::time_point until) {
 
 void printSummary(const logger::Simulation& sim, const char* what) {
     for (const auto& line : sim.summary())
-        std::fprintf(stderr, "uchet-logger: %s %u records to %s\n", what, line.written, uchet::utf8Of(line.file).c_str());
+        std::fprintf(stderr, "uchet-logger: %s %u records to %s\n", what, line.written,
+                     uchet::utf8Of(line.file).c_str());
 }
 
 int run(const logger::LoggerOptions& o) {

@@ -15,8 +15,7 @@ namespace uchet_report {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, DWORD error = GetLastError()) {
-    throw std::runtime_error("cannot " + what + " " + uchet::utf8Of(path) + ": Windows error " +
-                             std::to_string(error));
+    throw std::runtime_error("cannot " + what + " " + uchet::utf8Of(path) + ": Windows error " + std::to_string(error));
 }
 
 void writeAll(HANDLE file, const std::string& bytes, const std::filesystem::path& path) {
@@ -30,7 +29,11 @@ void writeAll(HANDLE file, const std::string& bytes, const std::filesystem::path
 
 }  // namespace
 
-void writeWholeFile(const std::filesystem::path& path, const std::string& bytes) {
+void writeWholeFile(const std::filesystem::path& given, const std::string& bytes) {
+    // ReplaceFileW wants whole paths (a relative one fails with ERROR_DIRECTORY under Wine).
+    std::error_code unresolved;
+    const std::filesystem::path absolute = std::filesystem::absolute(given, unresolved);
+    const std::filesystem::path& path = unresolved ? given : absolute;
     const HANDLE existing = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     bool exists = false;
@@ -38,10 +41,10 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
         const DWORD type = GetFileType(existing);
         CloseHandle(existing);
         if (type != FILE_TYPE_DISK) {
-            const HANDLE device =
-                CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-            if (device == INVALID_HANDLE_VALUE) fail("open", path);
-            writeAll(device, bytes, path);
+            const HANDLE device = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr);
+            if (device == INVALID_HANDLE_VALUE) fail("open", given);
+            writeAll(device, bytes, given);
             CloseHandle(device);
             return;
         }
@@ -55,7 +58,7 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
         file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    if (file == INVALID_HANDLE_VALUE) fail("create a file beside", path);
+    if (file == INVALID_HANDLE_VALUE) fail("create a file beside", given);
     try {
         writeAll(file, bytes, partial);
         if (!FlushFileBuffers(file)) fail("write", partial);
@@ -71,7 +74,7 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
     if (!placed) {
         const DWORD error = GetLastError();
         DeleteFileW(partial.c_str());
-        fail("write", path, error);
+        fail("write", given, error);
     }
 }
 

@@ -1,0 +1,75 @@
+#include <windows.h>
+
+#include "core/path_text.h"
+#include "run_program.h"
+
+namespace test_support {
+namespace {
+
+// One argument as CommandLineToArgvW reads it back: quoted, with its backslashes before a quote
+// doubled.
+std::wstring quoted(const std::wstring& argument) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L"\"";
+}
+
+HANDLE inheritableFile(const std::filesystem::path& path, bool write) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+Outcome runProgram(const std::string& program, const std::vector<std::string>& arguments, int seconds) {
+    fixture::TempDir capture("program-capture");
+    const std::filesystem::path programPath = uchet::pathFromUtf8(program);
+    std::wstring command = quoted(programPath.wstring());
+    for (const auto& a : arguments) command += L" " + quoted(uchet::pathFromUtf8(a).wstring());
+    const HANDLE out = inheritableFile(capture / "out", true);
+    const HANDLE err = inheritableFile(capture / "err", true);
+    const HANDLE in = inheritableFile("NUL", false);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION child{};
+    Outcome outcome;
+    if (!CreateProcessW(programPath.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &child)) {
+        outcome.err = "[" + program + " could not be started: Windows error " + std::to_string(GetLastError()) + "]\n";
+    } else {
+        if (WaitForSingleObject(child.hProcess, static_cast<DWORD>(seconds) * 1000) != WAIT_OBJECT_0) {
+            TerminateProcess(child.hProcess, 1);
+            WaitForSingleObject(child.hProcess, 5000);
+            outcome.err = "\n[" + program + " did not finish within " + std::to_string(seconds) + " s]\n";
+        } else {
+            DWORD status = 0;
+            GetExitCodeProcess(child.hProcess, &status);
+            outcome.status = static_cast<int>(status);
+        }
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+    }
+    CloseHandle(in);
+    CloseHandle(out);
+    CloseHandle(err);
+    outcome.out = fileText(capture / "out");
+    outcome.err = fileText(capture / "err") + outcome.err;
+    return outcome;
+}
+
+}  // namespace test_support
