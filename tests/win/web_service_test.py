@@ -74,7 +74,7 @@ class WebServiceTest(unittest.TestCase):
         installed = self.wine(UCHET_WEB, "--install-service", "--data", windows_path(self.data), "--listen",
                               "127.0.0.1:%d" % port)
         self.assertEqual(installed.returncode, 0, installed.stderr)
-        self.assertIn("--service --data", installed.stdout)
+        self.assertIn("--service \"--data\"", installed.stdout)
         self.addCleanup(lambda: self.wine(UCHET_WEB, "--remove-service"))
 
         # (Wine's `sc query` answers only now and then for a service made in a fresh prefix, so

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "core/argument_quoting.h"
 #include "service_host.h"
 
 namespace uchet_web {
@@ -57,35 +58,16 @@ void WINAPI serviceMain(DWORD, wchar_t**) {
     report(SERVICE_STOPPED, static_cast<DWORD>(serveStatus));
 }
 
-// One argument as CommandLineToArgvW reads it back: quoted when it has blanks or quotes, a
-// quote escaped, and backslashes doubled before a quote.
-std::wstring quoted(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, L'\\');
-    return out + L"\"";
-}
-
 // What the service manager starts: this program with --service and the options given beside
 // --install-service.
 std::wstring serviceCommandLine() {
     std::wstring module(32768, L'\0');
     module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
-    std::wstring line = quoted(module) + L" --service";
+    std::wstring line = uchet::quotedArgument(module) + L" --service";
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int i = 1; arguments && i < count; ++i) {
-        if (std::wcscmp(arguments[i], L"--install-service") != 0) line += L" " + quoted(arguments[i]);
+        if (std::wcscmp(arguments[i], L"--install-service") != 0) line += L" " + uchet::quotedArgument(arguments[i]);
     }
     LocalFree(arguments);
     return line;
