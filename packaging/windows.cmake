@@ -21,17 +21,22 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 
 set(CPACK_NSIS_EXECUTABLE makensis)
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The board's autostart, the web service and the alias file: packaging/uchet-windows-options.nsh.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include \\\"${CMAKE_CURRENT_SOURCE_DIR}/uchet-windows-options.nsh\\\"")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call uchetInstallOptions")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.uchetRemoveOptions")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME "uchet ${PROJECT_VERSION}")
 set(CPACK_NSIS_PACKAGE_NAME "uchet")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
-# The Start menu folder holds a shortcut to the programs' folder and the README.
+# The Start menu folder holds the board, a shortcut to the programs' folder and the README.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA "
+  CreateShortCut \\\"$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\uchet board.lnk\\\" \\\"$INSTDIR\\\\uchet.exe\\\"
   CreateShortCut \\\"$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\uchet.lnk\\\" \\\"$INSTDIR\\\"
   CreateShortCut \\\"$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\README-windows.lnk\\\" \\\"$INSTDIR\\\\README-windows.txt\\\"")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "
+  Delete \\\"$SMPROGRAMS\\\\$MUI_TEMP\\\\uchet board.lnk\\\"
   Delete \\\"$SMPROGRAMS\\\\$MUI_TEMP\\\\uchet.lnk\\\"
   Delete \\\"$SMPROGRAMS\\\\$MUI_TEMP\\\\README-windows.lnk\\\"")
 include(CPack)

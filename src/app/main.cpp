@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "app/board_settings.h"
+#include "check/board_reading.h"
+#include "check/board_settings.h"
 #include "app/instance_lock.h"
 #include "app/service_notifier.h"
 #include "app/stop_signals.h"
-#include "check/data_check.h"
 #include "cli/command_line.h"
 #include "cli/switch_option.h"
 #include "core/clock.h"
@@ -25,13 +25,10 @@
 
 namespace {
 
-constexpr int kExitProblems = 1;
-constexpr int kExitAliasUndefined = 3;
 constexpr int kExitAlreadyRuns = 1;
 
 struct BoardOptions {
-    bool check = false;
-    bool dataDirectory = false;
+    check::BoardReading reading;       // --check, --data-directory
     std::optional<bool> quietWarning;  // over the settings file's
 };
 
@@ -65,42 +62,18 @@ cli::CommandLine boardCommandLine(BoardOptions& options) {
         "  alias names a directory that is not there; 3 when --data-directory finds no alias file\n"
         "  defining Tolm; 2 for a bad command line or a settings file the board cannot take (the\n"
         "  message names the file and the setting).\n");
-    commandLine.flag("--check",
-                     "read what the board reads, without a window: its settings file uchet.ini, the alias, "
-                     "Volum.dbf and Tarif.DBF, and every record of both lines' tables of this year; print "
-                     "what was found and what failed",
-                     options.check);
-    commandLine.flag("--data-directory", "print the directory the alias Tolm stands for, and exit",
-                     options.dataDirectory);
+    check::addBoardReadingOptions(commandLine, options.reading);
     cli::addQuietWarningOption(commandLine, options.quietWarning);
     return commandLine;
 }
 
-void checkOptions(const BoardOptions& options) {
-    if (options.check && options.dataDirectory)
-        throw cli::UsageError("--check and --data-directory exclude each other");
-}
+void checkOptions(const BoardOptions& options) { check::checkBoardReading(options.reading); }
 
-// --check and --data-directory: the board's reading without the board.
+// --check and --data-directory print on stdout, a failure's message on stderr.
 int reportData(const BoardOptions& options) {
-    uchet::SystemClock clock;
-    if (options.check) {
-        engine::PassEngine engine(clock, engine::DataSettings{});
-        const check::SettingsFile settingsFile{
-            app::userSettingsFile(), [](const std::optional<std::filesystem::path>& file) {
-                return std::string("quiet-warning=") + (app::readBoardSettings(file).quietWarning ? "true" : "false");
-            }};
-        const check::CheckReport report = check::checkData(engine, settingsFile);
-        std::fputs(report.text.c_str(), stdout);
-        return report.problems == 0 ? 0 : kExitProblems;
-    }
-    const check::DataDirectory found = check::findDataDirectory(engine::DataSettings{});
-    if (found.state == check::DataDirectory::State::Found) {
-        std::printf("%s\n", found.directory.c_str());
-        return 0;
-    }
-    std::fprintf(stderr, "%s\n", found.message.c_str());
-    return found.state == check::DataDirectory::State::Undefined ? kExitAliasUndefined : kExitProblems;
+    return check::reportBoardReading(options.reading, [](const std::string& text, bool error) {
+        std::fputs(text.c_str(), error ? stderr : stdout);
+    });
 }
 
 std::string environment(const char* name) {
@@ -120,14 +93,14 @@ int main(int argc, char** argv) {
     BoardOptions options;
     if (const auto status = boardCommandLine(options).settle(argc, argv, [&options] { checkOptions(options); }))
         return *status;
-    if (options.check || options.dataDirectory) return reportData(options);
+    if (options.reading.asked()) return reportData(options);
 
     // A setting the board cannot take stops it here, as a bad command line does: taking a
     // misspelt value for either answer would hide the mistake.
-    app::BoardSettings settings;
+    check::BoardSettings settings;
     try {
-        settings = app::readBoardSettings(app::userSettingsFile());
-    } catch (const app::SettingsError& error) {
+        settings = check::readBoardSettings(check::userSettingsFile());
+    } catch (const check::SettingsError& error) {
         writeToStderr(
             uchet::journalLine(ui::kProgramName, uchet::SystemClock().now(), {uchet::Priority::Error, error.what()}));
         return cli::kExitUsage;

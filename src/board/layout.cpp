@@ -137,6 +137,13 @@ const PanelSpec& panelNamed(const char* name) {
     throw std::invalid_argument(std::string("no panel named ") + name);
 }
 
+const LabelSpec& labelNamed(const char* name) {
+    for (const LabelSpec& label : boardLabels()) {
+        if (std::strcmp(label.name, name) == 0) return label;
+    }
+    throw std::invalid_argument(std::string("no label named ") + name);
+}
+
 std::span<const char* const> receivingLabels() { return kReceiving; }
 std::span<const LabelSpec> timesLabels() { return kTimesLabels; }
 std::span<const EditSpec> timesEdits() { return kTimesEdits; }

@@ -45,6 +45,7 @@ std::span<const PanelSpec> boardPanels();
 // All 53 labels of the board, each panel's labels in the order given by the tables.
 const std::vector<LabelSpec>& boardLabels();
 const PanelSpec& panelNamed(const char* name);
+const LabelSpec& labelNamed(const char* name);
 
 // The 22 labels the refresh pass writes.
 std::span<const char* const> receivingLabels();

@@ -4,36 +4,18 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/label_text.h"
 
 namespace ui {
 namespace {
 
-// Greedy breaking at blanks, as a word-wrapped desktop label does: a word that is wider than
-// the whole width stands on a line of its own; blanks at the ends of a line take no room.
-QStringList wrapAtBlanks(const QString& text, const QFontMetrics& metrics, int width) {
-    QStringList lines;
-    QString current;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-        if (current.isEmpty() || metrics.horizontalAdvance(candidate) <= width) {
-            current = candidate;
-        } else {
-            lines << current;
-            current = word;
-        }
-    }
-    if (!current.isEmpty() || lines.isEmpty()) lines << current;
-    return lines;
-}
-
-// The largest size below `font`'s whose advance for `text` is at most `room` (down to one
-// pixel, which draws something even where nothing fits).
-QFont largestFittingFont(const QFont& font, bool bold, const QString& text, int room) {
-    for (int px = font.pixelSize() - 1; px > 1; --px) {
-        QFont smaller = boardFont(px, bold);
-        if (QFontMetrics(smaller).horizontalAdvance(text) <= room) return smaller;
-    }
-    return boardFont(1, bold);
+QStringList toQStringList(const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const std::string& line : lines) list << QString::fromStdString(line);
+    return list;
 }
 
 // Pixels the strokes are widened by: the bold face's stems are about a twelfth of the em
@@ -92,9 +74,9 @@ QStringList BoardLabel::brokenLines(const QString& text) const {
     if (!style_.wordWrap) return {text};
     const QFontMetrics metrics(font_);
     const int width = boxKept_ ? this->width() : style_.wrapWidth;
-    QStringList lines;
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) lines << wrapAtBlanks(paragraph, metrics, width);
-    return lines;
+    return toQStringList(board::wrapAtBlanks(text.toStdString(), width, [&metrics](const std::string& line) {
+        return metrics.horizontalAdvance(QString::fromStdString(line));
+    }));
 }
 
 bool BoardLabel::fitsBox(const QString& text) const {
@@ -110,7 +92,11 @@ void BoardLabel::layOut() {
     for (const QString& line : lines_) width = std::max(width, lineWidth(line));
     drawnFont_ = font_;
     if (!style_.wordWrap && style_.roomWidth > 0 && width > style_.roomWidth) {
-        drawnFont_ = largestFittingFont(font_, style_.bold, text_, style_.roomWidth);
+        const int px = board::fittingPixelSize(
+            text_.toStdString(), style_.fontPx, style_.roomWidth, [this](const std::string& text, int size) {
+                return QFontMetrics(boardFont(size, style_.bold)).horizontalAdvance(QString::fromStdString(text));
+            });
+        drawnFont_ = boardFont(px, style_.bold);
         width = QFontMetrics(drawnFont_).horizontalAdvance(text_);
     }
     resize(width, metric_.lineHeight() * static_cast<int>(lines_.size()));

@@ -56,7 +56,9 @@ private:
 }  // namespace
 
 TFormUchet::TFormUchet(uchet::Clock& clock, engine::DataSettings settings, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), engine_(clock, std::move(settings)) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      passes_(kProgramName, clock, std::move(settings)),
+      title_(layout::labelNamed(kTitleLabel).caption) {
     setObjectName("FormUchet");
     setWindowTitle("Монитор");
     setWindowIcon(boardIcon());
@@ -84,11 +86,6 @@ TFormUchet::TFormUchet(uchet::Clock& clock, engine::DataSettings settings, QWidg
     noticeTimer_->setObjectName("NoticeTimer");
     noticeTimer_->setInterval(kNoticeTurnMs);
     connect(noticeTimer_, &QTimer::timeout, this, &TFormUchet::showNextNotice);
-    try {
-        staleFigures_.started(engine_.clock().now());
-    } catch (...) {
-        // a clock that fails fails the first pass too, which says so
-    }
 }
 
 TFormUchet::~TFormUchet() {
@@ -123,10 +120,7 @@ void TFormUchet::buildLayout() {
                 style.roomWidth = layout::roomWidth(*row);
             style.ink = inkColour(row->ink, palette());
             style.fill = fill;
-            if (qstrcmp(row->name, kTitleLabel) == 0) {
-                style.keepsBox = true;
-                titleCaption_ = QString::fromUtf8(row->caption);
-            }
+            if (qstrcmp(row->name, kTitleLabel) == 0) style.keepsBox = true;
             auto* label = new BoardLabel(row->name, QString::fromUtf8(row->caption), style, panel);
             label->move(row->left, row->top);
             labels_.insert(label->objectName(), label);
@@ -149,31 +143,23 @@ void TFormUchet::buildMenu() {
     connect(exit, &QAction::triggered, this, &TFormUchet::NExitClick);
 }
 
-engine::LoadResult TFormUchet::FormCreate() {
-    const engine::LoadResult loaded = engine_.loadReferenceLists();
-    writeJournal(journalNow(), passJournal_.afterStartUpLoad(loaded));
-    return loaded;
-}
-
-uchet::LocalDateTime TFormUchet::journalNow() const {
-    try {
-        return engine_.clock().now();
-    } catch (...) {
-        return {};  // a clock that fails fails the first pass too, which says so
+void TFormUchet::setJournal(JournalWriter journal) {
+    if (!journal) {
+        passes_.setJournal({});
+        return;
     }
+    passes_.setJournal(
+        [journal = std::move(journal)](const uchet::JournalEntry&, const std::string& line) { journal(line); });
 }
 
-void TFormUchet::writeJournal(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries) {
-    if (!journal_ || entries.empty()) return;
-    for (const uchet::JournalEntry& entry : entries) journal_(uchet::journalLine(kProgramName, at, entry));
-}
+engine::LoadResult TFormUchet::FormCreate() { return passes_.startUpLoad(); }
 
-void TFormUchet::FormDestroy() { engine_.clearReferenceLists(); }
+void TFormUchet::FormDestroy() { passes_.shutDown(); }
 
 void TFormUchet::attachTimes(TFormTimes* times) {
     times_ = times;
     dialogTexts_ = std::make_unique<DialogTexts>(times);
-    engine_.setWindowTexts(*dialogTexts_);
+    passes_.engine().setWindowTexts(*dialogTexts_);
 }
 
 void TFormUchet::centreOnScreen() {
@@ -190,57 +176,42 @@ void TFormUchet::centreOnScreen() {
 engine::PassResult TFormUchet::runPass() {
     if (!times_) throw std::logic_error("The time interval dialog is not attached");
     LabelWriter writer(*this);
-    engine::PassResult result = engine_.runPass(writer);
-    writeJournal(result.instant, passJournal_.afterPass(result, engine_.windowTexts()));
-    notices_.clear();
-    for (const std::string& notice :
-         staleFigures_.afterPass(result, passJournal_.quietLines(), passJournal_.clockAheadLines()))
-        notices_ << QString::fromStdString(notice);
+    engine::PassResult result = passes_.runPass(writer);
+    title_.setNotices(passes_.notices());
     showTitle();
     return result;
 }
 
 void TFormUchet::setQuietWarning(bool on) {
-    quietWarning_ = on;
+    title_.setOn(on);
     showTitle();
 }
 
-// Every notice at once where they fit the title's box together, else one after another.
 void TFormUchet::showTitle() {
     BoardLabel* title = label(kTitleLabel);
-    if (!quietWarning_ || notices_.isEmpty()) {
+    const board::TitleNotices::Shown shown =
+        title_.shown([title](const std::string& text) { return title->fitsBox(QString::fromStdString(text)); });
+    if (!shown.turning)
         noticeTimer_->stop();
-        title->setText(titleCaption_);
-        title->setInk(title->style().ink);
-        return;
-    }
-    const QString together = notices_.join(QLatin1Char('\n'));
-    if (title->fitsBox(together)) {
-        noticeTimer_->stop();
-        title->setText(together);
-    } else {
-        if (!noticeTimer_->isActive()) noticeTimer_->start();
-        noticeShown_ %= notices_.size();
-        title->setText(notices_[noticeShown_]);
-    }
-    title->setInk(inkColour(layout::Ink::Red, palette()));
+    else if (!noticeTimer_->isActive())
+        noticeTimer_->start();
+    title->setText(QString::fromStdString(shown.text));
+    title->setInk(shown.red ? inkColour(layout::Ink::Red, palette()) : title->style().ink);
 }
 
 void TFormUchet::showNextNotice() {
-    ++noticeShown_;
+    title_.turn();
     showTitle();
 }
 
 void TFormUchet::TimerTimer() {
     if (!startUpEnded()) {
-        if (!engine_.lastLoad().ok) loadAgainDuringStartUp();
+        loadAgainDuringStartUp();
         return;
     }
     const engine::PassResult result = runPass();
-    if (!result.ok())
-        showError(QString::fromStdString(result.message));
-    else if (result.reload && !result.reload->ok)
-        showError(QString::fromStdString(result.reload->message));
+    if (const auto error = engine::BoardPasses::errorShown(result))
+        showError(QString::fromStdString(*error));
     else if (result.status == engine::PassStatus::Ok)
         closeError();  // the tables were read again (a pass in the daily pause reads none)
 }
@@ -249,9 +220,7 @@ void TFormUchet::TimerTimer() {
 // open the timer loads the reference tables again, and once they are read the box closes by
 // itself and start-up goes on with complete lists.
 void TFormUchet::loadAgainDuringStartUp() {
-    const engine::LoadResult loaded = engine_.loadReferenceLists();
-    if (!loaded.ok) return;
-    writeJournal(journalNow(), passJournal_.afterLoadAgain(loaded));
+    if (!passes_.loadAgainDuringStartUp()) return;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == kStartUpErrorBoxName)
         modal->close();
 }

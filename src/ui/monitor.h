@@ -15,9 +15,8 @@
 
 #include <memory>
 
-#include "engine/pass_engine.h"
-#include "engine/pass_journal.h"
-#include "engine/stale_figures.h"
+#include "board/title_notices.h"
+#include "engine/board_passes.h"
 
 class QMenu;
 class QMessageBox;
@@ -40,7 +39,7 @@ class TFormUchet : public QWidget {
 public:
     static constexpr int kTimerIntervalMs = 60000;
     // How long each of several title notices stays when they do not fit the title together.
-    static constexpr int kNoticeTurnMs = 4000;
+    static constexpr int kNoticeTurnMs = board::kNoticeTurnMs;
     // Takes one finished journal line ("<3>uchet: 2026-12-22 14:05:00 ...\n").
     using JournalWriter = std::function<void(const std::string& line)>;
 
@@ -49,7 +48,7 @@ public:
 
     // Where the board's errors and notes go besides the screen (stderr, which systemd takes
     // into the journal); none by default.
-    void setJournal(JournalWriter journal) { journal_ = std::move(journal); }
+    void setJournal(JournalWriter journal);
 
     // Loads Volum.dbf and Tarif.DBF through TableVolum and TableTarif into the engine's lists.
     // Stops at the first failure, keeping the rows read before it; the journal gets the error.
@@ -97,7 +96,7 @@ public:
     // The error box while it is open, else nullptr.
     QMessageBox* errorBox() const;
 
-    engine::PassEngine& passEngine() { return engine_; }
+    engine::PassEngine& passEngine() { return passes_.engine(); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -112,30 +111,21 @@ private:
     void showError(const QString& message);
     void closeError();
     void loadAgainDuringStartUp();
-    // The time of a journal line outside a pass.
-    uchet::LocalDateTime journalNow() const;
-    void writeJournal(const uchet::LocalDateTime& at, const std::vector<uchet::JournalEntry>& entries);
 
-    engine::PassEngine engine_;
+    engine::BoardPasses passes_;
     QPointer<TFormTimes> times_;
     std::unique_ptr<stats::WindowTexts> dialogTexts_;
     QHash<QString, BoardLabel*> labels_;
     QMenu* popupMenu_ = nullptr;
     QTimer* timer_ = nullptr;
     QPointer<QMessageBox> errorBox_;
-    JournalWriter journal_;
-    engine::PassJournal passJournal_;
-    engine::StaleFigures staleFigures_;
-    bool quietWarning_ = true;
-    QString titleCaption_;
-    QStringList notices_;
-    qsizetype noticeShown_ = 0;
+    board::TitleNotices title_;
     QTimer* noticeTimer_ = nullptr;
 };
 
 // The header's title: the one text on the board that carries no figure, and so the place that
 // says when the figures are not live.
-inline constexpr const char* kTitleLabel = "LabelMainText";
+inline constexpr const char* kTitleLabel = board::kTitleLabel;
 
 // Where a box of `box`'s size (its frame included) stands so that it covers none of the board
 // at `board`, on the screen's area `screen`: below the board, else above it, else to its right

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/board_settings.h"
+#include "check/board_settings.h"
 #include "fixture_tables.h"
 
 namespace {
@@ -49,7 +49,7 @@ TEST(BoardSettings, TheFileIsTheUsersOwnUnderTheXdgConfigDirectory) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xdg ? c.xdg : "(no XDG_CONFIG_HOME)");
         ScopedEnvironment xdg("XDG_CONFIG_HOME", c.xdg), home("HOME", c.home);
-        const auto file = app::userSettingsFile();
+        const auto file = check::userSettingsFile();
         EXPECT_EQ(file ? std::optional<std::string>(file->string()) : std::nullopt, c.file);
     }
 }
@@ -73,9 +73,9 @@ TEST(BoardSettings, QuietWarningIsOnUnlessTheFileSwitchesItOff) {
         fixture::TempDir dir("board-settings");
         const std::filesystem::path file = dir / "uchet.ini";
         if (c.contents) std::ofstream(file) << *c.contents;
-        EXPECT_EQ(app::readBoardSettings(file).quietWarning, c.quietWarning);
+        EXPECT_EQ(check::readBoardSettings(file).quietWarning, c.quietWarning);
     }
-    EXPECT_TRUE(app::readBoardSettings(std::nullopt).quietWarning);
+    EXPECT_TRUE(check::readBoardSettings(std::nullopt).quietWarning);
 }
 
 TEST(BoardSettings, AFileOrValueItCannotTakeIsRefusedNamingIt) {
@@ -83,8 +83,8 @@ TEST(BoardSettings, AFileOrValueItCannotTakeIsRefusedNamingIt) {
     const std::filesystem::path file = dir / "uchet.ini";
     const auto refusal = [&]() -> std::string {
         try {
-            app::readBoardSettings(file);
-        } catch (const app::SettingsError& error) {
+            check::readBoardSettings(file);
+        } catch (const check::SettingsError& error) {
             return error.what();
         }
         return "(taken)";

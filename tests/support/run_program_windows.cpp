@@ -2,29 +2,12 @@
 
 #include <cwchar>
 
+#include "core/argument_quoting.h"
 #include "core/path_text.h"
 #include "run_program.h"
 
 namespace test_support {
 namespace {
-
-// One argument as CommandLineToArgvW reads it back: quoted, with its backslashes before a quote
-// doubled.
-std::wstring quoted(const std::wstring& argument) {
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, L'\\');
-    return out + L"\"";
-}
 
 HANDLE inheritableFile(const std::filesystem::path& path, bool write) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -58,8 +41,8 @@ Outcome runProgram(const std::string& program, const std::vector<std::string>& a
                    const EnvironmentChange& environment, int seconds) {
     fixture::TempDir capture("program-capture");
     const std::filesystem::path programPath = uchet::pathFromUtf8(program);
-    std::wstring command = quoted(programPath.wstring());
-    for (const auto& a : arguments) command += L" " + quoted(uchet::pathFromUtf8(a).wstring());
+    std::wstring command = uchet::quotedArgument(programPath.wstring());
+    for (const auto& a : arguments) command += L" " + uchet::quotedArgument(uchet::pathFromUtf8(a).wstring());
     const HANDLE out = inheritableFile(capture / "out", true);
     const HANDLE err = inheritableFile(capture / "err", true);
     const HANDLE in = inheritableFile("NUL", false);

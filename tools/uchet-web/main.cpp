@@ -27,6 +27,7 @@
 #include "web/pass_source.h"
 #include "web/program_name.h"
 #include "server.h"
+#include "service_host.h"
 #include "stop_requests.h"
 #include "web/site.h"
 #include "web/token.h"
@@ -57,6 +58,7 @@ void writeJournalLine(const std::string& line) {
     const std::lock_guard lock(mutex);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+    uchet_web::writeServiceLog(line);
 }
 
 void journal(uchet::Env& env, const uchet::JournalEntry& entry) {
@@ -92,15 +94,8 @@ void runPasses(uchet::Env& env, web::PassSource& source, web::BoardStore& store,
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    web::WebOptions options;
-    auto commandLine = web::webCommandLine(options);
-    if (const auto status = commandLine.settle(argc, argv, [&] { web::takeRefreshFromEnvironment(options); })) {
-        return *status;
-    }
-
+// The service itself, once its command line is read.
+int serve(const web::WebOptions& options, const cli::CommandLine& commandLine) {
     // The machine's clocks, or with --now a wall clock started at that instant: every part of
     // the service reads this one.
     std::optional<uchet::StartedAtEnv> startedAt;
@@ -224,4 +219,17 @@ int main(int argc, char** argv) {
     if (passesDone.wait_until(deadline) != std::future_status::ready) endStuck("the refresh pass's table reading");
     passes.join();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    web::WebOptions options;
+    uchet_web::ServiceOptions service;
+    auto commandLine = web::webCommandLine(options);
+    uchet_web::addServiceOptions(commandLine, service);
+    if (const auto status = commandLine.settle(argc, argv, [&] { web::takeRefreshFromEnvironment(options); })) {
+        return *status;
+    }
+    return uchet_web::runAsAsked(service, [&] { return serve(options, commandLine); });
 }

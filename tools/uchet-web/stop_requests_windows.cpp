@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/stop_requests.h"
+#include "service_host.h"
 #include "stop_requests.h"
 
 namespace uchet_web {
@@ -19,6 +20,8 @@ void requestStop() {
 }
 
 }  // namespace
+
+void requestServiceStop() { requestStop(); }
 
 std::shared_ptr<void> awaitStopRequests(boost::asio::io_context& io, std::function<void()> stop,
                                         std::function<void()>) {

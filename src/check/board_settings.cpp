@@ -1,4 +1,4 @@
-#include "app/board_settings.h"
+#include "check/board_settings.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "dbf/error.h"
 #include "dbf/ini_file.h"
 
-namespace app {
+namespace check {
 
 std::optional<std::filesystem::path> userSettingsFile() { return uchet::userSettingsFile(); }
 
@@ -31,4 +31,4 @@ BoardSettings readBoardSettings(const std::optional<std::filesystem::path>& file
     return settings;
 }
 
-}  // namespace app
+}  // namespace check

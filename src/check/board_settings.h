@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace app {
+namespace check {
 
 // What a plant may set for its board, in the user's own settings file.
 struct BoardSettings {
@@ -27,4 +27,4 @@ std::optional<std::filesystem::path> userSettingsFile();
 // value that is not one the setting takes.
 BoardSettings readBoardSettings(const std::optional<std::filesystem::path>& file);
 
-}  // namespace app
+}  // namespace check
