@@ -7,6 +7,9 @@
 #   live in /usr/include beside glibc's, which must never reach a Windows compile, so the build
 #   sees them through a folder that holds only those two (symlinks made here, under the build);
 # - GoogleTest: built from Debian's sources in /usr/src/googletest (googletest), with this compiler.
+# Libraries found by name are the static ones (libz.a, not the import library of zlib1.dll, which
+# no Windows PC has), so that each program needs only Windows' own DLLs.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 set(UCHET_WINDOWS_INCLUDE ${PROJECT_BINARY_DIR}/windows-include)
 file(MAKE_DIRECTORY ${UCHET_WINDOWS_INCLUDE})
 foreach(header_dir CLI boost)
