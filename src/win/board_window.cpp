@@ -356,8 +356,15 @@ void runPass(BoardState& state) {
     showTitle(state);
     // Painted now, not when the queue is next empty: the figures stand as soon as the pass ends.
     UpdateWindow(state.window);
-    writeDump(state);
-    if (const auto error = engine::BoardPasses::errorShown(result)) showError(state, *error);
+    if (const auto error = engine::BoardPasses::errorShown(result)) {
+        writeDump(state);
+        showError(state, *error);
+    } else {
+        // The tables were read again (a pass in the daily pause reads none): the box of an
+        // error that has passed closes by itself, the title and the journal having said it.
+        if (result.status == engine::PassStatus::Ok && state.errorBox->waiting()) state.errorBox->close();
+        writeDump(state);
+    }
 }
 
 // TimerTimer: before start-up ended (the start-up error box still waits) it loads the

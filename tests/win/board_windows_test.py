@@ -342,7 +342,10 @@ class WindowsBoardTest(unittest.TestCase):
             with self.subTest(settings=settings):
                 SESSION.set_alias(self.data, settings)
                 table = os.path.join(self.data, "4705%d.dbf" % datetime.date.today().year)
+                saved = None
                 if os.path.exists(table):
+                    with open(table, "rb") as f:
+                        saved = f.read()
                     os.remove(table)
                 board = self.start(str(len(self.boards)))
                 board.shown()
@@ -360,6 +363,16 @@ class WindowsBoardTest(unittest.TestCase):
                 self.assertIsNone(board.process.poll())
                 journal = board.journal()
                 self.assertEqual(journal.count("4705"), 2, journal)  # each error on the journal
+                # The table back: the next pass reads it, and the box closes by itself.
+                if saved is not None:
+                    with open(table, "wb") as f:
+                        f.write(saved)
+                    last = board.dump("the pass before", lambda d: True)
+                    board.menu(1)
+                    board.dump("the box closed by a pass that worked",
+                               lambda d: d["pass"] != last["pass"] and d["errorbox"] == [""])
+                    wait_for("no box titled uchet", lambda: not SESSION.windows_named("uchet"))
+                    self.assertTrue(SESSION.windows_named("Монитор"), "the board is still shown")
                 board.stop()
                 subprocess.run(["wineserver", "-w"], env=SESSION.env, timeout=60)
 
