@@ -30,10 +30,10 @@ ReportRow dayRow(const ShiftFigures& figures, std::size_t line) {
     ReportRow row;
     row.date = figures.date;
     for (const stats::Figure figure : stats::kStatementFigures) {
-        const stats::FigureSpec& spec = stats::figureSpec(figure);
+        const stats::FigureSpec& described = stats::figureSpec(figure);
         const RowFigure& member = rowFigure(figure);
-        if (member.whole) row.*member.whole = t.*spec.whole;
-        if (member.money) row.*member.money = cutFigure(t.*spec.amount, spec.errorName, line, figures.date);
+        if (member.whole) row.*member.whole = t.*described.whole;
+        if (member.money) row.*member.money = cutFigure(t.*described.amount, described.errorName, line, figures.date);
         // A statement's rate is the one a period has: the average over its minutes.
         if (member.perHour) row.*member.perHour = stats::averagePerHour(t);
     }

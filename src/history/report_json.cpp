@@ -12,12 +12,12 @@ namespace {
 void appendFigures(std::string& out, const ReportRow& row) {
     const char* separator = "";
     for (const stats::Figure figure : stats::kStatementFigures) {
-        const stats::FigureSpec& spec = stats::figureSpec(figure);
+        const stats::FigureSpec& described = stats::figureSpec(figure);
         const RowFigure& member = rowFigure(figure);
         out += separator;
         separator = ",";
-        const std::string key = "\"" + std::string(spec.jsonKey);
-        switch (spec.kind) {
+        const std::string key = "\"" + std::string(described.jsonKey);
+        switch (described.kind) {
             case stats::FigureKind::Whole: out += key + "\":" + std::to_string(row.*member.whole); break;
             case stats::FigureKind::Money: out += key + "\":" + hundredthsText(row.*member.money, '.'); break;
             case stats::FigureKind::Minutes: {

@@ -461,8 +461,8 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     for (const stats::FigureKind kind :
          {stats::FigureKind::Whole, stats::FigureKind::Money, stats::FigureKind::Minutes})
         for (const stats::Figure figure : stats::kStatementFigures) {
-            const stats::FigureSpec& spec = stats::figureSpec(figure);
-            if (spec.kind != kind || !spec.summed) continue;
+            const stats::FigureSpec& described = stats::figureSpec(figure);
+            if (described.kind != kind || !described.summed) continue;
             const Column column = columnOf(figure);
             const RowFigure& member = rowFigure(figure);
             const std::string caption = statementHeading(figure);

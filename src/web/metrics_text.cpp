@@ -96,8 +96,8 @@ void lineSeries(std::string& out, const std::vector<LineState>& lines, std::stri
 // pass showed.
 void figureSeries(std::string& out, const std::vector<LineState>& lines) {
     for (const stats::Figure figure : stats::kMetricsFigures) {
-        const stats::FigureSpec& spec = stats::figureSpec(figure);
-        lineSeries(out, lines, spec.metricName, spec.metricHelp, [&](std::size_t i) -> std::optional<double> {
+        const stats::FigureSpec& described = stats::figureSpec(figure);
+        lineSeries(out, lines, described.metricName, described.metricHelp, [&](std::size_t i) -> std::optional<double> {
             if (!lines[i].figures) return std::nullopt;
             return baseUnitValue(*lines[i].figures, figure);
         });

@@ -98,7 +98,7 @@ private:
 // One text on the board: its box sizes itself to its text (left edge fixed), as BoardLabel
 // does on Linux, by the same rules (src/board/label_text.h).
 struct Label {
-    const layout::LabelSpec* spec = nullptr;
+    const layout::LabelSpec* layoutEntry = nullptr;
     RECT panel{};       // its panel in the window
     int roomWidth = 0;  // the pass's figures: the widest the text may be drawn
     bool keepsBox = false;
@@ -179,29 +179,29 @@ HBRUSH fillBrush(BoardState& state, COLORREF colour) {
 // --- labels ---------------------------------------------------------------------------------
 
 std::vector<std::string> brokenLines(BoardState& state, const Label& label, const std::string& text) {
-    if (!label.spec->wordWrap) return {text};
-    const int width = label.boxKept ? label.width : label.spec->width;
+    if (!label.layoutEntry->wordWrap) return {text};
+    const int width = label.boxKept ? label.width : label.layoutEntry->width;
     return board::wrapAtBlanks(text, width, [&](const std::string& line) {
-        return state.fonts.advance(wideText(line), label.spec->fontPx, label.spec->bold);
+        return state.fonts.advance(wideText(line), label.layoutEntry->fontPx, label.layoutEntry->bold);
     });
 }
 
 void layOut(BoardState& state, Label& label) {
-    const layout::LabelSpec& spec = *label.spec;
+    const layout::LabelSpec& layoutEntry = *label.layoutEntry;
     const std::vector<std::string> lines = brokenLines(state, label, label.text);
     label.lines.clear();
     for (const std::string& line : lines) label.lines.push_back(wideText(line));
     if (label.boxKept) return;
     int width = 0;
     for (const std::wstring& line : label.lines)
-        width = std::max(width, state.fonts.advance(line, spec.fontPx, spec.bold));
-    label.drawnPx = spec.fontPx;
-    if (!spec.wordWrap && label.roomWidth > 0 && width > label.roomWidth) {
-        label.drawnPx =
-            board::fittingPixelSize(label.text, spec.fontPx, label.roomWidth, [&](const std::string& text, int px) {
-                return state.fonts.advance(wideText(text), px, spec.bold);
-            });
-        width = state.fonts.advance(wideText(label.text), label.drawnPx, spec.bold);
+        width = std::max(width, state.fonts.advance(line, layoutEntry.fontPx, layoutEntry.bold));
+    label.drawnPx = layoutEntry.fontPx;
+    if (!layoutEntry.wordWrap && label.roomWidth > 0 && width > label.roomWidth) {
+        label.drawnPx = board::fittingPixelSize(label.text, layoutEntry.fontPx, label.roomWidth,
+                                                [&](const std::string& text, int px) {
+                                                    return state.fonts.advance(wideText(text), px, layoutEntry.bold);
+                                                });
+        width = state.fonts.advance(wideText(label.text), label.drawnPx, layoutEntry.bold);
     }
     label.width = width;
     label.height = label.lineHeight * static_cast<int>(label.lines.size());
@@ -211,13 +211,13 @@ bool fitsBox(BoardState& state, const Label& label, const std::string& text) {
     const std::vector<std::string> lines = brokenLines(state, label, text);
     if (static_cast<int>(lines.size()) * label.lineHeight > label.height) return false;
     return std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return state.fonts.advance(wideText(line), label.spec->fontPx, label.spec->bold) <= label.width;
+        return state.fonts.advance(wideText(line), label.layoutEntry->fontPx, label.layoutEntry->bold) <= label.width;
     });
 }
 
 Label* labelNamed(BoardState& state, std::string_view name) {
     for (Label& label : state.labels) {
-        if (name == label.spec->name) return &label;
+        if (name == label.layoutEntry->name) return &label;
     }
     return nullptr;
 }
@@ -253,7 +253,7 @@ void buildLabels(BoardState& state) {
         for (const layout::LabelSpec* row : rows) {
             if (std::strcmp(row->panel, panel.name) != 0) continue;
             Label label;
-            label.spec = row;
+            label.layoutEntry = row;
             label.panel = {panel.left, panel.top, panel.left + panel.width, panel.top + panel.height};
             if (std::any_of(receiving.begin(), receiving.end(),
                             [row](const char* name) { return std::strcmp(name, row->name) == 0; }))
@@ -313,7 +313,7 @@ void writeDump(BoardState& state) {
         char ink[8];
         std::snprintf(ink, sizeof ink, "#%02x%02x%02x", GetRValue(label.ink), GetGValue(label.ink),
                       GetBValue(label.ink));
-        text += "label\t" + std::string(label.spec->name) + "\t" + uchet::oneLineText(label.text) + "\t" +
+        text += "label\t" + std::string(label.layoutEntry->name) + "\t" + uchet::oneLineText(label.text) + "\t" +
                 std::to_string(label.drawnPx) + "\t" + ink + "\t" + std::to_string(label.width) + "\n";
     }
     text += "end\n";
@@ -468,18 +468,19 @@ void drawBevel(HDC dc, const RECT& r, HBRUSH topLeft, HBRUSH bottomRight) {
 }
 
 void drawLabel(BoardState& state, HDC dc, const Label& label) {
-    const int left = label.panel.left + label.spec->left;
-    const int top = label.panel.top + label.spec->top;
+    const int left = label.panel.left + label.layoutEntry->left;
+    const int top = label.panel.top + label.layoutEntry->top;
     const RECT box{left, top, left + label.width, top + label.height};
     FillRect(dc, &box, fillBrush(state, label.fill));
-    SelectObject(dc, state.fonts.font(label.drawnPx, label.spec->bold));
+    SelectObject(dc, state.fonts.font(label.drawnPx, label.layoutEntry->bold));
     SetTextColor(dc, label.ink);
     // A smaller size keeps the baseline of the size the box was made for.
     int baseline = top + label.ascent;
     for (const std::wstring& line : label.lines) {
-        const int x = label.spec->centred
-                          ? (label.width - state.fonts.advance(line, label.spec->fontPx, label.spec->bold)) / 2
-                          : 0;
+        const int x =
+            label.layoutEntry->centred
+                ? (label.width - state.fonts.advance(line, label.layoutEntry->fontPx, label.layoutEntry->bold)) / 2
+                : 0;
         TextOutW(dc, left + x, baseline, line.c_str(), static_cast<int>(line.size()));
         baseline += label.lineHeight;
     }
@@ -506,7 +507,8 @@ void onPaint(BoardState& state) {
         // A label never draws outside its panel.
         SaveDC(dc);
         IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-        for (; next < state.labels.size() && std::strcmp(state.labels[next].spec->panel, panel.name) == 0; ++next)
+        for (; next < state.labels.size() && std::strcmp(state.labels[next].layoutEntry->panel, panel.name) == 0;
+             ++next)
             drawLabel(state, dc, state.labels[next]);
         RestoreDC(dc, -1);
     }
