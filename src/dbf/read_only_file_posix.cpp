@@ -60,8 +60,12 @@ OpenProblem problemOf(const std::filesystem::path& path, int error, std::string&
 
 FileState stateFrom(const struct stat& st) {
     const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim), ns(st.st_atim)};
+    return {static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            ns(st.st_mtim),
+            ns(st.st_ctim),
+            ns(st.st_atim)};
 }
 
 int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }

@@ -25,9 +25,11 @@ std::optional<FileState> stateOfHandle(HANDLE handle) {
     if (!GetFileInformationByHandle(handle, &info) ||
         !GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times))
         return std::nullopt;
-    return FileState{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+    return FileState{info.dwVolumeSerialNumber,
+                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
                      (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
-                     unixNanoseconds(times.LastWriteTime), unixNanoseconds(times.ChangeTime),
+                     unixNanoseconds(times.LastWriteTime),
+                     unixNanoseconds(times.ChangeTime),
                      unixNanoseconds(times.LastAccessTime)};
 }
 

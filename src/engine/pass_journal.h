@@ -57,7 +57,8 @@ private:
     std::set<std::string> written_;  // OnChange: the errors written since then
     QuietLines quietLines_;
     ClockAheadLines clockAheadLines_;
-    std::array<std::optional<std::filesystem::path>, stats::kLineCount> uncounted_;  // per line: the file last warned of
+    std::array<std::optional<std::filesystem::path>, stats::kLineCount>
+        uncounted_;  // per line: the file last warned of
 };
 
 }  // namespace engine

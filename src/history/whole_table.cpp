@@ -73,10 +73,10 @@ nanoseconds quietBefore(const dbf::FileState& state) {
 }
 
 [[noreturn]] void countsDisagree(const dbf::TableFile& file, const std::string& what) {
-    throw dbf::Error("Table file holds " + what + " records than its header counts.\nFile: " + uchet::utf8Of(file.path()) +
-                     "\nByte " + std::to_string(kCountAt) + ": the header counts " +
-                     std::to_string(file.headerRecordCount()) + " records; the file holds " +
-                     std::to_string(file.wholeRecords()) + " whole records");
+    throw dbf::Error("Table file holds " + what +
+                     " records than its header counts.\nFile: " + uchet::utf8Of(file.path()) + "\nByte " +
+                     std::to_string(kCountAt) + ": the header counts " + std::to_string(file.headerRecordCount()) +
+                     " records; the file holds " + std::to_string(file.wholeRecords()) + " whole records");
 }
 
 [[noreturn]] void changed(const std::filesystem::path& path) {
