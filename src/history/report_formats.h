@@ -23,6 +23,9 @@ std::string csvField(std::string_view text);
 // stored, every sheet set up for A4 landscape one page wide. Throws std::runtime_error when it
 // cannot be made.
 std::string xlsxReport(const Report& report);
+// Makes the workbook writer ready, where it is loaded on first use (see workbook_module.h), so
+// that a program may have that done beside the tables' reading; xlsxReport() does it otherwise.
+void loadWorkbookWriter();
 
 // The same rows as JSON, with the board's texts of each day beside them.
 std::string jsonReport(const Report& report);

@@ -22,6 +22,7 @@
 #include "core/minute_of_day.h"
 #include "core/path_text.h"
 #include "history/report_formats.h"
+#include "history/workbook_module.h"
 #include "history/workbook_scratch.h"
 #include "stats/bottling_lines.h"
 #include "stats/window_texts.h"
@@ -694,7 +695,7 @@ std::string readBack(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string xlsxReport(const Report& report) {
+std::string writeWorkbook(const Report& report) {
     const PrivateDirectory directory;
     const std::filesystem::path file = directory.path() / "report.xlsx";
     std::string tmpdir = uchet::utf8Of(directory.path());
