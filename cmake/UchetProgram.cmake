@@ -99,3 +99,16 @@ exec \"${started_here}\" \"$@\"
   endif()
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
+
+# uchet_static_cxx_runtime(<target>)
+#
+# Links a program that loads no Qt with the C++ runtime (libstdc++, libgcc) statically on Linux:
+# its start is then about half a millisecond shorter, without the shared runtime's loading and
+# relocations (measured: `uchet-report --help` 1.5 -> 1.1 ms, `uchet-pass --help` 1.6 -> 1.2 ms). Never for a program that loads
+# Qt, which brings the shared runtime and would have two. Windows programs are static already;
+# the sanitizers want the shared runtime.
+function(uchet_static_cxx_runtime target)
+  if(NOT WIN32 AND NOT UCHET_SANITIZE AND NOT UCHET_FUZZ)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
