@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "cli/command_line.h"
 #include "core/clock.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     const engine::OpenedData data = engine::openData(settings);
     if (!data.load.ok) return fail(data.load.message);
 
+    // The workbook writer loads (about a millisecond) while the tables are read.
+    std::jthread workbookWriter;
+    if (arguments.format == uchet_report::Format::Xlsx) workbookWriter = std::jthread(history::loadWorkbookWriter);
     std::optional<history::Report> report;
     try {
         report = history::readReport(data.directory, data.lists, arguments.request(), clock.now());
