@@ -395,138 +395,174 @@ private:
     std::vector<std::string> dayRanges_;  // "3:33", the rows of each month's days
 };
 
-// «Итого»: the lines' totals side by side and their sum, as formulas over the line sheets'
-// totals rows with the values stored, and what the statement covers.
-void writeTotalsSheet(const Book& book, const Report& report) {
-    using S = StatementTexts;
-    lxw_worksheet* sheet = addSheet(book, C::kTotals);
-    writeTitle(book, sheet,
-               std::string(S::kNumber) + " " + documentNumber(report) + " — выработка линий розлива " +
-                   periodInWords(report.request));
+// What the statement covers, as «Итого» lists it above the figures: the parties that are set,
+// the period, the shift, a night row's date, the running shift and the moment it was made.
+std::vector<std::pair<const char*, std::string>> statementFacts(const Report& report) {
     const auto& formats = uchet::boardFormats();
     const bool anyDay = std::any_of(report.lines.begin(), report.lines.end(),
                                     [](const LineReport& line) { return !line.days.empty(); });
     const std::string running = report.holdsRunningShift() ? "включена: её цифры — на момент составления"
                                 : anyDay ? "не включена: все смены периода завершены"
                                          : "не включена: ни одна смена периода ещё не началась";
-    const std::string made = minuteDateTimeText(report.made);
     const bool night = report.request.shift.overnight();
     const std::string periodText = "с " + formats.dateText(report.request.firstDay) + " по " +
                                    formats.dateText(report.request.lastDay) +
                                    (night ? ": ночи " + shiftBoundsText(report.request) : std::string());
-    const std::string window = report.request.shift.fromText + "–" + report.request.shift.toText;
     std::vector<std::pair<const char*, std::string>> about = partyFacts(report.parties);
     about.emplace_back("Период", periodText);
-    about.emplace_back("Смена", window);
+    about.emplace_back("Смена", report.request.shift.fromText + "–" + report.request.shift.toText);
     if (night) about.emplace_back("Дата строки", "день, которым ночная смена заканчивается");
     about.emplace_back("Смена, что ещё идёт", running);
-    about.emplace_back(S::kMade, made);
-    // Long texts wrap over the columns beside, so that nothing runs past the printed page.
-    std::vector<std::pair<lxw_row_t, std::string>> notes;
-    lxw_row_t row = 1;
-    for (const auto& [name, value] : about) {
-        check(worksheet_write_string(sheet, row, 0, name, book.label));
-        notes.emplace_back(row, value);
-        ++row;
-    }
-    const lxw_row_t headingRow = row + 1;
-    // A column per line, then their sum.
-    constexpr lxw_col_t kSumColumn = 1 + static_cast<lxw_col_t>(stats::kLineCount);
-    std::vector<std::string> headings = {"Показатель"};
-    for (const LineReport& line : report.lines) headings.push_back(lineCaption(line));
-    headings.emplace_back(stats::kLineCount == 2 ? "Обе линии" : "Все линии");
-    for (std::size_t c = 0; c < headings.size(); ++c)
-        check(worksheet_write_string(sheet, headingRow, static_cast<lxw_col_t>(c), headings[c].c_str(), book.heading));
+    about.emplace_back(StatementTexts::kMade, minuteDateTimeText(report.made));
+    return about;
+}
 
-    std::vector<std::vector<std::string>> shown;
-    for (const auto& [name, value] : about) shown.push_back({name, ""});
-    const auto shownRow = [&](const std::string& caption, const std::string& text) {
-        std::vector<std::string> cells(kSumColumn + 1, text);
-        cells[0] = caption;
-        shown.push_back(std::move(cells));
-    };
-    lxw_row_t payableRow = 0;
-    ReportRow all;  // the lines' sums, exact in hundredths
-    for (const LineReport& line : report.lines) addSummed(all, line.totals);
-    const auto lineCell = [&](const LineReport& line, Column column) {
+// «Итого»: the lines' totals side by side and their sum, as formulas over the line sheets'
+// totals rows with the values stored, and what the statement covers; written top to bottom.
+class TotalsSheet {
+public:
+    TotalsSheet(const Book& book, const Report& report)
+        : book_(book), report_(report), sheet_(addSheet(book, C::kTotals)) {
+        for (const LineReport& line : report.lines) addSummed(all_, line.totals);
+        writeTitle(book, sheet_,
+                   std::string(S::kNumber) + " " + documentNumber(report) + " — выработка линий розлива " +
+                       periodInWords(report.request));
+        writeFacts();
+        writeHeadings();
+        // Each summed figure, the counts first, then the money, then the durations.
+        for (const stats::FigureKind kind :
+             {stats::FigureKind::Whole, stats::FigureKind::Money, stats::FigureKind::Minutes})
+            for (const stats::Figure figure : stats::kStatementFigures) {
+                const stats::FigureSpec& described = stats::figureSpec(figure);
+                if (described.kind == kind && described.summed) writeFigure(figure);
+            }
+        writePayable();
+        writeSigners();
+        setUpPages(book, sheet_, headingRow_);
+        const std::vector<std::size_t> widths = fitColumns(sheet_, shown_, headings_, headingRow_, book.heading);
+        writeNotes(book, sheet_, notes_, 1, kSumColumn, widths);
+    }
+
+private:
+    using S = StatementTexts;
+    // A column per line, then their sum.
+    static constexpr lxw_col_t kSumColumn = 1 + static_cast<lxw_col_t>(stats::kLineCount);
+
+    // The facts from the second row on, each name in the first column and its text wrapped over
+    // the columns beside, so that nothing runs past the printed page.
+    void writeFacts() {
+        const std::vector<std::pair<const char*, std::string>> about = statementFacts(report_);
+        row_ = 1;
+        for (const auto& [name, value] : about) {
+            check(worksheet_write_string(sheet_, row_, 0, name, book_.label));
+            notes_.emplace_back(row_, value);
+            ++row_;
+        }
+        headingRow_ = row_ + 1;
+        for (const auto& [name, value] : about) shown_.push_back({name, ""});
+    }
+
+    void writeHeadings() {
+        headings_ = {"Показатель"};
+        for (const LineReport& line : report_.lines) headings_.push_back(lineCaption(line));
+        headings_.emplace_back(stats::kLineCount == 2 ? "Обе линии" : "Все линии");
+        for (std::size_t c = 0; c < headings_.size(); ++c)
+            check(worksheet_write_string(sheet_, headingRow_, static_cast<lxw_col_t>(c), headings_[c].c_str(),
+                                         book_.heading));
+        row_ = headingRow_ + 1;
+    }
+
+    // A figure's row: each line's totals as a formula over its sheet's totals row, and their sum;
+    // counts and durations are numbers always, money where each line's column sums.
+    void writeFigure(stats::Figure figure) {
+        const stats::FigureKind kind = stats::figureSpec(figure).kind;
+        const Column column = columnOf(figure);
+        const RowFigure& member = rowFigure(figure);
+        const std::string caption = statementHeading(figure);
+        check(worksheet_write_string(sheet_, row_, 0, caption.c_str(), book_.plain.text));
+        if (kind == stats::FigureKind::Money) {
+            if (figure == stats::Figure::Payable) payableRow_ = row_;
+            bool allNumbers = true;
+            for (std::size_t l = 0; l < report_.lines.size(); ++l) {
+                const LineReport& line = report_.lines[l];
+                const bool sums = columnSums(line, member.money);
+                allNumbers = allNumbers && sums;
+                writeHundredths(sheet_, row_, static_cast<lxw_col_t>(1 + l), line.totals.*member.money,
+                                sums ? lineCell(line, column) : "", book_.plain.hundredths);
+            }
+            writeHundredths(sheet_, row_, kSumColumn, all_.*member.money, allNumbers ? sumCell(row_) : "",
+                            book_.plain.hundredths);
+            shownRow(caption, groupedText(hundredthsText(all_.*member.money, ',')));
+        } else {
+            const bool count = kind == stats::FigureKind::Whole;
+            lxw_format* format = count ? book_.plain.integer : book_.plain.duration;
+            const auto value = [&](const ReportRow& r) {
+                return count ? static_cast<double>(r.*member.whole) : days(r.*member.whole);
+            };
+            for (std::size_t l = 0; l < report_.lines.size(); ++l)
+                check(worksheet_write_formula_num(sheet_, row_, static_cast<lxw_col_t>(1 + l),
+                                                  lineCell(report_.lines[l], column).c_str(), format,
+                                                  value(report_.lines[l].totals)));
+            check(worksheet_write_formula_num(sheet_, row_, kSumColumn, sumCell(row_).c_str(), format, value(all_)));
+            if (count) shownRow(caption, std::to_string(all_.*member.whole));
+        }
+        ++row_;
+    }
+
+    // The sum billed: the lines' totals, and why the products sheet's rows differ.
+    void writePayable() {
+        ++row_;
+        check(worksheet_write_string(sheet_, row_, 0, "К оплате, руб", book_.totals.text));
+        for (lxw_col_t c = 1; c <= kSumColumn; ++c) {
+            const Hundredths& figure = c == kSumColumn
+                                           ? all_.payableHundredths
+                                           : report_.lines[static_cast<std::size_t>(c - 1)].totals.payableHundredths;
+            writeHundredths(sheet_, row_, c, figure, fitsANumber(figure) ? "=" + cellName(c, payableRow_) : "",
+                            book_.totals.hundredths);
+        }
+        ++row_;
+        notes_.emplace_back(row_++, std::string(kBilledNote) +
+                                        (report_.parties.vat.empty() ? "" : " Суммы: " + report_.parties.vat + "."));
+    }
+
+    // Who made it and who checked it, with room to sign and date.
+    void writeSigners() {
+        ++row_;
+        for (const auto& [role, who] : {std::pair{S::kPreparedBy, &report_.parties.preparedBy},
+                                        std::pair{S::kCheckedBy, &report_.parties.checkedBy}}) {
+            const std::string name = who->empty() ? S::kUnsetSigner : *who;
+            check(worksheet_write_string(sheet_, row_, 0, role, book_.label));
+            check(worksheet_write_string(sheet_, row_, 1, name.c_str(), book_.plain.text));
+            check(worksheet_write_string(sheet_, row_, 2, S::kSignLine, book_.plain.text));
+            check(worksheet_write_string(sheet_, row_, 3, S::kDateLine, book_.plain.text));
+            shown_.push_back({role, name, S::kSignLine, S::kDateLine});
+            row_ += 2;  // room for the signature
+        }
+    }
+
+    std::string lineCell(const LineReport& line, Column column) const {
         return "=" + sheetCell(lineCaption(line), column, totalsRowOf(line));
-    };
-    const auto sumCell = [&](lxw_row_t at) {
+    }
+    std::string sumCell(lxw_row_t at) const {
         std::string formula = "=";
         for (lxw_col_t c = 1; c < kSumColumn; ++c) formula += (c > 1 ? "+" : "") + cellName(c, at);
         return formula;
-    };
-    row = headingRow + 1;
-    // Each summed figure, the counts first, then the money, then the durations; counts and
-    // durations are numbers always.
-    for (const stats::FigureKind kind :
-         {stats::FigureKind::Whole, stats::FigureKind::Money, stats::FigureKind::Minutes})
-        for (const stats::Figure figure : stats::kStatementFigures) {
-            const stats::FigureSpec& described = stats::figureSpec(figure);
-            if (described.kind != kind || !described.summed) continue;
-            const Column column = columnOf(figure);
-            const RowFigure& member = rowFigure(figure);
-            const std::string caption = statementHeading(figure);
-            check(worksheet_write_string(sheet, row, 0, caption.c_str(), book.plain.text));
-            if (kind == stats::FigureKind::Money) {
-                if (figure == stats::Figure::Payable) payableRow = row;
-                bool allNumbers = true;
-                for (std::size_t l = 0; l < report.lines.size(); ++l) {
-                    const LineReport& line = report.lines[l];
-                    const bool sums = columnSums(line, member.money);
-                    allNumbers = allNumbers && sums;
-                    writeHundredths(sheet, row, static_cast<lxw_col_t>(1 + l), line.totals.*member.money,
-                                    sums ? lineCell(line, column) : "", book.plain.hundredths);
-                }
-                writeHundredths(sheet, row, kSumColumn, all.*member.money, allNumbers ? sumCell(row) : "",
-                                book.plain.hundredths);
-                shownRow(caption, groupedText(hundredthsText(all.*member.money, ',')));
-            } else {
-                const bool count = kind == stats::FigureKind::Whole;
-                lxw_format* format = count ? book.plain.integer : book.plain.duration;
-                const auto value = [&](const ReportRow& r) {
-                    return count ? static_cast<double>(r.*member.whole) : days(r.*member.whole);
-                };
-                for (std::size_t l = 0; l < report.lines.size(); ++l)
-                    check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
-                                                      lineCell(report.lines[l], column).c_str(), format,
-                                                      value(report.lines[l].totals)));
-                check(worksheet_write_formula_num(sheet, row, kSumColumn, sumCell(row).c_str(), format, value(all)));
-                if (count) shownRow(caption, std::to_string(all.*member.whole));
-            }
-            ++row;
-        }
-
-    // The sum billed: the lines' totals, and why the products sheet's rows differ.
-    ++row;
-    check(worksheet_write_string(sheet, row, 0, "К оплате, руб", book.totals.text));
-    for (lxw_col_t c = 1; c <= kSumColumn; ++c) {
-        const Hundredths& figure = c == kSumColumn
-                                       ? all.payableHundredths
-                                       : report.lines[static_cast<std::size_t>(c - 1)].totals.payableHundredths;
-        writeHundredths(sheet, row, c, figure, fitsANumber(figure) ? "=" + cellName(c, payableRow) : "",
-                        book.totals.hundredths);
     }
-    ++row;
-    notes.emplace_back(row++, std::string(kBilledNote) +
-                                  (report.parties.vat.empty() ? "" : " Суммы: " + report.parties.vat + "."));
-
-    // Who made it and who checked it, with room to sign and date.
-    ++row;
-    for (const auto& [role, who] :
-         {std::pair{S::kPreparedBy, &report.parties.preparedBy}, std::pair{S::kCheckedBy, &report.parties.checkedBy}}) {
-        const std::string name = who->empty() ? S::kUnsetSigner : *who;
-        check(worksheet_write_string(sheet, row, 0, role, book.label));
-        check(worksheet_write_string(sheet, row, 1, name.c_str(), book.plain.text));
-        check(worksheet_write_string(sheet, row, 2, S::kSignLine, book.plain.text));
-        check(worksheet_write_string(sheet, row, 3, S::kDateLine, book.plain.text));
-        shown.push_back({role, name, S::kSignLine, S::kDateLine});
-        row += 2;  // room for the signature
+    void shownRow(const std::string& caption, const std::string& text) {
+        std::vector<std::string> cells(kSumColumn + 1, text);
+        cells[0] = caption;
+        shown_.push_back(std::move(cells));
     }
-    setUpPages(book, sheet, headingRow);
-    const std::vector<std::size_t> widths = fitColumns(sheet, shown, headings, headingRow, book.heading);
-    writeNotes(book, sheet, notes, 1, kSumColumn, widths);
-}
+
+    const Book& book_;
+    const Report& report_;
+    lxw_worksheet* sheet_;
+    ReportRow all_;  // the lines' sums, exact in hundredths
+    lxw_row_t row_ = 0, headingRow_ = 0, payableRow_ = 0;
+    std::vector<std::string> headings_;
+    std::vector<std::vector<std::string>> shown_;
+    std::vector<std::pair<lxw_row_t, std::string>> notes_;
+};
 
 enum ProductColumn : lxw_col_t {
     kPLine,
@@ -554,6 +590,114 @@ std::vector<std::string> productHeadings() {
             statementHeading(stats::Figure::Payable)};
 }
 
+// One product at one tariff: its code, name, volume, tariff and since when, and its figures.
+void writeProductRow(const Book& book, lxw_worksheet* sheet, lxw_row_t row, const std::string& caption,
+                     const ProductRow& p, std::vector<std::vector<std::string>>& shown) {
+    const RowFormats& f = book.plain;
+    check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
+    check(worksheet_write_number(sheet, row, kPKod, p.kod, f.code));
+    check(worksheet_write_string(sheet, row, kPName, p.name.c_str(), f.text));
+    if (p.volum)
+        check(worksheet_write_number(sheet, row, kPVolum, *p.volum, f.general));
+    else
+        check(worksheet_write_string(sheet, row, kPVolum, B::kNoVolum, f.text));
+    // No tariff had started: «нет тарифа» beside it says so, a 0 would read as a tariff.
+    if (p.source == TarifSource::None)
+        check(worksheet_write_blank(sheet, row, kPTarif, f.tarif));
+    else
+        check(worksheet_write_number(sheet, row, kPTarif, p.tarif, f.tarif));
+    const std::string start = tarifStartText(p);
+    if (p.source == TarifSource::Dated) {
+        lxw_datetime date{p.tarifStart.year, p.tarifStart.month, p.tarifStart.day, 0, 0, 0};
+        check(worksheet_write_datetime(sheet, row, kPStart, &date, f.date));
+    } else {
+        check(worksheet_write_string(sheet, row, kPStart, start.c_str(), f.text));
+    }
+    check(worksheet_write_number(sheet, row, kPPacks, static_cast<double>(p.Packs), f.integer));
+    writeHundredths(sheet, row, kPDecalitres, p.decalitreHundredths, "", f.hundredths);
+    writeHundredths(sheet, row, kPPayable, p.payableHundredths, "", f.hundredths);
+    shown.push_back({caption, std::to_string(p.kod), p.name, p.volum ? "" : B::kNoVolum, "", start,
+                     groupedText(std::to_string(p.Packs)), groupedText(hundredthsText(p.decalitreHundredths, ',')),
+                     groupedText(hundredthsText(p.payableHundredths, ','))});
+}
+
+// Under a line's product rows (from `first` to `sumRow` - 1): the rows' sums at `sumRow`, the
+// line's totals as its sheet has them, and the difference.
+class ProductSumRows {
+public:
+    ProductSumRows(const LineReport& line, lxw_row_t first, lxw_row_t sumRow)
+        : line_(line), caption_(lineCaption(line)), first_(first), sumRow_(sumRow) {}
+
+    void write(const Book& book, lxw_worksheet* sheet, std::vector<std::vector<std::string>>& shown) const {
+        const std::array<std::pair<const char*, ProductSums>, 3> sums = {
+            std::pair{B::kSum, line_.products.sum},
+            std::pair{B::kLineTotals, ProductSums{line_.totals.Packs, line_.totals.decalitreHundredths,
+                                                  line_.totals.payableHundredths}},
+            std::pair{B::kDifference, line_.productsDifference()}};
+        for (std::size_t k = 0; k < sums.size(); ++k) {
+            const Sum sum = static_cast<Sum>(k);
+            const lxw_row_t row = sumRow_ + static_cast<lxw_row_t>(k);
+            const RowFormats& f = sum == Sum::Rows ? book.totals : book.plain;
+            check(worksheet_write_string(sheet, row, kPLine, caption_.c_str(), f.text));
+            for (const lxw_col_t blank : {kPKod, kPVolum, kPTarif, kPStart})
+                check(worksheet_write_blank(sheet, row, blank, f.text));
+            check(worksheet_write_string(sheet, row, kPName, sums[k].first, f.text));
+            check(worksheet_write_formula_num(sheet, row, kPPacks, packsFormula(sum).c_str(), f.integer,
+                                              static_cast<double>(sums[k].second.Packs)));
+            writeHundredths(sheet, row, kPDecalitres, sums[k].second.decalitreHundredths,
+                            moneyFormula(sum, kPDecalitres, kDecalitres, &ProductSums::decalitreHundredths),
+                            f.hundredths);
+            writeHundredths(sheet, row, kPPayable, sums[k].second.payableHundredths,
+                            moneyFormula(sum, kPPayable, kPayable, &ProductSums::payableHundredths), f.hundredths);
+            shown.push_back({caption_, "", sums[k].first, "", "", "", groupedText(std::to_string(sums[k].second.Packs)),
+                             groupedText(hundredthsText(sums[k].second.decalitreHundredths, ',')),
+                             groupedText(hundredthsText(sums[k].second.payableHundredths, ','))});
+        }
+    }
+
+private:
+    enum class Sum { Rows, LineTotals, Difference };
+
+    // The rows' SUM ("=0" over no rows), the line sheet's totals cell, or their difference.
+    std::string sumFormula(Sum sum, ProductColumn column, Column lineColumn) const {
+        const lxw_row_t lineTotalsRow = sumRow_ + 1;
+        switch (sum) {
+            case Sum::Rows:
+                return first_ < sumRow_ ? "=SUM(" + cellName(column, first_) + ":" + cellName(column, sumRow_ - 1) + ")"
+                                        : std::string("=0");
+            case Sum::LineTotals: return "=" + sheetCell(caption_, lineColumn, totalsRowOf(line_));
+            case Sum::Difference: return "=" + cellName(column, lineTotalsRow) + "-" + cellName(column, sumRow_);
+        }
+        return {};
+    }
+
+    std::string packsFormula(Sum sum) const { return sumFormula(sum, kPPacks, kPacks); }
+
+    // Formulas only over numbers: the rows' figures, the line's totals cell; "" where one is not.
+    std::string moneyFormula(Sum sum, ProductColumn column, Column lineColumn, Hundredths ProductSums::*member) const {
+        bool rowsAreNumbers = true;
+        for (const ProductRow& p : line_.products.rows) {
+            const Hundredths& figure =
+                member == &ProductSums::decalitreHundredths ? p.decalitreHundredths : p.payableHundredths;
+            rowsAreNumbers = rowsAreNumbers && fitsANumber(figure);
+        }
+        rowsAreNumbers = rowsAreNumbers && fitsANumber(line_.products.sum.*member);
+        Hundredths ReportRow::*lineFigure =
+            lineColumn == kDecalitres ? &ReportRow::decalitreHundredths : &ReportRow::payableHundredths;
+        const bool totalsIsNumber = columnSums(line_, lineFigure);
+        if (sum == Sum::Rows && rowsAreNumbers) return sumFormula(sum, column, lineColumn);
+        if (sum == Sum::LineTotals && totalsIsNumber) return sumFormula(sum, column, lineColumn);
+        if (sum == Sum::Difference && rowsAreNumbers && totalsIsNumber)
+            // Calc's ROUND keeps the difference from showing a double's last bits.
+            return "=ROUND(" + cellName(column, sumRow_ + 1) + "-" + cellName(column, sumRow_) + ",2)";
+        return {};
+    }
+
+    const LineReport& line_;
+    std::string caption_;
+    lxw_row_t first_, sumRow_;
+};
+
 // «Продукция и тарифы»: per line each product at each tariff in force during the period, the
 // rows' sums, the line's totals from its sheet and what parts them.
 void writeProductsSheet(const Book& book, const Report& report) {
@@ -568,88 +712,9 @@ void writeProductsSheet(const Book& book, const Report& report) {
     for (const LineReport& line : report.lines) {
         const std::string caption = lineCaption(line);
         const lxw_row_t first = row;
-        for (const ProductRow& p : line.products.rows) {
-            const RowFormats& f = book.plain;
-            check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
-            check(worksheet_write_number(sheet, row, kPKod, p.kod, f.code));
-            check(worksheet_write_string(sheet, row, kPName, p.name.c_str(), f.text));
-            if (p.volum)
-                check(worksheet_write_number(sheet, row, kPVolum, *p.volum, f.general));
-            else
-                check(worksheet_write_string(sheet, row, kPVolum, B::kNoVolum, f.text));
-            // No tariff had started: «нет тарифа» beside it says so, a 0 would read as a tariff.
-            if (p.source == TarifSource::None)
-                check(worksheet_write_blank(sheet, row, kPTarif, f.tarif));
-            else
-                check(worksheet_write_number(sheet, row, kPTarif, p.tarif, f.tarif));
-            const std::string start = tarifStartText(p);
-            if (p.source == TarifSource::Dated) {
-                lxw_datetime date{p.tarifStart.year, p.tarifStart.month, p.tarifStart.day, 0, 0, 0};
-                check(worksheet_write_datetime(sheet, row, kPStart, &date, f.date));
-            } else {
-                check(worksheet_write_string(sheet, row, kPStart, start.c_str(), f.text));
-            }
-            check(worksheet_write_number(sheet, row, kPPacks, static_cast<double>(p.Packs), f.integer));
-            writeHundredths(sheet, row, kPDecalitres, p.decalitreHundredths, "", f.hundredths);
-            writeHundredths(sheet, row, kPPayable, p.payableHundredths, "", f.hundredths);
-            shown.push_back({caption, std::to_string(p.kod), p.name, p.volum ? "" : B::kNoVolum, "", start,
-                             groupedText(std::to_string(p.Packs)),
-                             groupedText(hundredthsText(p.decalitreHundredths, ',')),
-                             groupedText(hundredthsText(p.payableHundredths, ','))});
-            ++row;
-        }
-        // The rows' sums, the line's totals as its sheet has them, and the difference.
-        const ProductSums difference = line.productsDifference();
-        const std::array<std::pair<const char*, ProductSums>, 3> sums = {
-            std::pair{B::kSum, line.products.sum},
-            std::pair{B::kLineTotals,
-                      ProductSums{line.totals.Packs, line.totals.decalitreHundredths, line.totals.payableHundredths}},
-            std::pair{B::kDifference, difference}};
-        const lxw_row_t sumRow = row, lineTotalsRow = row + 1;
-        for (std::size_t k = 0; k < sums.size(); ++k, ++row) {
-            const RowFormats& f = k == 0 ? book.totals : book.plain;
-            check(worksheet_write_string(sheet, row, kPLine, caption.c_str(), f.text));
-            for (const lxw_col_t blank : {kPKod, kPVolum, kPTarif, kPStart})
-                check(worksheet_write_blank(sheet, row, blank, f.text));
-            check(worksheet_write_string(sheet, row, kPName, sums[k].first, f.text));
-            check(worksheet_write_formula_num(
-                sheet, row, kPPacks,
-                (k == 0   ? (first < row ? "=SUM(" + cellName(kPPacks, first) + ":" + cellName(kPPacks, row - 1) + ")"
-                                         : std::string("=0"))
-                 : k == 1 ? "=" + sheetCell(caption, kPacks, totalsRowOf(line))
-                          : "=" + cellName(kPPacks, lineTotalsRow) + "-" + cellName(kPPacks, sumRow))
-                    .c_str(),
-                f.integer, static_cast<double>(sums[k].second.Packs)));
-            const std::array<std::tuple<ProductColumn, Column, Hundredths ProductSums::*>, 2> columns = {
-                std::tuple{kPDecalitres, kDecalitres, &ProductSums::decalitreHundredths},
-                std::tuple{kPPayable, kPayable, &ProductSums::payableHundredths}};
-            for (const auto& [column, lineColumn, member] : columns) {
-                // Formulas only over numbers: the rows' figures, the line's totals cell.
-                bool rowsAreNumbers = true;
-                for (const ProductRow& p : line.products.rows) {
-                    const Hundredths& figure =
-                        member == &ProductSums::decalitreHundredths ? p.decalitreHundredths : p.payableHundredths;
-                    rowsAreNumbers = rowsAreNumbers && fitsANumber(figure);
-                }
-                rowsAreNumbers = rowsAreNumbers && fitsANumber(line.products.sum.*member);
-                Hundredths ReportRow::*lineFigure =
-                    lineColumn == kDecalitres ? &ReportRow::decalitreHundredths : &ReportRow::payableHundredths;
-                const bool totalsIsNumber = columnSums(line, lineFigure);
-                std::string formula;
-                if (k == 0 && rowsAreNumbers)
-                    formula =
-                        first < row ? "=SUM(" + cellName(column, first) + ":" + cellName(column, row - 1) + ")" : "=0";
-                else if (k == 1 && totalsIsNumber)
-                    formula = "=" + sheetCell(caption, lineColumn, totalsRowOf(line));
-                else if (k == 2 && rowsAreNumbers && totalsIsNumber)
-                    // Calc's ROUND keeps the difference from showing a double's last bits.
-                    formula = "=ROUND(" + cellName(column, lineTotalsRow) + "-" + cellName(column, sumRow) + ",2)";
-                writeHundredths(sheet, row, column, sums[k].second.*member, formula, f.hundredths);
-            }
-            shown.push_back({caption, "", sums[k].first, "", "", "", groupedText(std::to_string(sums[k].second.Packs)),
-                             groupedText(hundredthsText(sums[k].second.decalitreHundredths, ',')),
-                             groupedText(hundredthsText(sums[k].second.payableHundredths, ','))});
-        }
+        for (const ProductRow& p : line.products.rows) writeProductRow(book, sheet, row++, caption, p, shown);
+        ProductSumRows(line, first, row).write(book, sheet, shown);
+        row += 3;
         notes.emplace_back(row++, billedSentence(line));
         ++row;  // a blank row between the lines
     }
@@ -752,7 +817,7 @@ std::string writeWorkbook(const Report& report) {
             book.footer =
                 withWhereItFits("&LСоставлено " + minuteDateTimeText(report.made) + "&RСтраница &P из &N",
                                 "&C" + headerText(std::string(StatementTexts::kNumber) + " " + documentNumber(report)));
-            writeTotalsSheet(book, report);
+            TotalsSheet(book, report);
             for (const LineReport& line : report.lines) LineSheet(book, line);
             writeProductsSheet(book, report);
         } catch (...) {
