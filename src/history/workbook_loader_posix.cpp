@@ -62,8 +62,8 @@ LoadedWriter loadWriter() {
 }
 
 const LoadedWriter& writer() {
-    static const LoadedWriter loaded = loadWriter();  // once, whichever thread asks first
-    return loaded;
+    static const LoadedWriter kLoaded = loadWriter();  // once, whichever thread asks first
+    return kLoaded;
 }
 
 }  // namespace
