@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "history/report_formats.h"
+#include "history/workbook_build.h"
 #include "history/workbook_module.h"
 
 namespace history {
@@ -76,6 +77,7 @@ std::string xlsxReport(const Report& report) {
     std::string workbook;
     char error[512] = {};
     WorkbookCall call;
+    call.build = kWorkbookBuild;
     call.report = &report;
     call.context = &workbook;
     call.take = [](void* context, const char* bytes, std::size_t size) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "history/workbook_build.h"
 #include "history/workbook_module.h"
 
 namespace {
@@ -22,10 +23,10 @@ int failed(const history::WorkbookCall& call, const char* reason) {
 
 extern "C" int uchetWriteWorkbook(const history::WorkbookCall* call) noexcept {
     if (!call || !call->report || !call->take) return 1;
-    const history::WorkbookCall expected;
-    if (call->reportSize != expected.reportSize || call->lineSize != expected.lineSize ||
-        call->rowSize != expected.rowSize || call->productSize != expected.productSize)
-        return failed(*call, "the workbook writer is of another build than this program");
+    if (!call->build || std::strcmp(call->build, kWorkbookBuild) != 0)
+        return failed(*call,
+                      "the workbook writer is of another build than this program (after an upgrade, restart "
+                      "the program)");
     try {
         const std::string workbook = history::writeWorkbook(*call->report);
         call->take(call->context, workbook.data(), workbook.size());

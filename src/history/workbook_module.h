@@ -13,21 +13,20 @@
 // and a text in the caller's buffer), and no runtime state is shared. The report itself is read,
 // never changed, by the module's code: both sides are compiled from the same headers in the same
 // build, and the runtime's containers and strings have the same layout in every copy of one
-// compiler's library; the layout's sizes are passed and checked all the same, so that a module
-// left from another build is refused instead of misread.
+// compiler's library; the build each side is of (a digest of the headers that lay out the report)
+// is passed and checked all the same, so that a program that has run since before an upgrade
+// refuses the new module instead of misreading its report.
 #include <cstddef>
 
 #include "history/report.h"
 
 namespace history {
 
-// What the program hands the module besides the report: the layout it was built with, and where
-// the workbook's bytes and a failure's reason go.
+// What the program hands the module besides the report: the build it is of (kWorkbookBuild of
+// the generated history/workbook_build.h), and where the workbook's bytes and a failure's
+// reason go.
 struct WorkbookCall {
-    std::size_t reportSize = sizeof(Report);
-    std::size_t lineSize = sizeof(LineReport);
-    std::size_t rowSize = sizeof(ReportRow);
-    std::size_t productSize = sizeof(ProductRow);
+    const char* build = nullptr;
     const Report* report = nullptr;
     void* context = nullptr;
     void (*take)(void* context, const char* bytes, std::size_t size) = nullptr;  // called once, on success

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/path_text.h"
 #include "fixture_tables.h"
+#include "history/workbook_build.h"
 #include "run_program.h"
 
 namespace {
@@ -16,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A day's tables, and a copy of uchet-report laid out as `layout` places the writer:
-// "" none, "beside" next to the program, "installed" in <prefix>/lib/<multiarch>/uchet.
+// "" none, "beside" next to the program, "installed" in <prefix>/lib/<multiarch>/uchet, "other
+// build" beside it but of another build (one digit of its build's digest changed).
 struct CopiedProgram {
     fixture::TempDir dir{"uchet-workbook-module"};
     fs::path program;
@@ -31,6 +36,14 @@ struct CopiedProgram {
         program = dir / "bin" / "uchet-report";
         fs::copy_file(UCHET_REPORT_FILE, program);
         if (layout == "beside") fs::copy_file(UCHET_WORKBOOK_FILE, dir / "bin" / "uchet-workbook.so");
+        if (layout == "other build") {
+            std::string module = test_support::fileText(UCHET_WORKBOOK_FILE);
+            const std::size_t at = module.find(kWorkbookBuild);
+            if (at == std::string::npos) throw std::runtime_error("the module holds no build digest");
+            char& digit = module[at + std::string_view(kWorkbookBuild).size() - 1];
+            digit = digit == '0' ? '1' : '0';
+            std::ofstream(dir / "bin" / "uchet-workbook.so", std::ios::binary) << module;
+        }
         if (layout == "installed") {
             const fs::path installed = dir / "bin" / UCHET_WORKBOOK_DIRECTORY;
             fs::create_directories(installed);
@@ -55,6 +68,15 @@ TEST(WorkbookModule, FoundBesideTheProgramOrInItsInstalledDirectory) {
         EXPECT_EQ(made.status, 0) << made.err;
         EXPECT_EQ(test_support::fileText(copy.dir / "report.xlsx").substr(0, 4), "PK\x03\x04");
     }
+}
+
+TEST(WorkbookModule, OneOfAnotherBuildIsRefused) {
+    const CopiedProgram copy("other build");
+    const test_support::Outcome refused = copy.report("xlsx");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("the workbook writer is of another build than this program"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(copy.wrote("xlsx"));
 }
 
 TEST(WorkbookModule, MissingItRefusesTheWorkbookAndWritesEveryOtherForm) {

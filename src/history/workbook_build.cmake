@@ -1,0 +1,15 @@
+# Writes OUTPUT, a header naming the build of the workbook writer's two sides: the version and a
+# digest of HEADERS (the layout of what crosses between them), in the order given.
+set(text "${VERSION}")
+foreach(header IN LISTS HEADERS)
+  file(SHA256 ${header} digest)
+  string(APPEND text " ${digest}")
+endforeach()
+string(SHA256 digest "${text}")
+set(content "#pragma once\n// Made by workbook_build.cmake.\ninline constexpr const char* kWorkbookBuild = \"${VERSION}-${digest}\";\n")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+endif()
+if(NOT "${old}" STREQUAL "${content}")
+  file(WRITE ${OUTPUT} "${content}")
+endif()
