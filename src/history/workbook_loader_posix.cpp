@@ -69,7 +69,12 @@ const LoadedWriter& writer() {
 
 }  // namespace
 
-void loadWorkbookWriter() { writer(); }
+void loadWorkbookWriter() {
+    // On a thread of its own: nothing may escape it. What failed fails xlsxReport() again.
+    try {
+        writer();
+    } catch (...) {}
+}
 
 std::string xlsxReport(const Report& report) {
     const LoadedWriter& loaded = writer();
