@@ -402,6 +402,31 @@ class DaemonTest(unittest.TestCase):
                            "Byte 4: the header counts %d records; the file holds %d whole records"
                            % (table, records, records // 2)).encode(), body, route)
 
+    @unittest.skipIf(os.environ.get("UCHET_WINDOWS_PROGRAMS"), "the Windows program holds its workbook writer")
+    def test_without_its_workbook_writer_the_workbook_is_refused_and_the_rest_served(self):
+        # A copy of uchet-web without uchet-workbook.so beside it (nor installed): the workbook is
+        # a 500 naming what is missing; the other forms and the board are served as before.
+        with open(ARGS.web, "rb") as f:
+            if f.read(2) == b"#!":
+                self.skipTest("a cross build's starter script, which a copy would not move")
+        with tempfile.TemporaryDirectory(prefix="uchet-web-no-writer-") as tmp:
+            web = os.path.join(tmp, "uchet-web")
+            shutil.copy2(ARGS.web, web)
+            yesterday = CLOCK.now().date() - datetime.timedelta(days=1)
+            period = "from=%s&to=%s" % (yesterday, yesterday)
+            daemon = webtest.Daemon(web, self.data, extra=[*CLOCK.now_option()])
+            try:
+                answers = {route: daemon.get(route) for route in
+                           ("/history.xlsx?" + period, "/history.csv?" + period, "/api/v1/board")}
+            finally:
+                daemon.stop()
+        status, _, body = answers["/history.xlsx?" + period]
+        self.assertEqual(status, 500)
+        self.assertIn(b"cannot write the workbook: the workbook writer uchet-workbook.so is not installed (", body)
+        self.assertIn(os.path.join(tmp, "uchet-workbook.so").encode(), body, "names where it looked")
+        for route in ("/history.csv?" + period, "/api/v1/board"):
+            self.assertEqual(answers[route][0], 200, route)
+
     def test_a_request_that_never_ends_is_closed_after_the_request_timeout(self):
         request_timeout = 10  # ServerLimits::requestTimeoutSeconds
         with socket.create_connection(("127.0.0.1", self.daemon.port), timeout=request_timeout + 10) as s:
