@@ -49,6 +49,8 @@ public:
     Server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, const Site& site,
            HostNames hosts, ServerLimits limits = {}, AccessLog* accessLog = nullptr);
     ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
     boost::asio::ip::tcp::endpoint localEndpoint() const;
     void start();
