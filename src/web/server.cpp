@@ -69,6 +69,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     // connections that send nothing leave sooner.
     bool crowded() const { return openConnections * 4 >= limits.maxConnections * 3; }
 
+    // No lock: the state below is touched on the I/O thread only (the workers' jobs read the
+    // site, the limits and the journal, which do not change, and post the rest back), except
+    // `workers`, which has its own.
     asio::io_context& io;
     tcp::acceptor acceptor;
     asio::steady_timer acceptRetry;
@@ -79,7 +82,6 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     ServerLimits limits;
     AccessLog* accessLog;
     WorkerPool workers;
-    // Touched on the I/O thread only.
     std::size_t openConnections = 0;
     std::map<asio::ip::address, std::size_t> connectionsFrom;
     // The connections holding a place, oldest first.
@@ -340,6 +342,8 @@ private:
         stream_.close();
     }
 
+    // Touched on the I/O thread only: a worker's job reads server_ and the stream's executor,
+    // and posts its answer back (toWorker).
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::shared_ptr<Server::Impl> server_;
