@@ -125,8 +125,8 @@ web::Site siteOf(const web::WebOptions& options, Settings& settings, web::BoardS
 }
 
 // The listening socket in `server`; false (said on the journal) when it cannot be had.
-bool listen(boost::asio::io_context& io, const web::WebOptions& options, const web::Site& site, Settings& settings,
-            uchet::Env& env, std::optional<web::Server>& server) {
+bool openServer(boost::asio::io_context& io, const web::WebOptions& options, const web::Site& site, Settings& settings,
+                uchet::Env& env, std::optional<web::Server>& server) {
     const auto address = boost::asio::ip::make_address(options.listenAddress);
     try {
         web::ServerLimits limits;
@@ -221,7 +221,7 @@ int serve(const web::WebOptions& options, const cli::CommandLine& commandLine) {
     const web::Site site = siteOf(options, settings, store, env, refusedConnections);
     boost::asio::io_context io(1);
     std::optional<web::Server> server;
-    if (!listen(io, options, site, settings, env, server)) return kExitCannotServe;
+    if (!openServer(io, options, site, settings, env, server)) return kExitCannotServe;
 
     // Caught from here on, so that a stop during the first pass is clean too.
     const auto stopRequests = uchet_web::awaitStopRequests(
