@@ -15,9 +15,9 @@
 #include <string>
 
 #include "core/clock.h"
-#include "minute.h"
-#include "reference_tables.h"
-#include "simulation.h"
+#include "logger/minute.h"
+#include "logger/reference_tables.h"
+#include "logger/simulation.h"
 #include "ui/monitor.h"
 #include "ui/startup.h"
 

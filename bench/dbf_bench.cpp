@@ -19,7 +19,7 @@
 #include "core/formats.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 
 // --- Heap accounting: every allocation carries its size in front of it. -------------------
 

@@ -17,7 +17,7 @@
 
 #include "bench_runs.h"
 #include "core/clock.h"
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 #include "engine/pass_engine.h"
 #include "refdata/reference_lists.h"
 #include "stats/bottling_lines.h"

@@ -5,7 +5,7 @@
 
 #include "core/calendar.h"
 #include "core/formats.h"
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 
 namespace bench {
 

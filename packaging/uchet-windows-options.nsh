@@ -8,9 +8,14 @@
 !include FileFunc.nsh
 
 !define UCHET_RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+; The board's event source: the Event Viewer files its journal lines under uchet and shows them
+; through the message table in uchet.exe (uchet-web.exe registers its own with the service).
+!define UCHET_EVENT_SOURCE_KEY "SYSTEM\CurrentControlSet\Services\EventLog\Application\uchet"
 
 Function uchetInstallOptions
   ${GetParameters} $R0
+  WriteRegExpandStr HKLM "${UCHET_EVENT_SOURCE_KEY}" "EventMessageFile" "$INSTDIR\uchet.exe"
+  WriteRegDWORD HKLM "${UCHET_EVENT_SOURCE_KEY}" "TypesSupported" 7
   ReadEnvStr $R3 ProgramData
   CreateDirectory "$R3\uchet"
   IfFileExists "$R3\uchet\aliases.ini" aliasesThere
@@ -39,4 +44,5 @@ FunctionEnd
 Function un.uchetRemoveOptions
   ExecWait '"$INSTDIR\uchet-web.exe" --remove-service' $R2
   DeleteRegValue HKCU "${UCHET_RUN_KEY}" "uchet"
+  DeleteRegKey HKLM "${UCHET_EVENT_SOURCE_KEY}"
 FunctionEnd

@@ -6,16 +6,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
+#include "check/board_command_line.h"
 #include "check/board_reading.h"
 #include "check/board_settings.h"
 #include "app/instance_lock.h"
 #include "app/service_notifier.h"
 #include "app/stop_signals.h"
 #include "cli/command_line.h"
-#include "cli/switch_option.h"
 #include "core/clock.h"
 #include "core/journal.h"
 #include "engine/pass_engine.h"
@@ -27,50 +26,31 @@ namespace {
 
 constexpr int kExitAlreadyRuns = 1;
 
-struct BoardOptions {
-    check::BoardReading reading;       // --check, --data-directory
-    std::optional<bool> quietWarning;  // over the settings file's
-};
-
-cli::CommandLine boardCommandLine(BoardOptions& options) {
-    cli::CommandLine commandLine(
-        "uchet", "uchet [--quiet-warning BOOL] [--check | --data-directory]",
-        "The production wall-board of the bottling lines ПЭТ-12 and Линия 1: one borderless window\n"
-        "of 800 x 527 pixels that every minute reads the lines' per-minute counter records from the\n"
-        "yearly dBASE tables in the directory of the alias Tolm, and shows the shift window's packs,\n"
-        "decalitres, sum payable, working and idle time, lost profit and packs per hour. The\n"
-        "context menu (right click) refreshes at once, sets the shift window or ends the program.\n"
-        "\n"
-        "The alias is a section [Tolm] with path=DIR in $XDG_CONFIG_HOME/uchet/aliases.ini (by\n"
-        "default ~/.config/uchet/aliases.ini) or else in /etc/uchet/aliases.ini (for every user).\n"
-        "\n"
-        "While the figures are not live the title in the header says so, in red, instead of\n"
-        "«Система учета выработки линий розлива»: «ПЭТ-12: нет данных с 14:32» for a line whose\n"
-        "table has had no record for more than 5 minutes inside the shift window (outside the\n"
-        "daily pause), and «Нет связи с данными с 14:32» (the last good pass) after a failed\n"
-        "pass; the title comes back by itself at the first pass that finds records again or\n"
-        "succeeds. To keep the title as it always was, set quiet-warning=false in the section\n"
-        "[board] of $XDG_CONFIG_HOME/uchet/uchet.ini (by default ~/.config/uchet/uchet.ini), or\n"
-        "give --quiet-warning false, which goes before the file.\n"
-        "\n"
-        "Errors and notes also go to standard error, one line each with a journal priority\n"
-        "(<3> error, <4> warning, <6> note). SIGTERM, SIGINT and SIGHUP end the board as «Выход»\n"
-        "does. Under systemd with WatchdogSec= it sends the watchdog keep-alive.\n",
-        "Exit status:\n"
-        "  0 when the board was closed or stopped by a signal, or --check found everything; 1 when\n"
-        "  a board already runs on this display for this user, when --check found a problem or the\n"
-        "  alias names a directory that is not there; 3 when --data-directory finds no alias file\n"
-        "  defining Tolm; 2 for a bad command line or a settings file the board cannot take (the\n"
-        "  message names the file and the setting).\n");
-    check::addBoardReadingOptions(commandLine, options.reading);
-    cli::addQuietWarningOption(commandLine, options.quietWarning);
-    return commandLine;
-}
-
-void checkOptions(const BoardOptions& options) { check::checkBoardReading(options.reading); }
+constexpr check::BoardHelp kHelp{
+    "context menu (right click) refreshes at once, sets the shift window or ends the program.\n",
+    "The alias is a section [Tolm] with path=DIR in $XDG_CONFIG_HOME/uchet/aliases.ini (by\n"
+    "default ~/.config/uchet/aliases.ini) or else in /etc/uchet/aliases.ini (for every user).\n"
+    "\n"
+    "While the figures are not live the title in the header says so, in red, instead of\n"
+    "«Система учета выработки линий розлива»: «ПЭТ-12: нет данных с 14:32» for a line whose\n"
+    "table has had no record for more than 5 minutes inside the shift window (outside the\n"
+    "daily pause), and «Нет связи с данными с 14:32» (the last good pass) after a failed\n"
+    "pass; the title comes back by itself at the first pass that finds records again or\n"
+    "succeeds. To keep the title as it always was, set quiet-warning=false in the section\n"
+    "[board] of $XDG_CONFIG_HOME/uchet/uchet.ini (by default ~/.config/uchet/uchet.ini), or\n"
+    "give --quiet-warning false, which goes before the file.\n"
+    "\n"
+    "Errors and notes also go to standard error, one line each with a journal priority\n"
+    "(<3> error, <4> warning, <6> note). SIGTERM, SIGINT and SIGHUP end the board as «Выход»\n"
+    "does. Under systemd with WatchdogSec= it sends the watchdog keep-alive.\n",
+    "  0 when the board was closed or stopped by a signal, or --check found everything; 1 when\n"
+    "  a board already runs on this display for this user, when --check found a problem or the\n"
+    "  alias names a directory that is not there; 3 when --data-directory finds no alias file\n"
+    "  defining Tolm; 2 for a bad command line or a settings file the board cannot take (the\n"
+    "  message names the file and the setting).\n"};
 
 // --check and --data-directory print on stdout, a failure's message on stderr.
-int reportData(const BoardOptions& options) {
+int reportData(const check::BoardOptions& options) {
     return check::reportBoardReading(options.reading, [](const std::string& text, bool error) {
         std::fputs(text.c_str(), error ? stderr : stdout);
     });
@@ -90,8 +70,10 @@ void writeToStderr(const std::string& line) {
 
 int main(int argc, char** argv) {
     // Before Qt is started: --help, --version and --check need no display.
-    BoardOptions options;
-    if (const auto status = boardCommandLine(options).settle(argc, argv, [&options] { checkOptions(options); }))
+    check::BoardOptions options;
+    if (const auto status = check::boardCommandLine(options, kHelp).settle(argc, argv, [&options] {
+            check::checkBoardOptions(options);
+        }))
         return *status;
     if (options.reading.asked()) return reportData(options);
 

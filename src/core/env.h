@@ -41,6 +41,16 @@ public:
 // The machine's own clocks. Lives as long as the program.
 Env& systemEnv();
 
+// What every platform's machine Env does alike: the wall and steady clocks of the standard
+// library and a sleep on the steady clock. env_posix.cpp and env_windows.cpp add the time zone,
+// which is all that differs.
+class MachineEnv : public Env {
+public:
+    WallTime wallNow() final;
+    SteadyTime steadyNow() final;
+    void sleepFor(std::chrono::nanoseconds duration) final;
+};
+
 // The pass's Clock, reading an Env's local time.
 class EnvClock final : public Clock {
 public:

@@ -1,6 +1,5 @@
 // The machine's clocks and time zone on POSIX systems.
 #include <ctime>
-#include <thread>
 
 #include "core/env.h"
 
@@ -13,10 +12,8 @@ std::tm localTm(std::time_t seconds) {
     return local;
 }
 
-class PosixEnv final : public Env {
+class PosixEnv final : public MachineEnv {
 public:
-    WallTime wallNow() override { return std::chrono::system_clock::now(); }
-
     LocalDateTime localAt(WallTime instant) override {
         using namespace std::chrono;
         // to_time_t and duration_cast round toward zero, which before 1970 is the next second.
@@ -45,9 +42,6 @@ public:
         const auto seconds = std::chrono::floor<std::chrono::seconds>(instant).time_since_epoch().count();
         return static_cast<int>(localTm(static_cast<std::time_t>(seconds)).tm_gmtoff / 60);
     }
-
-    SteadyTime steadyNow() override { return std::chrono::steady_clock::now(); }
-    void sleepFor(std::chrono::nanoseconds duration) override { std::this_thread::sleep_for(duration); }
 };
 
 }  // namespace

@@ -2,8 +2,6 @@
 // the year in question (GetTimeZoneInformationForYear), so past years keep the offsets they had.
 #include <windows.h>
 
-#include <thread>
-
 #include "core/env.h"
 
 namespace uchet {
@@ -45,10 +43,8 @@ SYSTEMTIME localOfSeconds(std::int64_t unixSeconds) {
     return local;
 }
 
-class WindowsEnv final : public Env {
+class WindowsEnv final : public MachineEnv {
 public:
-    WallTime wallNow() override { return std::chrono::system_clock::now(); }
-
     LocalDateTime localAt(WallTime instant) override {
         using namespace std::chrono;
         const auto whole = floor<seconds>(instant);
@@ -78,9 +74,6 @@ public:
         const SYSTEMTIME local = localOfSeconds(static_cast<std::int64_t>(seconds));
         return static_cast<int>((secondsOfSystemTime(local) - static_cast<std::int64_t>(seconds)) / 60);
     }
-
-    SteadyTime steadyNow() override { return std::chrono::steady_clock::now(); }
-    void sleepFor(std::chrono::nanoseconds duration) override { std::this_thread::sleep_for(duration); }
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "journal_messages_windows.h"
+
 #include "win/console_text.h"
 #include "win/wide_text.h"
 
@@ -33,7 +35,8 @@ void WindowsJournal::write(uchet::Priority priority, const std::string& line) {
         std::wstring text = wide;
         while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
         const wchar_t* strings[] = {text.c_str()};
-        ReportEventW(static_cast<HANDLE>(eventSource_), eventType(priority), 0, 0, nullptr, 1, 0, strings, nullptr);
+        ReportEventW(static_cast<HANDLE>(eventSource_), eventType(priority), 0, UCHET_JOURNAL_LINE, nullptr, 1, 0,
+                     strings, nullptr);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "dbf/error.h"
 #include "dbf/session.h"
 #include "dbf/table.h"
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 #include "fixture_tables.h"
 
 namespace dbftest {

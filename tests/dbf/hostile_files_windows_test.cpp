@@ -12,7 +12,7 @@
 #include "dbf/read_only_file.h"
 #include "dbf/session.h"
 #include "dbf/table_file.h"
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 #include "fixture_tables.h"
 
 namespace {

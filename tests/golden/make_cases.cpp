@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/calendar.h"
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/calendar.h"
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 #include "fixture_tables.h"
 #include "stats/bottling_lines.h"
 

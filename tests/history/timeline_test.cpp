@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 #include "fixture_tables.h"
 #include "history/timeline.h"
 #include "refdata/reference_lists.h"

@@ -15,12 +15,12 @@
 #include <set>
 #include <sstream>
 
-#include "existing_table.h"
-#include "process_locale.h"
-#include "line_table_writer.h"
+#include "logger/existing_table.h"
+#include "logger/line_table_writer.h"
+#include "logger/reference_tables.h"
+#include "logger/simulation.h"
 #include "logger_options.h"
-#include "reference_tables.h"
-#include "simulation.h"
+#include "process_locale.h"
 #include "stats/bottling_lines.h"
 
 namespace fs = std::filesystem;

@@ -24,6 +24,7 @@ UCHET_PASS = os.path.abspath(sys.argv.pop(1))
 BOARD_DAY = os.path.abspath(sys.argv.pop(1))
 WAIT = 60.0
 STOP_BOUND = 15.0  # what the service tells the service manager a stop may take
+EVENT_SOURCE_KEY = r"HKLM\System\CurrentControlSet\Services\EventLog\Application\uchet-web"
 
 
 def windows_path(path):
@@ -76,6 +77,9 @@ class WebServiceTest(unittest.TestCase):
         self.assertEqual(installed.returncode, 0, installed.stderr)
         self.assertIn("--service \"--data\"", installed.stdout)
         self.addCleanup(lambda: self.wine(UCHET_WEB, "--remove-service"))
+        # The Event Viewer shows the service's lines through the program's own message table.
+        source = self.wine("reg", "query", EVENT_SOURCE_KEY, "/v", "EventMessageFile")
+        self.assertIn("uchet-web.exe", source.stdout, source)
 
         # (Wine's `sc query` answers only now and then for a service made in a fresh prefix, so
         # the service is judged by what it does.)
@@ -98,6 +102,7 @@ class WebServiceTest(unittest.TestCase):
         removed = self.wine(UCHET_WEB, "--remove-service")
         self.assertEqual(removed.returncode, 0, removed.stderr)
         self.assertNotEqual(self.wine("net", "start", "uchet-web").returncode, 0, "no service to start")
+        self.assertNotEqual(self.wine("reg", "query", EVENT_SOURCE_KEY).returncode, 0, "the event source is left")
         again = self.wine(UCHET_WEB, "--remove-service")
         self.assertEqual((again.returncode, again.stdout), (0, "uchet-web: the service uchet-web is not installed\n"))
 

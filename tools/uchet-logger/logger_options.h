@@ -8,7 +8,7 @@
 
 #include "cli/command_line.h"
 #include "core/calendar.h"
-#include "minute.h"
+#include "logger/minute.h"
 
 namespace logger {
 

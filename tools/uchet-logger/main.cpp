@@ -10,10 +10,10 @@
 #include "core/clock.h"
 #include "core/path_text.h"
 #include "core/stop_requests.h"
-#include "directory_check.h"
+#include "logger/directory_check.h"
+#include "logger/reference_tables.h"
+#include "logger/simulation.h"
 #include "logger_options.h"
-#include "reference_tables.h"
-#include "simulation.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/argument_quoting.h"
+#include "journal_messages_windows.h"
 #include "service_host.h"
 
 namespace uchet_web {
@@ -60,10 +61,14 @@ void WINAPI serviceMain(DWORD, wchar_t**) {
 
 // What the service manager starts: this program with --service and the options given beside
 // --install-service.
-std::wstring serviceCommandLine() {
+std::wstring programFile() {
     std::wstring module(32768, L'\0');
     module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
-    std::wstring line = uchet::quotedArgument(module) + L" --service";
+    return module;
+}
+
+std::wstring serviceCommandLine() {
+    std::wstring line = uchet::quotedArgument(programFile()) + L" --service";
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int i = 1; arguments && i < count; ++i) {
@@ -98,12 +103,16 @@ int install() {
     ChangeServiceConfig2W(service, SERVICE_CONFIG_DESCRIPTION, &description);
     CloseServiceHandle(service);
     CloseServiceHandle(manager);
-    // The event log's source, so that the Event Viewer files the lines under uchet-web.
+    // The event log's source, so that the Event Viewer files the lines under uchet-web and shows
+    // them through this program's message table.
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kEventSourceKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
         ERROR_SUCCESS) {
         const DWORD types = EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | EVENTLOG_INFORMATION_TYPE;
         RegSetValueExW(key, L"TypesSupported", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&types), sizeof types);
+        const std::wstring messages = programFile();
+        RegSetValueExW(key, L"EventMessageFile", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(messages.c_str()),
+                       static_cast<DWORD>((messages.size() + 1) * sizeof(wchar_t)));
         RegCloseKey(key);
     }
     std::fprintf(stdout, "uchet-web: installed the service uchet-web, started at boot as LocalService: %ls\n",
@@ -186,7 +195,7 @@ void writeServiceLog(const std::string& line) {
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
     const wchar_t* strings[] = {text.c_str()};
     const WORD type = line.find(": warning: ") != std::string::npos ? EVENTLOG_WARNING_TYPE : EVENTLOG_INFORMATION_TYPE;
-    ReportEventW(eventSource, type, 0, 0, nullptr, 1, 0, strings, nullptr);
+    ReportEventW(eventSource, type, 0, UCHET_JOURNAL_LINE, nullptr, 1, 0, strings, nullptr);
 }
 
 }  // namespace uchet_web

@@ -1,4 +1,4 @@
-#include "line_table_writer.h"
+#include "logger/line_table_writer.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 #include "core/path_text.h"
 #include "dbf/field_value.h"
 #include "dbf/find_table_file.h"
-#include "existing_table.h"
+#include "logger/existing_table.h"
 
 namespace logger {
 

@@ -1,4 +1,4 @@
-#include "directory_check.h"
+#include "logger/directory_check.h"
 
 #include <stdexcept>
 #include <string>
@@ -6,8 +6,8 @@
 #include "core/ascii.h"
 #include "core/path_text.h"
 
-#include "line_table_writer.h"
-#include "production_model.h"
+#include "logger/line_table_writer.h"
+#include "logger/production_model.h"
 
 namespace logger {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 
 namespace logger {
 

@@ -1,4 +1,4 @@
-#include "simulation.h"
+#include "logger/simulation.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "minute.h"
+#include "logger/minute.h"
 #include "stats/bottling_lines.h"
 
 namespace logger {

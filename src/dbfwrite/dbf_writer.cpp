@@ -1,4 +1,4 @@
-#include "dbf_writer.h"
+#include "dbfwrite/dbf_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "core/path_text.h"
-#include "update_file.h"
+#include "dbfwrite/update_file.h"
 
 namespace dbfwrite {
 

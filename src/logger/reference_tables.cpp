@@ -1,9 +1,9 @@
-#include "reference_tables.h"
+#include "logger/reference_tables.h"
 
 #include <string>
 
-#include "dbf_writer.h"
 #include "dbf/find_table_file.h"
+#include "dbfwrite/dbf_writer.h"
 
 namespace logger {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "core/path_text.h"
-#include "update_file.h"
+#include "dbfwrite/update_file.h"
 
 namespace dbfwrite {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "line_table_writer.h"
-#include "production_model.h"
+#include "logger/line_table_writer.h"
+#include "logger/production_model.h"
 
 namespace logger {
 

@@ -1,4 +1,4 @@
-#include "production_model.h"
+#include "logger/production_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "dbf_writer.h"
-#include "minute.h"
-#include "production_model.h"
+#include "dbfwrite/dbf_writer.h"
+#include "logger/minute.h"
+#include "logger/production_model.h"
 
 namespace logger {
 

@@ -1,4 +1,4 @@
-#include "existing_table.h"
+#include "logger/existing_table.h"
 
 #include <algorithm>
 #include <stdexcept>
