@@ -29,15 +29,15 @@ std::vector<std::string> cells(const std::string& date, const ReportRow& row) {
 std::vector<std::string> figureCells(const ReportRow& row) {
     std::vector<std::string> cells;
     for (const stats::Figure figure : stats::kStatementFigures) {
-        const RowFigure& member = rowFigure(figure);
+        const FigureValue& value = row[figure];
         switch (stats::figureSpec(figure).kind) {
-            case stats::FigureKind::Whole: cells.push_back(std::to_string(row.*member.whole)); break;
-            case stats::FigureKind::Money: cells.push_back(hundredthsText(row.*member.money, ',')); break;
+            case stats::FigureKind::Whole: cells.push_back(std::to_string(value.whole)); break;
+            case stats::FigureKind::Money: cells.push_back(hundredthsText(value.money, ',')); break;
             case stats::FigureKind::Minutes:
-                cells.push_back(stats::MinutesText(static_cast<std::int32_t>(row.*member.whole)));
+                cells.push_back(stats::MinutesText(static_cast<std::int32_t>(value.whole)));
                 break;
             case stats::FigureKind::PerHour: {
-                const std::optional<std::int64_t>& rate = row.*member.perHour;
+                const std::optional<std::int64_t>& rate = value.perHour;
                 cells.push_back(rate ? std::to_string(*rate) : std::string());
                 break;
             }

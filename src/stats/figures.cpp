@@ -44,6 +44,14 @@ constexpr bool inFigureOrder() {
 }
 static_assert(inFigureOrder());
 
+// A rate is never the sum of its rows' rates: a totals row takes it from the period's minutes.
+constexpr bool noRateSummed() {
+    for (const FigureSpec& described : kFigures)
+        if (described.kind == FigureKind::PerHour && described.summed) return false;
+    return true;
+}
+static_assert(noRateSummed());
+
 // Each figure once in /metrics' order, so that none is left without its series.
 constexpr bool eachFigureOnce(const std::array<Figure, kFigureCount>& order) {
     for (std::size_t i = 0; i < order.size(); ++i)

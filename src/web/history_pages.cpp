@@ -110,13 +110,12 @@ std::string productsTableHtml(const history::LineReport& line) {
                 htmlText(history::tarifStartText(p)) + "</td>" +
                 sumsCellsHtml({p.Packs, p.decalitreHundredths, p.payableHundredths}) + "</tr>\n";
     }
-    const auto& t = line.totals;
     html += "</tbody>\n<tfoot><tr><th colspan=\"5\">" + std::string(B::kSum) + "</th>" +
             sumsCellsHtml(line.products.sum) + "</tr>\n<tr><th colspan=\"5\">" + std::string(B::kLineTotals) + "</th>" +
-            sumsCellsHtml({t.Packs, t.decalitreHundredths, t.payableHundredths}) +
-            "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" + htmlText(B::kDifference) + "</th>" +
-            sumsCellsHtml(line.productsDifference()) + "</tr></tfoot></table></div>\n<p class=\"billed\">" +
-            htmlText(history::billedSentence(line)) + "</p></div>\n";
+            sumsCellsHtml(line.totalsSums()) + "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" +
+            htmlText(B::kDifference) + "</th>" + sumsCellsHtml(line.productsDifference()) +
+            "</tr></tfoot></table></div>\n<p class=\"billed\">" + htmlText(history::billedSentence(line)) +
+            "</p></div>\n";
     return html;
 }
 
@@ -138,8 +137,8 @@ std::string historyChartSvg(const history::LineReport& line) {
     const int width = std::max(360, kLeft + kRight + slot * days);
     std::int64_t maxPacks = 1, maxIdle = 1;
     for (const auto& row : line.days) {
-        maxPacks = std::max(maxPacks, row.Packs);
-        maxIdle = std::max(maxIdle, row.IdleMinutes);
+        maxPacks = std::max(maxPacks, row[stats::Figure::Packs].whole);
+        maxIdle = std::max(maxIdle, row[stats::Figure::IdleTime].whole);
     }
     const std::int64_t packStep = axisStep(maxPacks), idleStep = minuteStep(maxIdle);
     const std::int64_t packTop = packStep * 4, idleTop = idleStep * 4;
@@ -165,13 +164,14 @@ std::string historyChartSvg(const history::LineReport& line) {
     std::string idle;
     for (int i = 0; i < days; ++i) {
         const auto& row = line.days[static_cast<std::size_t>(i)];
+        const std::int64_t packs = row[stats::Figure::Packs].whole, idleMinutes = row[stats::Figure::IdleTime].whole;
         const int x = kLeft + i * slot;
-        const int top = y(std::max<std::int64_t>(0, row.Packs), packTop);
+        const int top = y(std::max<std::int64_t>(0, packs), packTop);
         svg += "<rect x=\"" + number(x + 1) + "\" y=\"" + number(top) + "\" width=\"" + number(std::max(1, slot - 2)) +
                "\" height=\"" + number(kTop + kHeight - top) + "\" fill=\"#3a78c3\"><title>" + dateText(row.date) +
-               ": " + number(row.Packs) + " упак, простои " +
-               stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)) + "</title></rect>";
-        idle += (i ? " " : "") + number(x + slot / 2) + "," + number(y(row.IdleMinutes, idleTop));
+               ": " + number(packs) + " упак, простои " + stats::MinutesText(static_cast<std::int32_t>(idleMinutes)) +
+               "</title></rect>";
+        idle += (i ? " " : "") + number(x + slot / 2) + "," + number(y(idleMinutes, idleTop));
         if (i % labelEvery == 0) {
             svg += "<text x=\"" + number(x + slot / 2) + "\" y=\"" + number(kTop + kHeight + 14) +
                    "\" text-anchor=\"middle\">" + dateText(row.date).substr(0, 5) + "</text>";
@@ -181,7 +181,7 @@ std::string historyChartSvg(const history::LineReport& line) {
     for (int i = 0; i < days; ++i) {
         const auto& row = line.days[static_cast<std::size_t>(i)];
         svg += "<circle cx=\"" + number(kLeft + i * slot + slot / 2) + "\" cy=\"" +
-               number(y(row.IdleMinutes, idleTop)) + "\" r=\"2.5\" fill=\"#d9822b\"/>";
+               number(y(row[stats::Figure::IdleTime].whole, idleTop)) + "\" r=\"2.5\" fill=\"#d9822b\"/>";
     }
     return svg + "</svg>";
 }
