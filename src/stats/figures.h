@@ -55,6 +55,9 @@ struct FigureSpec {
     std::string_view metricName;
     std::string_view metricHelp;
     std::string_view metricUnit;
+    // How many of those base units one of the figure's own is (10 litres a decalitre, 60 seconds
+    // a minute).
+    double metricScale;
 };
 
 // The board's figures, in Figure's order.
