@@ -1,5 +1,5 @@
 // A history row is what the board showed at the end of its shift: for random shifts over a
-// generated plant, every row's ten texts equal what uchet-pass prints at the window's last
+// generated plant, every row's texts equal what uchet-pass prints at the window's last
 // instant, and a running shift's what it prints at the moment of the report. Every money and
 // volume figure of the statement, rows and totals, equals the exact reference worked out here
 // from the board's double in decimal digits (tests/support/number_reference.h), never through
