@@ -30,7 +30,7 @@ namespace history {
 
 namespace {
 
-using C = ReportColumns;
+using C = StatementTexts;
 
 constexpr const char* kBilledNote =
     "К оплате — итоги линий по сменам: цифры табло, смена за сменой. На листе «Продукция и тарифы» упаковки × "
@@ -107,13 +107,6 @@ bool columnSums(const LineReport& line, stats::Figure figure) {
     bool numbers = fitsANumber(line.totals[figure].money);
     for (const ReportRow& day : line.days) numbers = numbers && fitsANumber(day[figure].money);
     return numbers;
-}
-
-std::vector<std::string> lineSheetHeadings() {
-    std::vector<std::string> headings = {C::kLine, C::kDate, C::kShift};
-    for (std::string& heading : statementHeadings()) headings.push_back(std::move(heading));
-    headings.emplace_back(C::kState);
-    return headings;
 }
 
 // A line sheet's rows: the title, the headings, the days from kFirstDayRow on, then the totals.
@@ -283,7 +276,7 @@ public:
             if (stats::figureSpec(figure).kind == stats::FigureKind::Money)
                 summed_[columnOf(figure)] = columnSums(line, figure);
         writeTitle(book, worksheet_, caption_ + " — выработка " + book.period);
-        const std::vector<std::string> headings = lineSheetHeadings();
+        const std::vector<std::string> headings = statementTableHeadings();
         for (lxw_col_t c = 0; c < kColumns; ++c)
             check(worksheet_write_string(worksheet_, kHeadingRow, c, headings[c].c_str(), book.heading));
         std::vector<std::vector<std::string>> shown;
@@ -537,17 +530,11 @@ enum ProductColumn : lxw_col_t {
     kPColumns
 };
 
-using B = BreakdownTexts;
+using B = StatementTexts;
 std::vector<std::string> productHeadings() {
-    return {C::kLine,
-            B::kKod,
-            B::kName,
-            B::kVolum,
-            B::kTarif,
-            B::kTarifStart,
-            statementHeading(stats::Figure::Packs),
-            statementHeading(stats::Figure::Decalitres),
-            statementHeading(stats::Figure::Payable)};
+    std::vector<std::string> headings = breakdownHeadings();
+    headings.insert(headings.begin(), C::kLine);
+    return headings;
 }
 
 // «Продукция и тарифы»: per line each product at each tariff in force during the period, the

@@ -24,7 +24,7 @@
 
 namespace {
 
-using history::ReportColumns;
+using history::StatementTexts;
 
 TEST(ReportForms, CsvFieldsAreQuotedWhereAnImportWouldSplitThem) {
     const std::pair<const char*, const char*> cases[] = {
