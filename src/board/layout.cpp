@@ -126,6 +126,14 @@ constexpr std::array<const char*, 2 + kLineBlocks * stats::kFigureCount> kReceiv
     "LabelL1Current", "LabelL1Min",     "LabelL1Max",      "LabelL1Average",
 };
 
+// A figure or a line more without its labels here would leave an empty name.
+constexpr bool eachReceivingLabelNamed() {
+    for (const char* name : kReceiving)
+        if (name == nullptr) return false;
+    return true;
+}
+static_assert(eachReceivingLabelNamed(), "kReceiving lacks a label of a line's figure");
+
 constexpr std::array<LabelSpec, 2> kTimesLabels{{
     {"LabelFrom", "", 32, 24, 7, 13, "С", kFormFontPx},
     {"LabelTo", "", 104, 24, 13, 13, "По", kFormFontPx},
