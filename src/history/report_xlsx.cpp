@@ -30,7 +30,7 @@ namespace history {
 
 namespace {
 
-using C = ReportColumns;
+using C = StatementTexts;
 
 constexpr const char* kBilledNote =
     "К оплате — итоги линий по сменам: цифры табло, смена за сменой. На листе «Продукция и тарифы» упаковки × "
@@ -103,17 +103,10 @@ constexpr std::size_t kNumberDigits = 15;
 bool fitsANumber(const Hundredths& figure) { return figure.significantDigits() <= kNumberDigits; }
 
 // Whether a line sheet's column holds numbers only, so that its totals are its SUM.
-bool columnSums(const LineReport& line, Hundredths ReportRow::*figure) {
-    bool numbers = fitsANumber(line.totals.*figure);
-    for (const ReportRow& day : line.days) numbers = numbers && fitsANumber(day.*figure);
+bool columnSums(const LineReport& line, stats::Figure figure) {
+    bool numbers = fitsANumber(line.totals[figure].money);
+    for (const ReportRow& day : line.days) numbers = numbers && fitsANumber(day[figure].money);
     return numbers;
-}
-
-std::vector<std::string> lineSheetHeadings() {
-    std::vector<std::string> headings = {C::kLine, C::kDate, C::kShift};
-    for (std::string& heading : statementHeadings()) headings.push_back(std::move(heading));
-    headings.emplace_back(C::kState);
-    return headings;
 }
 
 // A line sheet's rows: the title, the headings, the days from kFirstDayRow on, then the totals.
@@ -280,10 +273,10 @@ public:
         : caption_(lineCaption(line)), shift_(book.shift), worksheet_(addSheet(book, caption_)) {
         // A column's totals are its SUM only where every figure in it is a number.
         for (const stats::Figure figure : stats::kStatementFigures)
-            if (const RowFigure& member = rowFigure(figure); member.money)
-                summed_[columnOf(figure)] = columnSums(line, member.money);
+            if (stats::figureSpec(figure).kind == stats::FigureKind::Money)
+                summed_[columnOf(figure)] = columnSums(line, figure);
         writeTitle(book, worksheet_, caption_ + " — выработка " + book.period);
-        const std::vector<std::string> headings = lineSheetHeadings();
+        const std::vector<std::string> headings = statementTableHeadings();
         for (lxw_col_t c = 0; c < kColumns; ++c)
             check(worksheet_write_string(worksheet_, kHeadingRow, c, headings[c].c_str(), book.heading));
         std::vector<std::vector<std::string>> shown;
@@ -358,24 +351,22 @@ private:
         };
         for (const stats::Figure figure : stats::kStatementFigures) {
             const Column column = columnOf(figure);
-            const RowFigure& member = rowFigure(figure);
+            const FigureValue& value = figures[figure];
             switch (stats::figureSpec(figure).kind) {
-                case stats::FigureKind::Whole:
-                    put(column, static_cast<double>(figures.*member.whole), f.integer);
-                    break;
-                case stats::FigureKind::Minutes: put(column, days(figures.*member.whole), f.duration); break;
+                case stats::FigureKind::Whole: put(column, static_cast<double>(value.whole), f.integer); break;
+                case stats::FigureKind::Minutes: put(column, days(value.whole), f.duration); break;
                 case stats::FigureKind::Money: {
-                    const Hundredths& value = figures.*member.money;
-                    if (fitsANumber(value) && (!sums || summed_[column]))
-                        put(column, value.units(), f.hundredths);
+                    const Hundredths& money = value.money;
+                    if (fitsANumber(money) && (!sums || summed_[column]))
+                        put(column, money.units(), f.hundredths);
                     else
-                        check(worksheet_write_string(worksheet_, row, column, hundredthsText(value, ',').c_str(),
+                        check(worksheet_write_string(worksheet_, row, column, hundredthsText(money, ',').c_str(),
                                                      f.hundredths));
                     break;
                 }
                 case stats::FigureKind::PerHour: {
                     // The period's rate is over its minutes, not a sum of the rows': a plain value.
-                    const std::optional<std::int64_t>& rate = figures.*member.perHour;
+                    const std::optional<std::int64_t>& rate = value.perHour;
                     if (rate)
                         check(worksheet_write_number(worksheet_, row, column, static_cast<double>(*rate), f.integer));
                     else
@@ -464,7 +455,6 @@ void writeTotalsSheet(const Book& book, const Report& report) {
             const stats::FigureSpec& described = stats::figureSpec(figure);
             if (described.kind != kind || !described.summed) continue;
             const Column column = columnOf(figure);
-            const RowFigure& member = rowFigure(figure);
             const std::string caption = statementHeading(figure);
             check(worksheet_write_string(sheet, row, 0, caption.c_str(), book.plain.text));
             if (kind == stats::FigureKind::Money) {
@@ -472,26 +462,26 @@ void writeTotalsSheet(const Book& book, const Report& report) {
                 bool allNumbers = true;
                 for (std::size_t l = 0; l < report.lines.size(); ++l) {
                     const LineReport& line = report.lines[l];
-                    const bool sums = columnSums(line, member.money);
+                    const bool sums = columnSums(line, figure);
                     allNumbers = allNumbers && sums;
-                    writeHundredths(sheet, row, static_cast<lxw_col_t>(1 + l), line.totals.*member.money,
+                    writeHundredths(sheet, row, static_cast<lxw_col_t>(1 + l), line.totals[figure].money,
                                     sums ? lineCell(line, column) : "", book.plain.hundredths);
                 }
-                writeHundredths(sheet, row, kSumColumn, all.*member.money, allNumbers ? sumCell(row) : "",
+                writeHundredths(sheet, row, kSumColumn, all[figure].money, allNumbers ? sumCell(row) : "",
                                 book.plain.hundredths);
-                shownRow(caption, groupedText(hundredthsText(all.*member.money, ',')));
+                shownRow(caption, groupedText(hundredthsText(all[figure].money, ',')));
             } else {
                 const bool count = kind == stats::FigureKind::Whole;
                 lxw_format* format = count ? book.plain.integer : book.plain.duration;
                 const auto value = [&](const ReportRow& r) {
-                    return count ? static_cast<double>(r.*member.whole) : days(r.*member.whole);
+                    return count ? static_cast<double>(r[figure].whole) : days(r[figure].whole);
                 };
                 for (std::size_t l = 0; l < report.lines.size(); ++l)
                     check(worksheet_write_formula_num(sheet, row, static_cast<lxw_col_t>(1 + l),
                                                       lineCell(report.lines[l], column).c_str(), format,
                                                       value(report.lines[l].totals)));
                 check(worksheet_write_formula_num(sheet, row, kSumColumn, sumCell(row).c_str(), format, value(all)));
-                if (count) shownRow(caption, std::to_string(all.*member.whole));
+                if (count) shownRow(caption, std::to_string(all[figure].whole));
             }
             ++row;
         }
@@ -500,9 +490,9 @@ void writeTotalsSheet(const Book& book, const Report& report) {
     ++row;
     check(worksheet_write_string(sheet, row, 0, "К оплате, руб", book.totals.text));
     for (lxw_col_t c = 1; c <= kSumColumn; ++c) {
-        const Hundredths& figure = c == kSumColumn
-                                       ? all.payableHundredths
-                                       : report.lines[static_cast<std::size_t>(c - 1)].totals.payableHundredths;
+        const Hundredths& figure =
+            c == kSumColumn ? all[stats::Figure::Payable].money
+                            : report.lines[static_cast<std::size_t>(c - 1)].totals[stats::Figure::Payable].money;
         writeHundredths(sheet, row, c, figure, fitsANumber(figure) ? "=" + cellName(c, payableRow) : "",
                         book.totals.hundredths);
     }
@@ -540,17 +530,11 @@ enum ProductColumn : lxw_col_t {
     kPColumns
 };
 
-using B = BreakdownTexts;
+using B = StatementTexts;
 std::vector<std::string> productHeadings() {
-    return {C::kLine,
-            B::kKod,
-            B::kName,
-            B::kVolum,
-            B::kTarif,
-            B::kTarifStart,
-            statementHeading(stats::Figure::Packs),
-            statementHeading(stats::Figure::Decalitres),
-            statementHeading(stats::Figure::Payable)};
+    std::vector<std::string> headings = breakdownHeadings();
+    headings.insert(headings.begin(), C::kLine);
+    return headings;
 }
 
 // «Продукция и тарифы»: per line each product at each tariff in force during the period, the
@@ -599,11 +583,9 @@ void writeProductsSheet(const Book& book, const Report& report) {
         }
         // The rows' sums, the line's totals as its sheet has them, and the difference.
         const ProductSums difference = line.productsDifference();
-        const std::array<std::pair<const char*, ProductSums>, 3> sums = {
-            std::pair{B::kSum, line.products.sum},
-            std::pair{B::kLineTotals,
-                      ProductSums{line.totals.Packs, line.totals.decalitreHundredths, line.totals.payableHundredths}},
-            std::pair{B::kDifference, difference}};
+        const std::array<std::pair<const char*, ProductSums>, 3> sums = {std::pair{B::kSum, line.products.sum},
+                                                                         std::pair{B::kLineTotals, line.totalsSums()},
+                                                                         std::pair{B::kDifference, difference}};
         const lxw_row_t sumRow = row, lineTotalsRow = row + 1;
         for (std::size_t k = 0; k < sums.size(); ++k, ++row) {
             const RowFormats& f = k == 0 ? book.totals : book.plain;
@@ -631,9 +613,8 @@ void writeProductsSheet(const Book& book, const Report& report) {
                     rowsAreNumbers = rowsAreNumbers && fitsANumber(figure);
                 }
                 rowsAreNumbers = rowsAreNumbers && fitsANumber(line.products.sum.*member);
-                Hundredths ReportRow::*lineFigure =
-                    lineColumn == kDecalitres ? &ReportRow::decalitreHundredths : &ReportRow::payableHundredths;
-                const bool totalsIsNumber = columnSums(line, lineFigure);
+                const bool totalsIsNumber =
+                    columnSums(line, lineColumn == kDecalitres ? stats::Figure::Decalitres : stats::Figure::Payable);
                 std::string formula;
                 if (k == 0 && rowsAreNumbers)
                     formula =

@@ -15,13 +15,13 @@ namespace {
 // Keeps a line's texts in the order they are written.
 class TextsSink final : public stats::LabelSink {
 public:
-    explicit TextsSink(std::array<std::string, 10>& texts) : texts_(texts) {}
+    explicit TextsSink(std::array<std::string, stats::kFigureCount>& texts) : texts_(texts) {}
     void setLabelText(std::string_view, std::string_view text) override {
         if (next_ < texts_.size()) texts_[next_++] = std::string(text);
     }
 
 private:
-    std::array<std::string, 10>& texts_;
+    std::array<std::string, stats::kFigureCount>& texts_;
     std::size_t next_ = 0;
 };
 
