@@ -279,9 +279,10 @@ constexpr std::size_t kNoEvening = static_cast<std::size_t>(-1);
 // before the morning, is kept in one buffer until another shift's evening begins (or the table
 // ends), and then added. A record of a shift's own day met after that (a table out of date
 // order) breaks the shift's order: the shift is marked, to be added up again from its records.
-// The own day's records of one shift are kept until the next shift's are complete, and the two
-// added side by side: each sum is a chain of additions stored to a double and read back, and
-// two shifts' chains run at once where one shift's would wait.
+// The own days' records of up to kSideBySide shifts are kept, each shift's in a buffer of its
+// own, and added side by side, each shift's in its order: each sum is a chain of additions
+// stored to a double and read back, and four shifts' chains run at once where one shift's
+// would wait.
 class AddingSink {
 public:
     AddingSink(std::vector<ShiftAdder>& adders, std::size_t eveningOnly, bool eveningOnlyHere)
@@ -300,8 +301,8 @@ public:
             anyBroken_ = true;
             return;
         }
-        if (shift != current_) startOwnDay(shift);
-        own_[currentBuffer_].push_back(m);
+        if (kept_ == 0 || keptShift_[kept_ - 1] != shift) startOwnDay(shift);
+        own_[kept_ - 1].push_back(m);
     }
     void dayBefore(std::size_t shift, const TakenMinute& m) {
         if (shift == eveningOnly_ && !eveningOnlyHere_) return;
@@ -322,7 +323,7 @@ public:
 
 private:
     static constexpr std::size_t kMinutesPerDay = 24 * 60;
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kSideBySide = 4;
 
     // The evening kept, added to its shift after the shift's own day's records.
     void addEvening() {
@@ -334,39 +335,27 @@ private:
         pending_ = kNoEvening;
     }
     void startOwnDay(std::size_t shift) {
-        if (shift == waiting_) addOwnDays();  // its records go on after those kept
-        if (current_ != kNone) {
-            if (waiting_ == kNone) {
-                waiting_ = current_;
-                currentBuffer_ ^= 1;
-            } else {
-                addSideBySide(adders_[waiting_], own_[currentBuffer_ ^ 1], adders_[current_], own_[currentBuffer_]);
-                waiting_ = kNone;
-            }
-        }
-        current_ = shift;
+        // A shift kept before: its records go on after those kept. All buffers in use: added.
+        const bool kept = std::find(keptShift_, keptShift_ + kept_, shift) != keptShift_ + kept_;
+        if (kept || kept_ == kSideBySide) addOwnDays();
+        keptShift_[kept_++] = shift;
     }
-    // The own days' records kept, each added to its shift.
+    // The own days' records kept, each added to its shift: those of a full set of buffers side by
+    // side as far as the shortest goes, the rest of each after.
     void addOwnDays() {
-        if (waiting_ != kNone) addAll(adders_[waiting_], own_[currentBuffer_ ^ 1]);
-        if (current_ != kNone) addAll(adders_[current_], own_[currentBuffer_]);
-        waiting_ = current_ = kNone;
-    }
-    static void addAll(ShiftAdder& adder, std::vector<TakenMinute>& records) {
-        for (const TakenMinute& m : records) adder.addOwnDay(m);
-        records.clear();
-    }
-    static void addSideBySide(ShiftAdder& a, std::vector<TakenMinute>& aRecords, ShiftAdder& b,
-                              std::vector<TakenMinute>& bRecords) {
-        const std::size_t both = std::min(aRecords.size(), bRecords.size());
-        for (std::size_t i = 0; i < both; ++i) {
-            a.addOwnDay(aRecords[i]);
-            b.addOwnDay(bRecords[i]);
+        ShiftAdder* adders[kSideBySide] = {};
+        std::size_t both = kept_ == kSideBySide ? kMinutesPerDay * 2 : 0;
+        for (std::size_t b = 0; b < kept_; ++b) {
+            adders[b] = &adders_[keptShift_[b]];
+            both = std::min(both, own_[b].size());
         }
-        aRecords.erase(aRecords.begin(), aRecords.begin() + static_cast<std::ptrdiff_t>(both));
-        bRecords.erase(bRecords.begin(), bRecords.begin() + static_cast<std::ptrdiff_t>(both));
-        addAll(a, aRecords);
-        addAll(b, bRecords);
+        for (std::size_t i = 0; i < both; ++i)
+            for (std::size_t b = 0; b < kSideBySide; ++b) adders[b]->addOwnDay(own_[b][i]);
+        for (std::size_t b = 0; b < kept_; ++b) {
+            for (std::size_t i = both; i < own_[b].size(); ++i) adders[b]->addOwnDay(own_[b][i]);
+            own_[b].clear();
+        }
+        kept_ = 0;
     }
 
     std::vector<ShiftAdder>& adders_;
@@ -377,11 +366,11 @@ private:
     bool eveningOnlyHere_;
     std::size_t pending_ = kNoEvening;
     std::vector<TakenMinute> evening_;
-    // The own day's records kept: those of `current_` (still coming) in own_[currentBuffer_],
-    // those of `waiting_` (complete) in the other.
-    std::vector<TakenMinute> own_[2];
-    std::size_t currentBuffer_ = 0;
-    std::size_t current_ = kNone, waiting_ = kNone;
+    // The own days' records kept: own_[b] those of the shift keptShift_[b], in the order the
+    // shifts were met; the last still coming.
+    std::vector<TakenMinute> own_[kSideBySide];
+    std::size_t keptShift_[kSideBySide] = {};
+    std::size_t kept_ = 0;
 };
 
 // The years whose tables the days need (each with whether it must be there), the new year's
