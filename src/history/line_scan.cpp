@@ -220,7 +220,8 @@ private:
         }
         const bool own = shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom);
         if (!own && (shifts.dayBefore == kNoShift || !afterFrom)) return;
-        if (key != kNoKey) minute = uchet::minuteOfDay(std::string_view(record + time_->offset, 5));
+        if (key != kNoKey && Sink::kTakesMinute)
+            minute = uchet::minuteOfDay(std::string_view(record + time_->offset, 5));
         TakenMinute taken;
         // COUNT before KOD, as the pass reads them.
         taken.count = integer(record, countReader_, count_, "COUNT", recordIndex);
@@ -256,6 +257,7 @@ private:
 // Puts each record into its shift's lists, or only those of the shifts `wanted` marks.
 class ListSink {
 public:
+    static constexpr bool kTakesMinute = true;  // the timeline places records by it
     explicit ListSink(std::vector<ShiftRecords>& shifts, const std::vector<char>* wanted = nullptr)
         : shifts_(shifts), wanted_(wanted) {}
     void ownDay(std::size_t shift, const TakenMinute& m) {
@@ -285,6 +287,8 @@ constexpr std::size_t kNoEvening = static_cast<std::size_t>(-1);
 // would wait.
 class AddingSink {
 public:
+    // The figures take no minute: a TIME of the fixed form is not read a second time for it.
+    static constexpr bool kTakesMinute = false;
     AddingSink(std::vector<ShiftAdder>& adders, std::size_t eveningOnly, bool eveningOnlyHere)
         : adders_(adders),
           closed_(adders.size(), 0),
