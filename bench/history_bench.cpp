@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
                                   return record % 9 == 0 ? 0u : 20 + (record * 13 + seed) % 11;
                               });
     }
+    for (const auto& entry : fs::directory_iterator(gDirectory)) bench::leftAlone(entry.path());
 
     bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

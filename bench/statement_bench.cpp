@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,18 +44,6 @@ namespace fs = std::filesystem;
 
 constexpr int kYear = 2011;
 constexpr std::int32_t kFirstCode = 100;
-
-// A table as one long at rest looks to its reader: its access time well past its last change
-// (a table just written would be waited on until it has been quiet for a while).
-void leftAlone(const fs::path& file) {
-    struct stat st {};
-    bool set = ::stat(file.c_str(), &st) == 0;
-    const timespec times[2] = {{st.st_ctim.tv_sec + 7200, 0}, {0, UTIME_OMIT}};
-    if (!set || ::utimensat(AT_FDCWD, file.c_str(), times, 0) != 0) {
-        std::fprintf(stderr, "cannot set the times of %s\n", file.c_str());
-        std::exit(1);
-    }
-}
 
 struct Times {
     double wallMs = 0, cpuMs = 0, peakMiB = 0;
@@ -170,7 +157,7 @@ int main(int argc, char** argv) {
                     multiplied(tables[1][i], tables[scale][i], scale);
                 }
             }
-            for (const auto& entry : fs::directory_iterator(dirs[scale])) leftAlone(entry.path());
+            for (const auto& entry : fs::directory_iterator(dirs[scale])) bench::leftAlone(entry.path());
         }
         ::_exit(0);
     } else {
