@@ -3,6 +3,7 @@
 #include "history/whole_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -72,6 +73,7 @@ public:
         if (count_) countReader_.emplace(*count_);
         if (kod_) kodReader_.emplace(*kod_);
         plainTime_ = time_ && time_->type == 'C' && time_->length >= 5 && time_->length <= 8;
+        if (plainTime_) padMask_ = padMask(time_->length);
     }
 
     void run(std::uint32_t begin, std::uint32_t end) {
@@ -178,9 +180,11 @@ private:
     // from the field's start: the scan's buffer has room behind the record.
     std::uint64_t timeKey(const char* record) const {
         const char* bytes = record + time_->offset;
-        bool padded = true;
-        for (std::uint32_t i = 5; i < time_->length; ++i) padded &= isPad(bytes[i]);
-        const std::uint64_t key = textKey(bytes);
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        // Each pad byte a blank (0x20) or a NUL, nothing else.
+        const bool padded = (word & padMask_ & ~std::uint64_t{0x2020202020202020}) == 0;
+        const std::uint64_t key = textKey(word);
         // Each digit's byte minus '0' at most 9 and the colon's exactly ':' (a byte past 0x7F,
         // whose addition could carry into the next, is refused by its own high bit), then at
         // most 23:59 with the tens of minutes at most 5.
@@ -196,6 +200,23 @@ private:
         std::uint64_t key = 0;
         for (int i = 0; i < 5; ++i) key = key << 8 | static_cast<unsigned char>(bytes[i]);
         return key;
+    }
+    // The same of the first five bytes in memory of a loaded word.
+    static std::uint64_t textKey(std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::little) {
+            return __builtin_bswap64(word) >> 24;
+        } else {
+            return word >> 24;
+        }
+    }
+    // The bytes of the loaded word past HH:MM within the field.
+    static std::uint64_t padMask(std::uint32_t length) {
+        std::uint64_t mask = 0;
+        for (std::uint32_t i = 5; i < length && i < 8; ++i) {
+            const std::uint32_t shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
+            mask |= std::uint64_t{0xFF} << shift;
+        }
+        return mask;
     }
 
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
@@ -250,6 +271,7 @@ private:
     const dbf::FieldInfo* count_;
     const dbf::FieldInfo* kod_;
     bool plainTime_ = false;  // TIME is a text field that quickMinute reads
+    std::uint64_t padMask_ = 0;
     std::optional<IntegerReader> countReader_, kodReader_;
     std::string timeKept_;
 };
