@@ -36,6 +36,7 @@
 #include "core/formats.h"
 #include "refdata/reference_lists.h"
 #include "stats/bottling_lines.h"
+#include "fixture_tables.h"
 #include "year_table.h"
 
 namespace {
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
                     multiplied(tables[1][i], tables[scale][i], scale);
                 }
             }
-            for (const auto& entry : fs::directory_iterator(dirs[scale])) bench::leftAlone(entry.path());
+            for (const auto& entry : fs::directory_iterator(dirs[scale])) fixture::leftAlone(entry.path());
         }
         ::_exit(0);
     } else {

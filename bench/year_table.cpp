@@ -1,10 +1,5 @@
 #include "year_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <stdexcept>
-
 #include <string>
 #include <vector>
 
@@ -65,14 +60,6 @@ void writeReferenceTables(const std::filesystem::path& directory, const refdata:
     dbfwrite::writeFile(directory / "Tarif.DBF",
                         dbfwrite::encodeTable({{"BEGDAT", 'D', 8, 0}, {"KOD", 'N', 6, 0}, {"TARIF", 'N', 12, 4}},
                                               tarifs));
-}
-
-void leftAlone(const std::filesystem::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) throw std::runtime_error("cannot read the times of " + file.string());
-    const timespec times[2] = {{st.st_ctim.tv_sec + 7200, 0}, {0, UTIME_OMIT}};
-    if (::utimensat(AT_FDCWD, file.c_str(), times, 0) != 0)
-        throw std::runtime_error("cannot set the times of " + file.string());
 }
 
 }  // namespace bench

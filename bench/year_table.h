@@ -21,10 +21,4 @@ refdata::ReferenceLists yearLists(int year, std::int32_t firstCode);
 // Volum.dbf and Tarif.DBF of the lists, for timing a whole program on the data.
 void writeReferenceTables(const std::filesystem::path& directory, const refdata::ReferenceLists& lists);
 
-// Marks a file as one long at rest looks to its reader: its access time two hours past its last
-// change (the history waits on a table changed within the last seconds until it has been quiet
-// a while, and reads it twice: a year's tables, read for a statement, have long been at rest).
-// POSIX only, as the benchmarks are.
-void leftAlone(const std::filesystem::path& file);
-
 }  // namespace bench
