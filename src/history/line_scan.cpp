@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -370,7 +371,7 @@ private:
     // side as far as the shortest goes, the rest of each after.
     void addOwnDays() {
         ShiftAdder* adders[kSideBySide] = {};
-        std::size_t both = kept_ == kSideBySide ? kMinutesPerDay * 2 : 0;
+        std::size_t both = kept_ == kSideBySide ? std::numeric_limits<std::size_t>::max() : 0;
         for (std::size_t b = 0; b < kept_; ++b) {
             adders[b] = &adders_[keptShift_[b]];
             both = std::min(both, own_[b].size());
