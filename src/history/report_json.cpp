@@ -101,6 +101,10 @@ std::string jsonReport(const Report& report) {
                       ",\"shift_from\":" + uchet::jsonString(minuteInstantText(bounds.from)) +
                       ",\"shift_to\":" + uchet::jsonString(minuteInstantText(bounds.to)) +
                       ",\"row_date\":\"shift_end\"";
+    // About 240 bytes a row: the whole text in one allocation, never copied as it grows.
+    std::size_t rows = 0;
+    for (const LineReport& line : report.lines) rows += line.days.size() + line.months.size() + 1;
+    out.reserve(out.size() + rows * 320 + 4096);
     appendStatement(out, report);
     out += ",\"lines\":[";
     for (std::size_t l = 0; l < report.lines.size(); ++l) {
@@ -127,7 +131,8 @@ std::string jsonReport(const Report& report) {
         appendProducts(out, line);
         out += "}";
     }
-    return out + "]}\n";
+    out += "]}\n";
+    return out;
 }
 
 }  // namespace history

@@ -40,13 +40,7 @@ ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceList
 std::size_t ShiftAdder::productIndex(std::int32_t kod) {
     for (std::size_t i = 0; i < packs_.size(); ++i)
         if (packs_[i].kod == kod) return i;
-    const stats::ProductValues& values = products_.of(kod);
-    ProductPacks product;
-    product.kod = kod;
-    product.volum = values.Volum;
-    product.tarif = values.Tarif;
-    if (const refdata::TTarif* row = products_.tarifRow(kod)) product.tarifStart = row->BegDat;
-    packs_.push_back(std::move(product));
+    packs_.push_back({kod, 0});
     return packs_.size() - 1;
 }
 
@@ -59,17 +53,26 @@ bool ShiftAdder::sameFigures(const ShiftAdder& other) const {
                         a.CurrentCount == b.CurrentCount && a.LatestDate == b.LatestDate && a.MinCount == b.MinCount &&
                         a.MaxCount == b.MaxCount && bits(a.CountSum) == bits(b.CountSum) &&
                         a.RecordCount == b.RecordCount;
-    return totals && std::equal(packs_.begin(), packs_.end(), other.packs_.begin(), other.packs_.end(),
-                                [](const ProductPacks& x, const ProductPacks& y) {
-                                    return x.kod == y.kod && x.Packs == y.Packs;
-                                });
+    return totals &&
+           std::equal(packs_.begin(), packs_.end(), other.packs_.begin(), other.packs_.end(),
+                      [](const KodPacks& x, const KodPacks& y) { return x.kod == y.kod && x.packs == y.packs; });
 }
 
 ShiftFigures ShiftAdder::figures() const {
     ShiftFigures figures;
     figures.date = day_;
     figures.totals = totals_;
-    figures.products = packs_;
+    figures.products.reserve(packs_.size());
+    DayProducts products = products_;
+    for (const KodPacks& counted : packs_) {
+        const stats::ProductValues& values = products.of(counted.kod);
+        ProductPacks& product = figures.products.emplace_back();
+        product.kod = counted.kod;
+        product.Packs = counted.packs;
+        product.volum = values.Volum;
+        product.tarif = values.Tarif;
+        if (const refdata::TTarif* row = products.tarifRow(counted.kod)) product.tarifStart = row->BegDat;
+    }
     TextsSink sink(figures.texts);
     stats::ShowLineFigures(figures.totals, *line_, sink);
     return figures;
