@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <tuple>
 
 #include "core/minute_of_day.h"
 #include "stats/refresh_pass.h"
@@ -44,16 +45,23 @@ std::size_t ShiftAdder::productIndex(std::int32_t kod) {
     return packs_.size() - 1;
 }
 
-bool ShiftAdder::sameFigures(const ShiftAdder& other) const {
+namespace {
+
+// Every member of the totals, the doubles by their bits. The structured binding names each
+// member, so one added to LineTotals stops this from compiling until it is compared too (a
+// member left out would let two reads that disagree pass as the same).
+auto comparableTotals(const stats::LineTotals& t) {
+    const auto& [packs, decalitres, work, idle, payable, lostProfit, current, latest, minCount, maxCount, countSum,
+                 records] = t;
     const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    const stats::LineTotals &a = totals_, &b = other.totals_;
-    const bool totals = a.Packs == b.Packs && bits(a.Decalitres) == bits(b.Decalitres) &&
-                        a.WorkMinutes == b.WorkMinutes && a.IdleMinutes == b.IdleMinutes &&
-                        bits(a.PayableSum) == bits(b.PayableSum) && bits(a.LostProfit) == bits(b.LostProfit) &&
-                        a.CurrentCount == b.CurrentCount && a.LatestDate == b.LatestDate && a.MinCount == b.MinCount &&
-                        a.MaxCount == b.MaxCount && bits(a.CountSum) == bits(b.CountSum) &&
-                        a.RecordCount == b.RecordCount;
-    return totals &&
+    return std::tuple(packs, bits(decalitres), work, idle, bits(payable), bits(lostProfit), current, latest, minCount,
+                      maxCount, bits(countSum), records);
+}
+
+}  // namespace
+
+bool ShiftAdder::sameFigures(const ShiftAdder& other) const {
+    return comparableTotals(totals_) == comparableTotals(other.totals_) &&
            std::equal(packs_.begin(), packs_.end(), other.packs_.begin(), other.packs_.end(),
                       [](const KodPacks& x, const KodPacks& y) { return x.kod == y.kod && x.packs == y.packs; });
 }
