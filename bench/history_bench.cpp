@@ -22,6 +22,7 @@
 #include "stats/bottling_lines.h"
 #include "stats/line_table.h"
 #include "stats/refresh_pass.h"
+#include "fixture_tables.h"
 #include "year_table.h"
 
 namespace {
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
                                   return record % 9 == 0 ? 0u : 20 + (record * 13 + seed) % 11;
                               });
     }
+    for (const auto& entry : fs::directory_iterator(gDirectory)) fixture::leftAlone(entry.path());
 
     bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,6 +1,8 @@
 // The year statement as the accountant makes it (uchet-report over a whole year of both lines)
 // against the floor of reading the same two tables: a process that maps both files and sums
-// COUNT over every record. Every run is a process of its own, timed from its start to its end
+// COUNT over every record (statement_floor: plain C on the C library alone, whose start is a
+// process's shortest). The tables are marked as long at rest once written, as a year's tables
+// are when the statement is made. Every run is a process of its own, timed from its start to its end
 // (wall) and by the processor time the system gives it (user + system), with its peak resident
 // size; the runs of all kinds are interleaved, so that a slow spell of a shared machine falls on
 // all of them alike. Prints the fastest of the runs of each kind and its ratios to the floor's:
@@ -12,12 +14,9 @@
 // printed under its number (json#2...), to compare two builds in one sitting.
 //
 //   statement_bench [--runs N] [--report PATH-TO-uchet-report]... [--keep DIR (the tables left there)]
-//   statement_bench --floor TABLE...   (the floor's process: prints the sum)
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +36,7 @@
 #include "core/formats.h"
 #include "refdata/reference_lists.h"
 #include "stats/bottling_lines.h"
+#include "fixture_tables.h"
 #include "year_table.h"
 
 namespace {
@@ -45,35 +45,6 @@ namespace fs = std::filesystem;
 
 constexpr int kYear = 2011;
 constexpr std::int32_t kFirstCode = 100;
-constexpr int kCountOffset = 1 + 8 + 5 + 6;  // the year table's COUNT, after DATE, TIME and KOD
-constexpr int kCountLength = 6;
-
-// The floor: both tables mapped, COUNT's digits summed over every record.
-int floorProcess(int argc, char** argv) {
-    std::uint64_t sum = 0;
-    for (int i = 2; i < argc; ++i) {
-        const int fd = ::open(argv[i], O_RDONLY);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0) return 1;
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped == MAP_FAILED) return 1;
-        const auto* bytes = static_cast<const unsigned char*>(mapped);
-        const std::uint32_t count = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (std::uint32_t{bytes[7]} << 24);
-        const std::uint32_t header = bytes[8] | (bytes[9] << 8), length = bytes[10] | (bytes[11] << 8);
-        for (std::uint32_t r = 0; r < count && header + std::uint64_t{r + 1} * length <= size; ++r) {
-            const unsigned char* field = bytes + header + std::uint64_t{r} * length + kCountOffset;
-            std::uint32_t value = 0;
-            for (int k = 0; k < kCountLength; ++k)
-                if (field[k] != ' ') value = value * 10 + (field[k] - '0');
-            sum += value;
-        }
-        ::munmap(mapped, size);
-        ::close(fd);
-    }
-    std::printf("%llu\n", static_cast<unsigned long long>(sum));
-    return 0;
-}
 
 struct Times {
     double wallMs = 0, cpuMs = 0, peakMiB = 0;
@@ -148,7 +119,6 @@ struct Kind {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "--floor") return floorProcess(argc, argv);
     int runs = 20;
     std::vector<std::string> reports;
     std::string kept;  // a directory to write the tables to and leave them in
@@ -158,7 +128,6 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--keep") kept = argv[i + 1];
     }
     if (reports.empty()) reports.push_back(UCHET_REPORT_BINARY);
-    const std::string self = fs::canonical("/proc/self/exe").string();
     const fs::path root =
         kept.empty() ? fs::temp_directory_path() / ("uchet-statement-bench-" + std::to_string(std::random_device{}()))
                      : fs::path(kept);
@@ -189,6 +158,7 @@ int main(int argc, char** argv) {
                     multiplied(tables[1][i], tables[scale][i], scale);
                 }
             }
+            for (const auto& entry : fs::directory_iterator(dirs[scale])) fixture::leftAlone(entry.path());
         }
         ::_exit(0);
     } else {
@@ -212,7 +182,7 @@ int main(int argc, char** argv) {
         return args;
     };
     const auto floorOf = [&](std::uint32_t scale) {
-        std::vector<std::string> args = {self, "--floor"};
+        std::vector<std::string> args = {STATEMENT_FLOOR_BINARY};
         args.insert(args.end(), tables[scale].begin(), tables[scale].end());
         return args;
     };

@@ -68,6 +68,11 @@ def main():
     failed = False
     with tempfile.TemporaryDirectory(prefix="uchet-web-year-history-") as tmp:
         webtest.make_data(args.logger, tmp, since=today - datetime.timedelta(days=DAYS))
+        # A year's history reads tables long at rest: the access time well past the last change
+        # (a table just written is waited on until it has been quiet a while, and read twice).
+        for name in os.listdir(tmp):
+            st = os.stat(os.path.join(tmp, name))
+            os.utime(os.path.join(tmp, name), ns=(st.st_ctime_ns + 7200 * 10**9, st.st_mtime_ns))
         print("%s: %d connections through wrk, %d s, /api/v1/board every %.0f ms beside them" % (
             path, args.connections, args.seconds, PROBE_EVERY_S * 1000))
         for web in args.web:

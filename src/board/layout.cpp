@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "stats/bottling_lines.h"
 #include "stats/window_texts.h"
 
 namespace board::layout {
@@ -29,7 +30,7 @@ constexpr std::array<PanelSpec, 16> kPanels{{
     {"PanelL1Perfomance1", 340, 454, 435, 73, Fill::Line1},
 }};
 
-// Labels that are the same in both line blocks: same place in the corresponding panel, same
+// Labels that are the same in every line block: same place in the corresponding panel, same
 // caption and font.
 struct BlockRow {
     const char* pet12Name;
@@ -44,6 +45,24 @@ struct BlockRow {
     bool wordWrap = false;
     Ink ink = Ink::WindowText;
 };
+
+// A row's label name and panel of each line, in the order of stats::lineSpecs().
+constexpr std::array<const char * BlockRow::*, kLineBlocks> kBlockNames = {&BlockRow::pet12Name, &BlockRow::line1Name};
+constexpr std::array<const char * BlockRow::*, kLineBlocks> kBlockPanels = {&BlockRow::pet12Panel,
+                                                                            &BlockRow::line1Panel};
+
+// A line the lines' table gains without its block here would have its figures written to labels
+// the board does not have: a line more is a row of stats::lineSpecs() and its panels, head label
+// and block names here.
+static_assert(kLineBlocks == stats::kLineCount,
+              "stats::lineSpecs() has a line the board's layout has no block for (or the other way round): add "
+              "its panels, its head label and its names and panels of the block rows to src/board/layout.cpp");
+constexpr bool everyLineHasItsBlockNames() {
+    for (std::size_t line = 0; line < kLineBlocks; ++line)
+        if (kBlockNames[line] == nullptr || kBlockPanels[line] == nullptr) return false;
+    return true;
+}
+static_assert(everyLineHasItsBlockNames(), "a line block has no label names or panels in BlockRow");
 
 const BlockRow kBlockRows[] = {
     {"LabelAll", "LabelL1All", "PanelAll", "PanelL1All", 16, 9, 19, 42, "0", 35, false, false, false, Ink::Blue},
@@ -92,24 +111,28 @@ const LabelSpec kSingleLabels[] = {
 
 std::vector<LabelSpec> buildLabels() {
     std::vector<LabelSpec> labels(std::begin(kSingleLabels), std::end(kSingleLabels));
-    auto addBlock = [&](bool line1) {
-        for (const BlockRow& row : kBlockRows) {
-            labels.push_back({line1 ? row.line1Name : row.pet12Name, line1 ? row.line1Panel : row.pet12Panel, row.left,
-                              row.top, row.width, row.height, row.caption, row.fontPx, row.bold, row.centred,
-                              row.wordWrap, row.ink});
-        }
-    };
-    addBlock(false);
-    addBlock(true);
+    for (std::size_t line = 0; line < kLineBlocks; ++line)
+        for (const BlockRow& row : kBlockRows)
+            labels.push_back({row.*kBlockNames[line], row.*kBlockPanels[line], row.left, row.top, row.width, row.height,
+                              row.caption, row.fontPx, row.bold, row.centred, row.wordWrap, row.ink});
     return labels;
 }
 
-constexpr std::array<const char*, 22> kReceiving{
+// The date and the time, then each line's figures in Figure's order.
+constexpr std::array<const char*, 2 + kLineBlocks * stats::kFigureCount> kReceiving{
     "LabelDate",      "LabelTime",      "LabelAll",        "LabelAllDal",    "LabelWorkTime", "LabelIdle",
     "LabelPrice",     "LabelIdlePrice", "LabelCurrent",    "LabelMin",       "LabelMax",      "LabelAverage",
     "LabelL1All",     "LabelL1AllDal",  "LabelL1WorkTime", "LabelL1Idle",    "LabelL1Price",  "LabelL1IdlePrice",
     "LabelL1Current", "LabelL1Min",     "LabelL1Max",      "LabelL1Average",
 };
+
+// A figure or a line more without its labels here would leave an empty name.
+constexpr bool eachReceivingLabelNamed() {
+    for (const char* name : kReceiving)
+        if (name == nullptr) return false;
+    return true;
+}
+static_assert(eachReceivingLabelNamed(), "kReceiving lacks a label of a line's figure");
 
 constexpr std::array<LabelSpec, 2> kTimesLabels{{
     {"LabelFrom", "", 32, 24, 7, 13, "С", kFormFontPx},

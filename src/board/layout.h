@@ -5,10 +5,15 @@
 // TFormTimes's constructors) and uchet-web's page are both built from these tables, and
 // nothing else places a widget by hand.
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
 namespace board::layout {
+
+// The lines the board has a block of panels and labels for, in the order of stats::lineSpecs():
+// ПЭТ-12's above, Линия 1's below. The layout refuses to build with another count of lines.
+inline constexpr std::size_t kLineBlocks = 2;
 
 // Sizes are pixels at 96 pixels per inch, measured in Tahoma.
 inline constexpr int kBoardWidth = 800;
@@ -47,7 +52,7 @@ const std::vector<LabelSpec>& boardLabels();
 const PanelSpec& panelNamed(const char* name);
 const LabelSpec& labelNamed(const char* name);
 
-// The 22 labels the refresh pass writes.
+// The labels the refresh pass writes: the date, the time and each line's figures (22).
 std::span<const char* const> receivingLabels();
 
 // The time interval dialog: two labels (panel "") and two one-line edit fields, in tab order.

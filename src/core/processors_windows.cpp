@@ -18,4 +18,9 @@ unsigned processorsAllowed() {
     return processors > 0 ? processors : 1;
 }
 
+// Windows puts a thread it starts on an idle processor of its own accord.
+int currentProcessor() { return -1; }
+
+void moveOffProcessor(int) {}
+
 }  // namespace uchet

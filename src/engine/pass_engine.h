@@ -41,9 +41,9 @@ public:
 
     // The pass reads these texts; by default the dialog's initial ones. The source must outlive
     // the engine or be replaced first.
-    void setWindowTexts(const stats::WindowTexts& texts) { windowTexts_ = &texts; }
+    void setWindowTexts(const stats::WindowTextSource& texts) { windowTexts_ = &texts; }
     void setWindowTexts(std::string fromText, std::string toText);
-    const stats::WindowTexts& windowTexts() const { return *windowTexts_; }
+    const stats::WindowTextSource& windowTexts() const { return *windowTexts_; }
 
     // One refresh pass into the sink, after loading the reference tables again if the last
     // loading failed (PassResult::reload). Never throws: an error ends the pass as Failed.
@@ -66,7 +66,7 @@ private:
     refdata::ReferenceLists lists_;
     LoadResult lastLoad_;
     stats::FixedWindowTexts fixedTexts_;
-    const stats::WindowTexts* windowTexts_ = &fixedTexts_;
+    const stats::WindowTextSource* windowTexts_ = &fixedTexts_;
 };
 
 }  // namespace engine

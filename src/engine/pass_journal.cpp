@@ -63,7 +63,8 @@ void PassJournal::addUncounted(std::vector<uchet::JournalEntry>& entries, const 
     }
 }
 
-std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result, const stats::WindowTexts& texts) {
+std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result,
+                                                        const stats::WindowTextSource& texts) {
     std::vector<uchet::JournalEntry> entries;
     bool good = result.ok();
     if (result.reload) {
@@ -93,7 +94,7 @@ std::vector<uchet::JournalEntry> PassJournal::afterPass(const PassResult& result
 }
 
 std::vector<uchet::JournalEntry> PassJournal::afterWindowEnd(const PassResult& result,
-                                                             const stats::WindowTexts& texts) {
+                                                             const stats::WindowTextSource& texts) {
     return quietLines_.afterPass(result, texts.fromText(), texts.toText());
 }
 

@@ -33,10 +33,10 @@ public:
     std::vector<uchet::JournalEntry> afterStartUpLoad(const LoadResult& load);
     // A loading of the reference tables again, after the last one failed.
     std::vector<uchet::JournalEntry> afterLoadAgain(const LoadResult& load);
-    std::vector<uchet::JournalEntry> afterPass(const PassResult& result, const stats::WindowTexts& texts);
+    std::vector<uchet::JournalEntry> afterPass(const PassResult& result, const stats::WindowTextSource& texts);
     // A pass judged at the end of the last window, for the quiet lines' standing at start: only
     // the lines found quiet then are written (its errors are the next pass's to say).
-    std::vector<uchet::JournalEntry> afterWindowEnd(const PassResult& result, const stats::WindowTexts& texts);
+    std::vector<uchet::JournalEntry> afterWindowEnd(const PassResult& result, const stats::WindowTextSource& texts);
 
     // The lines judged quiet as of the last pass.
     const QuietLines& quietLines() const { return quietLines_; }

@@ -3,7 +3,9 @@
 #include "history/whole_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -72,6 +74,7 @@ public:
         if (count_) countReader_.emplace(*count_);
         if (kod_) kodReader_.emplace(*kod_);
         plainTime_ = time_ && time_->type == 'C' && time_->length >= 5 && time_->length <= 8;
+        if (plainTime_) padMask_ = padMask(time_->length);
     }
 
     void run(std::uint32_t begin, std::uint32_t end) {
@@ -178,9 +181,11 @@ private:
     // from the field's start: the scan's buffer has room behind the record.
     std::uint64_t timeKey(const char* record) const {
         const char* bytes = record + time_->offset;
-        bool padded = true;
-        for (std::uint32_t i = 5; i < time_->length; ++i) padded &= isPad(bytes[i]);
-        const std::uint64_t key = textKey(bytes);
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        // Each pad byte a blank (0x20) or a NUL, nothing else.
+        const bool padded = (word & padMask_ & ~std::uint64_t{0x2020202020202020}) == 0;
+        const std::uint64_t key = textKey(word);
         // Each digit's byte minus '0' at most 9 and the colon's exactly ':' (a byte past 0x7F,
         // whose addition could carry into the next, is refused by its own high bit), then at
         // most 23:59 with the tens of minutes at most 5.
@@ -196,6 +201,23 @@ private:
         std::uint64_t key = 0;
         for (int i = 0; i < 5; ++i) key = key << 8 | static_cast<unsigned char>(bytes[i]);
         return key;
+    }
+    // The same of the first five bytes in memory of a loaded word.
+    static std::uint64_t textKey(std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::little) {
+            return __builtin_bswap64(word) >> 24;
+        } else {
+            return word >> 24;
+        }
+    }
+    // The bytes of the loaded word past HH:MM within the field.
+    static std::uint64_t padMask(std::uint32_t length) {
+        std::uint64_t mask = 0;
+        for (std::uint32_t i = 5; i < length && i < 8; ++i) {
+            const std::uint32_t shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
+            mask |= std::uint64_t{0xFF} << shift;
+        }
+        return mask;
     }
 
     void take(const char* record, std::uint32_t recordIndex, const DateShifts& shifts) {
@@ -220,7 +242,8 @@ private:
         }
         const bool own = shifts.ownDay != kNoShift && beforeTo && (overnight_ || afterFrom);
         if (!own && (shifts.dayBefore == kNoShift || !afterFrom)) return;
-        if (key != kNoKey) minute = uchet::minuteOfDay(std::string_view(record + time_->offset, 5));
+        if (key != kNoKey && Sink::kTakesMinute)
+            minute = uchet::minuteOfDay(std::string_view(record + time_->offset, 5));
         TakenMinute taken;
         // COUNT before KOD, as the pass reads them.
         taken.count = integer(record, countReader_, count_, "COUNT", recordIndex);
@@ -249,6 +272,7 @@ private:
     const dbf::FieldInfo* count_;
     const dbf::FieldInfo* kod_;
     bool plainTime_ = false;  // TIME is a text field that quickMinute reads
+    std::uint64_t padMask_ = 0;
     std::optional<IntegerReader> countReader_, kodReader_;
     std::string timeKept_;
 };
@@ -256,6 +280,7 @@ private:
 // Puts each record into its shift's lists, or only those of the shifts `wanted` marks.
 class ListSink {
 public:
+    static constexpr bool kTakesMinute = true;  // the timeline places records by it
     explicit ListSink(std::vector<ShiftRecords>& shifts, const std::vector<char>* wanted = nullptr)
         : shifts_(shifts), wanted_(wanted) {}
     void ownDay(std::size_t shift, const TakenMinute& m) {
@@ -279,11 +304,14 @@ constexpr std::size_t kNoEvening = static_cast<std::size_t>(-1);
 // before the morning, is kept in one buffer until another shift's evening begins (or the table
 // ends), and then added. A record of a shift's own day met after that (a table out of date
 // order) breaks the shift's order: the shift is marked, to be added up again from its records.
-// The own day's records of one shift are kept until the next shift's are complete, and the two
-// added side by side: each sum is a chain of additions stored to a double and read back, and
-// two shifts' chains run at once where one shift's would wait.
+// The own days' records of up to kSideBySide shifts are kept, each shift's in a buffer of its
+// own, and added side by side, each shift's in its order: each sum is a chain of additions
+// stored to a double and read back, and four shifts' chains run at once where one shift's
+// would wait.
 class AddingSink {
 public:
+    // The figures take no minute: a TIME of the fixed form is not read a second time for it.
+    static constexpr bool kTakesMinute = false;
     AddingSink(std::vector<ShiftAdder>& adders, std::size_t eveningOnly, bool eveningOnlyHere)
         : adders_(adders),
           closed_(adders.size(), 0),
@@ -300,8 +328,8 @@ public:
             anyBroken_ = true;
             return;
         }
-        if (shift != current_) startOwnDay(shift);
-        own_[currentBuffer_].push_back(m);
+        if (kept_ == 0 || keptShift_[kept_ - 1] != shift) startOwnDay(shift);
+        own_[kept_ - 1].push_back(m);
     }
     void dayBefore(std::size_t shift, const TakenMinute& m) {
         if (shift == eveningOnly_ && !eveningOnlyHere_) return;
@@ -322,7 +350,7 @@ public:
 
 private:
     static constexpr std::size_t kMinutesPerDay = 24 * 60;
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kSideBySide = 4;
 
     // The evening kept, added to its shift after the shift's own day's records.
     void addEvening() {
@@ -334,39 +362,27 @@ private:
         pending_ = kNoEvening;
     }
     void startOwnDay(std::size_t shift) {
-        if (shift == waiting_) addOwnDays();  // its records go on after those kept
-        if (current_ != kNone) {
-            if (waiting_ == kNone) {
-                waiting_ = current_;
-                currentBuffer_ ^= 1;
-            } else {
-                addSideBySide(adders_[waiting_], own_[currentBuffer_ ^ 1], adders_[current_], own_[currentBuffer_]);
-                waiting_ = kNone;
-            }
-        }
-        current_ = shift;
+        // A shift kept before: its records go on after those kept. All buffers in use: added.
+        const bool kept = std::find(keptShift_, keptShift_ + kept_, shift) != keptShift_ + kept_;
+        if (kept || kept_ == kSideBySide) addOwnDays();
+        keptShift_[kept_++] = shift;
     }
-    // The own days' records kept, each added to its shift.
+    // The own days' records kept, each added to its shift: those of a full set of buffers side by
+    // side as far as the shortest goes, the rest of each after.
     void addOwnDays() {
-        if (waiting_ != kNone) addAll(adders_[waiting_], own_[currentBuffer_ ^ 1]);
-        if (current_ != kNone) addAll(adders_[current_], own_[currentBuffer_]);
-        waiting_ = current_ = kNone;
-    }
-    static void addAll(ShiftAdder& adder, std::vector<TakenMinute>& records) {
-        for (const TakenMinute& m : records) adder.addOwnDay(m);
-        records.clear();
-    }
-    static void addSideBySide(ShiftAdder& a, std::vector<TakenMinute>& aRecords, ShiftAdder& b,
-                              std::vector<TakenMinute>& bRecords) {
-        const std::size_t both = std::min(aRecords.size(), bRecords.size());
-        for (std::size_t i = 0; i < both; ++i) {
-            a.addOwnDay(aRecords[i]);
-            b.addOwnDay(bRecords[i]);
+        ShiftAdder* adders[kSideBySide] = {};
+        std::size_t both = kept_ == kSideBySide ? std::numeric_limits<std::size_t>::max() : 0;
+        for (std::size_t b = 0; b < kept_; ++b) {
+            adders[b] = &adders_[keptShift_[b]];
+            both = std::min(both, own_[b].size());
         }
-        aRecords.erase(aRecords.begin(), aRecords.begin() + static_cast<std::ptrdiff_t>(both));
-        bRecords.erase(bRecords.begin(), bRecords.begin() + static_cast<std::ptrdiff_t>(both));
-        addAll(a, aRecords);
-        addAll(b, bRecords);
+        for (std::size_t i = 0; i < both; ++i)
+            for (std::size_t b = 0; b < kSideBySide; ++b) adders[b]->addOwnDay(own_[b][i]);
+        for (std::size_t b = 0; b < kept_; ++b) {
+            for (std::size_t i = both; i < own_[b].size(); ++i) adders[b]->addOwnDay(own_[b][i]);
+            own_[b].clear();
+        }
+        kept_ = 0;
     }
 
     std::vector<ShiftAdder>& adders_;
@@ -377,11 +393,11 @@ private:
     bool eveningOnlyHere_;
     std::size_t pending_ = kNoEvening;
     std::vector<TakenMinute> evening_;
-    // The own day's records kept: those of `current_` (still coming) in own_[currentBuffer_],
-    // those of `waiting_` (complete) in the other.
-    std::vector<TakenMinute> own_[2];
-    std::size_t currentBuffer_ = 0;
-    std::size_t current_ = kNone, waiting_ = kNone;
+    // The own days' records kept: own_[b] those of the shift keptShift_[b], in the order the
+    // shifts were met; the last still coming.
+    std::vector<TakenMinute> own_[kSideBySide];
+    std::size_t keptShift_[kSideBySide] = {};
+    std::size_t kept_ = 0;
 };
 
 // The years whose tables the days need (each with whether it must be there), the new year's

@@ -24,52 +24,62 @@ Hundredths cutFigure(double value, std::string_view figure, std::size_t line, uc
     }
 }
 
-// A day's row: each statement figure taken from the shift's totals as its descriptor says.
+// A figure's value in a row, taken from the totals of the row's minutes as its descriptor says.
+// A statement's rate is the one a period has: the average over its minutes.
+FigureValue valueOf(const stats::FigureSpec& described, const stats::LineTotals& t, std::size_t line,
+                    uchet::CalendarDate day) {
+    FigureValue value;
+    switch (described.kind) {
+        case stats::FigureKind::Whole:
+        case stats::FigureKind::Minutes: value.whole = t.*described.whole; break;
+        case stats::FigureKind::Money:
+            value.money = cutFigure(t.*described.amount, described.errorName, line, day);
+            break;
+        case stats::FigureKind::PerHour: value.perHour = stats::averagePerHour(t); break;
+    }
+    return value;
+}
+
+// A day's row: each statement figure taken from the shift's totals.
 ReportRow dayRow(const ShiftFigures& figures, std::size_t line) {
-    const stats::LineTotals& t = figures.totals;
     ReportRow row;
     row.date = figures.date;
-    for (const stats::Figure figure : stats::kStatementFigures) {
-        const stats::FigureSpec& described = stats::figureSpec(figure);
-        const RowFigure& member = rowFigure(figure);
-        if (member.whole) row.*member.whole = t.*described.whole;
-        if (member.money) row.*member.money = cutFigure(t.*described.amount, described.errorName, line, figures.date);
-        // A statement's rate is the one a period has: the average over its minutes.
-        if (member.perHour) row.*member.perHour = stats::averagePerHour(t);
-    }
+    for (const stats::Figure figure : stats::kStatementFigures)
+        row[figure] = valueOf(stats::figureSpec(figure), figures.totals, line, figures.date);
     row.texts = figures.texts;
     return row;
 }
 
-}  // namespace
-
-const RowFigure& rowFigure(stats::Figure figure) {
-    using F = stats::Figure;
-    static const RowFigure kPacks{&ReportRow::Packs}, kDecalitres{nullptr, &ReportRow::decalitreHundredths},
-        kPayable{nullptr, &ReportRow::payableHundredths}, kWork{&ReportRow::WorkMinutes},
-        kIdle{&ReportRow::IdleMinutes}, kLostProfit{nullptr, &ReportRow::lostProfitHundredths},
-        kAverage{nullptr, nullptr, &ReportRow::averagePerHour}, kNone{};
-    switch (figure) {
-        case F::Packs: return kPacks;
-        case F::Decalitres: return kDecalitres;
-        case F::Payable: return kPayable;
-        case F::WorkTime: return kWork;
-        case F::IdleTime: return kIdle;
-        case F::LostProfit: return kLostProfit;
-        case F::Average: return kAverage;
-        case F::Current:
-        case F::Minimum:
-        case F::Maximum: break;
+// Adds a day's totals into a period's, as far as the figures a totals row does not sum are
+// taken from them: their own members, and the records and counts behind the average.
+void addUnsummed(stats::LineTotals& period, const stats::LineTotals& t) {
+    for (const stats::Figure figure : stats::kStatementFigures) {
+        const stats::FigureSpec& described = stats::figureSpec(figure);
+        if (described.summed) continue;
+        if (described.whole) period.*described.whole += t.*described.whole;
+        if (described.amount) period.*described.amount += t.*described.amount;
     }
-    return kNone;  // a figure no statement holds
+    period.CountSum += t.CountSum;
+    period.RecordCount += t.RecordCount;
 }
+
+// A totals row's figures that are not the sum of its rows, taken from its period's totals.
+void takeUnsummed(ReportRow& sum, const stats::LineTotals& period, std::size_t line) {
+    for (const stats::Figure figure : stats::kStatementFigures)
+        if (const stats::FigureSpec& described = stats::figureSpec(figure); !described.summed)
+            sum[figure] = valueOf(described, period, line, sum.date);
+}
+
+}  // namespace
 
 void addSummed(ReportRow& sum, const ReportRow& row) {
     for (const stats::Figure figure : stats::kStatementFigures) {
-        if (!stats::figureSpec(figure).summed) continue;
-        const RowFigure& member = rowFigure(figure);
-        if (member.whole) sum.*member.whole += row.*member.whole;
-        if (member.money) sum.*member.money += row.*member.money;
+        const stats::FigureSpec& described = stats::figureSpec(figure);
+        if (!described.summed) continue;
+        if (described.kind == stats::FigureKind::Money)
+            sum[figure].money += row[figure].money;
+        else
+            sum[figure].whole += row[figure].whole;
     }
 }
 
@@ -90,9 +100,15 @@ bool shiftEnded(uchet::CalendarDate day, const ShiftHours& shift, const uchet::L
     return uchet::minuteOfDay(now.time) > uchet::minuteOfDay(shift.toText);
 }
 
+ProductSums LineReport::totalsSums() const {
+    using F = stats::Figure;
+    return {totals[F::Packs].whole, totals[F::Decalitres].money, totals[F::Payable].money};
+}
+
 ProductSums LineReport::productsDifference() const {
-    return {totals.Packs - products.sum.Packs, totals.decalitreHundredths + negated(products.sum.decalitreHundredths),
-            totals.payableHundredths + negated(products.sum.payableHundredths)};
+    const ProductSums t = totalsSums();
+    return {t.Packs - products.sum.Packs, t.decalitreHundredths + negated(products.sum.decalitreHundredths),
+            t.payableHundredths + negated(products.sum.payableHundredths)};
 }
 
 bool Report::holdsRunningShift() const {
@@ -107,32 +123,29 @@ Report makeReport(const History& history, const HistoryRequest& request, const u
     for (std::size_t line = 0; line < history.size(); ++line) {
         LineReport& out = report.lines[line];
         out.line = line;
-        stats::LineTotals period;  // the minutes and packs behind the period's average
-        stats::LineTotals month;   // the same of the month so far
+        stats::LineTotals period;                    // what the period's unsummed figures are taken from
+        std::vector<stats::LineTotals> monthTotals;  // the same of each month
         for (const ShiftFigures& figures : history[line]) {
-            const stats::LineTotals& t = figures.totals;
             ReportRow row = dayRow(figures, line);
             row.complete = shiftEnded(figures.date, request.shift, now);
             out.totals.complete = out.totals.complete && row.complete;
             addSummed(out.totals, row);
-            period.CountSum += t.CountSum;
-            period.RecordCount += t.RecordCount;
+            addUnsummed(period, figures.totals);
             if (out.months.empty() || out.months.back().date.month != row.date.month ||
                 out.months.back().date.year != row.date.year) {
                 out.months.push_back(ReportRow{});
                 out.months.back().date = {row.date.year, row.date.month, 1};
-                month = {};
+                monthTotals.emplace_back();
             }
             ReportRow& monthRow = out.months.back();
             monthRow.complete = monthRow.complete && row.complete;
             addSummed(monthRow, row);
-            month.CountSum += t.CountSum;
-            month.RecordCount += t.RecordCount;
-            monthRow.averagePerHour = stats::averagePerHour(month);
+            addUnsummed(monthTotals.back(), figures.totals);
             out.days.push_back(std::move(row));
         }
+        takeUnsummed(out.totals, period, line);
+        for (std::size_t m = 0; m < out.months.size(); ++m) takeUnsummed(out.months[m], monthTotals[m], line);
         if (out.months.size() < 2) out.months.clear();  // one month's subtotal is its totals
-        out.totals.averagePerHour = stats::averagePerHour(period);
         out.products = breakDownProducts(history[line], names);
     }
     return report;

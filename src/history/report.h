@@ -18,32 +18,33 @@
 
 namespace history {
 
+// One figure's value in a row, in the member its descriptor's kind (stats::FigureKind) uses.
+struct FigureValue {
+    std::int64_t whole = 0;  // FigureKind::Whole and Minutes
+    Hundredths money;        // FigureKind::Money
+    // FigureKind::PerHour: packs per hour over the row's minutes; none when there were none (the
+    // board shows "0").
+    std::optional<std::int64_t> perHour;
+};
+
 // One row of the statement: a line's shift of one day as the board showed it, with money and
 // volume as the values shown, cut after two decimals and kept in exact hundredths (see
-// CutHundredths), so that a column adds up on paper however large its figures.
+// CutHundredths), so that a column adds up on paper however large its figures. Its figures are
+// held by stats::Figure, so that a figure the descriptor table gains is a value here too.
 struct ReportRow {
     uchet::CalendarDate date;  // the shift's day; unused in a totals row
-    std::int64_t Packs = 0;
-    Hundredths decalitreHundredths;
-    Hundredths payableHundredths;
-    std::int64_t WorkMinutes = 0;
-    std::int64_t IdleMinutes = 0;
-    Hundredths lostProfitHundredths;
-    // Packs per hour over the row's minutes ("0" on the board when there were none).
-    std::optional<std::int64_t> averagePerHour;
+    // Each figure's value, in Figure's order; those no statement holds (stats::kStatementFigures)
+    // stay empty.
+    std::array<FigureValue, stats::kFigureCount> values;
     std::array<std::string, stats::kFigureCount> texts;  // the board's texts (day rows only)
     // False while the day's shift window is still open: its figures are those of the moment,
     // not the shift's. A totals row is complete when all its days are.
     bool complete = true;
+
+    FigureValue& operator[](stats::Figure figure) { return values[static_cast<std::size_t>(figure)]; }
+    const FigureValue& operator[](stats::Figure figure) const { return values[static_cast<std::size_t>(figure)]; }
 };
 
-// Where a row holds one of stats::kStatementFigures: the one member of its kind's type.
-struct RowFigure {
-    std::int64_t ReportRow::*whole = nullptr;                   // FigureKind::Whole and Minutes
-    Hundredths ReportRow::*money = nullptr;                     // FigureKind::Money
-    std::optional<std::int64_t> ReportRow::*perHour = nullptr;  // FigureKind::PerHour
-};
-const RowFigure& rowFigure(stats::Figure figure);
 // Adds `row` into `sum`: the figures a totals row sums (FigureSpec::summed).
 void addSummed(ReportRow& sum, const ReportRow& row);
 
@@ -58,6 +59,8 @@ struct LineReport {
     // The same days by product and tariff.
     ProductBreakdown products;
 
+    // The line's totals of the figures a breakdown row has.
+    ProductSums totalsSums() const;
     // The line's totals less the breakdown rows' sums (see ProductBreakdown).
     ProductSums productsDifference() const;
 };

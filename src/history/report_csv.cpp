@@ -13,7 +13,7 @@ constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kSeparator = ';';
 constexpr const char* kLineEnd = "\r\n";
 
-using C = ReportColumns;
+using S = StatementTexts;
 
 void appendFields(std::string& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -46,17 +46,14 @@ std::string csvField(std::string_view text) {
 
 std::string csvReport(const Report& report) {
     std::string out = kByteOrderMark;
-    std::vector<std::string> headings = {C::kLine, C::kDate, C::kShift};
-    for (std::string& heading : statementHeadings()) headings.push_back(std::move(heading));
-    headings.emplace_back(C::kState);
-    appendFields(out, headings);
+    appendFields(out, statementTableHeadings());
     const std::string shift = report.request.shift.text();
     const auto& lines = stats::lineSpecs();
     for (const LineReport& line : report.lines)
         for (const ReportRow& row : line.days)
             appendRow(out, lines[line.line].LineCaption, uchet::boardFormats().dateText(row.date), shift, row);
     for (const LineReport& line : report.lines)
-        appendRow(out, lines[line.line].LineCaption, C::kTotals, shift, line.totals);
+        appendRow(out, lines[line.line].LineCaption, S::kTotals, shift, line.totals);
     return out;
 }
 

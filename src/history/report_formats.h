@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,40 +39,37 @@ std::string textReport(const Report& report);
 std::vector<std::string> figureCells(const ReportRow& row);
 // The figures' column headings, in the same order.
 std::vector<std::string> statementHeadings();
+// A statement table's headings: the line, the date, the shift, the figures', the state.
+std::vector<std::string> statementTableHeadings();
 // One figure's heading: "Выпущено, упак".
 std::string statementHeading(stats::Figure figure);
 // Whether the row's shift is over, in words: the last column of every table.
 const char* stateText(const ReportRow& row);
 
-// The columns every form shows, in order: the line, the date, the shift, the figures, the state.
-struct ReportColumns {
+// The words a statement writes, in every form that has them, so that each is spelled once.
+struct StatementTexts {
+    // The columns of its tables, in order: the line, the date, the shift, the figures'
+    // (statementHeadings()), the state; the totals row and the states.
     static constexpr const char* kLine = "Линия";
     static constexpr const char* kDate = "Дата";
     static constexpr const char* kShift = "Смена";
-    // here the figures' columns: statementHeadings()
     static constexpr const char* kState = "Состояние";
     static constexpr const char* kTotals = "Итого";
     static constexpr const char* kFinished = "завершена";
     static constexpr const char* kRunning = "смена идёт";
-};
 
-// The breakdown by product and tariff as the workbook's sheet and the history page show it.
-struct BreakdownTexts {
-    static constexpr const char* kTitle = "Продукция и тарифы";
-    static constexpr const char* kKod = "Код";
-    static constexpr const char* kName = "Наименование";
-    static constexpr const char* kVolum = "Объём упаковки, л";
-    static constexpr const char* kTarif = "Тариф, руб за упак";
-    static constexpr const char* kTarifStart = "Тариф действует с";
+    // The breakdown by product and tariff as the workbook's sheet and the history page show it:
+    // the columns of a product before its figures', in order (the code, the name, the volume, the
+    // tariff and when it took effect), then its rows' words.
+    static constexpr const char* kProductsTitle = "Продукция и тарифы";
+    static constexpr std::array<const char*, 5> kProductColumns = {"Код", "Наименование", "Объём упаковки, л",
+                                                                   "Тариф, руб за упак", "Тариф действует с"};
     static constexpr const char* kNoVolum = "нет объёма";
     static constexpr const char* kSum = "Сумма строк";
     static constexpr const char* kLineTotals = "Итого линии по сменам";
     static constexpr const char* kDifference = "Разница (итог по сменам − сумма строк)";
-};
-inline constexpr const char* kProductsSheet = BreakdownTexts::kTitle;
 
-// The words of a statement's head and foot.
-struct StatementTexts {
+    // Its head and foot.
     static constexpr const char* kExecutor = "Исполнитель";
     static constexpr const char* kCustomer = "Заказчик";
     static constexpr const char* kBasis = "Основание";
@@ -84,6 +82,9 @@ struct StatementTexts {
     static constexpr const char* kDateLine = "дата «____» ____________ 20___ г.";
     static constexpr const char* kUnsetSigner = "должность, ФИО ________________________";
 };
+inline constexpr const char* kProductsSheet = StatementTexts::kProductsTitle;
+// A breakdown table's headings: the product's columns, then its packs', decalitres' and sum's.
+std::vector<std::string> breakdownHeadings();
 
 // The parties that are set, in print order, each with its name: «Исполнитель», «Заказчик»,
 // «Основание», «НДС». None set: none.

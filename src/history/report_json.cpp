@@ -13,22 +13,22 @@ void appendFigures(std::string& out, const ReportRow& row) {
     const char* separator = "";
     for (const stats::Figure figure : stats::kStatementFigures) {
         const stats::FigureSpec& described = stats::figureSpec(figure);
-        const RowFigure& member = rowFigure(figure);
+        const FigureValue& value = row[figure];
         out += separator;
         separator = ",";
         const std::string key = "\"" + std::string(described.jsonKey);
         switch (described.kind) {
-            case stats::FigureKind::Whole: out += key + "\":" + std::to_string(row.*member.whole); break;
-            case stats::FigureKind::Money: out += key + "\":" + hundredthsText(row.*member.money, '.'); break;
+            case stats::FigureKind::Whole: out += key + "\":" + std::to_string(value.whole); break;
+            case stats::FigureKind::Money: out += key + "\":" + hundredthsText(value.money, '.'); break;
             case stats::FigureKind::Minutes: {
-                const std::int64_t minutes = row.*member.whole;
+                const std::int64_t minutes = value.whole;
                 out += key + "_minutes\":" + std::to_string(minutes);
                 out +=
                     "," + key + "_time\":" + uchet::jsonString(stats::MinutesText(static_cast<std::int32_t>(minutes)));
                 break;
             }
             case stats::FigureKind::PerHour: {
-                const std::optional<std::int64_t>& rate = row.*member.perHour;
+                const std::optional<std::int64_t>& rate = value.perHour;
                 out += key + "\":" + (rate ? std::to_string(*rate) : std::string("null"));
                 break;
             }
@@ -101,6 +101,10 @@ std::string jsonReport(const Report& report) {
                       ",\"shift_from\":" + uchet::jsonString(minuteInstantText(bounds.from)) +
                       ",\"shift_to\":" + uchet::jsonString(minuteInstantText(bounds.to)) +
                       ",\"row_date\":\"shift_end\"";
+    // About 240 bytes a row: the whole text in one allocation, never copied as it grows.
+    std::size_t rows = 0;
+    for (const LineReport& line : report.lines) rows += line.days.size() + line.months.size() + 1;
+    out.reserve(out.size() + rows * 320 + 4096);
     appendStatement(out, report);
     out += ",\"lines\":[";
     for (std::size_t l = 0; l < report.lines.size(); ++l) {
@@ -127,7 +131,8 @@ std::string jsonReport(const Report& report) {
         appendProducts(out, line);
         out += "}";
     }
-    return out + "]}\n";
+    out += "]}\n";
+    return out;
 }
 
 }  // namespace history

@@ -85,7 +85,7 @@ std::string minuteDateTimeText(const uchet::LocalDateTime& at) {
 }
 
 std::string billedSentence(const LineReport& line) {
-    const Hundredths& billed = line.totals.payableHundredths;
+    const Hundredths& billed = line.totals[stats::Figure::Payable].money;
     const Hundredths& rows = line.products.sum.payableHundredths;
     const Hundredths difference = line.productsDifference().payableHundredths;
     std::string text =

@@ -11,7 +11,7 @@ namespace history {
 
 namespace {
 
-using C = ReportColumns;
+using S = StatementTexts;
 
 // Characters, not bytes: the headings are Cyrillic.
 std::size_t width(std::string_view utf8) { return stats::characterCount(utf8); }
@@ -20,7 +20,7 @@ std::size_t width(std::string_view utf8) { return stats::characterCount(utf8); }
 std::vector<std::string> cells(const std::string& date, const ReportRow& row) {
     std::vector<std::string> cells = figureCells(row);
     cells.insert(cells.begin(), date);
-    cells.emplace_back(row.complete ? "" : C::kRunning);
+    cells.emplace_back(row.complete ? "" : S::kRunning);
     return cells;
 }
 
@@ -29,15 +29,15 @@ std::vector<std::string> cells(const std::string& date, const ReportRow& row) {
 std::vector<std::string> figureCells(const ReportRow& row) {
     std::vector<std::string> cells;
     for (const stats::Figure figure : stats::kStatementFigures) {
-        const RowFigure& member = rowFigure(figure);
+        const FigureValue& value = row[figure];
         switch (stats::figureSpec(figure).kind) {
-            case stats::FigureKind::Whole: cells.push_back(std::to_string(row.*member.whole)); break;
-            case stats::FigureKind::Money: cells.push_back(hundredthsText(row.*member.money, ',')); break;
+            case stats::FigureKind::Whole: cells.push_back(std::to_string(value.whole)); break;
+            case stats::FigureKind::Money: cells.push_back(hundredthsText(value.money, ',')); break;
             case stats::FigureKind::Minutes:
-                cells.push_back(stats::MinutesText(static_cast<std::int32_t>(row.*member.whole)));
+                cells.push_back(stats::MinutesText(static_cast<std::int32_t>(value.whole)));
                 break;
             case stats::FigureKind::PerHour: {
-                const std::optional<std::int64_t>& rate = row.*member.perHour;
+                const std::optional<std::int64_t>& rate = value.perHour;
                 cells.push_back(rate ? std::to_string(*rate) : std::string());
                 break;
             }
@@ -54,10 +54,23 @@ std::vector<std::string> statementHeadings() {
     return headings;
 }
 
-const char* stateText(const ReportRow& row) { return row.complete ? C::kFinished : C::kRunning; }
+std::vector<std::string> statementTableHeadings() {
+    std::vector<std::string> headings = {S::kLine, S::kDate, S::kShift};
+    for (std::string& heading : statementHeadings()) headings.push_back(std::move(heading));
+    headings.emplace_back(S::kState);
+    return headings;
+}
+
+std::vector<std::string> breakdownHeadings() {
+    std::vector<std::string> headings(S::kProductColumns.begin(), S::kProductColumns.end());
+    for (const stats::Figure figure : {stats::Figure::Packs, stats::Figure::Decalitres, stats::Figure::Payable})
+        headings.push_back(statementHeading(figure));
+    return headings;
+}
+
+const char* stateText(const ReportRow& row) { return row.complete ? S::kFinished : S::kRunning; }
 
 std::string textReport(const Report& report) {
-    using S = StatementTexts;
     const auto& formats = uchet::boardFormats();
     const auto& lines = stats::lineSpecs();
     // The head: the number and the period in words, the parties that are set, the period's
@@ -72,11 +85,11 @@ std::string textReport(const Report& report) {
         out += std::string(lines[line.line].LineCaption) + ", смена " + report.request.shift.text() + ", " +
                formats.dateText(report.request.firstDay) + " - " + formats.dateText(report.request.lastDay) + "\n";
         std::vector<std::string> headings = statementHeadings();
-        headings.insert(headings.begin(), C::kDate);
+        headings.insert(headings.begin(), S::kDate);
         headings.emplace_back("");  // the state's column has no heading on the terminal
         std::vector<std::vector<std::string>> table = {headings};
         for (const ReportRow& row : line.days) table.push_back(cells(formats.dateText(row.date), row));
-        table.push_back(cells(C::kTotals, line.totals));
+        table.push_back(cells(S::kTotals, line.totals));
         std::vector<std::size_t> widths(table[0].size(), 0);
         for (const auto& cells : table)
             for (std::size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], width(cells[i]));

@@ -31,7 +31,7 @@ namespace history {
 
 namespace {
 
-using C = ReportColumns;
+using C = StatementTexts;
 
 constexpr const char* kBilledNote =
     "К оплате — итоги линий по сменам: цифры табло, смена за сменой. На листе «Продукция и тарифы» упаковки × "
@@ -104,17 +104,10 @@ constexpr std::size_t kNumberDigits = 15;
 bool fitsANumber(const Hundredths& figure) { return figure.significantDigits() <= kNumberDigits; }
 
 // Whether a line sheet's column holds numbers only, so that its totals are its SUM.
-bool columnSums(const LineReport& line, Hundredths ReportRow::*figure) {
-    bool numbers = fitsANumber(line.totals.*figure);
-    for (const ReportRow& day : line.days) numbers = numbers && fitsANumber(day.*figure);
+bool columnSums(const LineReport& line, stats::Figure figure) {
+    bool numbers = fitsANumber(line.totals[figure].money);
+    for (const ReportRow& day : line.days) numbers = numbers && fitsANumber(day[figure].money);
     return numbers;
-}
-
-std::vector<std::string> lineSheetHeadings() {
-    std::vector<std::string> headings = {C::kLine, C::kDate, C::kShift};
-    for (std::string& heading : statementHeadings()) headings.push_back(std::move(heading));
-    headings.emplace_back(C::kState);
-    return headings;
 }
 
 // A line sheet's rows: the title, the headings, the days from kFirstDayRow on, then the totals.
@@ -281,10 +274,10 @@ public:
         : caption_(lineCaption(line)), shift_(book.shift), worksheet_(addSheet(book, caption_)) {
         // A column's totals are its SUM only where every figure in it is a number.
         for (const stats::Figure figure : stats::kStatementFigures)
-            if (const RowFigure& member = rowFigure(figure); member.money)
-                summed_[columnOf(figure)] = columnSums(line, member.money);
+            if (stats::figureSpec(figure).kind == stats::FigureKind::Money)
+                summed_[columnOf(figure)] = columnSums(line, figure);
         writeTitle(book, worksheet_, caption_ + " — выработка " + book.period);
-        const std::vector<std::string> headings = lineSheetHeadings();
+        const std::vector<std::string> headings = statementTableHeadings();
         for (lxw_col_t c = 0; c < kColumns; ++c)
             check(worksheet_write_string(worksheet_, kHeadingRow, c, headings[c].c_str(), book.heading));
         std::vector<std::vector<std::string>> shown;
@@ -359,24 +352,22 @@ private:
         };
         for (const stats::Figure figure : stats::kStatementFigures) {
             const Column column = columnOf(figure);
-            const RowFigure& member = rowFigure(figure);
+            const FigureValue& value = figures[figure];
             switch (stats::figureSpec(figure).kind) {
-                case stats::FigureKind::Whole:
-                    put(column, static_cast<double>(figures.*member.whole), f.integer);
-                    break;
-                case stats::FigureKind::Minutes: put(column, days(figures.*member.whole), f.duration); break;
+                case stats::FigureKind::Whole: put(column, static_cast<double>(value.whole), f.integer); break;
+                case stats::FigureKind::Minutes: put(column, days(value.whole), f.duration); break;
                 case stats::FigureKind::Money: {
-                    const Hundredths& value = figures.*member.money;
-                    if (fitsANumber(value) && (!sums || summed_[column]))
-                        put(column, value.units(), f.hundredths);
+                    const Hundredths& money = value.money;
+                    if (fitsANumber(money) && (!sums || summed_[column]))
+                        put(column, money.units(), f.hundredths);
                     else
-                        check(worksheet_write_string(worksheet_, row, column, hundredthsText(value, ',').c_str(),
+                        check(worksheet_write_string(worksheet_, row, column, hundredthsText(money, ',').c_str(),
                                                      f.hundredths));
                     break;
                 }
                 case stats::FigureKind::PerHour: {
                     // The period's rate is over its minutes, not a sum of the rows': a plain value.
-                    const std::optional<std::int64_t>& rate = figures.*member.perHour;
+                    const std::optional<std::int64_t>& rate = value.perHour;
                     if (rate)
                         check(worksheet_write_number(worksheet_, row, column, static_cast<double>(*rate), f.integer));
                     else
@@ -477,7 +468,6 @@ private:
     void writeFigure(stats::Figure figure) {
         const stats::FigureKind kind = stats::figureSpec(figure).kind;
         const Column column = columnOf(figure);
-        const RowFigure& member = rowFigure(figure);
         const std::string caption = statementHeading(figure);
         check(worksheet_write_string(sheet_, row_, 0, caption.c_str(), book_.plain.text));
         if (kind == stats::FigureKind::Money) {
@@ -485,26 +475,26 @@ private:
             bool allNumbers = true;
             for (std::size_t l = 0; l < report_.lines.size(); ++l) {
                 const LineReport& line = report_.lines[l];
-                const bool sums = columnSums(line, member.money);
+                const bool sums = columnSums(line, figure);
                 allNumbers = allNumbers && sums;
-                writeHundredths(sheet_, row_, static_cast<lxw_col_t>(1 + l), line.totals.*member.money,
+                writeHundredths(sheet_, row_, static_cast<lxw_col_t>(1 + l), line.totals[figure].money,
                                 sums ? lineCell(line, column) : "", book_.plain.hundredths);
             }
-            writeHundredths(sheet_, row_, kSumColumn, all_.*member.money, allNumbers ? sumCell(row_) : "",
+            writeHundredths(sheet_, row_, kSumColumn, all_[figure].money, allNumbers ? sumCell(row_) : "",
                             book_.plain.hundredths);
-            shownRow(caption, groupedText(hundredthsText(all_.*member.money, ',')));
+            shownRow(caption, groupedText(hundredthsText(all_[figure].money, ',')));
         } else {
             const bool count = kind == stats::FigureKind::Whole;
             lxw_format* format = count ? book_.plain.integer : book_.plain.duration;
             const auto value = [&](const ReportRow& r) {
-                return count ? static_cast<double>(r.*member.whole) : days(r.*member.whole);
+                return count ? static_cast<double>(r[figure].whole) : days(r[figure].whole);
             };
             for (std::size_t l = 0; l < report_.lines.size(); ++l)
                 check(worksheet_write_formula_num(sheet_, row_, static_cast<lxw_col_t>(1 + l),
                                                   lineCell(report_.lines[l], column).c_str(), format,
                                                   value(report_.lines[l].totals)));
             check(worksheet_write_formula_num(sheet_, row_, kSumColumn, sumCell(row_).c_str(), format, value(all_)));
-            if (count) shownRow(caption, std::to_string(all_.*member.whole));
+            if (count) shownRow(caption, std::to_string(all_[figure].whole));
         }
         ++row_;
     }
@@ -514,9 +504,9 @@ private:
         ++row_;
         check(worksheet_write_string(sheet_, row_, 0, "К оплате, руб", book_.totals.text));
         for (lxw_col_t c = 1; c <= kSumColumn; ++c) {
-            const Hundredths& figure = c == kSumColumn
-                                           ? all_.payableHundredths
-                                           : report_.lines[static_cast<std::size_t>(c - 1)].totals.payableHundredths;
+            const Hundredths& figure =
+                c == kSumColumn ? all_[stats::Figure::Payable].money
+                                : report_.lines[static_cast<std::size_t>(c - 1)].totals[stats::Figure::Payable].money;
             writeHundredths(sheet_, row_, c, figure, fitsANumber(figure) ? "=" + cellName(c, payableRow_) : "",
                             book_.totals.hundredths);
         }
@@ -577,17 +567,11 @@ enum ProductColumn : lxw_col_t {
     kPColumns
 };
 
-using B = BreakdownTexts;
+using B = StatementTexts;
 std::vector<std::string> productHeadings() {
-    return {C::kLine,
-            B::kKod,
-            B::kName,
-            B::kVolum,
-            B::kTarif,
-            B::kTarifStart,
-            statementHeading(stats::Figure::Packs),
-            statementHeading(stats::Figure::Decalitres),
-            statementHeading(stats::Figure::Payable)};
+    std::vector<std::string> headings = breakdownHeadings();
+    headings.insert(headings.begin(), C::kLine);
+    return headings;
 }
 
 // One product at one tariff: its code, name, volume, tariff and since when, and its figures.
@@ -629,11 +613,10 @@ public:
         : line_(line), caption_(lineCaption(line)), first_(first), sumRow_(sumRow) {}
 
     void write(const Book& book, lxw_worksheet* sheet, std::vector<std::vector<std::string>>& shown) const {
-        const std::array<std::pair<const char*, ProductSums>, 3> sums = {
-            std::pair{B::kSum, line_.products.sum},
-            std::pair{B::kLineTotals, ProductSums{line_.totals.Packs, line_.totals.decalitreHundredths,
-                                                  line_.totals.payableHundredths}},
-            std::pair{B::kDifference, line_.productsDifference()}};
+        const std::array<std::pair<const char*, ProductSums>, 3> sums = {std::pair{B::kSum, line_.products.sum},
+                                                                         std::pair{B::kLineTotals, line_.totalsSums()},
+                                                                         std::pair{B::kDifference,
+                                                                                   line_.productsDifference()}};
         for (std::size_t k = 0; k < sums.size(); ++k) {
             const Sum sum = static_cast<Sum>(k);
             const lxw_row_t row = sumRow_ + static_cast<lxw_row_t>(k);
@@ -682,9 +665,8 @@ private:
             rowsAreNumbers = rowsAreNumbers && fitsANumber(figure);
         }
         rowsAreNumbers = rowsAreNumbers && fitsANumber(line_.products.sum.*member);
-        Hundredths ReportRow::*lineFigure =
-            lineColumn == kDecalitres ? &ReportRow::decalitreHundredths : &ReportRow::payableHundredths;
-        const bool totalsIsNumber = columnSums(line_, lineFigure);
+        const bool totalsIsNumber =
+            columnSums(line_, lineColumn == kDecalitres ? stats::Figure::Decalitres : stats::Figure::Payable);
         if (sum == Sum::Rows && rowsAreNumbers) return sumFormula(sum, column, lineColumn);
         if (sum == Sum::LineTotals && totalsIsNumber) return sumFormula(sum, column, lineColumn);
         if (sum == Sum::Difference && rowsAreNumbers && totalsIsNumber)

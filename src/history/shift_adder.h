@@ -86,16 +86,22 @@ private:
         stats::AddRecord(totals_, stats::MinuteRecord{m.count, m.Kod, date}, *line_, products_.of(m.Kod));
         // Records come in long runs of one product: the last one's place is tried first.
         if (last_ >= packs_.size() || packs_[last_].kod != m.Kod) last_ = productIndex(m.Kod);
-        packs_[last_].Packs += m.count;
+        packs_[last_].packs += m.count;
     }
     std::size_t productIndex(std::int32_t kod);
+
+    // A product's packs as they are counted; its reference values are looked up for figures().
+    struct KodPacks {
+        std::int32_t kod;
+        std::int64_t packs;
+    };
 
     const stats::LineSpec* line_;
     uchet::CalendarDate day_;
     uchet::CalendarDate dayBefore_;
     DayProducts products_;
     stats::LineTotals totals_;
-    std::vector<ProductPacks> packs_;
+    std::vector<KodPacks> packs_;  // in the order first met
     std::size_t last_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <tuple>
 
 #include "core/minute_of_day.h"
 #include "stats/refresh_pass.h"
@@ -15,13 +16,13 @@ namespace {
 // Keeps a line's texts in the order they are written.
 class TextsSink final : public stats::LabelSink {
 public:
-    explicit TextsSink(std::array<std::string, 10>& texts) : texts_(texts) {}
+    explicit TextsSink(std::array<std::string, stats::kFigureCount>& texts) : texts_(texts) {}
     void setLabelText(std::string_view, std::string_view text) override {
         if (next_ < texts_.size()) texts_[next_++] = std::string(text);
     }
 
 private:
-    std::array<std::string, 10>& texts_;
+    std::array<std::string, stats::kFigureCount>& texts_;
     std::size_t next_ = 0;
 };
 
@@ -40,36 +41,46 @@ ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceList
 std::size_t ShiftAdder::productIndex(std::int32_t kod) {
     for (std::size_t i = 0; i < packs_.size(); ++i)
         if (packs_[i].kod == kod) return i;
-    const stats::ProductValues& values = products_.of(kod);
-    ProductPacks product;
-    product.kod = kod;
-    product.volum = values.Volum;
-    product.tarif = values.Tarif;
-    if (const refdata::TTarif* row = products_.tarifRow(kod)) product.tarifStart = row->BegDat;
-    packs_.push_back(std::move(product));
+    packs_.push_back({kod, 0});
     return packs_.size() - 1;
 }
 
-bool ShiftAdder::sameFigures(const ShiftAdder& other) const {
+namespace {
+
+// Every member of the totals, the doubles by their bits. The structured binding names each
+// member, so one added to LineTotals stops this from compiling until it is compared too (a
+// member left out would let two reads that disagree pass as the same).
+auto comparableTotals(const stats::LineTotals& t) {
+    const auto& [packs, decalitres, work, idle, payable, lostProfit, current, latest, minCount, maxCount, countSum,
+                 records] = t;
     const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    const stats::LineTotals &a = totals_, &b = other.totals_;
-    const bool totals = a.Packs == b.Packs && bits(a.Decalitres) == bits(b.Decalitres) &&
-                        a.WorkMinutes == b.WorkMinutes && a.IdleMinutes == b.IdleMinutes &&
-                        bits(a.PayableSum) == bits(b.PayableSum) && bits(a.LostProfit) == bits(b.LostProfit) &&
-                        a.CurrentCount == b.CurrentCount && a.LatestDate == b.LatestDate && a.MinCount == b.MinCount &&
-                        a.MaxCount == b.MaxCount && bits(a.CountSum) == bits(b.CountSum) &&
-                        a.RecordCount == b.RecordCount;
-    return totals && std::equal(packs_.begin(), packs_.end(), other.packs_.begin(), other.packs_.end(),
-                                [](const ProductPacks& x, const ProductPacks& y) {
-                                    return x.kod == y.kod && x.Packs == y.Packs;
-                                });
+    return std::tuple(packs, bits(decalitres), work, idle, bits(payable), bits(lostProfit), current, latest, minCount,
+                      maxCount, bits(countSum), records);
+}
+
+}  // namespace
+
+bool ShiftAdder::sameFigures(const ShiftAdder& other) const {
+    return comparableTotals(totals_) == comparableTotals(other.totals_) &&
+           std::equal(packs_.begin(), packs_.end(), other.packs_.begin(), other.packs_.end(),
+                      [](const KodPacks& x, const KodPacks& y) { return x.kod == y.kod && x.packs == y.packs; });
 }
 
 ShiftFigures ShiftAdder::figures() const {
     ShiftFigures figures;
     figures.date = day_;
     figures.totals = totals_;
-    figures.products = packs_;
+    figures.products.reserve(packs_.size());
+    DayProducts products = products_;
+    for (const KodPacks& counted : packs_) {
+        const stats::ProductValues& values = products.of(counted.kod);
+        ProductPacks& product = figures.products.emplace_back();
+        product.kod = counted.kod;
+        product.Packs = counted.packs;
+        product.volum = values.Volum;
+        product.tarif = values.Tarif;
+        if (const refdata::TTarif* row = products.tarifRow(counted.kod)) product.tarifStart = row->BegDat;
+    }
     TextsSink sink(figures.texts);
     stats::ShowLineFigures(figures.totals, *line_, sink);
     return figures;

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/processors.h"
+
 namespace history {
 
 // How many threads one history request may use: the processors this process may run on, from
@@ -27,9 +29,15 @@ void runSideBySide(std::size_t n, const Work& work) {
     };
     std::vector<std::future<void>> started;
     std::vector<std::size_t> here{0};
+    // A part on a thread of its own runs on another processor than the calling thread's at once.
+    const int caller = uchet::currentProcessor();
+    const auto runElsewhere = [&](std::size_t i) {
+        uchet::moveOffProcessor(caller);
+        run(i);
+    };
     for (std::size_t i = 1; i < n; ++i) {
         try {
-            started.push_back(std::async(std::launch::async, run, i));
+            started.push_back(std::async(std::launch::async, runElsewhere, i));
         } catch (const std::system_error&) {
             here.push_back(i);
         }

@@ -15,8 +15,11 @@ struct LineSpec {
     std::string_view LineTable;    // the table component's name, as shown in its errors
     std::string_view TablePrefix;  // the first four characters of the yearly file's name
     Extended NominalRate;          // packs per minute; the decimal constant, not a fraction
-    // The labels of the line's figures, in Figure's order (see figureSpecs).
-    std::array<std::string_view, kFigureCount> FigureLabels;
+    // What the names of the line's figure labels begin with: «LabelL1» of LabelL1All.
+    std::string_view labelPrefix;
+    // The labels of the line's figures, in Figure's order: the prefix, then each figure's own
+    // part of the name (FigureSpec::labelName), so that a figure more needs no word here.
+    std::array<std::string_view, kFigureCount> FigureLabels = {};
 };
 
 // How many lines the plant has: the rows of lineSpecs(). A line more is a row there and its

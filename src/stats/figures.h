@@ -33,11 +33,13 @@ enum class FigureKind {
 };
 
 // One figure, described once: the board's, the statement's and the metrics' texts of it and
-// how its value is taken from a line's totals. Each line names its labels for the figures in
-// its own row (LineSpec::FigureLabels, in this order), so that a line is one row of its table.
+// how its value is taken from a line's totals. A line's label for it is named by the line's
+// prefix and the figure's own part (LineSpec::FigureLabels), so that a line is one row of its
+// table and a figure one row of this one.
 struct FigureSpec {
     Figure figure;
     FigureKind kind;
+    std::string_view labelName;     // its part of its labels' names: «All» of LabelAll and LabelL1All
     std::string_view boardCaption;  // what the board's figure is called beside its value
     // The statement's column heading; empty for a figure no statement holds (the per-minute
     // rates of the moment, which a period has no one value of).
@@ -55,6 +57,9 @@ struct FigureSpec {
     std::string_view metricName;
     std::string_view metricHelp;
     std::string_view metricUnit;
+    // How many of those base units one of the figure's own is (10 litres a decalitre, 60 seconds
+    // a minute).
+    double metricScale;
 };
 
 // The board's figures, in Figure's order.

@@ -11,4 +11,14 @@ DerivedFigures deriveFigures(const LineTotals& totals) {
     return derived;
 }
 
+std::optional<std::int64_t> derivedRate(const DerivedFigures& derived, Figure figure) {
+    switch (figure) {
+        case Figure::Current: return derived.currentPerHour;
+        case Figure::Minimum: return derived.minPerHour;
+        case Figure::Maximum: return derived.maxPerHour;
+        case Figure::Average: return derived.averagePerHour;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace stats

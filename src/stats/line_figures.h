@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/calendar.h"
+#include "stats/figures.h"
 #include "stats/line_totals.h"
 
 namespace stats {
@@ -18,6 +19,9 @@ struct DerivedFigures {
 };
 
 DerivedFigures deriveFigures(const LineTotals& totals);
+// The derived rate a per-hour figure (FigureKind::PerHour) is; none for a rate without its minute
+// or records, and for a figure that is no rate.
+std::optional<std::int64_t> derivedRate(const DerivedFigures& derived, Figure figure);
 
 // The latest record of the window by DATE, then by TIME text in the window's own byte order.
 struct LastRecord {

@@ -30,7 +30,7 @@ public:
 // LineSpecs()[i] (TableUchet, then TableUchet1).
 struct PassInputs {
     uchet::Clock& clock;
-    const WindowTexts& windowTexts;
+    const WindowTextSource& windowTexts;
     const refdata::ReferenceLists& lists;
     std::array<dbf::Table*, kLineCount> lineTables;
     LabelSink& labels;

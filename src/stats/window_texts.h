@@ -20,16 +20,18 @@ inline std::size_t characterCount(std::string_view utf8) {
         std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// Where the pass reads the shift window's From and To texts (the time interval dialog).
-class WindowTexts {
+// Where the pass reads the shift window's From and To texts at each pass: the time interval
+// dialog's fields as they stand then, or texts given once (FixedWindowTexts). A source of the
+// texts, not the texts themselves.
+class WindowTextSource {
 public:
-    virtual ~WindowTexts() = default;
+    virtual ~WindowTextSource() = default;
     virtual std::string fromText() const = 0;
     virtual std::string toText() const = 0;
 };
 
 // Window texts that stay as they were given (the headless pass, tests).
-class FixedWindowTexts final : public WindowTexts {
+class FixedWindowTexts final : public WindowTextSource {
 public:
     FixedWindowTexts(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
     std::string fromText() const override { return from_; }

@@ -29,7 +29,7 @@ constexpr int kFrameAllowance = 32;
 
 // The pass reads the dialog's texts as they stand, partial or empty.
 // A dialog gone (only at shut-down) reads as empty texts.
-class DialogTexts final : public stats::WindowTexts {
+class DialogTexts final : public stats::WindowTextSource {
 public:
     explicit DialogTexts(TFormTimes* times) : times_(times) {}
     std::string fromText() const override { return times_ ? times_->EditFrom->text().toStdString() : std::string(); }

@@ -114,7 +114,7 @@ private:
 
     engine::BoardPasses passes_;
     QPointer<TFormTimes> times_;
-    std::unique_ptr<stats::WindowTexts> dialogTexts_;
+    std::unique_ptr<stats::WindowTextSource> dialogTexts_;
     QHash<QString, BoardLabel*> labels_;
     QMenu* popupMenu_ = nullptr;
     QTimer* timer_ = nullptr;

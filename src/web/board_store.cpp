@@ -108,7 +108,7 @@ void BoardStore::countNewWindow(const std::string& client, Clock::time_point now
 }
 
 std::shared_ptr<const BoardState> BoardStore::lookup(const WindowTexts& window, std::string_view client) {
-    std::lock_guard lock(mutex_);
+    const uchet::MutexLock lock(mutex_);
     auto found = windows_.find(window);
     if (found == windows_.end()) {
         const std::string owner = clientOf(client);
@@ -157,7 +157,8 @@ void BoardStore::makeRoomFor(const std::string& client) {
         return;
     }
     const auto now = env_.steadyNow();
-    const auto rank = [&](const Entry& entry) {
+    // Called under the lock this function holds (a lambda's body is checked as a function of its own).
+    const auto rank = [&](const Entry& entry) REQUIRES(mutex_) {
         return std::pair{-newWindowsClass(newWindowsOf(entry.owner, now)),
                          givingWayRank(entry, now, kPageAsksAgainWithin)};
     };
@@ -174,7 +175,7 @@ void BoardStore::makeRoomFor(const std::string& client) {
 }
 
 std::vector<WindowTexts> BoardStore::windowsToRun() {
-    std::lock_guard lock(mutex_);
+    const uchet::MutexLock lock(mutex_);
     const auto now = env_.steadyNow();
     std::vector<WindowTexts> windows;
     for (auto it = windows_.begin(); it != windows_.end();) {
@@ -190,7 +191,7 @@ std::vector<WindowTexts> BoardStore::windowsToRun() {
 }
 
 std::optional<WindowTexts> BoardStore::nextPending() {
-    std::lock_guard lock(mutex_);
+    const uchet::MutexLock lock(mutex_);
     newWindow_ = false;
     const auto now = env_.steadyNow();
     // The clients bringing in fewest new windows lately first (a page's one before a flood's
@@ -198,14 +199,14 @@ std::optional<WindowTexts> BoardStore::nextPending() {
     // its share (a flood's random windows that come again must not go before another client's
     // new one); within it a window asked again (a page's) before those asked once, then the one
     // asked first.
-    const auto given = [this](const std::string& owner) {
+    const auto given = [this](const std::string& owner) REQUIRES(mutex_) {
         const auto found = firstPassGiven_.find(owner);
         return found == firstPassGiven_.end() ? Clock::time_point::min() : found->second;
     };
     auto next = windows_.end();
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
         if (it->second.state || it->second.handedOut) continue;
-        const auto turn = [&](const Entry& e) {
+        const auto turn = [&](const Entry& e) REQUIRES(mutex_) {
             return std::tuple{newWindowsClass(newWindowsOf(e.owner, now)), given(e.owner), !e.askedAgain, e.firstAsked};
         };
         if (next == windows_.end() || turn(it->second) < turn(next->second)) next = it;
@@ -223,7 +224,7 @@ std::optional<WindowTexts> BoardStore::nextPending() {
 }
 
 void BoardStore::publish(const WindowTexts& window, std::shared_ptr<const BoardState> state) {
-    std::lock_guard lock(mutex_);
+    const uchet::MutexLock lock(mutex_);
     auto found = windows_.find(window);
     if (found == windows_.end()) return;
     if (!found->second.state) found->second.passedAt = env_.steadyNow();
@@ -231,20 +232,23 @@ void BoardStore::publish(const WindowTexts& window, std::shared_ptr<const BoardS
 }
 
 std::shared_ptr<const BoardState> BoardStore::current(const WindowTexts& window) const {
-    std::lock_guard lock(mutex_);
+    const uchet::MutexLock lock(mutex_);
     auto found = windows_.find(window);
     return found == windows_.end() ? nullptr : found->second.state;
 }
 
 bool BoardStore::waitUntil(uchet::Env::SteadyTime deadline) {
-    std::unique_lock lock(mutex_);
+    uchet::MutexLock lock(mutex_);
     // Waited as a length from now on the Env's clock, which may be another than the machine's.
-    wake_.wait_for(lock, deadline - env_.steadyNow(), [this] { return stopped_ || newWindow_; });
+    const auto until = std::chrono::steady_clock::now() + (deadline - env_.steadyNow());
+    while (!stopped_ && !newWindow_) {
+        if (lock.waitUntil(wake_, until) == std::cv_status::timeout) break;
+    }
     return !stopped_;
 }
 
 void BoardStore::stop() {
-    std::lock_guard lock(mutex_);
+    const uchet::MutexLock lock(mutex_);
     stopped_ = true;
     wake_.notify_all();
 }

@@ -32,7 +32,6 @@
 #include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +39,7 @@
 #include <vector>
 
 #include "core/env.h"
+#include "core/mutex.h"
 #include "web/board_state.h"
 
 namespace web {
@@ -96,7 +96,8 @@ private:
     };
     using Windows = std::map<WindowTexts, Entry>;
 
-    void makeRoomFor(const std::string& client);
+    // A window must be brought in for `client`: drops one as the order above says, if room is needed.
+    void makeRoomFor(const std::string& client) REQUIRES(mutex_);
 
     // How many new windows each client brought in lately, halving every kPageAsksAgainWithin:
     // about 1 for a page, hundreds for a flood. Kept for kTrackedClients clients at most (the
@@ -106,8 +107,8 @@ private:
         double count = 0;
         Clock::time_point at{};
     };
-    double newWindowsOf(const std::string& client, Clock::time_point now) const;
-    void countNewWindow(const std::string& client, Clock::time_point now);
+    double newWindowsOf(const std::string& client, Clock::time_point now) const REQUIRES(mutex_);
+    void countNewWindow(const std::string& client, Clock::time_point now) REQUIRES(mutex_);
 
     // The windows dropped lately without being asked again, remembered approximately in fixed
     // memory whatever the flood (two bit sets of hashes, each kept for kPageAsksAgainWithin):
@@ -124,17 +125,17 @@ private:
         Clock::time_point since_{};
     };
 
-    WindowTexts defaultWindow_;
+    const WindowTexts defaultWindow_;
     uchet::Env& env_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    Windows windows_;
+    mutable uchet::Mutex mutex_;
+    std::condition_variable wake_;  // a new window was asked for, or stop()
+    Windows windows_ GUARDED_BY(mutex_);
     // When each address last had a new window's first pass, for taking them in turn.
-    std::map<std::string, Clock::time_point> firstPassGiven_;
-    std::map<std::string, NewWindows> newWindows_;
-    RecentlyDropped dropped_;
-    bool newWindow_ = false;
-    bool stopped_ = false;
+    std::map<std::string, Clock::time_point> firstPassGiven_ GUARDED_BY(mutex_);
+    std::map<std::string, NewWindows> newWindows_ GUARDED_BY(mutex_);
+    RecentlyDropped dropped_ GUARDED_BY(mutex_);
+    bool newWindow_ GUARDED_BY(mutex_) = false;
+    bool stopped_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace web

@@ -16,7 +16,7 @@ namespace web {
 
 namespace {
 
-using history::ReportColumns;
+using history::StatementTexts;
 
 std::string dateText(uchet::CalendarDate date) { return uchet::boardFormats().dateText(date); }
 
@@ -93,30 +93,25 @@ std::string sumsCellsHtml(const history::ProductSums& sums) {
 
 // The line's days by product and tariff, so that the sum payable can be checked by hand.
 std::string productsTableHtml(const history::LineReport& line) {
-    using B = history::BreakdownTexts;
+    using S = StatementTexts;
     // The heading, the table and the sentence under it print together.
-    std::string html = "<div class=\"keep-together\"><h3>" + std::string(B::kTitle) +
+    std::string html = "<div class=\"keep-together\"><h3>" + std::string(S::kProductsTitle) +
                        "</h3>\n<div class=\"table-wrap\"><table class=\"breakdown\"><thead><tr>";
-    for (const std::string& column :
-         {std::string(B::kKod), std::string(B::kName), std::string(B::kVolum), std::string(B::kTarif),
-          std::string(B::kTarifStart), history::statementHeading(stats::Figure::Packs),
-          history::statementHeading(stats::Figure::Decalitres), history::statementHeading(stats::Figure::Payable)})
-        html += "<th>" + htmlText(column) + "</th>";
+    for (const std::string& column : history::breakdownHeadings()) html += "<th>" + htmlText(column) + "</th>";
     html += "</tr></thead>\n<tbody>\n";
     for (const auto& p : line.products.rows) {
         html += "<tr><td class=\"number\">" + number(p.kod) + "</td><td>" + htmlText(p.name) +
-                "</td><td class=\"number\">" + (p.volum ? history::valueText(*p.volum) : std::string(B::kNoVolum)) +
+                "</td><td class=\"number\">" + (p.volum ? history::valueText(*p.volum) : std::string(S::kNoVolum)) +
                 "</td><td class=\"number\">" + history::tarifText(p) + "</td><td>" +
                 htmlText(history::tarifStartText(p)) + "</td>" +
                 sumsCellsHtml({p.Packs, p.decalitreHundredths, p.payableHundredths}) + "</tr>\n";
     }
-    const auto& t = line.totals;
-    html += "</tbody>\n<tfoot><tr><th colspan=\"5\">" + std::string(B::kSum) + "</th>" +
-            sumsCellsHtml(line.products.sum) + "</tr>\n<tr><th colspan=\"5\">" + std::string(B::kLineTotals) + "</th>" +
-            sumsCellsHtml({t.Packs, t.decalitreHundredths, t.payableHundredths}) +
-            "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" + htmlText(B::kDifference) + "</th>" +
-            sumsCellsHtml(line.productsDifference()) + "</tr></tfoot></table></div>\n<p class=\"billed\">" +
-            htmlText(history::billedSentence(line)) + "</p></div>\n";
+    html += "</tbody>\n<tfoot><tr><th colspan=\"5\">" + std::string(S::kSum) + "</th>" +
+            sumsCellsHtml(line.products.sum) + "</tr>\n<tr><th colspan=\"5\">" + std::string(S::kLineTotals) + "</th>" +
+            sumsCellsHtml(line.totalsSums()) + "</tr>\n<tr class=\"difference\"><th colspan=\"5\">" +
+            htmlText(S::kDifference) + "</th>" + sumsCellsHtml(line.productsDifference()) +
+            "</tr></tfoot></table></div>\n<p class=\"billed\">" + htmlText(history::billedSentence(line)) +
+            "</p></div>\n";
     return html;
 }
 
@@ -138,8 +133,8 @@ std::string historyChartSvg(const history::LineReport& line) {
     const int width = std::max(360, kLeft + kRight + slot * days);
     std::int64_t maxPacks = 1, maxIdle = 1;
     for (const auto& row : line.days) {
-        maxPacks = std::max(maxPacks, row.Packs);
-        maxIdle = std::max(maxIdle, row.IdleMinutes);
+        maxPacks = std::max(maxPacks, row[stats::Figure::Packs].whole);
+        maxIdle = std::max(maxIdle, row[stats::Figure::IdleTime].whole);
     }
     const std::int64_t packStep = axisStep(maxPacks), idleStep = minuteStep(maxIdle);
     const std::int64_t packTop = packStep * 4, idleTop = idleStep * 4;
@@ -165,13 +160,14 @@ std::string historyChartSvg(const history::LineReport& line) {
     std::string idle;
     for (int i = 0; i < days; ++i) {
         const auto& row = line.days[static_cast<std::size_t>(i)];
+        const std::int64_t packs = row[stats::Figure::Packs].whole, idleMinutes = row[stats::Figure::IdleTime].whole;
         const int x = kLeft + i * slot;
-        const int top = y(std::max<std::int64_t>(0, row.Packs), packTop);
+        const int top = y(std::max<std::int64_t>(0, packs), packTop);
         svg += "<rect x=\"" + number(x + 1) + "\" y=\"" + number(top) + "\" width=\"" + number(std::max(1, slot - 2)) +
                "\" height=\"" + number(kTop + kHeight - top) + "\" fill=\"#3a78c3\"><title>" + dateText(row.date) +
-               ": " + number(row.Packs) + " упак, простои " +
-               stats::MinutesText(static_cast<std::int32_t>(row.IdleMinutes)) + "</title></rect>";
-        idle += (i ? " " : "") + number(x + slot / 2) + "," + number(y(row.IdleMinutes, idleTop));
+               ": " + number(packs) + " упак, простои " + stats::MinutesText(static_cast<std::int32_t>(idleMinutes)) +
+               "</title></rect>";
+        idle += (i ? " " : "") + number(x + slot / 2) + "," + number(y(idleMinutes, idleTop));
         if (i % labelEvery == 0) {
             svg += "<text x=\"" + number(x + slot / 2) + "\" y=\"" + number(kTop + kHeight + 14) +
                    "\" text-anchor=\"middle\">" + dateText(row.date).substr(0, 5) + "</text>";
@@ -181,7 +177,7 @@ std::string historyChartSvg(const history::LineReport& line) {
     for (int i = 0; i < days; ++i) {
         const auto& row = line.days[static_cast<std::size_t>(i)];
         svg += "<circle cx=\"" + number(kLeft + i * slot + slot / 2) + "\" cy=\"" +
-               number(y(row.IdleMinutes, idleTop)) + "\" r=\"2.5\" fill=\"#d9822b\"/>";
+               number(y(row[stats::Figure::IdleTime].whole, idleTop)) + "\" r=\"2.5\" fill=\"#d9822b\"/>";
     }
     return svg + "</svg>";
 }
@@ -197,7 +193,7 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
     // What a printed page needs to be billed from: the document, the parties, what a night
     // row's date is, and when it was made (the figures of a running shift are of that moment).
     html += "<p class=\"document\">" +
-            htmlText(std::string(history::StatementTexts::kNumber) + " " + history::documentNumber(report) + " — " +
+            htmlText(std::string(StatementTexts::kNumber) + " " + history::documentNumber(report) + " — " +
                      history::periodInWords(request)) +
             "</p>\n";
     const auto facts = history::partyFacts(report.parties);
@@ -209,8 +205,8 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
     }
     if (const std::string note = history::rowDateNote(request); !note.empty())
         html += "<p class=\"row-date\">" + htmlText(note) + "</p>\n";
-    html += "<p class=\"made\">" + std::string(history::StatementTexts::kMade) + " " +
-            history::minuteDateTimeText(report.made) + "</p>\n<nav>";
+    html += "<p class=\"made\">" + std::string(StatementTexts::kMade) + " " + history::minuteDateTimeText(report.made) +
+            "</p>\n<nav>";
     const uchet::CalendarDate before = firstOfMonth(request.firstDay).addDays(-1);
     const uchet::CalendarDate after = lastOfMonth(request.lastDay).addDays(1);
     html += link(historyLink(firstOfMonth(before), before, shift) + linkQuery,
@@ -236,7 +232,7 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
                 historyChartSvg(line) + "\n";
         html += "<div class=\"table-wrap\"><table class=\"history-table\" data-line=\"" +
                 htmlText(lineSpec.LineCaption) + "\"><thead><tr>";
-        html += "<th>" + htmlText(ReportColumns::kDate) + "</th>";
+        html += "<th>" + htmlText(StatementTexts::kDate) + "</th>";
         for (const std::string& column : history::statementHeadings()) html += "<th>" + htmlText(column) + "</th>";
         html += "</tr></thead>\n<tbody>\n";
         for (const auto& row : line.days) {
@@ -245,10 +241,10 @@ std::string historyPageHtml(const history::Report& report, const std::string& as
                 std::string(row.complete ? "<tr>" : "<tr class=\"running\">") + "<td>" +
                 link(shiftLink(row.date, shift) + linkQuery, dateText(row.date)) +
                 (row.complete ? ""
-                              : " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>") +
+                              : " <span class=\"running-label\">" + std::string(StatementTexts::kRunning) + "</span>") +
                 "</td>" + figureCellsHtml(row) + "</tr>\n";
         }
-        html += "</tbody>\n<tfoot><tr><th>" + std::string(ReportColumns::kTotals) + "</th>" +
+        html += "</tbody>\n<tfoot><tr><th>" + std::string(StatementTexts::kTotals) + "</th>" +
                 figureCellsHtml(line.totals) + "</tr></tfoot></table></div>\n" + productsTableHtml(line) +
                 "</section>\n";
     }
@@ -340,7 +336,7 @@ std::string shiftPageHtml(const history::ShiftDetail& detail, const uchet::Local
     // A shift under way says so beside its title, lest its figures of the moment pass for the shift's.
     html +=
         "<header><h1>" + htmlText(title) +
-        (detail.running ? " <span class=\"running-label\">" + std::string(ReportColumns::kRunning) + "</span>" : "") +
+        (detail.running ? " <span class=\"running-label\">" + std::string(StatementTexts::kRunning) + "</span>" : "") +
         "</h1><p class=\"period\">";
     html += shift.overnight() ? "с " + dateText(detail.date.addDays(-1)) + " " + shift.fromText + " по " +
                                     dateText(detail.date) + " " + shift.toText

@@ -234,18 +234,29 @@ void serviceSeries(std::string& out, const std::string& version, const RefusedCo
         appendInteger(out, static_cast<std::int64_t>(count));
         out.push_back('\n');
     }
-    scalar(out, "uchet_connections_closed_for_room_total", "counter",
-           "Connections waiting for a request that were closed to make room for a new one, all places being taken.",
-           static_cast<std::int64_t>(refused.closedForRoom));
-    scalar(out, "uchet_connection_write_errors_total", "counter",
-           "Answers whose write failed or timed out (a client that went away, or did not take its answer).",
-           static_cast<std::int64_t>(refused.writeErrors));
-    scalar(out, "uchet_access_log_write_errors_total", "counter",
-           "Access log lines lost because the file could not be written (a full disk, an I/O error).",
-           static_cast<std::int64_t>(accessLog.writeErrors));
-    scalar(out, "uchet_access_log_lines_left_out_total", "counter",
-           "Access log lines of 401 answers left out for coming from one address faster than 5 a second.",
-           static_cast<std::int64_t>(accessLog.unauthorizedLeftOut));
+    // The service's other counts, each a counter without labels.
+    struct Counter {
+        const char* name;
+        const char* help;
+        std::uint64_t count;
+    };
+    const Counter counters[] = {
+        {"uchet_connections_closed_for_room_total",
+         "Connections waiting for a request that were closed to make room for a new one, all places being taken.",
+         refused.closedForRoom},
+        {"uchet_connection_write_errors_total",
+         "Answers whose write failed or timed out (a client that went away, or did not take its answer).",
+         refused.writeErrors},
+        {"uchet_access_log_write_errors_total",
+         "Access log lines lost because the file could not be written (a full disk, an I/O error).",
+         accessLog.writeErrors},
+        {"uchet_access_log_lines_left_out_total",
+         "Access log lines of 401 answers left out for coming from one address faster than 5 a second.",
+         accessLog.unauthorizedLeftOut},
+    };
+    for (const Counter& counter : counters) {
+        scalar(out, counter.name, "counter", counter.help, static_cast<std::int64_t>(counter.count));
+    }
 }
 
 void processSeries(std::string& out, const ProcessFigures& process) {

@@ -27,38 +27,24 @@ std::optional<uchet::LocalDateTime> recordInstant(const std::optional<stats::Las
 
 }  // namespace
 
+// Each figure taken from the totals as its descriptor says, then scaled to its series' unit: a
+// whole count or duration in 64 bits before the scale (minutes past 2^31 / 60 stay exact).
 BaseUnitFigures inBaseUnits(const stats::LineFigures& figures) {
-    const stats::LineTotals& totals = figures.totals;
     BaseUnitFigures converted;
-    converted.packs = totals.Packs;
-    converted.litres = totals.Decalitres * 10;
-    converted.payableRoubles = totals.PayableSum;
-    converted.workingSeconds = std::int64_t{totals.WorkMinutes} * 60;
-    converted.idleSeconds = std::int64_t{totals.IdleMinutes} * 60;
-    converted.lostProfitRoubles = totals.LostProfit;
-    converted.currentPerHour = figures.derived.currentPerHour;
-    converted.minimumPerHour = figures.derived.minPerHour.value_or(0);
-    converted.maximumPerHour = figures.derived.maxPerHour.value_or(0);
-    converted.averagePerHour = static_cast<double>(figures.derived.averagePerHour.value_or(0));
+    for (const stats::FigureSpec& described : stats::figureSpecs()) {
+        double value = 0;
+        if (described.whole)
+            value = static_cast<double>(std::int64_t{figures.totals.*described.whole});
+        else if (described.amount)
+            value = figures.totals.*described.amount;
+        else
+            value = static_cast<double>(stats::derivedRate(figures.derived, described.figure).value_or(0));
+        converted[described.figure] = value * described.metricScale;
+    }
     return converted;
 }
 
-double baseUnitValue(const BaseUnitFigures& figures, stats::Figure figure) {
-    using F = stats::Figure;
-    switch (figure) {
-        case F::Packs: return static_cast<double>(figures.packs);
-        case F::Decalitres: return figures.litres;
-        case F::WorkTime: return static_cast<double>(figures.workingSeconds);
-        case F::IdleTime: return static_cast<double>(figures.idleSeconds);
-        case F::Payable: return figures.payableRoubles;
-        case F::LostProfit: return figures.lostProfitRoubles;
-        case F::Current: return static_cast<double>(figures.currentPerHour);
-        case F::Minimum: return static_cast<double>(figures.minimumPerHour);
-        case F::Maximum: return static_cast<double>(figures.maximumPerHour);
-        case F::Average: return figures.averagePerHour;
-    }
-    return 0;  // not reached: every figure is a case
-}
+double baseUnitValue(const BaseUnitFigures& figures, stats::Figure figure) { return figures[figure]; }
 
 PassSnapshot snapshotOf(const engine::PassResult& pass, const std::string& fromText, const std::string& toText,
                         Labels labels) {

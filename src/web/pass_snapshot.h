@@ -4,6 +4,7 @@
 // exact figures behind the texts in base units. Built on the pass thread from the engine's
 // PassResult, then shared read-only.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,18 +18,13 @@
 
 namespace web {
 
-// A line's figures for the shift window in base units, exactly as the texts were made from.
+// A line's figures for the shift window in base units, exactly as the texts were made from: each
+// figure's value in its series' unit (stats::FigureSpec::metricUnit), in Figure's order.
 struct BaseUnitFigures {
-    std::int64_t packs = 0;
-    double litres = 0;
-    double payableRoubles = 0;
-    std::int64_t workingSeconds = 0;
-    std::int64_t idleSeconds = 0;
-    double lostProfitRoubles = 0;
-    std::int64_t currentPerHour = 0;
-    std::int64_t minimumPerHour = 0;
-    std::int64_t maximumPerHour = 0;
-    double averagePerHour = 0;
+    std::array<double, stats::kFigureCount> values{};
+
+    double& operator[](stats::Figure figure) { return values[static_cast<std::size_t>(figure)]; }
+    double operator[](stats::Figure figure) const { return values[static_cast<std::size_t>(figure)]; }
 };
 
 struct LineState {
@@ -72,7 +68,8 @@ struct PassSnapshot {
     double finishedUnixSeconds = 0;
 };
 
-// A line's figures in base units: litres, roubles, seconds, packs per hour.
+// A line's figures in base units: litres, roubles, seconds, packs per hour (0 for a rate without
+// its minute or records).
 BaseUnitFigures inBaseUnits(const stats::LineFigures& figures);
 
 // The one of `figures` that is `figure`'s value, as its series gives it.

@@ -17,7 +17,10 @@ namespace web {
 WorkerPool::WorkerPool(uchet::Env& env, std::size_t threads, std::size_t queueLength)
     : env_(env), queueLength_(queueLength) {
     threads_.reserve(threads);
-    working_ = threads;
+    {
+        const uchet::MutexLock lock(mutex_);  // no worker runs yet; held for the analysis's sake
+        working_ = threads;
+    }
     // Named before the constructor returns, so that top -H and a debugger tell them from the
     // I/O and pass threads.
     for (std::size_t i = 0; i < threads; ++i) {
@@ -34,8 +37,8 @@ bool WorkerPool::submit(std::function<void()> job) { return submit(std::move(job
 
 bool WorkerPool::submit(std::function<void()> job, uchet::Env::SteadyTime deadline, std::function<void()> expired) {
     {
-        std::lock_guard lock(mutex_);
-        if (stopped_ || queue_.size() >= queueLength_) return false;
+        const uchet::MutexLock lock(mutex_);
+        if (stopped_ || queue_.size() >= queueLength_) return false;  // the job ends after the lock
         queue_.push_back({std::move(job), deadline, std::move(expired)});
     }
     wake_.notify_one();
@@ -44,32 +47,32 @@ bool WorkerPool::submit(std::function<void()> job, uchet::Env::SteadyTime deadli
 }
 
 void WorkerPool::expireLate() {
-    std::unique_lock lock(mutex_);
+    uchet::MutexLock lock(mutex_);
     while (!stopped_) {
         auto next = uchet::Env::SteadyTime::max();
         for (const Queued& queued : queue_) {
             if (queued.expired) next = std::min(next, queued.deadline);
         }
         if (next == uchet::Env::SteadyTime::max()) {
-            timerWake_.wait(lock);
+            lock.wait(timerWake_);
         } else if (const auto left = next - env_.steadyNow(); left > left.zero()) {
-            timerWake_.wait_for(lock, std::min<std::chrono::nanoseconds>(left, kTimerLook));
+            lock.waitFor(timerWake_, std::min<std::chrono::nanoseconds>(left, kTimerLook));
         }
         if (stopped_) break;
-        std::vector<std::function<void()>> late;
+        std::vector<Queued> late;
         const auto now = env_.steadyNow();
         for (auto it = queue_.begin(); it != queue_.end();) {
             if (it->expired && it->deadline <= now) {
-                late.push_back(std::move(it->expired));
-                it = queue_.erase(it);  // its job, with its captures, goes here, on this thread
+                late.push_back(std::move(*it));
+                it = queue_.erase(it);
             } else {
                 ++it;
             }
         }
         if (late.empty()) continue;
         lock.unlock();
-        for (std::function<void()>& expired : late) runOne(expired);
-        late.clear();
+        for (Queued& queued : late) runOne(queued.expired);
+        late.clear();  // the jobs not run, with their captures, outside the lock
         lock.lock();
     }
 }
@@ -77,19 +80,22 @@ void WorkerPool::expireLate() {
 void WorkerPool::close() {
     std::deque<Queued> dropped;
     {
-        std::lock_guard lock(mutex_);
+        const uchet::MutexLock lock(mutex_);
         stopped_ = true;
         dropped.swap(queue_);
     }
     wake_.notify_all();
     timerWake_.notify_all();
-    dropped.clear();  // at once, outside the lock: a job's captures may end a connection
+    dropped.clear();  // at once, on this thread, outside the lock
 }
 
 bool WorkerPool::join(std::chrono::milliseconds bound) {
     {
-        std::unique_lock lock(mutex_);
-        if (!ended_.wait_for(lock, bound, [this] { return working_ == 0; })) return false;
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        uchet::MutexLock lock(mutex_);
+        while (working_ != 0) {
+            if (lock.waitUntil(ended_, deadline) == std::cv_status::timeout && working_ != 0) return false;
+        }
     }
     for (std::thread& thread : threads_) {
         if (thread.joinable()) thread.join();  // each has left work(): at once
@@ -109,9 +115,10 @@ void WorkerPool::stop() {
 void WorkerPool::work() {
     while (true) {
         std::function<void()> job;
+        std::function<void()> notRun;  // the other of the two, released after the lock
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopped_ || !queue_.empty(); });
+            uchet::MutexLock lock(mutex_);
+            while (!stopped_ && queue_.empty()) lock.wait(wake_);
             if (stopped_) {
                 --working_;
                 ended_.notify_all();
@@ -121,8 +128,10 @@ void WorkerPool::work() {
             // Past its deadline (the timer thread not yet there): expired all the same.
             const bool late = front.expired && front.deadline <= env_.steadyNow();
             job = late ? std::move(front.expired) : std::move(front.job);
+            notRun = late ? std::move(front.job) : std::move(front.expired);
             queue_.pop_front();
         }
+        notRun = nullptr;
         runOne(job);
     }
 }

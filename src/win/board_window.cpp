@@ -133,7 +133,7 @@ std::string windowText(HWND window) {
 
 // The pass reads the dialog's texts as they stand, partial or empty; a dialog gone (only at
 // shut-down) reads as empty texts.
-class DialogTexts final : public stats::WindowTexts {
+class DialogTexts final : public stats::WindowTextSource {
 public:
     explicit DialogTexts(const Times& times) : times_(times) {}
     std::string fromText() const override { return windowText(times_.editFrom); }

@@ -1,5 +1,5 @@
 // A history row is what the board showed at the end of its shift: for random shifts over a
-// generated plant, every row's ten texts equal what uchet-pass prints at the window's last
+// generated plant, every row's texts equal what uchet-pass prints at the window's last
 // instant, and a running shift's what it prints at the moment of the report. Every money and
 // volume figure of the statement, rows and totals, equals the exact reference worked out here
 // from the board's double in decimal digits (tests/support/number_reference.h), never through
@@ -134,9 +134,7 @@ std::string figureText(const Figure& f) {
 // each row's, the totals' (the exact sum of the rows'), and the same numbers in the JSON.
 // Returns how many rows it checked.
 std::size_t checkFigures(const history::History& h, const history::Report& report, const std::string& what) {
-    using Member = history::Hundredths history::ReportRow::*;
-    const Member members[] = {&history::ReportRow::decalitreHundredths, &history::ReportRow::payableHundredths,
-                              &history::ReportRow::lostProfitHundredths};
+    const stats::Figure figures[] = {stats::Figure::Decalitres, stats::Figure::Payable, stats::Figure::LostProfit};
     const char* const keys[] = {"\"decalitres\":", "\"payable\":", "\"lost_profit\":"};
     std::vector<std::string> expectedJson[3];
     std::size_t rows = 0;
@@ -149,7 +147,7 @@ std::size_t checkFigures(const history::History& h, const history::Report& repor
             const double values[] = {t.Decalitres, t.PayableSum, t.LostProfit};
             for (int k = 0; k < 3; ++k) {
                 const Figure expected = referenceFigure(values[k]);
-                EXPECT_EQ(figureOf(days[d].*members[k]), expected)
+                EXPECT_EQ(figureOf(days[d][figures[k]].money), expected)
                     << what << " line " << line << " day " << uchet::isoDateText(days[d].date) << " " << keys[k]
                     << " of " << std::hexfloat << values[k] << std::defaultfloat;
                 EXPECT_FALSE(expected.negative) << "the generated figures are not negative";
@@ -157,10 +155,10 @@ std::size_t checkFigures(const history::History& h, const history::Report& repor
                 figuresPast63 += past63(expected.digits);
                 expectedJson[k].push_back(figureText(expected));
             }
-            EXPECT_EQ(std::to_string(days[d].Packs), h[line][d].texts[0]) << what;
+            EXPECT_EQ(std::to_string(days[d][stats::Figure::Packs].whole), h[line][d].texts[0]) << what;
         }
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(figureOf(report.lines[line].totals.*members[k]), (Figure{false, sums[k]}))
+            EXPECT_EQ(figureOf(report.lines[line].totals[figures[k]].money), (Figure{false, sums[k]}))
                 << what << " totals " << keys[k];
             expectedJson[k].push_back(figureText({false, sums[k]}));
             figuresPast63 += past63(sums[k]);

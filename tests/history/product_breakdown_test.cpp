@@ -137,11 +137,11 @@ TEST(ProductBreakdown, ATariffChangeInsideThePeriodGivesTwoRowsAndTheRowsMeetThe
 
     // The line's totals are the days' values, each cut on its own: 0.333 l × 7, × 1 and × 3 are
     // 0.2331, 0.0333 and 0.0999 dal, shown 0.23, 0.03 and 0.09, where the row shows 0.36.
-    EXPECT_EQ(pet.products.sum.Packs, pet.totals.Packs);
+    EXPECT_EQ(pet.products.sum.Packs, pet.totals[stats::Figure::Packs].whole);
     EXPECT_EQ(pet.products.sum.payableHundredths, 4600);
-    EXPECT_EQ(pet.totals.payableHundredths, 4600);
+    EXPECT_EQ(pet.totals[stats::Figure::Payable].money, 4600);
     EXPECT_EQ(pet.products.sum.decalitreHundredths, 251);
-    EXPECT_EQ(pet.totals.decalitreHundredths, 250);
+    EXPECT_EQ(pet.totals[stats::Figure::Decalitres].money, 250);
     const history::ProductSums difference = pet.productsDifference();
     EXPECT_EQ(difference.Packs, 0);
     EXPECT_EQ(difference.decalitreHundredths, -1);

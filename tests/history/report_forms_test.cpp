@@ -24,7 +24,7 @@
 
 namespace {
 
-using history::ReportColumns;
+using history::StatementTexts;
 
 TEST(ReportForms, CsvFieldsAreQuotedWhereAnImportWouldSplitThem) {
     const std::pair<const char*, const char*> cases[] = {
@@ -138,8 +138,8 @@ TEST(ReportForms, ARunningShiftIsMarkedInEveryForm) {
 // A shift without minutes has no average: one rule for every form, not 0 in some and null in others.
 TEST(ReportForms, AShiftWithoutMinutesHasNoAverageInAnyForm) {
     const history::Report report = noonOfTheThird();
-    EXPECT_FALSE(report.lines[0].days[1].averagePerHour);
-    EXPECT_FALSE(report.lines[1].totals.averagePerHour);
+    EXPECT_FALSE(report.lines[0].days[1][stats::Figure::Average].perHour);
+    EXPECT_FALSE(report.lines[1].totals[stats::Figure::Average].perHour);
     expectParts(history::csvReport(report),
                 {"\nПЭТ-12;02.12.2026;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;завершена\r\n",
                  "\nЛиния 1;Итого;08:00-20:30;0;\"0,00\";\"0,00\";00:00;00:00;\"0,00\";;смена идёт\r\n"});

@@ -92,14 +92,15 @@ history::Report twoMonths(const history::StatementParties& parties = {}) {
 
 TEST(Statement, AMonthsSubtotalIsItsDaysSum) {
     const history::Report report = twoMonths();
+    using F = stats::Figure;
     const auto& months = report.lines[0].months;
     ASSERT_EQ(months.size(), 2u);
     EXPECT_EQ(months[0].date, (uchet::CalendarDate{2026, 11, 1}));
-    EXPECT_EQ(months[0].Packs, 100);
-    EXPECT_EQ(months[1].Packs, 300);
-    EXPECT_EQ(months[1].payableHundredths, history::Hundredths(3075));
-    EXPECT_EQ(months[1].WorkMinutes, 120);
-    EXPECT_EQ(months[1].averagePerHour, 150);  // over the month's minutes, not the period's
+    EXPECT_EQ(months[0][F::Packs].whole, 100);
+    EXPECT_EQ(months[1][F::Packs].whole, 300);
+    EXPECT_EQ(months[1][F::Payable].money, history::Hundredths(3075));
+    EXPECT_EQ(months[1][F::WorkTime].whole, 120);
+    EXPECT_EQ(months[1][F::Average].perHour, 150);  // over the month's minutes, not the period's
     // One month needs no subtotal: its totals are it.
     history::History one;
     one[0] = {day({2026, 12, 1}, 300, 30.75, 120)};
@@ -111,14 +112,14 @@ TEST(Statement, AMonthsSubtotalIsItsDaysSum) {
 
 TEST(Statement, TheBilledSumAndWhyTheProductsRowsDiffer) {
     history::LineReport line;
-    line.totals.payableHundredths = history::Hundredths(53940773);
+    line.totals[stats::Figure::Payable].money = history::Hundredths(53940773);
     line.products.sum.payableHundredths = history::Hundredths(53940775);
     EXPECT_EQ(history::billedSentence(line),
               "К оплате — 539 407,73 руб.: итог линии по сменам, сумма цифр табло смена за сменой. Сумма строк по "
               "продукции (упаковки × тариф) — 539 407,75 руб.: табло отсекает сумму каждой смены до копейки "
               "отдельно, а строка по продукции отсекается один раз, поэтому итог по сменам меньше на 0,02 руб. Это "
               "округление, не недоплата и не переплата.");
-    line.products.sum.payableHundredths = line.totals.payableHundredths;
+    line.products.sum.payableHundredths = line.totals[stats::Figure::Payable].money;
     EXPECT_EQ(history::billedSentence(line),
               "К оплате — 539 407,73 руб.: итог линии по сменам, сумма цифр табло смена за сменой. Сумма строк по "
               "продукции (упаковки × тариф) та же: 539 407,73 руб.");

@@ -14,6 +14,8 @@
 
 namespace {
 
+using F = stats::Figure;
+
 stats::LineFigures lineFigures(std::int32_t packs, double decalitres, std::int32_t workMinutes,
                                std::int32_t idleMinutes) {
     stats::LineFigures figures;
@@ -42,28 +44,28 @@ TEST(PassSnapshotTest, FiguresBecomeLitresRoublesSecondsAndPacksPerHour) {
     };
     for (const auto& c : cases) {
         const web::BaseUnitFigures converted = web::inBaseUnits(c.figures);
-        EXPECT_EQ(converted.packs, c.figures.totals.Packs) << c.what;
-        EXPECT_EQ(converted.litres, c.litres) << c.what;
-        EXPECT_EQ(converted.workingSeconds, c.workingSeconds) << c.what;
-        EXPECT_EQ(converted.idleSeconds, c.idleSeconds) << c.what;
-        EXPECT_EQ(converted.payableRoubles, 1234.5678) << c.what;
-        EXPECT_EQ(converted.lostProfitRoubles, 12.25) << c.what;
-        EXPECT_EQ(converted.currentPerHour, 1500) << c.what;
+        const auto value = [&](F figure) { return web::baseUnitValue(converted, figure); };
+        EXPECT_EQ(value(F::Packs), c.figures.totals.Packs) << c.what;
+        EXPECT_EQ(value(F::Decalitres), c.litres) << c.what;
+        EXPECT_EQ(value(F::WorkTime), static_cast<double>(c.workingSeconds)) << c.what;
+        EXPECT_EQ(value(F::IdleTime), static_cast<double>(c.idleSeconds)) << c.what;
+        EXPECT_EQ(value(F::Payable), 1234.5678) << c.what;
+        EXPECT_EQ(value(F::LostProfit), 12.25) << c.what;
+        EXPECT_EQ(value(F::Current), 1500) << c.what;
     }
 }
 
 TEST(PassSnapshotTest, PerHourFiguresWithoutARecordAreZero) {
     stats::LineFigures figures = lineFigures(0, 0, 0, 0);
-    EXPECT_EQ(web::inBaseUnits(figures).minimumPerHour, 0);
-    EXPECT_EQ(web::inBaseUnits(figures).maximumPerHour, 0);
-    EXPECT_EQ(web::inBaseUnits(figures).averagePerHour, 0);
+    for (const F rate : {F::Minimum, F::Maximum, F::Average})
+        EXPECT_EQ(web::baseUnitValue(web::inBaseUnits(figures), rate), 0);
     figures.derived.minPerHour = 60;
     figures.derived.maxPerHour = 1620;
     figures.derived.averagePerHour = 1351;
     const web::BaseUnitFigures converted = web::inBaseUnits(figures);
-    EXPECT_EQ(converted.minimumPerHour, 60);
-    EXPECT_EQ(converted.maximumPerHour, 1620);
-    EXPECT_EQ(converted.averagePerHour, 1351.0);
+    EXPECT_EQ(web::baseUnitValue(converted, F::Minimum), 60);
+    EXPECT_EQ(web::baseUnitValue(converted, F::Maximum), 1620);
+    EXPECT_EQ(web::baseUnitValue(converted, F::Average), 1351.0);
 }
 
 TEST(PassSnapshotTest, StatusMessageAndLinesAreTheEnginesPass) {
@@ -108,7 +110,7 @@ TEST(PassSnapshotTest, StatusMessageAndLinesAreTheEnginesPass) {
         EXPECT_EQ(snapshot.lines[0].figures.has_value(), c.firstLineShown) << c.what;
         EXPECT_EQ(snapshot.lines[1].figures.has_value(), c.secondLineShown) << c.what;
         if (c.firstLineShown) {
-            EXPECT_EQ(snapshot.lines[0].figures->litres, 15.0) << c.what;
+            EXPECT_EQ((*snapshot.lines[0].figures)[F::Decalitres], 15.0) << c.what;
             EXPECT_EQ(snapshot.lines[0].lastRecord, (uchet::LocalDateTime{{2026, 6, 15}, {11, 58, 0, 0}})) << c.what;
         }
         EXPECT_FALSE(snapshot.lines[1].lastRecord) << c.what;

@@ -18,16 +18,17 @@ inline web::PassSnapshot samplePass(engine::PassStatus status = engine::PassStat
     pass.labels = {{"LabelDate", "15.06.2026"}, {"LabelTime", "12:00"}, {"LabelAll", "6000"}};
     if (status == engine::PassStatus::Failed) pass.message = "Table does not exist.\nFile: /data/41272026.dbf";
     web::BaseUnitFigures figures;
-    figures.packs = 6000;
-    figures.litres = 9000.5;
-    figures.payableRoubles = 1234.5678;
-    figures.workingSeconds = 3600 * 3;
-    figures.idleSeconds = 600;
-    figures.lostProfitRoubles = 12.25;
-    figures.currentPerHour = 1500;
-    figures.minimumPerHour = 60;
-    figures.maximumPerHour = 1620;
-    figures.averagePerHour = 1351;
+    using F = stats::Figure;
+    figures[F::Packs] = 6000;
+    figures[F::Decalitres] = 9000.5;  // in litres, as every figure here in its series' unit
+    figures[F::Payable] = 1234.5678;
+    figures[F::WorkTime] = 3600 * 3;
+    figures[F::IdleTime] = 600;
+    figures[F::LostProfit] = 12.25;
+    figures[F::Current] = 1500;
+    figures[F::Minimum] = 60;
+    figures[F::Maximum] = 1620;
+    figures[F::Average] = 1351;
     const uchet::LocalDateTime lastRecord{{2026, 6, 15}, {11, 59, 0, 0}};
     pass.lines = {{"ПЭТ-12", figures, lastRecord, -1, lastRecord},
                   {"Линия 1", figures, std::nullopt, std::nullopt, std::nullopt}};

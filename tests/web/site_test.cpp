@@ -555,7 +555,7 @@ TEST(StateTest, FailedPassKeepsTheFiguresAndTheLastGoodInstant) {
     for (auto& line : failed.lines) line.figures.reset();
     const auto next = web::nextState(good.get(), failed, 60000);
     ASSERT_TRUE(next->lines[0].figures);
-    EXPECT_EQ(next->lines[0].figures->packs, 6000);
+    EXPECT_EQ((*next->lines[0].figures)[stats::Figure::Packs], 6000);
     EXPECT_EQ(next->lastGoodInstant, good->latest->instant);
     EXPECT_EQ(next->failures, 1u);
     EXPECT_EQ(next->passes, 2u);

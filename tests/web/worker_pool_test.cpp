@@ -20,10 +20,10 @@
 
 namespace {
 
-// Waits, at most 60 s of the machine's clock (a bound for a loaded machine, never a deadline
+// Waits, at most `bound` of the machine's clock (a bound for a loaded machine, never a deadline
 // the test measures), until `done` holds.
-bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+bool eventually(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -186,6 +186,58 @@ TEST(WorkerPoolTest, AJobTakenInTimeRunsAndIsNeverExpired) {
     ASSERT_TRUE(eventually([&] { return gate.finished == 1; }));
     pool.stop();
     EXPECT_EQ(expired, 0);
+}
+
+// A capture whose end calls the pool back, as a connection's end may when a job held its last
+// reference: it counts whether that call got through, which it cannot while the pool holds its
+// lock where the capture ends (the call is made from a thread of its own, so that the case
+// fails at its bound rather than hanging; a bound shorter than the case's own waits).
+class CallsBackAtItsEnd {
+public:
+    CallsBackAtItsEnd(web::WorkerPool& pool, std::atomic<int>& through, std::atomic<int>& blocked)
+        : pool_(pool), through_(through), blocked_(blocked) {}
+    CallsBackAtItsEnd(const CallsBackAtItsEnd&) = delete;
+    CallsBackAtItsEnd& operator=(const CallsBackAtItsEnd&) = delete;
+    ~CallsBackAtItsEnd() {
+        const auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread([&pool = pool_, done] {
+            pool.submit([] {});
+            *done = true;
+        }).detach();
+        ++(eventually([&] { return done->load(); }, std::chrono::seconds(20)) ? through_ : blocked_);
+    }
+
+private:
+    web::WorkerPool& pool_;
+    std::atomic<int>& through_;
+    std::atomic<int>& blocked_;
+};
+
+// Wherever a job leaves the queue without being run (its `expired` run instead, or the job run
+// and its `expired` not), what it captured ends outside the pool's lock.
+TEST(WorkerPoolTest, TheCapturesOfWhatIsNotRunEndOutsideThePoolsLock) {
+    using namespace std::chrono_literals;
+    uchet_test::FakeEnv env;
+    Gate gate;
+    std::atomic<int> through{0}, blocked{0};
+    web::WorkerPool pool(env, 1, 4);
+    const auto probe = [&] { return std::make_shared<CallsBackAtItsEnd>(pool, through, blocked); };
+
+    // Taken by the worker in time: the job runs, its `expired` ends on the worker.
+    ASSERT_TRUE(pool.submit([] {}, env.steadyNow() + 1h, [held = probe()] {}));
+    ASSERT_TRUE(eventually([&] { return through + blocked == 1; }));
+    EXPECT_EQ(blocked, 0) << "the worker held the lock where the `expired` ended";
+
+    // Expired by the timer while the worker is stuck: the job ends on the timer's thread.
+    ASSERT_TRUE(pool.submit(gate.job()));
+    ASSERT_TRUE(eventually([&] { return gate.started == 1; }));
+    ASSERT_TRUE(pool.submit([held = probe()] {}, env.steadyNow() + 1s, [] {}));
+    env.advance(2s);
+    ASSERT_TRUE(eventually([&] { return through + blocked == 2; }));
+    EXPECT_EQ(blocked, 0) << "the timer held the lock where the job ended";
+
+    gate.release();
+    pool.stop();
 }
 
 }  // namespace

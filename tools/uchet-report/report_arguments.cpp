@@ -30,7 +30,7 @@ constexpr const char* kEpilogue =
     "  csv   for a spreadsheet under a Russian locale: UTF-8 with a byte-order mark, \";\"\n"
     "        between fields, decimal comma, dd.mm.yyyy dates, the totals last; fields that\n"
     "        hold a comma are quoted, so that Calc's default import reads the same columns\n"
-    "  json  the same rows, with the board's ten texts of each day\n"
+    "  json  the same rows, with the texts of the board's figure labels for each day\n"
     "  xlsx  a workbook with a sheet per line: numbers, dates and durations as typed cells,\n"
     "        the totals as sums; written only with --output\n"
     "\n"

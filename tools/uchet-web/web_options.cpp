@@ -46,7 +46,7 @@ constexpr const char* kEpilogue =
     "  loopback address, the listen address (on 0.0.0.0 or ::, the address the client\n"
     "  connected to), the machine's host name, or a name given with --allow-host; one\n"
     "  without a Host header (as HTTP/1.0 allows) is refused too. The pages of past\n"
-    "  shifts are made by two workers with room for 16 more requests; beyond that they\n"
+    "  shifts are made by four workers with room for 16 more requests; beyond that they\n"
     "  are answered 503 with Retry-After. The board, /metrics and /healthz are never\n"
     "  held up by them.\n"
     "\n"

@@ -1,4 +1,4 @@
-#include "server.h"
+#include "web/server.h"
 
 #include <chrono>
 #include <algorithm>
@@ -69,6 +69,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     // connections that send nothing leave sooner.
     bool crowded() const { return openConnections * 4 >= limits.maxConnections * 3; }
 
+    // No lock: the state below is touched on the I/O thread only (the workers' jobs read the
+    // site, the limits and the journal, which do not change, and post the rest back), except
+    // `workers`, which has its own.
     asio::io_context& io;
     tcp::acceptor acceptor;
     asio::steady_timer acceptRetry;
@@ -79,7 +82,6 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     ServerLimits limits;
     AccessLog* accessLog;
     WorkerPool workers;
-    // Touched on the I/O thread only.
     std::size_t openConnections = 0;
     std::map<asio::ip::address, std::size_t> connectionsFrom;
     // The connections holding a place, oldest first.
@@ -159,7 +161,7 @@ public:
     // How readily it gives its place away (the higher, the sooner): 3 kept alive waiting for
     // its next request, 2 stuck in a write since kStalledWrite, 1 still sending its first
     // request, 0 being answered; and since when it is so.
-    std::pair<int, std::chrono::steady_clock::time_point> givingWay(std::chrono::steady_clock::time_point now) const {
+    std::pair<int, uchet::Env::SteadyTime> givingWay(uchet::Env::SteadyTime now) const {
         if (isWaiting_) return {keptAlive_ ? 3 : 1, since_};
         if (isWriting_ && now - since_ >= kStalledWrite) return {2, since_};
         return {0, since_};
@@ -183,7 +185,7 @@ private:
         stream_.expires_after(std::chrono::seconds(timeoutSeconds));
         keptAlive_ = keptAlive;
         isWaiting_ = true;
-        since_ = std::chrono::steady_clock::now();
+        since_ = server_->site.env.steadyNow();
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
     }
@@ -309,7 +311,7 @@ private:
         if (server_->crowded()) timeoutSeconds = std::min(timeoutSeconds, server_->limits.crowdedTimeoutSeconds);
         stream_.expires_after(std::chrono::seconds(timeoutSeconds));
         isWriting_ = holdsPlace_;
-        since_ = std::chrono::steady_clock::now();
+        since_ = server_->site.env.steadyNow();
         http::async_write(stream_, response_,
                           [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
     }
@@ -340,6 +342,8 @@ private:
         stream_.close();
     }
 
+    // Touched on the I/O thread only: a worker's job reads server_ and the stream's executor,
+    // and posts its answer back (toWorker).
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::shared_ptr<Server::Impl> server_;
@@ -347,10 +351,10 @@ private:
     asio::ip::address reachedAt_;  // this end's address: the one the client connected to
     // In the server's list of connections while it holds a place.
     std::list<Session*>::iterator placeAt_;
-    bool isWaiting_ = false;                       // a read of a request under way
-    bool isWriting_ = false;                       // an answer being written
-    std::chrono::steady_clock::time_point since_;  // when the read or the write began
-    bool keptAlive_ = false;                       // the read under way is for a request after the first
+    bool isWaiting_ = false;        // a read of a request under way
+    bool isWriting_ = false;        // an answer being written
+    uchet::Env::SteadyTime since_;  // when the read or the write began
+    bool keptAlive_ = false;        // the read under way is for a request after the first
     bool evicted_ = false;
     bool holdsPlace_ = true;  // counted in the server's open connections
     std::optional<http::request_parser<http::empty_body>> parser_;
@@ -425,10 +429,10 @@ bool Server::Impl::makeRoom(const asio::ip::address& client) {
         const auto found = connectionsFrom.find(address);
         return found == connectionsFrom.end() ? std::size_t{0} : found->second;
     };
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = site.env.steadyNow();
     const std::size_t clientHolds = held(client);
     Session* victim = nullptr;
-    std::tuple<std::size_t, int, std::chrono::steady_clock::duration> victimRank{};
+    std::tuple<std::size_t, int, uchet::Env::SteadyTime::duration> victimRank{};
     for (Session* session : sessions) {
         const auto [kind, since] = session->givingWay(now);
         const std::size_t holds = held(session->client());

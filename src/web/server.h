@@ -34,8 +34,10 @@ struct ServerLimits {
     // The three timeouts above, for a read or a write begun while three quarters of the places
     // are taken.
     int crowdedTimeoutSeconds = 2;
-    // Threads for the answers that read the tables; each answer reads its two lines side by side,
-    // so at most 8 threads read tables at once.
+    // Threads for the answers that read the tables. This is where the bound of the threads
+    // reading tables at once is set: each answer reads its lines side by side, one thread each
+    // (history::ScanSharing), so at most tableWorkers × stats::kLineCount = 4 × 2 = 8, whatever
+    // the flood; uchet-web --help and the README's service part say so.
     std::size_t tableWorkers = 4;
     std::size_t tableQueue = 16;     // such requests waiting for a worker; more get 503
     int tableQueueWaitSeconds = 10;  // one waiting longer gets 503 instead of its answer
@@ -49,6 +51,8 @@ public:
     Server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, const Site& site,
            HostNames hosts, ServerLimits limits = {}, AccessLog* accessLog = nullptr);
     ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
     boost::asio::ip::tcp::endpoint localEndpoint() const;
     void start();
