@@ -152,6 +152,11 @@ void TableFile::readHeader() {
     recordCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(headerCount, wholeRecords_));
 }
 
+std::uint32_t TableFile::countInHeader(const std::string& header) {
+    if (header.size() < kCountAt + 4) return 0;
+    return le32(reinterpret_cast<const unsigned char*>(header.data()) + kCountAt);
+}
+
 std::string TableFile::currentHeaderBytes() const {
     std::string bytes(headerLength_, '\0');
     const std::int64_t got = readAt(0, bytes.data(), bytes.size());

@@ -59,6 +59,8 @@ public:
     // the same while it read compares them.
     const std::string& headerBytes() const { return header_; }
     std::string currentHeaderBytes() const;
+    // The record count stated in header bytes such as these; 0 when they are too short to hold it.
+    static std::uint32_t countInHeader(const std::string& header);
     // The file's state at the open and now; a table held in memory never changes.
     FileState openState() const;
     std::optional<FileState> currentState() const;

@@ -24,11 +24,7 @@ constexpr milliseconds kLongestBackOff{500};
 // The longest step of a wait for quiet: a change is seen this soon after it lands.
 constexpr milliseconds kWatchStep{250};
 
-std::uint32_t countIn(const std::string& header) {
-    if (header.size() < kCountAt + 4) return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(header.data() + kCountAt);
-    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
+std::uint32_t countIn(const std::string& header) { return dbf::TableFile::countInHeader(header); }
 
 // The table as its reader finds it at one moment.
 struct Look {
