@@ -28,47 +28,59 @@ std::string generalNumberText(double value, const uchet::Formats& formats) {
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kSignificantDigits - 1);
     const std::string_view scientific(buf, static_cast<std::size_t>(written.ptr - buf));
     const std::size_t e = scientific.find('e');
-    std::string digits;
+    // The significant digits, trailing zeros dropped (at least one kept), built in place: every
+    // figure of every row of a statement passes here.
+    char digits[kSignificantDigits + 1];
+    std::size_t count = 0;
     for (const char c : scientific.substr(0, e)) {
-        if (c >= '0' && c <= '9') digits.push_back(c);
+        if (c >= '0' && c <= '9') digits[count++] = c;
     }
     const bool negative = scientific.front() == '-';
     std::string_view exponentText = scientific.substr(e + 1);
     if (exponentText.front() == '+') exponentText.remove_prefix(1);  // from_chars takes no "+"
     int exponent = 0;
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (count > 1 && digits[count - 1] == '0') --count;
+    const std::string_view kept(digits, count);
 
-    std::string out = negative ? "-" : "";
+    char text[64];  // sign, up to 15 digits and 14 zeros or "0." and 3 zeros, or the E form
+    std::size_t length = 0;
+    const auto put = [&](std::string_view part) {
+        for (const char c : part) text[length++] = c;
+    };
+    const auto putZeros = [&](std::size_t zeros) {
+        for (; zeros > 0; --zeros) text[length++] = '0';
+    };
+    if (negative) put("-");
     if (exponent >= kLowestFixedExponent && exponent <= kHighestFixedExponent) {
         if (exponent >= 0) {
             const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
-            if (digits.size() <= integerDigits) {
-                out += digits;
-                out.append(integerDigits - digits.size(), '0');
+            if (kept.size() <= integerDigits) {
+                put(kept);
+                putZeros(integerDigits - kept.size());
             } else {
-                out.append(digits, 0, integerDigits);
-                out.push_back(formats.decimalSeparator);
-                out.append(digits, integerDigits);
+                put(kept.substr(0, integerDigits));
+                text[length++] = formats.decimalSeparator;
+                put(kept.substr(integerDigits));
             }
         } else {
-            out.push_back('0');
-            out.push_back(formats.decimalSeparator);
-            out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out += digits;
+            text[length++] = '0';
+            text[length++] = formats.decimalSeparator;
+            putZeros(static_cast<std::size_t>(-exponent - 1));
+            put(kept);
         }
     } else {
-        out.push_back(digits[0]);
-        if (digits.size() > 1) {
-            out.push_back(formats.decimalSeparator);
-            out.append(digits, 1);
+        text[length++] = kept[0];
+        if (kept.size() > 1) {
+            text[length++] = formats.decimalSeparator;
+            put(kept.substr(1));
         }
-        out.push_back('E');
+        text[length++] = 'E';
         char exponentDigits[8];
         const auto end = std::to_chars(exponentDigits, exponentDigits + sizeof exponentDigits, exponent).ptr;
-        out.append(exponentDigits, end);  // "-5" or "15": no "+", no leading zeros
+        put(std::string_view(exponentDigits, static_cast<std::size_t>(end - exponentDigits)));  // "-5" or "15"
     }
-    return out;
+    return std::string(text, length);
 }
 
 }  // namespace stats
