@@ -179,33 +179,19 @@ Hundredths cutHundredths(double value) {
     if (!std::isfinite(value))
         throw std::range_error(stats::generalNumberText(value) + " is not a figure a statement can hold");
     if (value == 0) return Hundredths();
-    // The digits of the board's 15-digit text, read from to_chars as generalNumberText writes
-    // them ("-d.dddddddddddddde+XX"), without making the text.
-    char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    const std::string_view scientific(buf, static_cast<std::size_t>(written.ptr - buf));
-    const bool negative = scientific.front() == '-';
-    const std::size_t e = scientific.find('e');
-    std::string_view exponentText = scientific.substr(e + 1);
-    if (exponentText.front() == '+') exponentText.remove_prefix(1);
-    int exponent = 0;
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    // The digits of the board's 15-digit text, without making the text.
+    const stats::SignificantDigits text = stats::significantDigits(value);
+    const int exponent = text.exponent;
     // From 1E15 on the text is "1,23456789012345E15": the cut is the double's exact value's.
-    if (exponent > 14) return Hundredths::fromDigits(negative, exactHundredths(value));
+    if (exponent > 14) return Hundredths::fromDigits(text.negative, exactHundredths(value));
     // The text's digits down to the hundredths: the exponent's plus the first and two decimals
     // (none below 0.01, where the fixed text is "0.00..." and the "E-5" one cuts to zero too).
     const int wanted = exponent + 3;
     if (wanted <= 0) return Hundredths();
     std::int64_t magnitude = 0;
-    int taken = 0;
-    for (const char c : scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
-        if (c < '0' || c > '9') continue;
-        if (taken == wanted) break;
-        magnitude = magnitude * 10 + (c - '0');
-        ++taken;
-    }
-    for (; taken < wanted; ++taken) magnitude *= 10;  // below 10^17
-    return Hundredths(negative ? -magnitude : magnitude);
+    for (int i = 0; i < wanted; ++i)  // below 10^17
+        magnitude = magnitude * 10 + (static_cast<std::size_t>(i) < text.count ? text.digits[i] - '0' : 0);
+    return Hundredths(text.negative ? -magnitude : magnitude);
 }
 
 }  // namespace history
