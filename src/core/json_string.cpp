@@ -5,9 +5,24 @@
 
 namespace uchet {
 
+namespace {
+
+// A byte written as it is: printable ASCII but the quote and the backslash.
+bool isPlain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
+}  // namespace
+
 void appendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
     while (!text.empty()) {
+        // A run of bytes that stay as they are goes in at once.
+        std::size_t plain = 0;
+        while (plain < text.size() && isPlain(static_cast<unsigned char>(text[plain]))) ++plain;
+        if (plain != 0) {
+            out.append(text.data(), plain);
+            text.remove_prefix(plain);
+            continue;
+        }
         const auto c = static_cast<unsigned char>(text.front());
         if (c < 0x80) {
             if (c == '"' || c == '\\') {

@@ -92,39 +92,73 @@ std::string pointNumberText(double value) {
 
 Hundredths::Hundredths(std::int64_t hundredths)
     : negative_(hundredths < 0),
-      digits_(std::to_string(hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths)
-                                            : static_cast<std::uint64_t>(hundredths))) {}
+      small_(hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths)) {
+    if (small_ >= kSmallLimit) setDigits(std::to_string(small_));
+}
+
+void Hundredths::setDigits(std::string digits) {
+    if (digits.size() < 19) {  // below 10^18
+        std::uint64_t magnitude = 0;
+        for (const char c : digits) magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+        setSmall(magnitude);
+        return;
+    }
+    small_ = 0;
+    big_ = std::move(digits);
+}
+
+std::string Hundredths::digits() const { return big_.empty() ? std::to_string(small_) : big_; }
 
 Hundredths Hundredths::fromDigits(bool negative, std::string digits) {
     Hundredths h;
-    h.digits_ = withoutLeadingZeros(std::move(digits));
-    h.negative_ = negative && h.digits_ != "0";
+    h.negative_ = negative;
+    h.setDigits(withoutLeadingZeros(std::move(digits)));
     return h;
 }
 
 Hundredths& Hundredths::operator+=(const Hundredths& other) {
-    if (negative_ == other.negative_) {
-        digits_ = addMagnitudes(digits_, other.digits_);
+    if (big_.empty() && other.big_.empty()) {
+        if (negative_ == other.negative_) {
+            const std::uint64_t sum = small_ + other.small_;  // below 2 * 10^18
+            if (sum < kSmallLimit) {
+                small_ = sum;
+                return *this;
+            }
+            setDigits(std::to_string(sum));
+            return *this;
+        }
+        if (small_ >= other.small_) {
+            setSmall(small_ - other.small_);
+        } else {
+            negative_ = other.negative_;
+            setSmall(other.small_ - small_);
+        }
         return *this;
     }
-    const int order = compareMagnitudes(digits_, other.digits_);
+    const std::string mine = digits(), theirs = other.digits();
+    if (negative_ == other.negative_) {
+        setDigits(addMagnitudes(mine, theirs));
+        return *this;
+    }
+    const int order = compareMagnitudes(mine, theirs);
     if (order >= 0) {
-        digits_ = subtractMagnitudes(digits_, other.digits_);
+        setDigits(subtractMagnitudes(mine, theirs));
     } else {
-        digits_ = subtractMagnitudes(other.digits_, digits_);
+        setDigits(subtractMagnitudes(theirs, mine));
         negative_ = other.negative_;
     }
-    if (digits_ == "0") negative_ = false;
+    if (big_.empty() && small_ == 0) negative_ = false;
     return *this;
 }
 
 std::size_t Hundredths::significantDigits() const {
-    if (digits_ == "0") return 0;
-    return digits_.find_last_not_of('0') + 1;
+    if (big_.empty() && small_ == 0) return 0;
+    const std::string magnitude = digits();
+    return magnitude.find_last_not_of('0') + 1;
 }
 
 double Hundredths::units() const {
-    const std::string text = (negative_ ? "-" : "") + digits_ + "e-2";
+    const std::string text = (negative_ ? "-" : "") + digits() + "e-2";
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) return negative_ ? -HUGE_VAL : HUGE_VAL;
@@ -144,20 +178,20 @@ std::string hundredthsText(const Hundredths& hundredths, char decimalSeparator) 
 Hundredths cutHundredths(double value) {
     if (!std::isfinite(value))
         throw std::range_error(stats::generalNumberText(value) + " is not a figure a statement can hold");
-    const std::string text = pointNumberText(value);
-    std::string_view rest = text;
-    const bool negative = !rest.empty() && rest.front() == '-';
-    if (negative) rest.remove_prefix(1);
-    if (const std::size_t e = rest.find('E'); e != std::string_view::npos) {
-        // Below 0.0001 the cut is zero; from 1E15 on the exact value.
-        if (rest[e + 1] == '-') return Hundredths();
-        return Hundredths::fromDigits(negative, exactHundredths(value));
-    }
-    const std::size_t point = std::min(rest.find('.'), rest.size());
-    std::string digits(rest.substr(0, point));
-    std::string fraction(point < rest.size() ? rest.substr(point + 1, 2) : std::string_view());
-    fraction.resize(2, '0');
-    return Hundredths::fromDigits(negative, digits + fraction);
+    if (value == 0) return Hundredths();
+    // The digits of the board's 15-digit text, without making the text.
+    const stats::SignificantDigits text = stats::significantDigits(value);
+    const int exponent = text.exponent;
+    // From 1E15 on the text is "1,23456789012345E15": the cut is the double's exact value's.
+    if (exponent > 14) return Hundredths::fromDigits(text.negative, exactHundredths(value));
+    // The text's digits down to the hundredths: the exponent's plus the first and two decimals
+    // (none below 0.01, where the fixed text is "0.00..." and the "E-5" one cuts to zero too).
+    const int wanted = exponent + 3;
+    if (wanted <= 0) return Hundredths();
+    std::int64_t magnitude = 0;
+    for (int i = 0; i < wanted; ++i)  // below 10^17
+        magnitude = magnitude * 10 + (static_cast<std::size_t>(i) < text.count ? text.digits[i] - '0' : 0);
+    return Hundredths(text.negative ? -magnitude : magnitude);
 }
 
 }  // namespace history

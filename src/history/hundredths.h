@@ -8,8 +8,10 @@
 namespace history {
 
 // A statement's money or volume figure as a whole number of hundredths, exact however large:
-// kept as its decimal digits, so that a figure of an absurd tariff (a double reaches 1.8E308)
-// and the sum of a column of them never wrap as a 64-bit count would.
+// kept as its decimal digits from 10^18 on, so that a figure of an absurd tariff (a double
+// reaches 1.8E308) and the sum of a column of them never wrap as a 64-bit count would. Below
+// that, as every plant's figure is, the magnitude is a 64-bit count: a year's statement adds
+// up thousands of them.
 class Hundredths {
 public:
     Hundredths() = default;
@@ -23,7 +25,7 @@ public:
 
     bool negative() const { return negative_; }
     // The magnitude's digits, without leading zeros; "0" for zero.
-    const std::string& digits() const { return digits_; }
+    std::string digits() const;
     // Digits from the first non-zero one to the last non-zero one (0 for zero): a spreadsheet's
     // number keeps 15 of them.
     std::size_t significantDigits() const;
@@ -31,8 +33,20 @@ public:
     double units() const;
 
 private:
+    // Magnitudes below this are held in small_ (two of them add up without wrapping), the others
+    // as digits in big_; one form for each value, so that equal figures compare equal.
+    static constexpr std::uint64_t kSmallLimit = 1'000'000'000'000'000'000;
+
+    void setDigits(std::string digits);  // without leading zeros
+    void setSmall(std::uint64_t magnitude) {
+        small_ = magnitude;
+        big_.clear();
+        if (magnitude == 0) negative_ = false;
+    }
+
     bool negative_ = false;
-    std::string digits_ = "0";
+    std::uint64_t small_ = 0;
+    std::string big_;  // empty for a small magnitude
 };
 
 // The figure with the other sign.

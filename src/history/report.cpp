@@ -125,6 +125,9 @@ Report makeReport(const History& history, const HistoryRequest& request, const u
         out.line = line;
         stats::LineTotals period;                    // what the period's unsummed figures are taken from
         std::vector<stats::LineTotals> monthTotals;  // the same of each month
+        // A row is a kilobyte: grown row by row, a year's would be copied ten times over into
+        // fresh pages.
+        out.days.reserve(history[line].size());
         for (const ShiftFigures& figures : history[line]) {
             ReportRow row = dayRow(figures, line);
             row.complete = shiftEnded(figures.date, request.shift, now);

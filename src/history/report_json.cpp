@@ -1,5 +1,9 @@
 #include "history/report_formats.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
+
 #include "core/instant_text.h"
 #include "core/json_string.h"
 #include "stats/bottling_lines.h"
@@ -9,32 +13,53 @@ namespace history {
 
 namespace {
 
+void appendInteger(std::string& out, std::int64_t value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// Each figure as `"key":value`, written straight into the text: a year's 730 rows would
+// otherwise build and drop a dozen short strings each.
 void appendFigures(std::string& out, const ReportRow& row) {
-    const char* separator = "";
+    bool first = true;
     for (const stats::Figure figure : stats::kStatementFigures) {
         const stats::FigureSpec& described = stats::figureSpec(figure);
         const FigureValue& value = row[figure];
-        out += separator;
-        separator = ",";
-        const std::string key = "\"" + std::string(described.jsonKey);
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        out += described.jsonKey;
         switch (described.kind) {
-            case stats::FigureKind::Whole: out += key + "\":" + std::to_string(value.whole); break;
-            case stats::FigureKind::Money: out += key + "\":" + hundredthsText(value.money, '.'); break;
+            case stats::FigureKind::Whole:
+                out += "\":";
+                appendInteger(out, value.whole);
+                break;
+            case stats::FigureKind::Money:
+                out += "\":";
+                out += hundredthsText(value.money, '.');
+                break;
             case stats::FigureKind::Minutes: {
                 const std::int64_t minutes = value.whole;
-                out += key + "_minutes\":" + std::to_string(minutes);
-                out +=
-                    "," + key + "_time\":" + uchet::jsonString(stats::MinutesText(static_cast<std::int32_t>(minutes)));
+                out += "_minutes\":";
+                appendInteger(out, minutes);
+                out += ",\"";
+                out += described.jsonKey;
+                out += "_time\":";
+                uchet::appendJsonString(out, stats::MinutesText(static_cast<std::int32_t>(minutes)));
                 break;
             }
             case stats::FigureKind::PerHour: {
                 const std::optional<std::int64_t>& rate = value.perHour;
-                out += key + "\":" + (rate ? std::to_string(*rate) : std::string("null"));
+                out += "\":";
+                if (rate)
+                    appendInteger(out, *rate);
+                else
+                    out += "null";
                 break;
             }
         }
     }
-    out += std::string(",\"complete\":") + (row.complete ? "true" : "false");
+    out += row.complete ? ",\"complete\":true" : ",\"complete\":false";
 }
 
 void appendSums(std::string& out, const ProductSums& sums) {
@@ -113,15 +138,24 @@ std::string jsonReport(const Report& report) {
         if (l > 0) out += ",";
         out += "{\"line\":" + uchet::jsonString(lineSpec.LineCaption) +
                ",\"table_prefix\":" + uchet::jsonString(lineSpec.TablePrefix) + ",\"days\":[";
+        // The labels' keys are the line's own: written as JSON once, copied into each row.
+        std::array<std::string, stats::kFigureCount> labelKeys;
+        for (std::size_t i = 0; i < labelKeys.size(); ++i) {
+            uchet::appendJsonString(labelKeys[i], lineSpec.FigureLabels[i]);
+            labelKeys[i] += ':';
+        }
         for (std::size_t d = 0; d < line.days.size(); ++d) {
             const ReportRow& row = line.days[d];
-            if (d > 0) out += ",";
-            out += "\n{\"date\":" + uchet::jsonString(uchet::isoDateText(row.date)) + ",";
+            if (d > 0) out += ',';
+            out += "\n{\"date\":";
+            uchet::appendJsonString(out, uchet::isoDateText(row.date));
+            out += ',';
             appendFigures(out, row);
             out += ",\"texts\":{";
             for (std::size_t i = 0; i < row.texts.size(); ++i) {
-                if (i > 0) out += ",";
-                out += uchet::jsonString(lineSpec.FigureLabels[i]) + ":" + uchet::jsonString(row.texts[i]);
+                if (i > 0) out += ',';
+                out += labelKeys[i];
+                uchet::appendJsonString(out, row.texts[i]);
             }
             out += "}}";
         }

@@ -90,10 +90,12 @@ private:
     }
     std::size_t productIndex(std::int32_t kod);
 
-    // A product's packs as they are counted; its reference values are looked up for figures().
+    // A product's packs as they are counted, with the reference values its records are added
+    // with (those of the shift's tariff day), kept for figures().
     struct KodPacks {
         std::int32_t kod;
         std::int64_t packs;
+        stats::ProductValues values;
     };
 
     const stats::LineSpec* line_;

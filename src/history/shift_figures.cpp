@@ -41,7 +41,7 @@ ShiftAdder::ShiftAdder(const stats::LineSpec& line, const refdata::ReferenceList
 std::size_t ShiftAdder::productIndex(std::int32_t kod) {
     for (std::size_t i = 0; i < packs_.size(); ++i)
         if (packs_[i].kod == kod) return i;
-    packs_.push_back({kod, 0});
+    packs_.push_back({kod, 0, products_.of(kod)});
     return packs_.size() - 1;
 }
 
@@ -71,15 +71,14 @@ ShiftFigures ShiftAdder::figures() const {
     figures.date = day_;
     figures.totals = totals_;
     figures.products.reserve(packs_.size());
-    DayProducts products = products_;
     for (const KodPacks& counted : packs_) {
-        const stats::ProductValues& values = products.of(counted.kod);
+        const stats::ProductValues& values = counted.values;
         ProductPacks& product = figures.products.emplace_back();
         product.kod = counted.kod;
         product.Packs = counted.packs;
         product.volum = values.Volum;
         product.tarif = values.Tarif;
-        if (const refdata::TTarif* row = products.tarifRow(counted.kod)) product.tarifStart = row->BegDat;
+        if (const refdata::TTarif* row = products_.tarifRow(counted.kod)) product.tarifStart = row->BegDat;
     }
     TextsSink sink(figures.texts);
     stats::ShowLineFigures(figures.totals, *line_, sink);

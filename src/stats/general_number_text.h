@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/formats.h"
@@ -13,5 +14,15 @@ namespace stats {
 // average a whole number far below 2^53), and a double's 15 digits are those of its exact value
 // whatever wider type holds it.
 std::string generalNumberText(double value, const uchet::Formats& formats = uchet::boardFormats());
+
+// The significant digits of that text: a finite value other than zero rounded to 15 digits
+// (to the nearest, ties to even), trailing zeros dropped, as digits[0].digits[1..count) × 10^exponent.
+struct SignificantDigits {
+    bool negative = false;
+    int exponent = 0;
+    std::size_t count = 0;
+    char digits[15] = {};
+};
+SignificantDigits significantDigits(double value);
 
 }  // namespace stats

@@ -82,12 +82,18 @@ TEST(Report, HundredthsHaveNoLimit) {
         {h(true, "1"), h(true, "99999999999999999999"), "-1000000000000000000,00"},
         {h(false, "100000000000000000000000"), h(true, "1"), "999999999999999999999,99"},
         {h(false, "007"), history::Hundredths(), "0,07"},
+        // Across 10^18 hundredths, where the count gives way to digits and back.
+        {h(false, "999999999999999999"), h(false, "1"), "10000000000000000,00"},
+        {h(false, "1000000000000000000"), h(true, "1"), "9999999999999999,99"},
+        {h(true, "1000000000000000001"), h(false, "1000000000000000000"), "-0,01"},
     };
     for (const auto& c : sums) {
         SCOPED_TRACE(c.sum);
         EXPECT_EQ(history::hundredthsText(c.a + c.b, ','), c.sum);
         EXPECT_EQ(history::hundredthsText(c.b + c.a, ','), c.sum);
     }
+    EXPECT_EQ(h(false, "1000000000000000000") + h(true, "1"), h(false, "999999999999999999")) << "one form a value";
+    EXPECT_EQ(h(true, "999999999999999999") + h(true, "1"), h(true, "1000000000000000000"));
     EXPECT_FALSE(h(true, "0").negative()) << "no negative zero";
     EXPECT_EQ(h(false, "722400").units(), 7224.0);
     EXPECT_EQ(h(false, "1234500").significantDigits(), 5u);

@@ -69,6 +69,11 @@ TEST(FigureTexts, GeneralNumberText) {
         {1.234e-10, "1,234E-10"},
         {100.0, "100"},
         {72.249999999997499, "72,2499999999975"},
+        // The shortest digits that read back end half way after the 15th: the exact value
+        // decides, below it (...0449) or above (...0855179).
+        {2327.628295998045, "2327,62829599804"},
+        {7408655322.280855, "7408655322,28086"},
+        {5e-324, "4,94065645841247E-324"},  // subnormal: its shortest digits are not its 15
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(generalNumberText(value), text) << value;
