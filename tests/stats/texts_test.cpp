@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -111,5 +113,58 @@ TEST(FigureTexts, ADoubleHasTheDigitsOfItsWidenedValue) {
             }
         }
         ASSERT_EQ(scientific(value), scientific(static_cast<long double>(value))) << value;
+    }
+}
+
+// The 15 digits are taken from the shortest digits that read back as the double when those tell
+// them, else from the exact rounding. Against the exact rounding of the value widened to long
+// double (another conversion altogether) on random doubles of every size, sums of money and
+// their neighbours, and values at or next to a 15-digit tie (16 digits ending in 5), where the
+// shortest digits alone could round the wrong way.
+TEST(FigureTexts, TheFifteenDigitsAreTheExactRoundingOfEveryDouble) {
+    std::mt19937_64 random(20270103);
+    const auto exactDigits = [](double value) {
+        char text[64];
+        const auto end =
+            std::to_chars(text, text + sizeof text, static_cast<long double>(value), std::chars_format::scientific, 14)
+                .ptr;
+        std::string digits;
+        const char* e = std::find(static_cast<const char*>(text), static_cast<const char*>(end), 'e');
+        for (const char* c = text; c != e; ++c)
+            if (*c >= '0' && *c <= '9') digits.push_back(*c);
+        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        return digits + (text[0] == '-' ? " -" : " +") + std::string(e, static_cast<const char*>(end));
+    };
+    const auto shownDigits = [](double value) {
+        const SignificantDigits s = significantDigits(value);
+        char exponent[16];
+        const auto end = std::to_chars(exponent, exponent + sizeof exponent, std::abs(s.exponent)).ptr;
+        return std::string(s.digits, s.count) + (s.negative ? " -" : " +") + (s.exponent < 0 ? "e-" : "e+") +
+               (std::abs(s.exponent) < 10 ? "0" : "") + std::string(exponent, end);
+    };
+    for (int i = 0; i < 1'000'000; ++i) {
+        double value = 0;
+        switch (i % 4) {
+            case 0: {
+                const std::uint64_t bits = random();
+                std::memcpy(&value, &bits, sizeof value);
+                if (!std::isfinite(value) || value == 0) continue;
+                break;
+            }
+            case 1: value = static_cast<double>(random() % 100'000'000'000'000) / 100.0; break;
+            case 2: {  // a 16-digit tie, read to the nearest double, scaled by a power of ten
+                char text[40];
+                const std::uint64_t tie = 1'000'000'000'000'000 + random() % 9'000'000'000'000'000 / 10 * 10 + 5;
+                const int exponent = static_cast<int>(random() % 40) - 20;
+                const auto end = std::to_chars(text, text + sizeof text, tie).ptr;
+                std::string scaled(text, end);
+                scaled += "e" + std::to_string(exponent);
+                std::from_chars(scaled.data(), scaled.data() + scaled.size(), value);
+                break;
+            }
+            default: value = std::nextafter(static_cast<double>(random() % 100'000'000'000) / 100.0, 0.0);
+        }
+        if (random() % 2) value = std::nextafter(value, random() % 2 ? INFINITY : -INFINITY);
+        ASSERT_EQ(shownDigits(value), exactDigits(value)) << std::hexfloat << value;
     }
 }
