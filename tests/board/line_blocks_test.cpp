@@ -25,12 +25,13 @@ TEST(LineBlocks, EveryLinesLabelsAreTheBoardsAndItsFiguresAreWrittenInOrder) {
     const auto receiving = layout::receivingLabels();
     ASSERT_EQ(receiving.size(), 2 + stats::kLineCount * stats::kFigureCount);
     for (std::size_t line = 0; line < stats::kLineCount; ++line) {
-        const stats::LineSpec& spec = stats::lineSpecs()[line];
-        SCOPED_TRACE(std::string(spec.LineCaption));
-        EXPECT_TRUE(placed(spec.headLabel)) << spec.headLabel;
+        const stats::LineSpec& described = stats::lineSpecs()[line];
+        SCOPED_TRACE(std::string(described.LineCaption));
+        EXPECT_TRUE(placed(described.headLabel)) << described.headLabel;
         for (std::size_t figure = 0; figure < stats::kFigureCount; ++figure) {
-            EXPECT_TRUE(placed(spec.FigureLabels[figure])) << spec.FigureLabels[figure];
-            EXPECT_EQ(std::string_view(receiving[2 + line * stats::kFigureCount + figure]), spec.FigureLabels[figure]);
+            EXPECT_TRUE(placed(described.FigureLabels[figure])) << described.FigureLabels[figure];
+            EXPECT_EQ(std::string_view(receiving[2 + line * stats::kFigureCount + figure]),
+                      described.FigureLabels[figure]);
         }
     }
 }
