@@ -344,10 +344,6 @@ void showTitle(BoardState& state) {
     setLabelText(state, *title, shown.text);
 }
 
-void showError(BoardState& state, const std::string& message) {
-    if (state.errorBox->show(message)) writeDump(state);
-}
-
 void runPass(BoardState& state) {
     LabelWriter writer(state);
     const engine::PassResult result = state.passes.runPass(writer);
@@ -357,8 +353,10 @@ void runPass(BoardState& state) {
     // Painted now, not when the queue is next empty: the figures stand as soon as the pass ends.
     UpdateWindow(state.window);
     if (const auto error = engine::BoardPasses::errorShown(result)) {
+        // The box first (at most one waits; a later error is the journal's and the title's), then
+        // one dump: a dump of the failed pass without its box would show a box that never opened.
+        state.errorBox->show(*error);
         writeDump(state);
-        showError(state, *error);
     } else {
         // The tables were read again (a pass in the daily pause reads none): the box of an
         // error that has passed closes by itself, the title and the journal having said it.
